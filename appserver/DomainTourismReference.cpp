@@ -7,6 +7,7 @@
 #include "appserver/DomainTourism.h"
 #include "protocol/protTourism.h"
 #include "protocol/protVkcReference.h"
+#include "protocol/protVkoReference.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -177,6 +178,27 @@ std::vector<TAppServerProvider> TourOperatorReferenceProviders() {
       "WHERE (:SupplierID IS NULL OR SupplierId = :SupplierID) AND (:OrderClsid IS NULL OR UPPER(OrderClsid) = UPPER(:OrderClsid)) "
       "GROUP BY SupplierId, OrderClsid ORDER BY SupplierId, OrderClsid",
       {{"SupplierID", "INTEGER"}, {"OrderClsid", "VARCHAR(38)"}}));
+  // A private person for the light order book editor: the person with his contact, whose name
+  // parts are the person's names (the stand-in keeps one record a person, so the contact shares
+  // his key).
+  L.push_back(TreeProvider(
+      protVkoReference::vko_Person_EditDetail.Name, protVkoReference::vko_Person_EditDetail.Table,
+      {"SELECT Id FROM vkc_physicalperson WHERE Id = :Id",
+       {"Id"},
+       {{protVkoReference::Field::vkc_Person,
+         "SELECT p.Id, p.Id AS ContactId, p.TownId, p.PassportNumber, NULL AS PassportDate, NULL AS PassportIssueId, "
+         "NULL AS RegistrationId, NULL AS TIN, NULL AS CommentId, NULL AS Registration_multilanguage, "
+         "NULL AS PassportIssue_multilanguage FROM vkc_physicalperson p WHERE p.Id = :MasterId",
+         {{protVkoReference::Field::vkc_Contact,
+           "SELECT p.Id, p.Id AS PersonId, NULL AS NameId, NULL AS TitleNameId, NULL AS FirstNameId, NULL AS MiddleNameId, "
+           "NULL AS LastNameId, NULL AS SuffixNameId, 'RUS' AS Lang, p.BirthDate AS Birthday, NULL AS PositionId, p.Phone, "
+           "NULL AS Fax, p.EMail, NULL AS WebSite, NULL AS HomeAddressId, NULL AS PostAddressId, NULL AS CommentId, "
+           "NULL AS TitleName_multilanguage, p.FirstName AS FirstName_multilanguage, p.MiddleName AS MiddleName_multilanguage, "
+           "p.LastName AS LastName_multilanguage, NULL AS SuffixName_multilanguage, NULL AS HomeAddress_multilanguage, "
+           "NULL AS PostAddress_multilanguage, NULL AS Comment_multilanguage, "
+           "TRIM(p.LastName || ' ' || COALESCE(p.FirstName, '') || ' ' || COALESCE(p.MiddleName, '')) AS Name_multilanguage "
+           "FROM vkc_physicalperson p WHERE p.Id = :MasterId",
+           {}}}}}}));
   // The service sets a supplier's service contracts cover.
   L.push_back(TreeProvider("vko_ServiceContract_ServiceSetLoad", "vkc_serviceset",
                            {"SELECT ss.Id, ss.ShortName, ss.Name_MultiLanguage, ss.ServiceTypeId FROM vkc_serviceset ss "

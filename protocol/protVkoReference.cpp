@@ -68,8 +68,63 @@ constinit const TprotParam vko_Reservation_GetPaymentScheduleParams[] = {
     {Field::CorporativeClientWorkRuleId, F::Integer}, {Field::PersonWorkRuleId, F::Integer},
     {Field::TouragencyContractId, F::Integer}, {Field::DebugInfo, F::Integer}};
 
+constinit const TprotField PersonDetailContactFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"PersonId", F::Integer},
+    {"NameId", F::Integer},
+    {"TitleNameId", F::Integer},
+    {"FirstNameId", F::Integer},
+    {"MiddleNameId", F::Integer},
+    {"LastNameId", F::Integer},
+    {"SuffixNameId", F::Integer},
+    {"Lang", F::String, 3},
+    {"Birthday", F::DateTime},
+    {"PositionId", F::Integer},
+    {"Phone", F::String, 30},
+    {"Fax", F::String, 30},
+    {"EMail", F::String, 60},
+    {"WebSite", F::String, 100},
+    {"HomeAddressId", F::Integer},
+    {"PostAddressId", F::Integer},
+    {"CommentId", F::Integer},
+    {"TitleName_multilanguage", F::MLText, 40},
+    {"FirstName_multilanguage", F::MLText, 40},
+    {"MiddleName_multilanguage", F::MLText, 40},
+    {"LastName_multilanguage", F::MLText, 40},
+    {"SuffixName_multilanguage", F::MLText, 40},
+    {"HomeAddress_multilanguage", F::MLText, 255},
+    {"PostAddress_multilanguage", F::MLText, 255},
+    {"Comment_multilanguage", F::MLText, 255},
+    {"Name_multilanguage", F::MLText, 250},
+};
+constinit const TprotDataSet PersonDetailContactSet{PersonDetailContactFields};
+constinit const TprotField PersonDetailPersonFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {"ContactId", F::Integer},
+    {"TownId", F::Integer},
+    {"PassportNumber", F::String, 20},
+    {"PassportDate", F::DateTime},
+    {"PassportIssueId", F::Integer},
+    {"RegistrationId", F::Integer},
+    {"TIN", F::String, 12},
+    {"CommentId", F::Integer},
+    {"Registration_multilanguage", F::MLText, 255},
+    {"PassportIssue_multilanguage", F::MLText, 255},
+    {Field::vkc_Contact, F::DataSet, 0, 0, &PersonDetailContactSet},
+};
+constinit const TprotDataSet PersonDetailPersonSet{PersonDetailPersonFields};
+constinit const TprotField vko_Person_EditDetailFields[] = {
+    {"Id", F::Integer, 0, ffKey},
+    {Field::vkc_Person, F::DataSet, 0, 0, &PersonDetailPersonSet},
+};
+constinit const TprotDataSet vko_Person_EditDetailFieldsSet{vko_Person_EditDetailFields};
+constinit const TprotParam vko_Person_EditDetailParams[] = {{Field::Id, F::Integer}};
+
 }  // namespace
 
+constinit const TprotProvider vko_Person_EditDetail{"vko_Person_EditDetail", Module, "vkc_physicalperson", vko_Person_EditDetailParams,
+                                                    vko_Person_EditDetailFieldsSet, pfReadOnly,
+                                                    protReadRight(protSecurity::asdOrderBookPerson.Name, protRightView)};
 constinit const TprotProvider vko_HotelContractExists_View{"vko_HotelContractExists_View", Module, "vko_suppliercontract", vko_HotelContractExists_ViewParams, vko_HotelContractExists_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_TripContractExists_View{"vko_TripContractExists_View", Module, "vko_suppliercontract", vko_TripContractExists_ViewParams, vko_TripContractExists_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_TransferContractExists_View{"vko_TransferContractExists_View", Module, "vko_suppliercontract", vko_TransferContractExists_ViewParams, vko_TransferContractExists_ViewFieldsSet, pfReadOnly};
@@ -87,6 +142,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vko_ServiceContractExists_View,
     &vko_CustomContractExists_View,
     &vko_ServiceContract_ServiceSetLoad,
+    &vko_Person_EditDetail,
     &::protTransport::vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
     &::protTransport::vko_TranspReservationBoardLoad,
     &::protTransport::vko_TripPath_TripDetailLoad,

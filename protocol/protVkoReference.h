@@ -36,6 +36,9 @@ inline constexpr char SupplierID[] = "SupplierID";
 inline constexpr char SupplierId[] = "SupplierId";
 inline constexpr char TransferID[] = "TransferID";
 inline constexpr char TripID[] = "TripID";
+// The private person's detail: the person and his contact.
+inline constexpr char vkc_Person[] = "vkc_Person";
+inline constexpr char vkc_Contact[] = "vkc_Contact";
 }  // namespace Field
 
 extern const TprotProvider vko_HotelContractExists_View;
@@ -47,6 +50,10 @@ extern const TprotProvider vko_ServiceContract_ServiceSetLoad;
 // The payment schedule of a reservation: its XML and the customer's work rules and contract; the
 // days by which a share of the price must be paid.
 extern const TprotProvider vko_Reservation_GetPaymentSchedule;
+// A private person as the light order book editor holds him (Id: the person): one root row
+// with the nested person ("vkc_Person") and his contact ("vkc_Contact", the name parts). Read
+// only: the person is changed on his own card.
+extern const TprotProvider vko_Person_EditDetail;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

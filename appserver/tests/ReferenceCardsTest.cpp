@@ -16,6 +16,7 @@
 #include "clientdata/pulDBClient.h"
 #include "protocol/protNewKeys.h"
 #include "protocol/protVkcReference.h"
+#include "protocol/protVkoReference.h"
 #include "protocol/protZepReference.h"
 #include "connection/rotGuid.h"
 #include "runtime/pulSysUtils.h"
@@ -347,6 +348,46 @@ TEST(ReferenceCards, APersonsCardShowsHisPersonalCardsAndChangesOnlyThePerson) {
 // A juridical person's print requisites: the card shows the latest record with the names of the
 // people it names; a change is saved as a new record, so the history keeps every earlier one, and a
 // save that would rewrite or delete a record of the history is refused.
+// A private person as the light order book editor holds him: the person with his contact, whose
+// name parts are multi-language texts; read by those who see the books' persons, never changed
+// through it.
+TEST(ReferenceCards, APrivatePersonsDetailNamesHimInHisContactAndTakesNoChange) {
+  namespace K = protVkoReference;
+  TFrontServer S("cards_person_detail");
+  struct Case {
+    const char* User;
+    std::string Read;
+  } Cases[] = {{"manager", ""}, {"reader", ""}, {"noemployee", "as_AccessDenied"}};
+  for (const Case& C : Cases) {
+    TUser U(S, C.User);
+    std::unique_ptr<TCardDataSet> Detail;
+    EXPECT_EQ(Outcome([&] { Detail = U.Card(K::vko_Person_EditDetail, 1); }), C.Read) << C.User;
+    if (!Detail) continue;
+    ASSERT_EQ(Detail->RecordCount(), 1);
+    auto Person = Nested(*Detail, K::Field::vkc_Person);
+    ASSERT_EQ(Person->RecordCount(), 1);
+    EXPECT_EQ(Person->FieldByName("PassportNumber")->AsString(), "4510 123456");
+    auto Contact = Nested(*Person, K::Field::vkc_Contact);
+    ASSERT_EQ(Contact->RecordCount(), 1);
+    const TpulLanguageId Rus = LanguageCodeToId("RUS");
+    struct Name {
+      const char* Field;
+      std::u16string Text;
+    } Names[] = {{"LastName_multilanguage", u"Иванов"}, {"FirstName_multilanguage", u"Иван"},
+                 {"MiddleName_multilanguage", u"Петрович"}, {"Name_multilanguage", u"Иванов Иван Петрович"}};
+    for (const Name& N : Names) EXPECT_EQ(GetMLText(Contact->FieldByName(N.Field)->Value(), Rus), N.Text) << N.Field;
+    EXPECT_EQ(Contact->FieldByName("Birthday")->AsFloat(), 29221);
+    EXPECT_EQ(Contact->FieldByName("Phone")->AsString(), "+7 916 555-10-01");
+    Contact->Edit();
+    Contact->FieldByName("Phone")->SetAsString("+7 000 000-00-00");
+    Contact->Post();
+    EXPECT_NE(Outcome([&] { Detail->ApplyUpdates(0); }), "") << C.User;
+    EXPECT_EQ(Value(S, "SELECT Phone FROM vkc_physicalperson WHERE Id = 1"), "+7 916 555-10-01");
+  }
+  TUser Manager(S, "manager");
+  EXPECT_TRUE(Manager.Card(K::vko_Person_EditDetail, 987654)->IsEmpty()) << "no such person";
+}
+
 TEST(ReferenceCards, PrintRequisitesAreAddedNeverRewrittenAndTheirHistoryListsEveryRecord) {
   TFrontServer S("cards_requisites");
   TUser Manager(S, "manager");

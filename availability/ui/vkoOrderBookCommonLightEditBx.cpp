@@ -29,7 +29,14 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
+#include "framework/garDataFrame.h"
+#include "framework/garDBClient.h"
 #include "framework/ui/garDocOpen.h"
+#include "protocol/protSecurity.h"
+#include "protocol/protVkoReference.h"
+#include "session/garClientApplication.h"
+#include "tourism/common/vkcNameTexts.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "controls/grid/garGridColumn.h"
@@ -123,7 +130,7 @@ public:
     if (Editor) Editor->ResetTouristProfiles();
   }
   TpulCustomDataFrame* GetTouristDataFrame() override { return Editor ? Editor->TouristFrame() : nullptr; }
-  TpulCustomDataFrame* GetPersonDataFrame() override { return nullptr; }
+  TpulCustomDataFrame* GetPersonDataFrame() override { return Editor ? Editor->PersonFrame() : nullptr; }
   void AddTouristCount(int32_t Delta) override {
     if (Editor) Editor->seTouristcount->setValue(Editor->seTouristcount->value() + Delta);
   }
@@ -193,6 +200,7 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   Main->addLayout(CountRow);
   Main->addWidget(vkoOrderBookTouristsListBox, 1);
   CreateTouristFrame();
+  CreatePersonFrames();
   connect(seTouristcount, qOverload<int>(&QSpinBox::valueChanged), this, [this](int N) { TouristCountEdited(N); });
   vkoOrderBookTouristsListBox->dgvTourist->installEventFilter(this);
   vkoOrderBookTouristsListBox->dgvTourist->viewport()->installEventFilter(this);
@@ -410,7 +418,7 @@ TvkoOrderBookCommonInfo* TvkoOrderBookCommonLightEditBox::GetCommonInfo() {
   WriteHeader();
   FCommonInfo.Header = FHeader.get();
   FCommonInfo.Tourists = TouristDataSet();
-  FCommonInfo.PersonFrame = nullptr;
+  FCommonInfo.PersonFrame = PersonFrame();
   FCommonInfo.Editor = this;
   return &FCommonInfo;
 }
@@ -423,6 +431,10 @@ void TvkoOrderBookCommonLightEditBox::CreateHeader() {
     FHeader->FieldDefs().Add(F, ftInteger);
   FHeader->FieldDefs().Add("BeginDate", ftDateTime);
   FHeader->FieldDefs().Add("EndDate", ftDateTime);
+  // The private person's name parts, as his contact holds them.
+  for (const char* F : {"FirstNameId", "MiddleNameId", "LastNameId", "NameId"}) FHeader->FieldDefs().Add(F, ftInteger);
+  for (const char* F : {"FirstName_multilanguage", "MiddleName_multilanguage", "LastName_multilanguage", "Name_multilanguage"})
+    FHeader->FieldDefs().Add(F, ftBlob);
   FHeader->CreateDataSet();
   FHeader->Append();
   FHeader->FieldByName(AvailField::Id)->SetAsInteger(1);
@@ -699,6 +711,16 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
   if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
   Box->RefreshKind();
   if (VarIsEmptyValue(Person)) return;
+  OpenPersonFrame(Person);
+  if (!VarIsEmptyValue(PersonalCardId) && PersonFrame()) {
+    // The person record carries the card he books with.
+    TDataSet* P = dfVkc_person->GetDataSet();
+    if (dfVkc_person->Edit()) {
+      P->FieldByName("PersonalCardId")->SetValue(PersonalCardId);
+      P->FieldByName("PersonalCardDocNumber")->SetValue(CardNumber.empty() ? Variant::Null() : Variant(CardNumber));
+      dfVkc_person->Apply();
+    }
+  }
   for (QRadioButton* Other : {Box->rbTouragency, Box->rbCorporativeClient}) Other->setEnabled(false);
   Box->ShowPersonalCard(PersonalCardId, CardNumber);
   // Nobody is searched for: the person stays.
@@ -708,6 +730,7 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
     P->SetButtons(Buttons);
     FPersonName = P->GetDisplayText(Person);
   }
+  TakePersonFromFrame();
   Box->ArrangeControls();
   if (!FTouristMarkBound) {
     FTouristMarkBound = true;
@@ -806,6 +829,14 @@ void TvkoOrderBookCommonLightEditBox::PersonConfirmed(const Variant& PersonId, c
   Box->ePersonId->SetEditValueAsTyped(PersonId, true);
   if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
   FPersonName = Name, FPersonBirthDate = BirthDate, FPersonPassport = Passport;
+  OpenPersonFrame(PersonId);
+  if (PersonFrame()) {
+    if (dfVkc_person->Edit()) {
+      dfVkc_person->GetDataSet()->FieldByName("IsNew")->SetAsBoolean(Created);
+      dfVkc_person->Apply();
+    }
+  }
+  TakePersonFromFrame();
   if (!FTouristMarkBound) {
     FTouristMarkBound = true;
     connect(Box->eIsTourist, &QCheckBox::toggled, this, [this](bool On) { SetCustomerTourist(On); });
@@ -815,4 +846,97 @@ void TvkoOrderBookCommonLightEditBox::PersonConfirmed(const Variant& PersonId, c
     ReleaseNewPerson();
     FNewPerson = Created ? PersonId : Variant::Null();
   }
+}
+
+namespace {
+
+void AddInternalField(TDataSet& DataSet, const char* Name, TFieldType Type, int32_t Size) {
+  std::unique_ptr<TField> Field = CreateFieldOfType(Type, Size);
+  Field->SetFieldName(Name);
+  Field->SetFieldKind(fkInternalCalc);
+  DataSet.AddField(std::move(Field));
+}
+
+TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, const char* Name, const char* Field) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(Name);
+  Child->SetDataSetFieldName(Field);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
+  TgarNestedFrameClientDataset* D = Frame->FrameDataSet();
+  D->SetName(Field);
+  D->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master.GetDataSet()));
+  D->SetDataSetFieldName(Field);
+  return Frame;
+}
+
+Variant ValueOf(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F && !F->IsNull() ? F->Value() : Variant::Null();
+}
+
+}  // namespace
+
+void TvkoOrderBookCommonLightEditBox::CreatePersonFrames() {
+  namespace K = protVkoReference;
+  FPersonDetail = std::make_unique<TgarClientDataFrame>();
+  FPersonDetail->SetName(K::vko_Person_EditDetail.Name);
+  TgarFrameClientDataset* Root = FPersonDetail->FrameDataSet();
+  Root->SetProviderName(K::vko_Person_EditDetail.Name);
+  Root->SetAutoAssignKeyValue(false);
+  Root->Params().CreateParam(ftInteger, K::Field::Id, ptInput);
+  dfVkc_person = AddNestedFrame(*FPersonDetail, "dfVkc_person", K::Field::vkc_Person);
+  TDataSet* Person = dfVkc_person->GetDataSet();
+  AddInternalField(*Person, "IsNew", ftBoolean, 0);
+  AddInternalField(*Person, "PersonalCardId", ftInteger, 0);
+  AddInternalField(*Person, "PersonalCardDocNumber", ftString, 20);
+  dfVkc_contact = AddNestedFrame(*dfVkc_person, "dfVkc_contact", K::Field::vkc_Contact);
+}
+
+TpulCustomDataFrame* TvkoOrderBookCommonLightEditBox::PersonFrame() const {
+  TDataSet* D = dfVkc_person ? dfVkc_person->GetDataSet() : nullptr;
+  if (!D || !D->Active() || D->IsEmpty()) return nullptr;
+  // A person the buyer no longer is (another kind of customer chosen since) is nobody's.
+  if (FHeader && !VarSameValues(FHeader->FieldByName("PersonId")->Value(), ValueOf(D, "Id"))) return nullptr;
+  return dfVkc_person;
+}
+
+void TvkoOrderBookCommonLightEditBox::ClosePersonFrame() {
+  if (FPersonDetail) FPersonDetail->Close();
+}
+
+void TvkoOrderBookCommonLightEditBox::OpenPersonFrame(const Variant& PersonId) {
+  ClosePersonFrame();
+  if (VarIsEmptyValue(PersonId)) return;
+  // The person is read through the tour operator's reference books; without a session there is
+  // nobody to ask.
+  TgarCustomClientApplication* App = GetClientApplication();
+  if (!App || !App->GetSession()) return;
+  TgarFrameClientDataset* Root = FPersonDetail->FrameDataSet();
+  Root->SetChildConnection(&GetVkoReferenceBookData().ccReferenceBook);
+  Root->Params().ParamByName(protVkoReference::Field::Id).SetValue(PersonId);
+  if (!FPersonDetail->Open() || Root->IsEmpty()) {
+    ClosePersonFrame();
+    return;
+  }
+  // The person and his contact are shown, not changed, by the editor's own frames.
+  if (!dfVkc_person->GetDataSet()->Active()) dfVkc_person->Open();
+  if (!dfVkc_contact->GetDataSet()->Active()) dfVkc_contact->Open();
+  if (dfVkc_person->GetDataSet()->IsEmpty()) ClosePersonFrame();
+}
+
+void TvkoOrderBookCommonLightEditBox::TakePersonFromFrame() {
+  TDataSet* Person = PersonFrame() ? dfVkc_person->GetDataSet() : nullptr;
+  TDataSet* Contact = Person && dfVkc_contact->GetDataSet()->Active() ? dfVkc_contact->GetDataSet() : nullptr;
+  if (!Person || !Contact || Contact->IsEmpty()) return;
+  FPersonName = FormatPersonFullName(vkoOrderBookTouristsListBox->Language(), *Contact);
+  FPersonBirthDate = ValueOf(Contact, "Birthday");
+  FPersonPassport = VarToTextDef(ValueOf(Person, "PassportNumber"), "");
+  if (!FHeader) return;
+  const bool Editing = FHeader->State() == dsEdit || FHeader->State() == dsInsert;
+  if (!Editing) FHeader->Edit();
+  for (const char* F : {"FirstNameId", "MiddleNameId", "LastNameId", "NameId", "FirstName_multilanguage", "MiddleName_multilanguage",
+                        "LastName_multilanguage", "Name_multilanguage"})
+    FHeader->FieldByName(F)->SetValue(ValueOf(Contact, F));
+  FHeader->FieldByName("PersonId")->SetValue(ValueOf(Person, "Id"));
+  if (!Editing) FHeader->Post();
 }

@@ -29,6 +29,8 @@ class TDataSource;
 class TgarDBLookupComboBox;
 class TpulClientDataSet;
 class TpulCustomDataFrame;
+class TgarClientDataFrame;
+class TgarChildClientDataFrame;
 class TvkoOrderBookCustomerBox;
 class TvkoOrderBookTouristsListBox;
 class IvkoOrderBookTouristListEdit;
@@ -202,6 +204,18 @@ public:
   void SetFixedPerson(const TvkoCustomerInfo& Customer, const std::string& PersonalCardDocNumber,
                       const Variant& PersonalCardId = Variant::Null(), bool PrivatePersonOnly = false);
 
+  // The private person as the booking takes him: the detail frame over "vko_Person_EditDetail"
+  // (read from the tour operator's reference books, never saved from here), its person frame
+  // dfVkc_person ("IsNew", "PersonalCardId", "PersonalCardDocNumber" kept with it) and his
+  // contact dfVkc_contact, whose name parts the header takes. Opened for a person chosen or fixed,
+  // closed when none is; without a session nothing is read.
+  TgarChildClientDataFrame* dfVkc_person = nullptr;
+  TgarChildClientDataFrame* dfVkc_contact = nullptr;
+  // The person frame while it holds a person, else nullptr.
+  TpulCustomDataFrame* PersonFrame() const;
+  void OpenPersonFrame(const Variant& PersonId);
+  void ClosePersonFrame();
+
   // A private person created in the person editor and not used yet: released on the server when
   // the host closes without booking, forgotten when a booking used it.
   void RememberNewPerson(const Variant& PersonId) { FNewPerson = PersonId; }
@@ -234,6 +248,10 @@ private:
   void TouristCountEdited(int Count);
   std::vector<TvkoLightTour> FTours;
   std::unique_ptr<TpulClientDataSet> FHeader;
+  std::unique_ptr<TgarClientDataFrame> FPersonDetail;
+  void CreatePersonFrames();
+  // The person's names and card into the header and the buyer's tourist data.
+  void TakePersonFromFrame();
   std::unique_ptr<TDataSource> FHeaderSource;
   bool FCustomerLoading = false;
   Variant FNewPerson = Variant::Null();

@@ -39,6 +39,8 @@
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "framework/garDataFrame.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulMultiLanguage.h"
 #include "framework/ui/garEdForm.h"
 #include "runtime/pulExceptions.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
@@ -272,6 +274,17 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
     EXPECT_TRUE(Buyer->eIsTourist->isEnabled());
     EXPECT_GE(E->TouristCount(), 1);
     EXPECT_EQ(E->TouristName(0), "Иванов Иван Петрович");
+    // His person record is read with his contact: the tourists dialog reaches it, the header takes
+    // his name parts and his tourist row his passport.
+    TpulCustomDataFrame* Person = E->GetTouristListEdit()->GetPersonDataFrame();
+    EXPECT_EQ(Person, E->dfVkc_person);
+    if (Person) {
+      EXPECT_EQ(VarToIntOrZero(Person->GetDataSet()->FieldByName("Id")->Value()), 1);
+    }
+    const TpulLanguageId Rus = LanguageCodeToId("RUS");
+    EXPECT_EQ(GetMLText(E->Header()->FieldByName("LastName_multilanguage")->Value(), Rus), u"Иванов");
+    EXPECT_EQ(GetMLText(E->Header()->FieldByName("Name_multilanguage")->Value(), Rus), u"Иванов Иван Петрович");
+    EXPECT_EQ(E->TouristPassport(0), "4510 123456");
     Buyer->eIsTourist->click();
     EXPECT_EQ(E->TouristName(0), "Турист1");
     Buyer->eIsTourist->click();

@@ -587,6 +587,16 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
   EXPECT_TRUE(Buyer->rbPerson->isChecked());
   EXPECT_EQ(VarToIntOrZero(E->Header()->FieldByName("PersonId")->Value()), First);
   EXPECT_EQ(VarToIntOrZero(E->NewPerson()), First);
+  // His person record, read back with his contact, is the one the tourists dialog reaches; the
+  // header takes his name parts.
+  TpulCustomDataFrame* PersonFrame = E->GetTouristListEdit()->GetPersonDataFrame();
+  ASSERT_EQ(PersonFrame, E->dfVkc_person);
+  EXPECT_EQ(VarToIntOrZero(PersonFrame->GetDataSet()->FieldByName("Id")->Value()), First);
+  EXPECT_TRUE(VarToBoolOrFalse(PersonFrame->GetDataSet()->FieldByName("IsNew")->Value()));
+  EXPECT_EQ(PersonFrame->GetDataSet()->FieldByName("PassportNumber")->AsString(), "4520 112233");
+  for (auto [Field, Text] : {std::pair{"LastName_multilanguage", u"Новиков"}, {"FirstName_multilanguage", u"Артём"},
+                             {"MiddleName_multilanguage", u"Олегович"}})
+    EXPECT_EQ(GetMLText(E->Header()->FieldByName(Field)->Value(), LanguageCodeToId("RUS")), Text) << Field;
   EXPECT_EQ(E->TouristName(0), "Турист1");
   if (!Buyer->eIsTourist->isChecked()) Buyer->eIsTourist->click();
   EXPECT_EQ(E->TouristName(0), "Новиков Артём Олегович");
