@@ -329,10 +329,14 @@ std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& 
       TLine Block = L;
       Block.BlockId = Int(B[0]), Block.BlockName = VarToTextDef(B[3], ""), Block.Rooms = Int(B[4]);
       std::vector<int32_t> Left(Block.Free.size(), Block.Rooms);
-      // The rooms of the orders booked in the block, night by night.
+      // The rooms of the orders booked in the block and of the holds in it whose book is not saved
+      // yet, night by night.
       for (const auto& O : Db.Query("SELECT CAST(o.BeginDate AS INTEGER), CAST(o.EndDate AS INTEGER), "
                                     "(SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
-                                    "COALESCE(r.IsAvoided, 0) = 0) FROM vko_abodeorder o WHERE o.TouragencyAbodeBlockId = :b",
+                                    "COALESCE(r.IsAvoided, 0) = 0) FROM vko_abodeorder o WHERE o.TouragencyAbodeBlockId = :b "
+                                    "UNION ALL SELECT h.BeginDate, h.EndDate, h.RoomQuantity FROM vko_abodereservation h "
+                                    "WHERE h.TouragencyAbodeBlockId = :b AND h.Released = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                    "vko_abodeorderreservation x WHERE x.HotelReservationId = h.Id)",
                                     {{"b", Variant(Block.BlockId)}})
                                .Rows)
         for (double Day = std::max(Num(O[0]), Begin); Day < Num(O[1]) && Day - Begin < double(Left.size()); Day += 1)
@@ -1609,9 +1613,10 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       for (size_t I = 0; I < Lines.size(); ++I) {
         const TBookedLine& B = Lines[I];
         Db.Execute("INSERT INTO vko_abodereservation (HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, BeginDate, EndDate, "
-                   "RoomQuantity, RoomQuantityByRequest, UserName, CreationTime, Released) VALUES "
-                   "(:q, :c, :v, :b, :e, :n, 0, :u, :now, 0)",
+                   "RoomQuantity, RoomQuantityByRequest, UserName, CreationTime, Released, TouragencyAbodeBlockId) VALUES "
+                   "(:q, :c, :v, :b, :e, :n, 0, :u, :now, 0, :block)",
                    {{"q", Variant(B.QuotaId)}, {"c", Variant(B.CategoryId)}, {"v", Variant(B.TimetableId)},
+                    {"block", B.BlockId != 0 ? Variant(B.BlockId) : Null()},
                     {"b", Variant(int32_t(B.Begin))}, {"e", Variant(int32_t(B.Begin) + B.Nights)},
                     {"n", Variant(int32_t(B.Rooms.size()))}, {"u", Variant(C.Session ? C.Session->UserName : std::string())},
                     {"now", Variant(Now)}});

@@ -9,4 +9,6 @@ CREATE TABLE IF NOT EXISTS vko_abodereservation (
   BeginDate INTEGER NOT NULL, EndDate INTEGER NOT NULL, RoomQuantity INTEGER NOT NULL,
   RoomQuantityByRequest INTEGER NOT NULL DEFAULT 0, UserName VARCHAR(60), CreationTime DATETIME,
   Released BOOLEAN NOT NULL DEFAULT 0, RemotingGuid VARCHAR(38), RemotingInteractId INTEGER,
-  SupplierOrderNumber VARCHAR(40), RemoteCancelled BOOLEAN NOT NULL DEFAULT 0);
+  SupplierOrderNumber VARCHAR(40), RemoteCancelled BOOLEAN NOT NULL DEFAULT 0,
+  -- The agency block the rooms are held in (a hold of a block's rooms counts against the block too).
+  TouragencyAbodeBlockId INTEGER);

@@ -1119,6 +1119,8 @@ TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
   ASSERT_EQ(Orders->RecordCount(), 1);
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TouragencyAbodeBlockId")->Value()), 1);
   EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("RoomCount")->Value()), 2);
+  // Its rooms are held in the block until the book is saved: the block has none left.
+  EXPECT_EQ(VarToIntOrZero(Book(7, 1)[15]), -2) << "the block's rooms are held by the book handed over";
 }
 
 TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
