@@ -1017,6 +1017,44 @@ bool OpenNested(TDataSet& Owner, const char* Name, TpulClientDataSet& Nested) {
 
 }  // namespace
 
+void AddPlaceServicePrices(TvkoOrderPriceList& List, const std::vector<std::pair<const TvkoOfferRow*, int32_t>>& Lines,
+                           const std::function<bool(int32_t ServiceId)>& IsIndividual) {
+  for (const auto& [Offer, Rooms] : Lines) {
+    if (!Offer || Rooms <= 0) continue;
+    const size_t Before = List.ServiceCosts.size();
+    int32_t Places = 0;
+    bool FirstRow = true;
+    for (const TvkoOfferPlace& Place : Offer->Places) {
+      if (Place.TouristTypeId == 0) continue;
+      Places += Place.Quantity;
+      for (const TvkoOfferPlaceService& S : Place.Services) {
+        const bool First = std::exchange(FirstRow, false);
+        if (!S.IsAdditionalService) continue;
+        const Variant Service(S.ServiceId), Day(TDateTime(S.BeginDate));
+        const Currency Sale = VarIsEmptyValue(S.SaleCost) ? Currency() : S.SaleCost.AsCurrency();
+        const Currency PerRooms = Currency::FromRaw(Sale.Value * Rooms);
+        if (TvkoServiceOrderCost* Cost = List.FindServiceCost(Service, Day)) {
+          if (First && VarToBoolDef(Cost->IsIndividual, false) && !VarIsEmptyValue(Cost->Price))
+            Cost->Price = Variant(Cost->Price.AsCurrency() + PerRooms);
+          continue;
+        }
+        const bool Individual = IsIndividual ? IsIndividual(S.ServiceId) : false;
+        auto Cost = std::make_unique<TvkoServiceOrderCost>(Service, Variant(Individual), Day);
+        Cost->OrderType = vkoServiceOrderType;
+        if (!VarIsEmptyValue(S.SaleCost)) Cost->Price = Variant(Individual ? PerRooms : Sale);
+        if (!Individual) Cost->MaxGroup = S.MaxGroup;
+        List.AddServiceCost(std::move(Cost));
+      }
+    }
+    // The group prices the line made are shared by its places; a price another line made is
+    // shared once already.
+    TvkoOrderPriceList Made;
+    for (size_t I = Before; I < List.ServiceCosts.size(); ++I) Made.ServiceCosts.push_back(std::move(List.ServiceCosts[I]));
+    Made.DivideGroupPrices(Places);
+    for (size_t I = Before; I < List.ServiceCosts.size(); ++I) List.ServiceCosts[I] = std::move(Made.ServiceCosts[I - Before]);
+  }
+}
+
 void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& BookedData, const TvkoOrderPriceList& Expected,
                                   const Variant& CurrencyId, double Now, TvkoPriceChangedOrderList& Changes) {
   if (VarIsEmptyValue(PriceData) || VarIsEmptyValue(BookedData)) return;
@@ -1099,6 +1137,27 @@ bool TvkoAbodeReservationDialog::Book() {
   BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
   CanClose = true;
   ServicePrices = Services ? Services->CreateOrderPriceList() : nullptr;
+  // The services the tourists take beside their rooms are priced with the offers too.
+  if (UsesServicePrices()) {
+    std::vector<std::pair<const TvkoOfferRow*, int32_t>> Lines;
+    for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+      if (const int32_t Rooms = RoomQuantity(Row); Rooms > 0) Lines.emplace_back(&Offers[size_t(Row)], Rooms);
+    auto Places = std::make_unique<TvkoOrderPriceList>();
+    AddPlaceServicePrices(*Places, Lines, [](int32_t ServiceId) {
+      TpulCustomClientDataSet* Lookup = FindVkcLookup("cdsServiceLookup");
+      Variant Value;
+      if (!Lookup) return false;
+      if (!Lookup->Active()) Lookup->Open();
+      return Lookup->LookupValues("Id", Variant(ServiceId), "IsIndividual", 0, Value) && VarToBoolDef(Value, false);
+    });
+    if (!Places->ServiceCosts.empty()) {
+      if (!ServicePrices) {
+        ServicePrices = std::make_unique<TvkoOrderPriceList>();
+        ServicePrices->AbodeServicesPrice = Variant(0.0);
+      }
+      for (auto& Cost : Places->ServiceCosts) ServicePrices->AddServiceCost(std::move(Cost));
+    }
+  }
   // The prices the booking found against those the user chose by: the hotel order's holds the
   // services of its stay.
   Variant CurrencyId;

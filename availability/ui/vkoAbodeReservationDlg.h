@@ -155,6 +155,14 @@ std::unique_ptr<TvkoPriceChangedOrderList> BookedHotelPriceChanges(const Variant
 void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& BookedData, const TvkoOrderPriceList& Expected,
                                   const Variant& CurrencyId, double Now, TvkoPriceChangedOrderList& Changes);
 
+// The services the tourists of the chosen lines (offer, rooms) take beside their rooms: the
+// additional services of the offers' places that have a tourist type, into List. A service and day
+// first met costs its sale cost times the line's rooms (an individual service) or its sale cost for
+// a group of MaxGroup; met again on a line's first service row, an individual one grows by its sale
+// cost times the rooms. A line's group prices are shared by the places of its typed places.
+void AddPlaceServicePrices(TvkoOrderPriceList& List, const std::vector<std::pair<const TvkoOfferRow*, int32_t>>& Lines,
+                           const std::function<bool(int32_t ServiceId)>& IsIndividual);
+
 class TvkoAbodeReservationDialog : public QDialog {
   Q_OBJECT
 public:
@@ -313,6 +321,8 @@ protected:
   virtual void ShowOffersPage() {}
   // Before the document is built: false refuses the booking; after a successful one.
   virtual bool BeforeBooking() { return true; }
+  // The booking's expected prices take the services the offers' places take beside the rooms.
+  virtual bool UsesServicePrices() const { return true; }
   // The tour and tour point of the order book a booking makes (Null: the booking adds to an open one).
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId) { TourId = TourPointId = Variant::Null(); }
   // Every search of the stay's offers runs with these changes of the board's values (a buyer's

@@ -13,6 +13,7 @@
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
+#include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
@@ -251,6 +252,50 @@ TEST(ReservationDialog, TheTouristDataAskedForIsTheChosenOffersAndThatOfTheServi
     std::vector<std::string> Asked;
     for (const TGUID& G : D.GetProfileClsids()) Asked.push_back(GUIDToBracedString(G));
     EXPECT_EQ(Asked, C.Asked) << Rooms;
+  }
+}
+
+// The services the tourists take beside their rooms join the booking's expected prices: an
+// individual one at its sale cost times the rooms, grown by a later line whose first service row it
+// is; a group one at its sale cost shared by the groups of the line's places; services within the
+// price and places without a tourist type count for nothing.
+TEST(ReservationDialog, TheServicesBesideTheRoomsJoinTheBookingsExpectedPrices) {
+  constexpr double Day = 46543;
+  auto Service = [](bool Beside, int32_t Id, int32_t Sale, Variant MaxGroup = Variant::Null()) {
+    TvkoOfferPlaceService S;
+    S.IsAdditionalService = Beside, S.ServiceId = Id, S.BeginDate = Day, S.SaleCost = Variant(Currency::FromInt(Sale));
+    S.MaxGroup = MaxGroup;
+    return S;
+  };
+  auto Place = [](int32_t Type, int32_t Quantity, std::vector<TvkoOfferPlaceService> Services) {
+    TvkoOfferPlace P;
+    P.TouristTypeId = Type, P.Quantity = Quantity, P.Services = std::move(Services);
+    return P;
+  };
+  TvkoOfferRow A, B, C;
+  A.Places = {Place(1, 2, {Service(true, 80, 150), Service(false, 81, 70)}), Place(5, 1, {Service(true, 90, 600, Variant(2))}),
+              Place(0, 1, {Service(true, 80, 150)})};
+  B.Places = {Place(1, 1, {Service(true, 80, 150)})};
+  C.Places = {Place(1, 1, {Service(false, 81, 70), Service(true, 80, 150)})};
+  const auto Individual = [](int32_t Id) { return Id == 80; };
+  struct Case {
+    std::vector<std::pair<const TvkoOfferRow*, int32_t>> Lines;
+    std::string Prices;
+  } Cases[] = {{{{&A, 2}}, "80:300 90:300"},
+               {{{&A, 2}, {&B, 1}}, "80:450 90:300"},
+               {{{&A, 2}, {&C, 1}}, "80:300 90:300"},
+               {{{&A, 0}}, ""},
+               {{{&B, 3}}, "80:450"}};
+  for (const Case& K : Cases) {
+    TvkoOrderPriceList List;
+    AddPlaceServicePrices(List, K.Lines, Individual);
+    std::string Prices;
+    for (const auto& Cost : List.ServiceCosts) {
+      EXPECT_EQ(Cost->BeginDate.AsDouble(), Day);
+      EXPECT_EQ(Cost->OrderType, vkoServiceOrderType);
+      Prices += (Prices.empty() ? "" : " ") + VarToStr(Cost->ServiceId) + ":" + std::to_string(Cost->Price.AsCurrency().Value / 10000);
+    }
+    EXPECT_EQ(Prices, K.Prices) << K.Lines.size() << " lines";
   }
 }
 
