@@ -40,6 +40,9 @@
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garMLCtrls.h"
+#include "tourism/common/vkcPeriodValidation.h"
+#include "tourism/common/vkcTextUtils.h"
 #include <QMouseEvent>
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -63,6 +66,18 @@ using vko_availability_ui::FromDate;
 using vko_availability_ui::ToDate;
 
 constexpr char FullNameField[] = "FullName_multilanguage";
+// The tourist's name parts, shown and typed in their own columns; the full name joins them.
+struct TNamePart {
+  const char* Field;
+  const char* Column;
+  const char* Caption;
+  const char* BlankText;
+};
+constexpr TNamePart NameParts[] = {
+    {"LastName_multilanguage", "dgvTouristLastName", "Фамилия", "Фамилия не может содержать пробел"},
+    {"FirstName_multilanguage", "dgvTouristFirstName", "Имя", "Имя не может содержать пробел"},
+    {"MiddleName_multilanguage", "dgvTouristMiddleName", "Отчество", "Отчество не может содержать пробел"},
+};
 
 // The editor's tourists: a dataset in memory behind a data frame of its own.
 class TvkoLightTouristFrame : public TpulCustomDataFrame {
@@ -90,6 +105,7 @@ protected:
     Defs.Add("ProfileData", ftBlob);
     Defs.Add("IsNew", ftBoolean);
     Defs.Add("IsProfileData", ftBoolean);
+    for (const TNamePart& P : NameParts) Defs.Add(P.Field, ftBlob).SetInternalCalcField(true);
     D->CreateDataSet();
     return D;
   }
@@ -237,14 +253,49 @@ void TvkoOrderBookCommonLightEditBox::CreateTouristFrame() {
   Frame->OnEdit = [](TpulCustomDataFrame*, TDataSet* D) { D->FieldByName("IsNew")->SetAsBoolean(false); };
   Frame->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { TouristCountChanged(); };
   // "Профиль туриста" tells whether the tourist's profile data is given.
-  Frame->GetDataSet()->BeforePost = [](TDataSet* D) {
+  Frame->GetDataSet()->BeforePost = [this](TDataSet* D) {
     D->FieldByName("IsProfileData")->SetAsBoolean(!D->FieldByName("ProfileData")->AsString().empty());
+    if (FSetting) return;
+    bool Valid = true;
+    ValidatePersonNames(*D, Valid);
   };
   Frame->OnDeleted = Frame->OnApplied;
+  // The name parts follow the full name written, and the full name the parts typed; a part is one
+  // word. A row typed by the user is checked as a person's names are.
+  TDataSet* D = Frame->GetDataSet();
+  D->FieldByName(FullNameField)->OnChange = [this](TField* Full) {
+    if (FNameSync) return;
+    TpulRestoreValue Restore(FNameSync, true);
+    for (int Part = 0; Part < 3; ++Part)
+      Full->DataSet()->FieldByName(NameParts[Part].Field)->SetValue(TvkoOrderBookTouristsListBox::SplitTouristFullName(Full->Value(), Part));
+  };
+  for (const TNamePart& P : NameParts) {
+    TField* F = D->FieldByName(P.Field);
+    F->OnValidate = [this, Text = P.BlankText](TField* Part) {
+      if (FNameSync) return;
+      if (MultiLanguageTextContains(GetFieldMLValue(Part), u" ", 0)) throw Exception(Text);
+    };
+    F->OnChange = [this](TField* Part) {
+      if (FNameSync) return;
+      TpulRestoreValue Restore(FNameSync, true);
+      UpdatePersonFullNameField(*Part->DataSet(), FullNameField);
+    };
+  }
   // A typed birth date may drop the ordered services: refused, the value stays as it was.
   Frame->GetDataSet()->FieldByName("BirthDate")->OnValidate = [this](TField*) {
     if (!FSetting && BeforeTouristsChange && !BeforeTouristsChange()) throw EAbort();
   };
+  // The name parts in their own columns where the full name stood; the full name is hidden.
+  TgarGridDBTableView* Grid = vkoOrderBookTouristsListBox->dgvTourist;
+  int At = Grid->VisibleIndexOf(vkoOrderBookTouristsListBox->Column("dgvTouristFullName_multilanguage"));
+  for (const TNamePart& P : NameParts) {
+    TgarGridColumn* C = Grid->AddColumn(P.Field, P.Column);
+    C->Caption = P.Caption;
+    C->Width = 120;
+    C->Properties = new TgarMultiLanguageEditProperties(Grid);
+    Grid->MoveColumn(C, At++);
+  }
+  if (TgarGridColumn* Full = vkoOrderBookTouristsListBox->Column("dgvTouristFullName_multilanguage")) Grid->SetColumnVisible(Full, false);
   vkoOrderBookTouristsListBox->SetDataFrame(Frame);
   FTouristListEdit = std::make_shared<TvkoLightTouristListEdit>(this);
   vkoOrderBookTouristsListBox->Owner = FTouristListEdit.get();

@@ -256,4 +256,5 @@ private:
   bool FCustomerLoading = false;
   Variant FNewPerson = Variant::Null();
   bool FSetting = false;
+  bool FNameSync = false;
 };

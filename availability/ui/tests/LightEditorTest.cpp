@@ -29,6 +29,7 @@
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "orders/boxes/vkoTouristProfilePages.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garMLCtrls.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "runtime/pulCodePage.h"
@@ -208,6 +209,61 @@ TEST(LightEditor, TouristsAndHeaderAreRequiredForABooking) {
   E.show();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&E, "LightOrderBookEditor").empty());
+}
+
+// The tourists' names are typed in parts ("Фамилия", "Имя", "Отчество", multi-language editors)
+// where the full name stood: a full name written shows in its parts, a part typed rewrites the
+// full name, and a part of two words is refused.
+TEST(LightEditor, ATouristsNameIsTypedInItsPartsAndTheFullNameFollows) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.SetTouristCount(2);
+  TvkoOrderBookTouristsListBox* L = E.vkoOrderBookTouristsListBox;
+  TgarGridDBTableView* Grid = L->dgvTourist;
+  std::vector<std::string> Captions;
+  for (int I = 0; TgarGridColumn* C = Grid->ColumnAtVisibleIndex(I); ++I)
+    if (C->Visible) Captions.push_back(C->Caption);
+  EXPECT_EQ(std::vector<std::string>(Captions.begin(), Captions.begin() + 4),
+            (std::vector<std::string>{"Фамилия", "Имя", "Отчество", "Паспортные данные"}));
+  for (const char* Name : {"dgvTouristLastName", "dgvTouristFirstName", "dgvTouristMiddleName"})
+    EXPECT_NE(dynamic_cast<TgarMultiLanguageEditProperties*>(L->Column(Name)->Properties), nullptr) << Name;
+  E.SetTouristData(0, "Петров Олег Игоревич", Variant::Null(), "4012 777888");
+  TDataSet* D = E.TouristDataSet();
+  const TpulLanguageId Rus = LanguageCodeToId("RUS");
+  auto Part = [&](int32_t Row, const char* Field) {
+    D->SetRecNo(Row + 1);
+    return WideToUtf8(GetMLText(D->FieldByName(Field)->Value(), Rus));
+  };
+  EXPECT_EQ(Part(0, "LastName_multilanguage"), "Петров");
+  EXPECT_EQ(Part(0, "FirstName_multilanguage"), "Олег");
+  EXPECT_EQ(Part(0, "MiddleName_multilanguage"), "Игоревич");
+  EXPECT_EQ(Part(1, "LastName_multilanguage"), "Турист2");
+  struct Case {
+    const char* Field;
+    const char16_t* Typed;
+    std::string Refusal, FullName;
+  } Cases[] = {{"LastName_multilanguage", u"Сидоров", "", "Сидоров Олег Игоревич"},
+               {"MiddleName_multilanguage", u"", "", "Сидоров Олег"},
+               {"FirstName_multilanguage", u"Олег Пётр", "Имя не может содержать пробел", "Сидоров Олег"}};
+  for (const Case& C : Cases) {
+    D->SetRecNo(1);
+    ASSERT_TRUE(E.TouristFrame()->Edit());
+    std::string Said;
+    try {
+      Variant V;
+      if (*C.Typed) SetMLText(V, Rus, C.Typed);
+      D->FieldByName(C.Field)->SetValue(V);
+      E.TouristFrame()->Apply();
+    } catch (const std::exception& X) {
+      Said = X.what();
+      E.TouristFrame()->Cancel();
+    }
+    EXPECT_EQ(Said, C.Refusal) << C.Field;
+    EXPECT_EQ(E.TouristName(0), C.FullName) << C.Field;
+  }
+  E.resize(640, 320);
+  E.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&E, "LightEditorTouristNameParts").empty());
 }
 
 TEST(LightEditor, APersonCreatedAndNotUsedIsReleasedOnce) {
