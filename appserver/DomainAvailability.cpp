@@ -50,6 +50,8 @@ using domain_values::Int;
 using domain_values::LocalNow;
 
 namespace PA = protAvailability;
+// An offer whose payment at the hotel is kept from a buyer who is no private person.
+constexpr char HiddenOnArrivalPayment[] = "HiddenOnArrivalPayment";
 
 using domain_values::Null;
 
@@ -154,6 +156,7 @@ struct TLine {
   double QuotaBegin = 0, QuotaEnd = 0, ContractDate = 0;
   std::string HotelName, QuotaName, TimetableName, CategoryName, ContractName;
   std::string ProfileClsId;  // the tourist data the contract asks for
+  bool OnArrival = false;    // a private guest pays the rooms at the hotel (the contract's rule)
   std::vector<int32_t> Free;  // rooms left per night from the period's first day
   std::vector<int8_t> Stop;   // 0 open, 1 closed, 2 on request, per night
   int32_t BlockId = 0;        // an agency's block of the quota's rooms (0: the quota's own)
@@ -252,7 +255,7 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
       "SELECT h.id, COALESCE(h.ShortName, h.name), q.Id, q.ShortName, t.Id, t.ShortName, r.RoomCategoryId, "
       "COALESCE(rc.Name, rc.ShortName), c.Id, c.HotelSetId, s.CalendarId, c.DocNumber, c.DocDate, c.SupplierId, t.StopSale, "
       "t.ByRequestAfterStopSale, r.RoomQuantity, t.FixedDuration, t.CleanupDay, q.BeginDate, q.EndDate, q.StopSalePeriod, "
-      "q.ByRequestAfterStopSale, c.TouristProfileClsId FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
+      "q.ByRequestAfterStopSale, c.TouristProfileClsId, c.OnArrivalPayment FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotel h ON h.id = c.HotelId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
       "LEFT JOIN vkc_hotelroomcategory rc ON rc.Id = r.RoomCategoryId LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId "
@@ -276,6 +279,7 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
     L.StopSale = Int(R[14]), L.ByRequestAfterStopSale = Int(R[15]) != 0, L.Rooms = Int(R[16]), L.Fixed = Int(R[17]);
     L.Cleanup = Int(R[18]) != 0, L.QuotaBegin = Num(R[19]), L.QuotaEnd = Num(R[20]), L.QuotaStopSale = Int(R[21]);
     L.QuotaByRequest = Int(R[22]) != 0, L.ProfileClsId = VarToTextDef(R[23], "");
+    L.OnArrival = Int(R[24]) != 0;
     L.Free.assign(Days, 0);
     L.Stop.assign(Days, 0);
     for (size_t D = 0; D < Days; ++D) {
@@ -524,6 +528,9 @@ struct TSearch {
   // A search within an agency's block (0: none): its offers are the block's, for that agency only.
   int32_t BlockId = 0;
   Variant Touragency = Variant::Null();
+  // A private person's search (customer kind 4): he pays at the hotel where its contract says so;
+  // another buyer's offer of such a hotel keeps that hidden.
+  bool PrivatePerson = false;
 };
 
 struct TJob {
@@ -847,7 +854,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::EndDate, Variant(TDateTime(Day + Nights))).Set(PA::Offer::Nights, Variant(Nights))
               .Set(PA::Offer::Quantity, Variant(Quantity)).Set(PA::Offer::Cost, Priced ? Variant(Cost) : Null())
               .Set(PA::Offer::PriceStatus, Variant(Priced ? 0 : 2))
-              .Set(PA::Offer::CurrencyId, Priced ? Variant(CurrencyId) : Null()).Set(PA::Offer::OnArrivalPayment, Variant(false))
+              .Set(PA::Offer::CurrencyId, Priced ? Variant(CurrencyId) : Null()).Set(PA::Offer::OnArrivalPayment, Variant(L.OnArrival && Job.Search.PrivatePerson))
+              .Set(HiddenOnArrivalPayment, Variant(L.OnArrival && !Job.Search.PrivatePerson))
               .Set(PA::Offer::Confirm, Variant(ByRequest)).Set(PA::Offer::ReservationLine, VarArrayOfBytes(Bytes.data(), Bytes.size()))
               .Set(PA::Offer::TouristProfileClsId, L.ProfileClsId.empty() ? Variant::Null() : Variant(L.ProfileClsId))
               .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
@@ -876,6 +884,7 @@ Variant StartSearch(TAppServerCall& C) {
   S.MinNights = Has(A[17]) ? std::clamp(Int(A[17]), 1, 28) : 7;
   S.MaxNights = Has(A[18]) ? std::clamp(Int(A[18]), S.MinNights, std::min(28, S.MinNights + 13)) : S.MinNights;
   S.PriceFrom = A[19], S.PriceTill = A[20];
+  S.PrivatePerson = Has(A[27]) && VarIsOrdinal(A[27]) && Int(A[27]) == 4;
   // A price request of one room category (the second of the trailing values).
   if (Has(A[37])) {
     if (!VarIsOrdinal(A[37])) throw Exception("Неверное значение параметра: категория номера");

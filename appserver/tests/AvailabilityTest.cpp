@@ -1123,6 +1123,30 @@ TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
   EXPECT_EQ(VarToIntOrZero(Book(7, 1)[15]), -2) << "the block's rooms are held by the book handed over";
 }
 
+// Where a hotel's contract has its private guests pay at the hotel, a private person's offers say
+// so and another buyer's keep it hidden; another hotel's offers are paid beforehand by everybody.
+TEST(Availability, APrivateGuestPaysAtTheHotelWhereItsContractSaysSoAndAnotherBuyerSeesItHidden) {
+  TFrontServer S("availability_on_arrival");
+  TAgent U(S, "admin");
+  struct Case {
+    int32_t Hotel;
+    Variant Kind;
+    bool OnArrival, Hidden;
+  } Cases[] = {{205, Variant(4), true, false}, {205, Variant(1), false, true}, {205, Variant::Null(), false, true},
+               {204, Variant(4), false, false}};
+  for (const Case& C : Cases) {
+    std::vector<Variant> A = OfferSearchArgs(Variant(C.Hotel), {-1, -1}, June5, June5, 7);
+    A[26] = C.Kind;
+    TpulClientDataSet D;
+    D.SetData(U.Invoke(PA::OfferSearchStart, A)[43]);
+    ASSERT_GT(D.RecordCount(), 0) << C.Hotel;
+    for (D.First(); !D.Eof(); D.Next()) {
+      EXPECT_EQ(D.FieldByName(PA::Offer::OnArrivalPayment)->AsBoolean(), C.OnArrival) << C.Hotel << " " << VarToStr(C.Kind);
+      EXPECT_EQ(D.FieldByName("HiddenOnArrivalPayment")->AsBoolean(), C.Hidden) << C.Hotel << " " << VarToStr(C.Kind);
+    }
+  }
+}
+
 TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
   TFrontServer S("availability_blocks");
   struct Case {

@@ -289,6 +289,11 @@ bool TvkoAbodeReservationRegistryDialog::CheckCustomer(bool& Reload) {
   }
   Reload = !VarSameValues(Tariff, FLastCustomerCheck);
   FLastCustomerCheck = Tariff;
+  // An offer whose payment at the hotel was kept from the buyer before is priced again for a
+  // private person, who pays there.
+  if (const TvkoOfferRow* Offer = CurrentOffer(); Offer && Offer->HiddenOnArrivalPayment && E->vkoOrderBookCustomerBox &&
+                                                  E->vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson)
+    Reload = true;
   return true;
 }
 

@@ -105,7 +105,13 @@ protected:
     Defs.Add("ProfileData", ftBlob);
     Defs.Add("IsNew", ftBoolean);
     Defs.Add("IsProfileData", ftBoolean);
-    for (const TNamePart& P : NameParts) Defs.Add(P.Field, ftBlob).SetInternalCalcField(true);
+    // The name parts are kept with the rows in memory only.
+    for (const TNamePart& P : NameParts) {
+      std::unique_ptr<TField> Part = CreateFieldOfType(ftBlob, 0);
+      Part->SetFieldName(P.Field);
+      Part->SetFieldKind(fkInternalCalc);
+      D->AddField(std::move(Part));
+    }
     D->CreateDataSet();
     return D;
   }

@@ -230,6 +230,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.BeginDate = VarToDateDef(Field(&D, O::BeginDate), 0), R.EndDate = VarToDateDef(Field(&D, O::EndDate), 0);
     R.Cost = Field(&D, O::Cost);
     R.Confirm = VarToBoolOrFalse(Field(&D, O::Confirm)), R.OnArrivalPayment = VarToBoolOrFalse(Field(&D, O::OnArrivalPayment));
+    R.HiddenOnArrivalPayment = VarToBoolOrFalse(Field(&D, "HiddenOnArrivalPayment"));
     R.TouristProfileClsId = VarToTextDef(Field(&D, O::TouristProfileClsId), "");
     R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
     R.PriceStatus = VarToIntOrZero(Field(&D, O::PriceStatus));

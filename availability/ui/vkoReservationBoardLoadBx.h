@@ -94,6 +94,8 @@ struct TvkoOfferRow {
   double BeginDate = 0, EndDate = 0;
   Variant Cost;
   bool Confirm = false, OnArrivalPayment = false;
+  // Paid at the hotel by a private person; as priced for this buyer, paid beforehand.
+  bool HiddenOnArrivalPayment = false;
   int32_t PriceStatus = 0;  // 0 priced, 2 no price, 5 no exchange rate, above 10 to be confirmed
   // A quota line of an order's booking: its quota's name, and whether rooms beyond Quantity go by
   // request.

@@ -72,14 +72,14 @@ struct TRegistryOnStandIn {
   std::unique_ptr<TvkoAbodeReservationRegistryDialog> D;
   TvkoOrderBookCommonLightEditBox* E = nullptr;
   // False when the stand-in did not start.
-  bool Open(const char* Hotel = "Янтарь", const Variant& QuotaId = Variant::Null()) {
+  bool Open(const char* Hotel = "Янтарь", const Variant& QuotaId = Variant::Null(), const Variant& HotelId = Variant::Null()) {
     if (!Client.Started()) return false;
     // The session's environment (who logged in) is loaded, as the desktop or a view opened first
     // has it loaded in the program; until then the environment may still be an earlier session's.
     RunDeferredSessionLoads();
     Box = std::make_unique<TvkoReservationBoardLoadBox>();
     TvkoAbodeReservationDialogRecord R;
-    R.HotelName = Hotel, R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.HotelQuotaId = QuotaId;
+    R.HotelName = Hotel, R.BeginDate = StayDay, R.EndDate = StayDay + 3, R.HotelQuotaId = QuotaId, R.HotelId = HotelId;
     D = std::make_unique<TvkoAbodeReservationRegistryDialog>(*Box, R);
     E = D->vkoOrderBookCommonLightEditBox;
     return true;
@@ -228,10 +228,11 @@ TEST(LightEditor, ATouristsNameIsTypedInItsPartsAndTheFullNameFollows) {
     EXPECT_NE(dynamic_cast<TgarMultiLanguageEditProperties*>(L->Column(Name)->Properties), nullptr) << Name;
   E.SetTouristData(0, "Петров Олег Игоревич", Variant::Null(), "4012 777888");
   TDataSet* D = E.TouristDataSet();
-  const TpulLanguageId Rus = LanguageCodeToId("RUS");
+  // Typed in the editor's language.
+  const TpulLanguageId Language = L->Language();
   auto Part = [&](int32_t Row, const char* Field) {
     D->SetRecNo(Row + 1);
-    return WideToUtf8(GetMLText(D->FieldByName(Field)->Value(), Rus));
+    return WideToUtf8(GetMLText(D->FieldByName(Field)->Value(), Language));
   };
   EXPECT_EQ(Part(0, "LastName_multilanguage"), "Петров");
   EXPECT_EQ(Part(0, "FirstName_multilanguage"), "Олег");
@@ -250,7 +251,7 @@ TEST(LightEditor, ATouristsNameIsTypedInItsPartsAndTheFullNameFollows) {
     std::string Said;
     try {
       Variant V;
-      if (*C.Typed) SetMLText(V, Rus, C.Typed);
+      if (*C.Typed) SetMLText(V, Language, C.Typed);
       D->FieldByName(C.Field)->SetValue(V);
       E.TouristFrame()->Apply();
     } catch (const std::exception& X) {
@@ -405,6 +406,46 @@ TEST(LightEditor, APromoActionTheNewBuyerMayNotUseIsDroppedWithHisPrices) {
   EXPECT_GT(D.gvMaster->rowCount(), 0);
   FailUnansweredModalForms();
   EXPECT_TRUE(Said.empty()) << Said.front();
+}
+
+// Ривьера's private guests pay at the hotel: its offers, found for the session's buyer, keep that
+// hidden; a private person chosen as the buyer has them priced again as paid there, and an agency
+// is then refused for them.
+TEST(LightEditor, AnOfferPaidAtTheHotelByPrivateGuestsIsPricedAgainForAPrivateBuyer) {
+  std::vector<std::string> Said;
+  TRegistryOnStandIn S;
+  AnswerModalFormsYes(Said);
+  ASSERT_TRUE(S.Open("Ривьера", Variant::Null(), Variant(205)));
+  TvkoAbodeReservationRegistryDialog& D = *S.D;
+  D.LoadOffers();
+  ASSERT_FALSE(D.Offers.empty());
+  auto Paid = [&](bool AtHotel) {
+    for (const TvkoOfferRow& O : D.Offers) {
+      EXPECT_EQ(O.HotelId, 205);
+      EXPECT_EQ(O.OnArrivalPayment, AtHotel) << O.RoomCategoryName;
+      EXPECT_EQ(O.HiddenOnArrivalPayment, !AtHotel) << O.RoomCategoryName;
+    }
+  };
+  Paid(false);
+  TvkoOrderBookCustomerBox* Buyer = S.E->vkoOrderBookCustomerBox;
+  ASSERT_NE(Buyer, nullptr);
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  D.ReloadNeeded = false;
+  Buyer->rbPerson->click();
+  S.E->PersonConfirmed(Variant(1), "Иванов Иван Петрович", Variant::Null(), "", false);
+  EXPECT_TRUE(D.ReloadNeeded);
+  D.pcMain->setCurrentWidget(D.tsOffers);
+  EXPECT_FALSE(D.ReloadNeeded);
+  ASSERT_FALSE(D.Offers.empty());
+  Paid(true);
+  EXPECT_TRUE(Said.empty()) << ::testing::PrintToString(Said);
+  // An agency may not buy rooms paid at the hotel.
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  Buyer->rbTouragency->click();
+  Buyer->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  ASSERT_FALSE(Said.empty());
+  EXPECT_EQ(Said.back().rfind(OnArrivalPaymentCustomerText, 0), 0u) << Said.back();
+  FailUnansweredModalForms();
 }
 
 TEST(LightEditor, ChangingTheTouristsAsksBeforeTheOrderedServicesAreDropped) {
