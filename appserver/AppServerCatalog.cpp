@@ -88,6 +88,7 @@ void RegisterAppServerDomains(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* OrderBook = Catalog.DomainToExtend("OrderBook")) ExtendTourOperatorDomain(*OrderBook);
   ExtendAbodeReservation(Catalog);
   ExtendOrderBoxes(Catalog);
+  ExtendCommonWithContractContacts(Catalog);
   AddOrderBoxLinksDomain(Catalog);
   ExtendTransport(Catalog);
   ExtendTransportInfo(Catalog);

@@ -102,6 +102,8 @@ TAppServerDomain CommonDomain();
 TAppServerDomain ToursDomain();
 // Hotel contracts and their boards (DomainBoards.cpp).
 TAppServerDomain HotelContractDomain();
+// The contacts a hotel contract copies and the contact of a user, on the tourism common module.
+void ExtendCommonWithContractContacts(TAppServerCatalog& Catalog);
 // Hotel service sets as their evaluator reads them (DomainHotelSets.cpp; after the tourism and
 // contract domains, whose tables its demo data extends).
 TAppServerDomain HotelSetDomain();

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPackets.h"
+#include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
 #include "AppServerSql.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -197,6 +199,191 @@ Variant ReadHotelSetView(TAppServer& Server, const std::vector<TAppServerParam>&
   return MakeDataPacket(Rows, *Server.Catalog().FindProvider("vkc_HotelSet_LoadView"));
 }
 
+// ---- a contract's users ----------------------------------------------------------------------------
+
+constexpr char UserTable[] = "vkc_HotelContractUser";
+constexpr char ContactTable[] = "vkc_Contact";
+constexpr const char* UserValueFields[] = {"UserGuid", "ContactId", "CanModifyContract", "CanTuneNotice", "CanTuneUser"};
+
+// The contact persons of a hotel and of a supplier, the one ContactId names or all.
+constexpr char PartnerContactsSql[] =
+    "SELECT Id, Name_multilanguage, PositionId FROM (SELECT Id, Name_multilanguage, PositionId FROM vkc_hotelcontact "
+    "WHERE HotelId = :Id UNION ALL SELECT Id, Name_multilanguage, PositionId FROM vkc_partnercontact "
+    "WHERE :SupplierId IS NOT NULL AND PartnerId = :SupplierId) WHERE :ContactId IS NULL OR Id = :ContactId ORDER BY Id";
+
+// A user row's value as the table keeps it (flags 0 and 1, a GUID in upper case).
+Variant UserColumnValue(const char* Field, const Variant& V) {
+  if (V.IsNull() || V.IsEmpty()) return Variant::Null();
+  if (std::string(Field).rfind("Can", 0) == 0) return Variant(VarToBoolOrFalse(V) ? 1 : 0);
+  if (std::string(Field) == "UserGuid") {
+    std::string Text = VarToStr(V);
+    std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return char(std::toupper(C)); });
+    return Variant(Text);
+  }
+  return V;
+}
+
+// Saves the user rows of contracts: the contract's own fields, quotas and contacts are not changed
+// here, nor are contracts added or deleted. Each kind of change needs its privilege of
+// asoHotelContract.
+class TContractUserSaver {
+public:
+  TContractUserSaver(TAppServer& Server, const TAppServerSession* Session)
+      : FDb(Server.Database()), FSession(Session),
+        FRight(AppServerProviderRight(*Server.Catalog().FindProvider(protHotelContract::vkc_HotelContract_Edit.Name))) {}
+
+  void SaveRow(TpulClientDataSet& Delta) {
+    const uint8_t Attr = DeltaRowAttribute(Delta);
+    if (Attr & (dsRecNew | dsRecDeleted)) throw Exception("Договоры не добавляются и не удаляются в этой программе");
+    const Variant Contract = Delta.FieldByName(protHotelContract::Field::Id)->Value();
+    const auto Found = FDb.Query("SELECT HotelId, SupplierId FROM vkc_hotelcontract WHERE Id = :id", {{"id", Contract}});
+    if (Found.Rows.empty()) throw Exception("Запись была изменена или удалена другим пользователем");
+    FHotel = Found.Rows[0][0], FSupplier = Found.Rows[0][1];
+    SaveUsers(Delta, Contract);
+    Delta.Next();
+    const bool Modified = !Delta.Eof() && (DeltaRowAttribute(Delta) & dsRecModified);
+    if (!Modified) {
+      if (!Delta.Eof()) Delta.Prior();
+      return;
+    }
+    for (const TprotField& F : protHotelContract::ContractEditFields)
+      if (F.Type != TprotFieldType::DataSet && !DeltaFieldIsBlank(Delta, F.Name))
+        throw Exception("Реквизиты договора не изменяются в этой программе");
+    SaveUsers(Delta, Contract);
+  }
+
+private:
+  void Need(uint32_t Privileges) { CheckAppServerRight(FSession, FRight, Privileges); }
+
+  template <class Body>
+  void ForNested(TpulClientDataSet& Delta, const char* Field, Body&& Each) {
+    auto* Nested = dynamic_cast<TDataSetField*>(Delta.FindField(Field));
+    if (!Nested) return;
+    TpulClientDataSet Rows;
+    Rows.SetDataSetField(Nested);
+    try {
+      Rows.Open();
+      Each(Rows);
+    } catch (...) {
+      Rows.SetDataSetField(nullptr);
+      throw;
+    }
+    Rows.SetDataSetField(nullptr);
+  }
+
+  void SaveUsers(TpulClientDataSet& Delta, const Variant& Contract) {
+    // The contract's contacts mirror its hotel's and supplier's: they are never sent as changes.
+    ForNested(Delta, ContactTable, [](TpulClientDataSet& Rows) {
+      Rows.First();
+      if (!Rows.Eof()) throw Exception("Контакты договора не изменяются в договоре");
+    });
+    ForNested(Delta, "vkc_HotelQuota", [](TpulClientDataSet& Rows) {
+      Rows.First();
+      if (!Rows.Eof()) throw Exception("Квоты договора не изменяются в этой программе");
+    });
+    ForNested(Delta, UserTable, [&](TpulClientDataSet& Rows) {
+      for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+        const uint8_t Attr = DeltaRowAttribute(Rows);
+        if (Attr & dsRecNew) {
+          Need(FRight.Insert);
+          Insert(Rows, Contract);
+          continue;
+        }
+        const Variant Guid = UserColumnValue("UserGuid", Rows.FieldByName("UserGuid")->Value());
+        if (Attr & dsRecDeleted) {
+          Need(FRight.Delete);
+          if (FDb.Execute("DELETE FROM vkc_hotelcontractuser WHERE HotelContractId = :c AND UserGuid = :g",
+                          {{"c", Contract}, {"g", Guid}}) == 0)
+            throw Exception("Запись была изменена или удалена другим пользователем");
+          continue;
+        }
+        Rows.Next();
+        if (Rows.Eof()) break;
+        if (!(DeltaRowAttribute(Rows) & dsRecModified)) {
+          Rows.Prior();
+          continue;
+        }
+        Need(FRight.Modify);
+        Update(Rows, Contract, Guid);
+      }
+    });
+  }
+
+  // A user, once per contract, with an account; a contact of the contract's hotel or supplier.
+  void CheckValues(const Variant& Contract, const Variant& Guid, const Variant& Contact, const Variant& Before) {
+    if (Guid.IsNull()) throw Exception("Поле не может быть пустым");
+    if (FDb.Query("SELECT 1 FROM as_user WHERE upper(guid) = :g", {{"g", Guid}}).Rows.empty())
+      throw Exception("Пользователь не найден");
+    if (VarToStr(Guid) != VarToStr(Before) &&
+        !FDb.Query("SELECT 1 FROM vkc_hotelcontractuser WHERE HotelContractId = :c AND UserGuid = :g", {{"c", Contract}, {"g", Guid}})
+             .Rows.empty())
+      throw Exception("Пользователь уже указан в договоре");
+    if (!Contact.IsNull() &&
+        FDb.Query(PartnerContactsSql, {{"Id", FHotel}, {"SupplierId", FSupplier}, {"ContactId", Contact}}).Rows.empty())
+      throw Exception("Контактное лицо не относится к объекту размещения или поставщику договора");
+  }
+
+  void Insert(TpulClientDataSet& Row, const Variant& Contract) {
+    std::vector<TAppServerParam> Params = {{"c", Contract}};
+    for (const char* F : UserValueFields) Params.push_back({F, UserColumnValue(F, Row.FieldByName(F)->Value())});
+    CheckValues(Contract, Params[1].Value, Params[2].Value, Variant::Null());
+    // Rights not given are granted, as a new row in the program starts with them.
+    FDb.Execute("INSERT INTO vkc_hotelcontractuser (HotelContractId, UserGuid, ContactId, CanModifyContract, CanTuneNotice, "
+                "CanTuneUser) VALUES (:c, :UserGuid, :ContactId, COALESCE(:CanModifyContract, 1), COALESCE(:CanTuneNotice, 1), "
+                "COALESCE(:CanTuneUser, 1))",
+                Params);
+  }
+
+  void Update(TpulClientDataSet& Row, const Variant& Contract, const Variant& Before) {
+    const auto Old = FDb.Query("SELECT UserGuid, ContactId FROM vkc_hotelcontractuser WHERE HotelContractId = :c AND UserGuid = :g",
+                               {{"c", Contract}, {"g", Before}});
+    if (Old.Rows.empty()) throw Exception("Запись была изменена или удалена другим пользователем");
+    std::string Sets;
+    std::vector<TAppServerParam> Params = {{"c", Contract}, {"before", Before}};
+    Variant Guid = Before, Contact = Old.Rows[0][1];
+    for (const char* F : UserValueFields) {
+      if (DeltaFieldIsBlank(Row, F)) continue;
+      const Variant V = UserColumnValue(F, Row.FieldByName(F)->Value());
+      if (std::string(F) == "UserGuid") Guid = V;
+      if (std::string(F) == "ContactId") Contact = V;
+      Sets += (Sets.empty() ? "" : ", ") + std::string(F) + " = :" + F;
+      Params.push_back({F, V});
+    }
+    if (Sets.empty()) return;
+    CheckValues(Contract, Guid, Contact, Before);
+    FDb.Execute("UPDATE vkc_hotelcontractuser SET " + Sets + " WHERE HotelContractId = :c AND UserGuid = :before", Params);
+  }
+
+  TAppServerDatabase& FDb;
+  const TAppServerSession* FSession;
+  TAppServerRight FRight;
+  Variant FHotel, FSupplier;
+};
+
+Variant ApplyContract(TAppServer& Server, const Variant& DeltaPacket, int32_t& ErrorCount) {
+  ErrorCount = 0;
+  const TAppServerSessionPtr Session = CurrentCallSession();
+  TAppServerDatabase& Db = Server.Database();
+  TContractUserSaver Saver(Server, Session.get());
+  ApplyDeltaInTransaction(Db, DeltaPacket, [&](TpulClientDataSet& Delta) { Saver.SaveRow(Delta); },
+                          [&] { Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'"); });
+  return Variant::Null();
+}
+
+// 318: the contact person a user account stands for (the GUID as text), Empty when none.
+Variant UserContact(TAppServerCall& C) {
+  const Variant Guid = UserColumnValue("UserGuid", C.Args.size() > 1 ? C.Args[1] : Variant::Null());
+  if (Guid.IsNull()) return Variant();
+  TAppServerDatabase& Db = C.Server.Database();
+  std::lock_guard Guard(Db.Lock());
+  // Only a contact person still kept.
+  const auto Found = Db.Query(
+      "SELECT u.ContactId FROM vkc_usercontact u WHERE upper(u.UserGuid) = :g AND (EXISTS (SELECT 1 FROM vkc_hotelcontact h "
+      "WHERE h.Id = u.ContactId) OR EXISTS (SELECT 1 FROM vkc_partnercontact p WHERE p.Id = u.ContactId))",
+      {{"g", Guid}});
+  return Found.Rows.empty() ? Variant() : Found.Rows[0][0];
+}
+
 }  // namespace
 
 TAppServerDomain HotelContractDomain() {
@@ -232,10 +419,26 @@ TAppServerDomain HotelContractDomain() {
        "FROM vkc_hotelcontractuser cu LEFT JOIN as_user u ON u.guid = cu.UserGuid "
        "LEFT JOIN as_user_card uc ON uc.userid = u.id WHERE cu.HotelContractId = :MasterId ORDER BY cu.UserGuid",
        {}});
-  ContractEdit.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
+  // Its copy of the contact persons of its hotel and supplier.
+  QuotasAndUsers.push_back(
+      {"vkc_Contact",
+       "SELECT k.Id, k.Name_multilanguage, k.PositionId FROM vkc_hotelcontract c JOIN (SELECT Id, HotelId, NULL AS PartnerId, "
+       "Name_multilanguage, PositionId FROM vkc_hotelcontact UNION ALL SELECT Id, NULL, PartnerId, Name_multilanguage, PositionId "
+       "FROM vkc_partnercontact) k ON k.HotelId = c.HotelId OR k.PartnerId = c.SupplierId WHERE c.Id = :MasterId ORDER BY k.Id",
+       {}});
+  // Read as a tree of nested rows, saved by its users (a tree provider itself takes no changes).
+  auto ContractTree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
       "SELECT c.Id, c.HotelId, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, s.ShortName AS HotelSetName, "
       "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId WHERE c.Id = :Id",
       {"Id"}, QuotasAndUsers});
+  ContractEdit.Read = [ContractTree](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
+    int32_t Rows = 0;
+    return ReadTreePacket(Server.Database(), *ContractTree, Params, -1, Rows, &protHotelContract::vkc_HotelContract_Edit.Rows,
+                          protHotelContract::vkc_HotelContract_Edit.Table);
+  };
+  ContractEdit.Apply = [](TAppServer& Server, const Variant& Delta, Variant&, int32_t& ErrorCount) {
+    return ApplyContract(Server, Delta, ErrorCount);
+  };
   TAppServerProvider HotelSets{"vkc_HotelSet_LoadView", "vkc_hotelset", "", {"Id"}, true};
   HotelSets.Read = ReadHotelSetView;
   d.Providers = {
@@ -249,4 +452,16 @@ TAppServerDomain HotelContractDomain() {
        {"HotelContractId"}, true},
   };
   return d;
+}
+
+void ExtendCommonWithContractContacts(TAppServerCatalog& Catalog) {
+  TAppServerDomain* Common = Catalog.DomainToExtend("vkcCommonRemoteData");
+  if (!Common) return;
+  Common->Providers.push_back(DeclaredProvider(protHotelContract::vkc_HotelContractContact_View, PartnerContactsSql));
+  auto Previous = Common->RegisterCalls;
+  Common->RegisterCalls = [Previous](TAppServerCalls& Calls) {
+    if (Previous) Previous(Calls);
+    // Link data, the user's GUID as text.
+    Calls.Register(protHotelContract::UserContact, UserContact);
+  };
 }

@@ -1,12 +1,35 @@
 #include "contracts/vkoHotelContractEditFrm.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garSharedRepository.h"
+#include "framework/garAppFramework.h"
+#include "framework/garAutoRefresh.h"
+#include "framework/garDBClient.h"
+#include "connection/rotProtocolCall.h"
+#include "protocol/protCheck.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulStrUtils.h"
+#include "runtime/pulSysUtils.h"
+#include "tourism/cards/vkcPartnerEditFrm.h"
+#include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "runtime/pulMainThread.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
@@ -18,18 +41,68 @@
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcAuthorBx.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcEditorOperations.h"
 
 namespace Field = protHotelContract::Field;
 
 namespace {
 constexpr char UserTable[] = "vkc_HotelContractUser";
+constexpr char ContactTable[] = "vkc_Contact";
+constexpr char ContactField[] = "ContactId";
+constexpr char PositionField[] = "PositionId";
+constexpr char NameField[] = "Name_multilanguage";
+
+// Call 318: the contact person the user's account stands for (Empty when none).
+Variant AskUserContact(const std::string& UserGuid) {
+  std::vector<Variant> Args = {Variant(), Variant(UserGuid)};
+  rotCheckCallArguments(protHotelContract::UserContact, Args);
+  return CallModuleServer(GetVkcCommonServer(), protHotelContract::UserContact.DispID, Args, protByRefFlags(protHotelContract::UserContact));
+}
+
+// A period group on its own row of the page: the two dates of the record's BeginDate and EndDate.
+TvkcDateFromTillBox* AddPeriodBox(QWidget* Page, TvkcCardEditors& Rows, const char* Caption, const char* Name, TDataSource* Source) {
+  auto* Group = new QGroupBox(QString::fromUtf8(Caption), Page);
+  auto* L = new QHBoxLayout(Group);
+  auto* Box = new TvkcDateFromTillBox(Group);
+  Box->setObjectName(Name);
+  Box->Bind(Source, Field::BeginDate, Field::EndDate);
+  L->addWidget(Box);
+  Rows.Whole(Group);
+  return Box;
+}
+
+// Copies a contact's name and position from a partner contact row.
+void CopyContact(TDataSet& From, TDataSet& To) {
+  To.FieldByName(NameField)->SetValue(From.FieldByName(NameField)->Value());
+  To.FieldByName(PositionField)->SetValue(From.FieldByName(PositionField)->Value());
+}
 }  // namespace
 
 TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
   setObjectName("vkoHotelContractEditFrame");
   SetUpCardDataSet(this, protHotelContract::vkc_HotelContract_Edit.Name, "Договор с объектом размещения");
-  DataFrame()->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
+  // The users are changed with the right to change contracts; the rest is only shown.
+  FUsersEditable = HasPrivileges(GetApplicationFramework(), StringToGUID(protHotelContract::asoHotelContract.GUID), spEdit, spNone);
+  DataFrame()->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) |
+                                 (FUsersEditable ? ActionBit(TpulDataFrameAction::daEdit) : TpulDataFrameActions(0)));
+  GetUserContact = AskUserContact;
+  EditPartnerContact = [](Variant& ContactId, const Variant& Supplier) { return ::EditPartnerContact(ContactId, Supplier, false); };
+  FContacts = std::make_unique<TpulClientDataSet>();
+  FContacts->SetName(ContactTable);
+  FContacts->FieldDefs().Add(Field::Id, ftInteger);
+  FContacts->FieldDefs().Add(NameField, ftBlob);
+  FContacts->FieldDefs().Add(PositionField, ftInteger);
+  FContacts->CreateDataSet();
+  // A mirror of the partners' contacts: its rows are no changes of the contract.
+  FContacts->SetLogChanges(false);
+  FContactSource = std::make_unique<TDataSource>();
+  FContactSource->SetDataSet(FContacts.get());
+  FPartnerContact = std::make_unique<TgarClientDataSet>();
+  FPartnerContact->SetName("cdsPartnerContact");
+  FPartnerContact->SetProviderName(protHotelContract::vkc_HotelContractContact_View.Name);
+  if (TvkcCommonData* Common = vkcCommonData()) FPartnerContact->SetChildConnection(&Common->ccCommon);
+  for (const char* Name : {Field::Id, ContactField, Field::SupplierId}) FPartnerContact->Params().CreateParam(ftInteger, Name, ptInput);
   FQuotas = std::make_unique<TpulClientDataSet>();
   FQuotaSource = std::make_unique<TDataSource>();
   FQuotaSource->SetDataSet(FQuotas.get());
@@ -45,10 +118,13 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   eDocDate = E.Date(Field::DocDate, "Дата:", "eDocDate");
   eHotelID = E.Lookup(Field::HotelId, "Объект размещения:", "cdsHotelLookup", "ShortName", "eHotelID");
   eHotelSetID = E.Text("HotelSetName", "Набор услуг:", 40, "eHotelSetID");
-  eBeginDate = E.Date(Field::BeginDate, "Действует с:", "eBeginDate");
-  eEndDate = E.Date(Field::EndDate, "по:", "eEndDate");
+  vkcDateFromTillBox1 = AddPeriodBox(tsCommon, E, "Период действия договора:", "vkcDateFromTillBox1", DataSource());
   eSupplierId = E.Lookup(Field::SupplierId, "Поставщик:", "cdsPartnerLookup", "ShortName", "eSupplierId");
   eName = E.Text(Field::Name, "Название:", 100, "eName");
+  for (TgarCustomEdit* Header : std::initializer_list<TgarCustomEdit*>{eDocNumber, eDocDate, eHotelID, eHotelSetID,
+                                                                       vkcDateFromTillBox1->deDateFrom,
+                                                                       vkcDateFromTillBox1->deDateTill, eSupplierId, eName})
+    SetEditorReadOnly(Header, true);
 
   // The contract's users under the header: shown here, given in the contract's own editor.
   auto Users = std::make_unique<TgarChildClientDataFrame>();
@@ -59,7 +135,24 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   dfVkc_hotelcontractuser->FrameDataSet()->SetName(UserTable);
   dfVkc_hotelcontractuser->FrameDataSet()->SetDataSetDataSet(DataSet());
   dfVkc_hotelcontractuser->FrameDataSet()->SetDataSetFieldName(UserTable);
-  dfVkc_hotelcontractuser->SetAllowedActions(0);
+  dfVkc_hotelcontractuser->SetAllowedActions(FUsersEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
+  dfVkc_hotelcontractuser->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
+    for (const char* Right : {"CanModifyContract", "CanTuneNotice", "CanTuneUser"}) D->FieldByName(Right)->SetAsBoolean(true);
+    ContactEditedByUser = false;
+  };
+  dfVkc_hotelcontractuser->OnEdit = [this](TpulCustomDataFrame*, TDataSet*) { ContactEditedByUser = false; };
+  dfVkc_hotelcontractuser->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
+    CheckFieldByNameNotEmpty(D, "UserGuid");
+    Valid = true;
+  };
+  // A user whose contact was not chosen by hand gets the contact person his account stands for.
+  dfVkc_hotelcontractuser->OnApply = [this](TpulCustomDataFrame*, TDataSet* D, bool& Allow) {
+    Allow = true;
+    const std::string Guid = VarToStr(D->FieldByName("UserGuid")->Value());
+    if (Guid.empty() || ContactEditedByUser || !GetUserContact) return;
+    const Variant Contact = GetUserContact(Guid);
+    if (!VarIsEmptyValue(Contact)) D->FieldByName(ContactField)->SetValue(Contact);
+  };
   pcUsers = new QTabWidget(tsCommon);
   pcUsers->setObjectName("pcUsers");
   tsContractUsers = new QWidget(pcUsers);
@@ -72,21 +165,59 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   TgarDataGridLevel* UserLevel = dgReservation->AddLevel();
   gvHotelContractUser = new TgarGridDBTableView;
   gvHotelContractUser->setObjectName("gvHotelContractUser");
-  gvHotelContractUser->OptionsData.Inserting = gvHotelContractUser->OptionsData.Deleting = false;
+  gvHotelContractUser->OptionsData.Inserting = gvHotelContractUser->OptionsData.Deleting = FUsersEditable;
+  gvHotelContractUser->OptionsData.DeletingConfirmation = false;
   UserLevel->SetView(gvHotelContractUser);
-  // Only the user's cell takes a click (its button); the rights are read as they are.
-  TgarGridColumn* User = AddLookupColumn(UserLevel, "UserGuid", "gcUserGuid", "Пользователь", 200, nullptr, "Name", true);
+  // The user's cell always takes a click (its button shows the user); the others only when the
+  // users may be changed.
+  TgarGridColumn* User = AddLookupColumn(UserLevel, "UserGuid", "gcUserGuid", "Пользователь", 180, nullptr, "Name", true);
   User->SortOrder = soAscending;
   User->SortIndex = 0;
-  AddLookupColumn(UserLevel, "CanModifyContract", "gcCanModifyContract", "Разрешены изменения договора", 215);
-  AddLookupColumn(UserLevel, "CanTuneNotice", "gcCanTuneNotice", "Настройка получателей уведомлений", 255);
-  AddLookupColumn(UserLevel, "CanTuneUser", "gcCanTuneUser", "Настрока пользователей", 180);
+  gcContactId = AddLookupColumn(UserLevel, ContactField, "gcContactId", "Контактная информация", 200, nullptr, "Name", FUsersEditable);
+  {
+    auto* P = new TgarLookupComboBoxProperties(gvHotelContractUser);
+    if (TgarEditRepositoryItem* Item = FindSharedRepositoryItem("erContactLookup")) P->Assign(*Item->Properties());
+    if (P->Buttons().size() < 2) {
+      TgarEditButton Open;
+      Open.Hint = "Открыть";
+      P->AddButton(Open);
+    }
+    P->SetListSource(FContactSource.get());
+    P->SetKeyFieldNames(Field::Id);
+    P->SetListFieldNames(NameField);
+    // The list is the contract's own: neither read again nor refreshed when a key is missing.
+    P->SetListAutoRefresh(false);
+    P->OnRefresh = nullptr;
+    P->SetImmediatePost(true);
+    P->OnGetDisplayText = [this](const Variant& Value, std::string& Text) { Text = ContactText(Value); };
+    P->OnEditValueChanged = [this](QObject*) { ContactEditedByUser = true; };
+    P->OnButtonClick = [this](QObject*, int Index) {
+      if (Index != 1 || !DataSet()->Active()) return;
+      RunGuarded([this] { EditContactOfParty(DataSet()->FieldByName(Field::HotelId)->Value(), DataSet()->FieldByName(Field::SupplierId)->Value()); });
+    };
+    gcContactId->Properties = P;
+  }
+  for (const auto& [Field, Name, Caption, Width] :
+       {std::tuple{"CanModifyContract", "gcCanModifyContract", "Разрешены изменения договора", 215},
+        std::tuple{"CanTuneNotice", "gcCanTuneNotice", "Настройка получателей уведомлений", 245},
+        std::tuple{"CanTuneUser", "gcCanTuneUser", "Настрока пользователей", 170}}) {
+    TgarGridColumn* Right = AddLookupColumn(UserLevel, Field, Name, Caption, Width, nullptr, "Name", FUsersEditable);
+    if (!FUsersEditable) continue;
+    // "Да" / "Нет", as the common check item shows them.
+    if (TgarEditRepositoryItem* Item = FindSharedRepositoryItem("erCheck")) {
+      auto* Check = new TgarCheckBoxProperties(gvHotelContractUser);
+      Check->Assign(*Item->Properties());
+      Right->Properties = Check;
+    } else {
+      Right->Properties = new TgarCheckBoxProperties(gvHotelContractUser);
+    }
+  }
   UserLevel->SetDataFrame(dfVkc_hotelcontractuser);
   vkcAuthorEditBox = new TvkcAuthorBox(this);
   vkcAuthorEditBox->setObjectName("vkcAuthorEditBox");
   vkcAuthorEditBox->AddDataFrameUserColumn(
       dfVkc_hotelcontractuser, gvHotelContractUser->DataController(), User,
-      MakeUserColumnOptions(0, true, false, nullptr, [this](TgarCustomClientDataFrame* View) { SetupUsersView(View); },
+      MakeUserColumnOptions(0, !FUsersEditable, false, nullptr, [this](TgarCustomClientDataFrame* View) { SetupUsersView(View); },
                             [this](TDataSet* D, bool& Accept) { FilterContractUser(D, Accept); }, true),
       "UserGuid", "ugName_multilanguage", "ugDescription_multilanguage");
   gvHotelContractUser->SyncHeader();
@@ -114,13 +245,17 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   QuotaGrid->setColumnStretch(1, 1);
   TvkcCardEditors QE(pQuota, QuotaGrid, FQuotaSource.get());
   eQuotaShortName = QE.Text(Field::ShortName, "Код:", 40, "eQuotaShortName");
-  eQuotaBeginDate = QE.Date(Field::BeginDate, "Действует с:", "eQuotaBeginDate");
-  eQuotaEndDate = QE.Date(Field::EndDate, "по:", "eQuotaEndDate");
+  vkcDateFromTillBoxQuota = AddPeriodBox(pQuota, QE, "Период действия квоты:", "vkcDateFromTillBoxQuota", FQuotaSource.get());
   // The quota's own set, else the contract's.
   eQuotaHotelSetId = QE.Text("HotelSetName", "Набор услуг:", 40, "eQuotaHotelSetId");
   eQuotaStopSale = QE.Text(Field::StopSalePeriod, "Остановка продажи:", 0, "eQuotaStopSale");
   eQuotaByRequestAfterStopSale =
       QE.Check(Field::ByRequestAfterStopSale, "Разрешено бронирование после остановки продажи", "eQuotaByRequestAfterStopSale");
+  // The quotas are only shown here.
+  for (TgarCustomEdit* Quota : std::initializer_list<TgarCustomEdit*>{eQuotaShortName, vkcDateFromTillBoxQuota->deDateFrom,
+                                                                      vkcDateFromTillBoxQuota->deDateTill, eQuotaHotelSetId,
+                                                                      eQuotaStopSale, eQuotaByRequestAfterStopSale})
+    SetEditorReadOnly(Quota, true);
   QuotaGrid->setRowStretch(QE.Row(), 1);
   Right->addWidget(pQuota, 1);
   connect(tcQuots, &QTabBar::currentChanged, this, [this](int Index) { QuotaTabChanged(Index); });
@@ -130,15 +265,21 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
     if (Previous) Previous(Sender, State, D);
     Opened();
   };
+  RegisterAutoRefreshHandler(this, [this](const void*, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind) {
+    ContactChanged(Tag, Keys, Kind);
+  });
   resize(900, 500);
 }
 
 TvkoHotelContractEditFrame::~TvkoHotelContractEditFrame() {
+  UnregisterAutoRefreshHandler(this);
   ReleaseCardControls(this);
   FQuotaSource->SetDataSet(nullptr);
+  FContactSource->SetDataSet(nullptr);
 }
 
 void TvkoHotelContractEditFrame::Opened() {
+  LoadContacts();
   FQuotas->Close();
   FQuotas->SetDataSetField(nullptr);
   auto* Nested = dynamic_cast<TDataSetField*>(DataSet()->Active() ? DataSet()->FindField("vkc_HotelQuota") : nullptr);
@@ -198,4 +339,119 @@ void TvkoHotelContractEditFrame::FilterContractUser(TDataSet* User, bool& Accept
   if (!Users || !Users->Active() || !Guid) return;
   Accept = !Users->ExpressionExists("(UserGuid <> ?) and (UserGuid = ?)",
                                     {Users->FieldByName("UserGuid")->Value(), Guid->Value()}, 0);
+}
+
+// ---- contacts ---------------------------------------------------------------------------------------
+
+void TvkoHotelContractEditFrame::LoadContacts() {
+  FContacts->EmptyDataSet();
+  auto* Nested = dynamic_cast<TDataSetField*>(DataSet()->Active() ? DataSet()->FindField(ContactTable) : nullptr);
+  if (!Nested) return;
+  TpulClientDataSet Rows;
+  Rows.SetDataSetField(Nested);
+  Rows.Open();
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
+    FContacts->Append();
+    FContacts->FieldByName(Field::Id)->SetValue(Rows.FieldByName(Field::Id)->Value());
+    CopyContact(Rows, *FContacts);
+    FContacts->Post();
+  }
+  Rows.Close();
+  Rows.SetDataSetField(nullptr);
+  FContacts->First();
+}
+
+std::string TvkoHotelContractEditFrame::ContactText(const Variant& ContactId) const {
+  if (VarIsEmptyValue(ContactId) || !FContacts->Active()) return {};
+  TpulClientDataSet Find;
+  Find.CloneCursor(FContacts.get(), true);
+  if (!Find.Locate(Field::Id, ContactId, 0)) return {};
+  const TpulLanguageId Language = VkcCurrentLanguage();
+  const Variant Name = Find.FieldByName(NameField)->Value();
+  std::string Text = VarIsEmptyValue(Name) ? std::string() : Trim(WideToUtf8(GetMLText(Name, Language)));
+  const Variant Position = Find.FieldByName(PositionField)->Value();
+  if (!VarIsEmptyValue(Position)) {
+    const std::string PositionName = GetReferenceRecordDisplayName(VkcOpenLookup("cdsPositionLookup"), Position, Language, true,
+                                                                   "Name_MultiLanguage", "ShortName", "ExternalOwned");
+    if (!PositionName.empty()) Text += " (" + PositionName + ")";
+  }
+  return Text;
+}
+
+void TvkoHotelContractEditFrame::SyncContacts(const Variant& Hotel, const Variant& Supplier, int Kind, const Variant& ContactId) {
+  TgarClientDataSet& Partner = *FPartnerContact;
+  if (!VarIsEmptyValue(Hotel) && Kind != 2) {
+    Partner.Close();
+    Partner.Params().ParamByName(Field::Id).SetValue(Hotel);
+    Partner.Params().ParamByName(ContactField).SetValue(VarIsEmptyValue(ContactId) ? Variant::Null() : ContactId);
+    Partner.Params().ParamByName(Field::SupplierId).SetValue(VarIsEmptyValue(Supplier) ? Variant::Null() : Supplier);
+    Partner.Open();
+  }
+  if (!DataFrame()->IsEditing() && VarIsEmptyValue(ContactId)) return;
+  if (VarIsEmptyValue(ContactId)) {
+    FContacts->EmptyDataSet();
+    if (!VarIsEmptyValue(Hotel))
+      for (Partner.First(); !Partner.Eof(); Partner.Next()) {
+        FContacts->Append();
+        FContacts->FieldByName(Field::Id)->SetValue(Partner.FieldByName(Field::Id)->Value());
+        CopyContact(Partner, *FContacts);
+        FContacts->Post();
+      }
+  } else if (Kind == 0 || Kind == 1) {
+    if (Partner.Active() && !Partner.IsEmpty()) {
+      Partner.First();
+      const bool Present = FContacts->Locate(Field::Id, ContactId, 0);
+      if (Present || Kind == 1) {
+        if (Present) {
+          FContacts->Edit();
+        } else {
+          FContacts->Append();
+          FContacts->FieldByName(Field::Id)->SetValue(ContactId);
+        }
+        CopyContact(Partner, *FContacts);
+        FContacts->Post();
+      }
+    }
+  } else if (Kind == 2) {
+    if (FContacts->Locate(Field::Id, ContactId, 0)) FContacts->Delete();
+    if (DataFrame()->IsEditing()) ClearFieldValueInFrame(dfVkc_hotelcontractuser, ContactField, ContactId);
+  }
+  // The cells show the contacts as they are now.
+  if (gvHotelContractUser->CellEditor()) gvHotelContractUser->PostOnExit();
+  gvHotelContractUser->viewport()->update();
+}
+
+void TvkoHotelContractEditFrame::ClearFieldValueInFrame(TpulCustomDataFrame* Frame, const char* FieldName, const Variant& Value) {
+  TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
+  if (!D || !D->Active()) return;
+  const Variant Key = D->IsEmpty() ? Variant::Null() : D->FieldByName("UserGuid")->Value();
+  while (D->Locate(FieldName, Value, 0)) {
+    if (!Frame->Edit()) break;
+    D->FieldByName(FieldName)->SetValue(Variant::Null());
+    if (!Frame->Apply()) break;
+  }
+  if (!VarIsEmptyValue(Key)) D->Locate("UserGuid", Key, 0);
+}
+
+void TvkoHotelContractEditFrame::ContactChanged(const std::string& Tag, const Variant& Keys, uint8_t Kind) {
+  if (!AnsiSameText(Tag, "vkc_Contact") || !DataSet()->Active()) return;
+  const Variant Hotel = DataSet()->FieldByName(Field::HotelId)->Value();
+  if (VarIsEmptyValue(Hotel)) return;
+  SyncContacts(Hotel, DataSet()->FieldByName(Field::SupplierId)->Value(), Kind, Keys);
+}
+
+void TvkoHotelContractEditFrame::EditContactOfParty(const Variant& Hotel, const Variant& Supplier) {
+  // The hotels' own cards are not in this program: only a supplier's contacts are edited here.
+  if (VarIsEmptyValue(Supplier) || !EditPartnerContact) return;
+  TDataSet* Users = dfVkc_hotelcontractuser->GetDataSet();
+  if (!Users->Active() || Users->IsEmpty()) return;
+  const Variant Before = Users->FieldByName(ContactField)->Value();
+  Variant Contact = Before;
+  if (!EditPartnerContact(Contact, Supplier)) return;
+  // The card's save announced the contact; the contract's list follows it here as well.
+  SyncContacts(Hotel, Supplier, VarIsEmptyValue(Before) ? 1 : 0, Contact);
+  if (!VarIsEmptyValue(Before) || VarIsEmptyValue(Contact)) return;
+  if (!dfVkc_hotelcontractuser->IsEditing() && !dfVkc_hotelcontractuser->Edit()) return;
+  Users->FieldByName(ContactField)->SetValue(Contact);
+  ContactEditedByUser = true;
 }

@@ -42,7 +42,7 @@ constexpr const TprotCall* SessionCalls[] = {
 
 constexpr const TprotCall* TourismCommonCalls[] = {&protTourism::SubmitPersonIds, &protTourism::EmployeeAccessRules,
                                                    &protTourism::CurrencyRates, &protTourism::CommonServerData,
-                                                   &protTourism::PromoActions};
+                                                   &protTourism::PromoActions, &protHotelContract::UserContact};
 constexpr const TprotCall* AgentCalls[] = {&protTourism::AgentEnvironment};
 constexpr const TprotCall* OrderBookCalls[] = {&protOrderBook::CalculatePrices,       &protOrderBook::CustomerBalance,
                                                &protOrderBook::SetCommentsReadTime,   &protOrderBook::EVoucherGatewayOfBook,

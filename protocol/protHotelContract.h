@@ -5,6 +5,7 @@
 #pragma once
 
 #include "protocol/protDescriptors.h"
+#include "protocol/protSecurity.h"
 
 namespace protHotelContract {
 
@@ -98,17 +99,42 @@ inline constexpr TprotField ContractUserFields[] = {
     {"ugName_multilanguage", F::MLText, 255},       {"ugDescription_multilanguage", F::MLText, 255}};
 inline constexpr TprotDataSet ContractUserSet{ContractUserFields};
 
-// One contract (Id) with its quotas and users, as its edit frame shows it (read-only; any session,
-// like the module's other contract reads).
+// Who may change a hotel contract (its users, so far).
+inline constexpr TprotSecurityObject asoHotelContract{"asoHotelContract", "{3A9E6C21-4F7B-4D18-9B2E-5C0D8A7F1E44}",
+                                                      "Договор с объектом размещения"};
+
+// The contract's own copy of the contact persons of its hotel and supplier (nested vkc_Contact): the
+// users' contacts point to them.
+inline constexpr TprotField ContactFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 255}, {"PositionId", F::Integer}};
+inline constexpr TprotDataSet ContactSet{ContactFields};
+
+// One contract (Id) with its quotas, users and contacts, as its edit frame shows it: read by any
+// session, like the module's other contract reads; its users are changed with asoHotelContract (the
+// contract's own fields, quotas and contacts are not changed here).
 inline constexpr TprotParam ContractParams[] = {{Field::Id, F::Integer}};
 inline constexpr TprotField ContractEditFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::DocNumber, F::String, 30},
     {Field::DocDate, F::DateTime},     {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime},
     {Field::HotelSetId, F::Integer},   {"HotelSetName", F::String, 40}, {Field::SupplierId, F::Integer},
     {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet},
-    {"vkc_HotelContractUser", F::DataSet, 0, 0, &ContractUserSet}};
-inline constexpr TprotProvider vkc_HotelContract_Edit{"vkc_HotelContract_Edit", Module, "vkc_hotelcontract", ContractParams,
-                                                     {ContractEditFields}, pfReadOnly};
+    {"vkc_HotelContractUser", F::DataSet, 0, 0, &ContractUserSet}, {"vkc_Contact", F::DataSet, 0, 0, &ContactSet}};
+inline constexpr TprotProvider vkc_HotelContract_Edit{
+    "vkc_HotelContract_Edit", Module, "vkc_hotelcontract", ContractParams, {ContractEditFields}, 0,
+    protChangeRight(asoHotelContract.Name, 0, protRightEdit, protRightEdit, protRightEdit)};
+
+// The contact persons of a hotel (Id) and of a supplier (SupplierId), or the one of them ContactId
+// names: what a contract copies into its own contacts (the tourism common module's).
+inline constexpr TprotParam PartnerContactParams[] = {{Field::Id, F::Integer}, {"ContactId", F::Integer}, {Field::SupplierId, F::Integer}};
+inline constexpr TprotProvider vkc_HotelContractContact_View{"vkc_HotelContractContact_View", "vkcCommonRemoteData",
+                                                            "vkc_partnercontact", PartnerContactParams, {ContactFields},
+                                                            pfReadOnly};
+
+// Call 318 of the tourism common module: the contact person a user account stands for (the user's
+// GUID as text); its Id, Empty when the user has none.
+inline constexpr TprotArg UserContactArgs[] = {protLinkArg, {"UserGuid", TprotArgType::Text}};
+inline constexpr TprotCall UserContact{"vkcCommonRemoteData", 318, "UserContact", TprotSession::Link, UserContactArgs,
+                                       TprotArgType::Any, protAnySession};
 
 // The hotel sets of one hotel (HotelId) or of all, with the check-in and check-out times of their
 // option without a date grid; IsDefault marks the hotel's default set.

@@ -1,5 +1,7 @@
 #include "protocol/protSecurity.h"
 
+#include "protocol/protHotelContract.h"
+
 #include <vector>
 
 namespace protSecurity {
@@ -34,6 +36,8 @@ constinit const TprotSecurityObject Tourism[] = {
     {"asoTransactionSchemeParamsChange_OOSC", "{865DEF0E-F806-487A-A1D9-03806A1808D2}",
      "Изменение параметров взаиморасчетов карточки разового поставщика"},
     {"asoEditingCodeLegalEntityBerin", "{F35BFDB1-B308-49C9-8C6E-4B933D0DA56E}", "Редактирование кода юрлица Берина"},
+    // The hotel contracts' right (the contract frame's users).
+    protHotelContract::asoHotelContract,
 };
 
 // The order book's guarded actions (the names the editor and the model ask by).

@@ -1,5 +1,7 @@
 #include "protocol/protVkcCommon.h"
 
+#include "protocol/protHotelContract.h"
+
 namespace protVkcCommon {
 namespace {
 
@@ -1229,6 +1231,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_SPO_SPOIdentity_Load,
     &vkc_ETicketTemplate_Load,
     &vkc_HotelCurationMessagesReciever_Load,
+    &protHotelContract::vkc_HotelContractContact_View,
 };
 }  // namespace
 

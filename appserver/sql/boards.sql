@@ -50,3 +50,8 @@ CREATE TABLE IF NOT EXISTS vkc_hotelcontractuser (
   CanModifyContract BOOLEAN NOT NULL DEFAULT 1, CanTuneNotice BOOLEAN NOT NULL DEFAULT 1,
   CanTuneUser BOOLEAN NOT NULL DEFAULT 1, PRIMARY KEY (HotelContractId, UserGuid));
 CREATE TABLE IF NOT EXISTS vkc_hoteluser (HotelId INTEGER NOT NULL, UserGuid TEXT NOT NULL, PRIMARY KEY (HotelId, UserGuid));
+-- A hotel's contact persons (a supplier's are its partner's, vkc_partnercontact; the two share one
+-- range of keys), and the contact person a user account stands for.
+CREATE TABLE IF NOT EXISTS vkc_hotelcontact (
+  Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, Name_multilanguage MLTEXT, PositionId INTEGER);
+CREATE TABLE IF NOT EXISTS vkc_usercontact (UserGuid TEXT PRIMARY KEY, ContactId INTEGER NOT NULL);

@@ -84,3 +84,16 @@ INSERT OR IGNORE INTO vkc_hoteluser (HotelId, UserGuid) VALUES
 INSERT OR IGNORE INTO vkc_hotelcontractuser (HotelContractId, UserGuid, CanModifyContract, CanTuneNotice, CanTuneUser) VALUES
   (1, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', 1, 1, 1),
   (1, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}', 1, 0, 0);
+
+-- The contact persons of «Морская звезда» and of its company; the manager's and the clerk's accounts
+-- stand for theirs (the night desk's for nobody). The manager's row of contract 1 names her contact.
+INSERT OR IGNORE INTO vkc_hotelcontact (Id, HotelId, Name_multilanguage, PositionId) VALUES
+  (6001, 1, 'RUS=Орлова Марина', 2),
+  (6002, 1, 'RUS=Соколов Павел', NULL);
+INSERT OR IGNORE INTO vkc_partnercontact (Id, PartnerId, Name_multilanguage, PositionId, Phone) VALUES
+  (6011, 40, 'RUS=Лебедев Игорь', 3, '+7 862 555-40-11');
+INSERT OR IGNORE INTO vkc_usercontact (UserGuid, ContactId) VALUES
+  ('{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', 6001),
+  ('{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}', 6011);
+UPDATE vkc_hotelcontractuser SET ContactId = 6001
+  WHERE HotelContractId = 1 AND UserGuid = '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}' AND ContactId IS NULL;

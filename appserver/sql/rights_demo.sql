@@ -82,3 +82,6 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
 -- to the offers that priced a day); the agency and the reader none.
 INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
   SELECT r.id, '{499F620E-E4CA-48B2-89F5-20FAE251244A}', 1 FROM as_role r WHERE r.shortname = 'manager';
+-- The hotel contracts {3A9E6C21-...1E44}: the operator manager changes their users.
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT id, '{3A9E6C21-4F7B-4D18-9B2E-5C0D8A7F1E44}', 7 FROM as_role WHERE shortname = 'manager';

@@ -19,6 +19,7 @@
 #include "appserver/AppServerDatabase.h"
 #include "clientdata/pulDBClient.h"
 #include "contracts/vkoHotelContractEditFrm.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include <QTabBar>
 #include <QTabWidget>
@@ -365,13 +366,18 @@ TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
     if (!Contract && W->isVisible()) Contract = W->findChild<TvkoHotelContractEditFrame*>();
   ASSERT_NE(Contract, nullptr) << Run.LastShown();
   EXPECT_EQ(VarToStr(Contract->eDocNumber->EditValue()), "ДГ-2027/02");
-  EXPECT_EQ(Contract->DataFrame()->AllowedActions(), ActionBit(TpulDataFrameAction::daView));
+  // Shown, not edited (the administrator might change its users).
+  EXPECT_FALSE(Contract->DataFrame()->IsEditing());
+  EXPECT_FALSE(Contract->eDocNumber->CanModify());
   EXPECT_EQ(Contract->pcContract->currentWidget(), Contract->tsQuots);
   ASSERT_GE(Contract->tcQuots->currentIndex(), 0);
   EXPECT_EQ(Contract->tcQuots->tabData(Contract->tcQuots->currentIndex()).toInt(), 8);
   EXPECT_EQ(VarToStr(Contract->eQuotaShortName->EditValue()), "Квота сезона");
   // No set of its own: the contract's.
   EXPECT_EQ(VarToStr(Contract->eQuotaHotelSetId->EditValue()), "Горный воздух 2027");
+  // The quota's period in its period box, read-only.
+  EXPECT_FALSE(VarIsEmptyValue(Contract->vkcDateFromTillBoxQuota->deDateFrom->EditValue()));
+  EXPECT_FALSE(Contract->vkcDateFromTillBoxQuota->deDateTill->CanModify());
   QWidget* Form = Contract->window();
   Form->resize(760, 440);
   QApplication::processEvents();
