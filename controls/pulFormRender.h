@@ -7,5 +7,13 @@
 
 class QWidget;
 
+#include <vector>
+
+// With VOYA_CRUSH_LOG set, the widgets a render finds crushed (see CrushedWidgets) are appended to
+// that file under the render's name.
 std::string RenderWidgetToPng(QWidget* Widget, const std::string& Name);
+// The captioned buttons, labels and editors shown under Root that got less room than they need
+// (give or take a pixel of frame): a layout squeezed below its minimum paints its rows over one
+// another. One line each: object name, caption, size and need.
+std::vector<std::string> CrushedWidgets(QWidget& Root);
 std::string RenderFolder();

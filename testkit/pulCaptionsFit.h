@@ -1,11 +1,7 @@
 #pragma once
 // Texts read whole: a table's column captions, a grid's cell texts.
 
-#include <QAbstractButton>
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTableWidget>
@@ -14,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "controls/pulFormRender.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 
@@ -34,26 +31,9 @@ inline void ExpectTextFits(const QLineEdit& Edit) {
   EXPECT_LE(Edit.fontMetrics().horizontalAdvance(Edit.text()), Room) << Edit.objectName().toStdString() << ": " << Edit.text().toStdString();
 }
 
-// No label, button or editor shown under Root got less room than it needs (give or take a pixel
-// of frame): a layout squeezed
-// below its minimum paints its rows over one another.
+// No label, button or editor shown under Root got less room than it needs.
 inline void ExpectNothingCrushed(QWidget& Root) {
-  for (QWidget* W : Root.findChildren<QWidget*>()) {
-    if (!W->isVisibleTo(&Root)) continue;
-    auto* Label = qobject_cast<QLabel*>(W);
-    auto* Button = qobject_cast<QAbstractButton*>(W);
-    // Captioned buttons and labels, and editors (not the parts inside them: a spin's arrows are
-    // half-height by design, and an editor's own buttons go with it).
-    const bool Leaf = (Button && !Button->text().isEmpty()) || qobject_cast<QComboBox*>(W) || qobject_cast<QLineEdit*>(W) ||
-                      (Label && !Label->text().isEmpty() && !Label->wordWrap());
-    if (!Leaf || qobject_cast<QLineEdit*>(W->parentWidget()) || qobject_cast<QAbstractSpinBox*>(W->parentWidget())) continue;
-    const QSize Need = W->minimumSizeHint();
-    const std::string What = W->objectName().toStdString() + " " + (Label ? Label->text() : Button ? Button->text() : QString()).toStdString();
-    EXPECT_GE(W->height() + 2, Need.height()) << What;
-    if (Label || Button) {
-      EXPECT_GE(W->width() + 2, Need.width()) << What;
-    }
-  }
+  for (const std::string& Line : CrushedWidgets(Root)) ADD_FAILURE() << Line;
 }
 
 // Every text a grid shows fits its column, but for the columns (by field) whose width is capped.
