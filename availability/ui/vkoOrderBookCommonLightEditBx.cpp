@@ -56,6 +56,7 @@
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "availability/ui/vkoMulClientDataSet.h"
 #include "protocol/protAvailability.h"
 
 namespace AvailField = protAvailability::Field;
@@ -90,7 +91,7 @@ public:
 
 protected:
   std::unique_ptr<TDataSet> CreateDataSet() override {
-    auto D = std::make_unique<TpulClientDataSet>();
+    auto D = std::make_unique<TvkoMulClientDataSet>();
     D->SetName("dsTouristList");
     auto& Defs = D->FieldDefs();
     Defs.Add("Id", ftInteger);
@@ -481,7 +482,7 @@ TvkoOrderBookCommonInfo* TvkoOrderBookCommonLightEditBox::GetCommonInfo() {
 }
 
 void TvkoOrderBookCommonLightEditBox::CreateHeader() {
-  FHeader = std::make_unique<TpulClientDataSet>();
+  FHeader = std::make_unique<TvkoMulClientDataSet>();
   for (const char* F : {"Id", "TourId", "TourPointId", "HotelId", "TouragencyId", "SubagencyId", "CorporativeClientId",
                         "PersonId", "PersonalCardId", "TouragencyContractId", "CorporativeClientContractId", "CurrencyId",
                         "ExchangeRuleId"})

@@ -28,6 +28,7 @@ class TDataSet;
 class TDataSource;
 class TgarDBLookupComboBox;
 class TpulClientDataSet;
+class TvkoMulClientDataSet;
 class TpulCustomDataFrame;
 class TgarClientDataFrame;
 class TgarChildClientDataFrame;
@@ -247,7 +248,7 @@ private:
   bool FTouristMarkBound = false;
   void TouristCountEdited(int Count);
   std::vector<TvkoLightTour> FTours;
-  std::unique_ptr<TpulClientDataSet> FHeader;
+  std::unique_ptr<TvkoMulClientDataSet> FHeader;
   std::unique_ptr<TgarClientDataFrame> FPersonDetail;
   void CreatePersonFrames();
   // The person's names and card into the header and the buyer's tourist data.

@@ -20,6 +20,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "clientdata/DB.h"
+#include "clientdata/pulDB.h"
 #include "clientdata/pulDataFrame.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkcPromoActionBx.h"
@@ -265,6 +266,25 @@ TEST(LightEditor, ATouristsNameIsTypedInItsPartsAndTheFullNameFollows) {
   E.show();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&E, "LightEditorTouristNameParts").empty());
+}
+
+// The editor's header and tourists tell their multi-language fields by their own definitions,
+// each with the id field that names its text, as the server's packets tell theirs.
+TEST(LightEditor, TheHeaderAndTouristsNameTheirMultiLanguageFieldsWithTheirIds) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.InitCustomerBox(false);
+  ASSERT_NE(E.Header(), nullptr);
+  struct Case {
+    TDataSet* D;
+    const char *Field, *Companion;
+  } Cases[] = {{E.Header(), "FirstName_multilanguage", "FirstNameId"}, {E.Header(), "MiddleName_multilanguage", "MiddleNameId"},
+               {E.Header(), "LastName_multilanguage", "LastNameId"},   {E.Header(), "Name_multilanguage", "NameId"},
+               {E.TouristDataSet(), "FullName_multilanguage", "FullNameId"}};
+  for (const Case& C : Cases) {
+    auto* F = dynamic_cast<TpulMultiLanguageField*>(C.D->FieldByName(C.Field));
+    ASSERT_NE(F, nullptr) << C.Field;
+    EXPECT_EQ(F->CompanionFieldName(), C.Companion);
+  }
 }
 
 TEST(LightEditor, APersonCreatedAndNotUsedIsReleasedOnce) {
