@@ -33,6 +33,7 @@
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBoxCalls.h"
 #include "protocol/protAvailability.h"
+#include "protocol/protVkoReference.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -2075,6 +2076,13 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
         "WHERE p.ServiceTypeId = 1 AND COALESCE(s.HotelId, p.HotelId) = h.id) FROM vkc_hotel h "
         "WHERE :TourId IS NULL AND h.Inactive = 0 AND EXISTS (SELECT 1 FROM vkc_hotelcontract c WHERE c.HotelId = h.id) "
         "ORDER BY 1, 2"));
+    // A route is sold while a trip of it has seat quotas: with each tour whose transport point
+    // carries the trip (either way), or with no tour when none does.
+    Reference->Providers.push_back(DeclaredProvider(
+        protVkoReference::vko_TranspReservation_GetAvailPointsLoad,
+        "SELECT DISTINCT p.TourId, t.TransportTypeId, t.DepartureTownId AS DeparturePointId, t.ArrivalTownId AS ArrivalPointId "
+        "FROM vkc_trip t LEFT JOIN vkc_tourpoint p ON p.ServiceTypeId = 2 AND p.Inactive = 0 AND (p.TripId = t.Id OR p.BackTripId = t.Id) "
+        "WHERE t.Inactive = 0 AND EXISTS (SELECT 1 FROM vko_transpquota q WHERE q.TripId = t.Id) ORDER BY 1, 2, 3, 4"));
     TAppServerProvider Actions{PA::vkc_Action_Load.Name, "", "", {"Id"}, true};
     Actions.Read = [](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
       return ReadHotelActions(Server.Database(), Params);

@@ -119,12 +119,20 @@ constinit const TprotField vko_Person_EditDetailFields[] = {
 };
 constinit const TprotDataSet vko_Person_EditDetailFieldsSet{vko_Person_EditDetailFields};
 constinit const TprotParam vko_Person_EditDetailParams[] = {{Field::Id, F::Integer}};
+constinit const TprotField vko_TranspReservation_GetAvailPointsLoadFields[] = {
+    {Field::TourId, F::Integer},
+    {Field::TransportTypeId, F::Integer},
+    {Field::DeparturePointId, F::Integer},
+    {Field::ArrivalPointId, F::Integer},
+};
+constinit const TprotDataSet vko_TranspReservation_GetAvailPointsLoadFieldsSet{vko_TranspReservation_GetAvailPointsLoadFields};
 
 }  // namespace
 
 constinit const TprotProvider vko_Person_EditDetail{"vko_Person_EditDetail", Module, "vkc_physicalperson", vko_Person_EditDetailParams,
                                                     vko_Person_EditDetailFieldsSet, pfReadOnly,
                                                     protReadRight(protSecurity::asdOrderBookPerson.Name, protRightView)};
+constinit const TprotProvider vko_TranspReservation_GetAvailPointsLoad{"vko_TranspReservation_GetAvailPointsLoad", Module, "", {}, vko_TranspReservation_GetAvailPointsLoadFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_HotelContractExists_View{"vko_HotelContractExists_View", Module, "vko_suppliercontract", vko_HotelContractExists_ViewParams, vko_HotelContractExists_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_TripContractExists_View{"vko_TripContractExists_View", Module, "vko_suppliercontract", vko_TripContractExists_ViewParams, vko_TripContractExists_ViewFieldsSet, pfReadOnly};
 constinit const TprotProvider vko_TransferContractExists_View{"vko_TransferContractExists_View", Module, "vko_suppliercontract", vko_TransferContractExists_ViewParams, vko_TransferContractExists_ViewFieldsSet, pfReadOnly};
@@ -143,6 +151,7 @@ constinit const TprotProvider* const AllProviders[] = {
     &vko_CustomContractExists_View,
     &vko_ServiceContract_ServiceSetLoad,
     &vko_Person_EditDetail,
+    &vko_TranspReservation_GetAvailPointsLoad,
     &::protTransport::vko_TranspRsrvSeatQuota_QuotaPriceList_Around,
     &::protTransport::vko_TranspReservationBoardLoad,
     &::protTransport::vko_TripPath_TripDetailLoad,

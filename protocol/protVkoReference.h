@@ -13,8 +13,10 @@ inline constexpr char Module[] = "vkoReferenceBookRemoteData";
 // Field and parameter names, spelt as on the wire.
 namespace Field {
 inline constexpr char ArrivalPointID[] = "ArrivalPointID";
+inline constexpr char ArrivalPointId[] = "ArrivalPointId";
 inline constexpr char ContractExists[] = "ContractExists";
 inline constexpr char DeparturePointID[] = "DeparturePointID";
+inline constexpr char DeparturePointId[] = "DeparturePointId";
 inline constexpr char HotelID[] = "HotelID";
 inline constexpr char Id[] = "Id";
 inline constexpr char Name_MultiLanguage[] = "Name_MultiLanguage";
@@ -22,6 +24,8 @@ inline constexpr char OrderClsid[] = "OrderClsid";
 inline constexpr char PaymentScheduleDate[] = "PaymentScheduleDate";
 inline constexpr char PaymentSchedulePrepayPercent[] = "PaymentSchedulePrepayPercent";
 inline constexpr char ReservationDataXML[] = "ReservationDataXML";
+inline constexpr char TourId[] = "TourId";
+inline constexpr char TransportTypeId[] = "TransportTypeId";
 inline constexpr char TouragencyWorkRuleId[] = "TouragencyWorkRuleId";
 inline constexpr char CorporativeClientWorkRuleId[] = "CorporativeClientWorkRuleId";
 inline constexpr char PersonWorkRuleId[] = "PersonWorkRuleId";
@@ -54,6 +58,9 @@ extern const TprotProvider vko_Reservation_GetPaymentSchedule;
 // with the nested person ("vkc_Person") and his contact ("vkc_Contact", the name parts). Read
 // only: the person is changed on his own card.
 extern const TprotProvider vko_Person_EditDetail;
+// The tours, transport types and departure and arrival points for which transport is sold (a
+// route sold outside any tour has no tour).
+extern const TprotProvider vko_TranspReservation_GetAvailPointsLoad;
 // Every provider of the module, for the contract's module list.
 std::span<const TprotProvider* const> Providers();
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerDatabase.h"
@@ -19,6 +20,7 @@
 #include "protocol/protAvailability.h"
 #include "protocol/protCheck.h"
 #include "protocol/protTransport.h"
+#include "protocol/protVkoReference.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
@@ -1608,4 +1610,24 @@ TEST(Availability, TheBookingsPricesNameTheServiceAndTransferOrdersItMade) {
     EXPECT_EQ(ByOrder[2], std::make_pair(104, Currency::FromInt(C.Insurance))) << C.Customer << ": tour 10's insurance for both";
     EXPECT_EQ(ByOrder[3], std::make_pair(103, Currency::FromInt(C.Transfer))) << C.Customer << ": the transfer for both";
   }
+}
+
+// A transport route is listed while a trip of it has seat quotas: with each tour whose transport
+// point carries the trip either way, and with no tour when none does; a closed trip is not listed.
+TEST(Availability, TransportRoutesAreListedWithTheToursThatCarryThem) {
+  TFrontServer S("availability_routes");
+  TAgent U(S, "agency");
+  TLinkedClientDataSet D;
+  D.Link = U.Link;
+  D.SetAppServer(U.Client.Broker.GetServer());
+  D.SetProviderName(protVkoReference::vko_TranspReservation_GetAvailPointsLoad.Name);
+  D.Open();
+  std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> Rows;
+  for (D.First(); !D.Eof(); D.Next())
+    Rows.insert({VarToIntOrZero(D.FieldByName("TourId")->Value()), D.FieldByName("TransportTypeId")->AsInteger(),
+                 D.FieldByName("DeparturePointId")->AsInteger(), D.FieldByName("ArrivalPointId")->AsInteger()});
+  // Sochi both ways with its tour, Kaliningrad with its tour, Antalya with none; the train is closed.
+  const std::set<std::tuple<int32_t, int32_t, int32_t, int32_t>> Expected = {
+      {10, 1, 11, 7}, {10, 1, 7, 11}, {12, 1, 11, 9}, {0, 1, 11, 13}};
+  EXPECT_EQ(Rows, Expected);
 }

@@ -7,7 +7,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/garDataFrame.h"
@@ -45,8 +48,13 @@
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
+#include "orders/transport/vkoTranspSeatGrid.h"
+#include "orders/transport/vkoTranspTripDetailDlg.h"
+#include "boards/grid/garDateQuantumGrid.h"
+#include "boards/grid/garAbstractDateGrid.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protVkoReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -68,24 +76,6 @@ using vko_availability_ui::ToDate;
 constexpr int Left = 8, EditorWidth = 260, PortWidth = 170, RowHeight = 28;
 
 double DayOf(const Variant& V) { return VarIsEmptyValue(V) ? 0 : std::floor(VarToDateOrNoDate(V).Value); }
-
-// The active trips of the trip lookup: transport type, departure and arrival town.
-struct TTrip {
-  int32_t Type = 0, From = 0, To = 0;
-};
-std::vector<TTrip> ActiveTrips() {
-  std::vector<TTrip> Out;
-  TpulCustomClientDataSet* Trips = FindVkcLookup("cdsTripLookup");
-  if (!Trips) return Out;
-  if (!Trips->Active()) Trips->Open();
-  for (Trips->First(); !Trips->Eof(); Trips->Next()) {
-    if (TField* I = Trips->FindField(BookField::Inactive); I && I->AsBoolean()) continue;
-    Out.push_back({VarToIntOrZero(Trips->FieldByName(BookField::TransportTypeId)->Value()),
-                   VarToIntOrZero(Trips->FieldByName("DepartureTownId")->Value()),
-                   VarToIntOrZero(Trips->FieldByName("ArrivalTownId")->Value())});
-  }
-  return Out;
-}
 
 // The active rows of a lookup whose field equals the value (ids).
 std::set<int32_t> ActiveIdsWhere(const char* Lookup, const char* Field, int32_t Value, const char* Field2 = nullptr,
@@ -130,6 +120,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
              {"TransportClassId", ftInteger}, {"PromoActionId", ftInteger}});
   DataSet()->Params().ParamByName("TourProductType").SetValue(Variant(int32_t(2)));
   DataSet()->Params().ParamByName("IsAround").SetValue(Variant(false));
+  dsAvailPointsList = std::make_unique<TgarClientDataFrame>();
+  dsAvailPointsList->SetName("dsAvailPointsList");
+  dsAvailPointsList->FrameDataSet()->SetProviderName(protVkoReference::vko_TranspReservation_GetAvailPointsLoad.Name);
 
   // ---- the parameter page ----
   auto Lookup = [this](const char* Name, const char* Caption, QLabel*& Label, TvkoKeyNameList& List, const char* Field) {
@@ -261,6 +254,20 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   Board->tcMain->hide();
   Main->addWidget(Board, 1);
   tsView->layout()->addWidget(Page);
+  cdsTourPointBackTrip = new TvkcTourPointLoadBox(pParams);
+  cdsTourPointBackTrip->setObjectName("cdsTourPointBackTrip");
+  cdsTourPointBackTrip->hide();
+  Board->gBack->RowFilter = [this](int32_t Key) { return ReturnRowShown(Key); };
+  TvkoTranspReservationGrid& Outbound = Board->Grid(false);
+  Outbound.OnChange = [this, Previous = Outbound.OnChange](TgarDateQuantumGrid* G) {
+    if (Previous) Previous(G);
+    OutboundTripChanged();
+  };
+  for (TgarBoardView* V : {Board->gThere, Board->gBack}) V->viewport()->installEventFilter(this);
+  // A round trip's boards scroll their days together.
+  connect(Board->gThere->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (IsRoundTrip()) Board->gBack->SetLeftPos(Board->gThere->LeftPos());
+  });
   connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) {
     if (On != IsRoundTrip()) SetParamValue("IsAround", Variant(On));
   });
@@ -309,6 +316,8 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   }
   LayoutParams();
   PresentationChanged();
+  // The base listed the tours before this view's rule could answer.
+  RebuildTours();
 }
 
 TvkoTranspPlacesAvailabilityViewFrame::~TvkoTranspPlacesAvailabilityViewFrame() {
@@ -444,26 +453,54 @@ void TvkoTranspPlacesAvailabilityViewFrame::ParamChanged(const std::string& Name
   }
 }
 
+const std::vector<TvkoTranspPlacesAvailabilityViewFrame::TAvailPoint>& TvkoTranspPlacesAvailabilityViewFrame::AvailPoints() {
+  if (FAvailPointsRead) return FAvailPoints;
+  TgarFrameClientDataset* List = dsAvailPointsList->FrameDataSet();
+  try {
+    if (!List->ConnectionBroker() && DesktopConnectionBrokerHook())
+      if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) List->SetConnectionBroker(B);
+    List->Open();
+  } catch (const std::exception&) {
+    // Without a session no route is offered.
+    return FAvailPoints;
+  }
+  FAvailPointsRead = true;
+  for (List->First(); !List->Eof(); List->Next())
+    FAvailPoints.push_back({VarToIntOrZero(List->FieldByName(AvailField::TourId)->Value()),
+                            VarToIntOrZero(List->FieldByName(BookField::TransportTypeId)->Value()),
+                            VarToIntOrZero(List->FieldByName(BookField::DeparturePointId)->Value()),
+                            VarToIntOrZero(List->FieldByName(BookField::ArrivalPointId)->Value())});
+  return FAvailPoints;
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::IsTourAllowed(const Variant& TourId) {
+  if (!TvkoPlacesAvailabilityViewFrame::IsTourAllowed(TourId)) return false;
+  const int32_t Tour = VarToIntOrZero(TourId);
+  return std::any_of(AvailPoints().begin(), AvailPoints().end(), [Tour](const TAvailPoint& P) { return P.Tour == Tour; });
+}
+
 void TvkoTranspPlacesAvailabilityViewFrame::FillTransportTypes() {
   const Variant Tour = Param("TourId"), Point = Param("TourPointId");
+  const bool TourChosen = !VarIsEmptyValue(Tour) && vkcTourPointLoadBox->IsLoaded();
   std::set<int32_t> Types;
-  for (const TTrip& T : ActiveTrips()) {
+  for (const TAvailPoint& P : AvailPoints())
     // With a tour, only a type one of its points carries.
-    if (!VarIsEmptyValue(Tour) && vkcTourPointLoadBox->IsLoaded() &&
-        !vkcTourPointLoadBox->LocateTransportTourPoint(Tour, Point, Variant(T.Type)))
-      continue;
-    Types.insert(T.Type);
-  }
+    if (!TourChosen || vkcTourPointLoadBox->LocateTransportTourPoint(Tour, Point, Variant(P.Type))) Types.insert(P.Type);
   TransportTypes.Fill(Named(Types, "cdsTransportTypeLookup"));
   if (!TransportTypes.Holds(Param("TransportTypeId"))) SetParamValue("TransportTypeId", Variant::Null());
   FillDeparturePoints();
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::FillDeparturePoints() {
-  const int32_t Type = VarToIntOrZero(Param("TransportTypeId"));
+  const Variant Tour = Param("TourId"), Point = Param("TourPointId"), Type = Param("TransportTypeId");
+  const bool TourChosen = !VarIsEmptyValue(Tour) && vkcTourPointLoadBox->IsLoaded();
   std::set<int32_t> Towns;
-  for (const TTrip& T : ActiveTrips())
-    if (!Type || T.Type == Type) Towns.insert(T.From);
+  for (const TAvailPoint& P : AvailPoints()) {
+    if (!VarIsEmptyValue(Type) && P.Type != VarToIntOrZero(Type)) continue;
+    // With a tour, a departure of its transport points.
+    if (TourChosen && !vkcTourPointLoadBox->LocateDepartureTourPoint(Tour, Point, Variant(P.Type), Variant(P.From))) continue;
+    Towns.insert(P.From);
+  }
   DeparturePoints.Fill(Named(Towns, "cdsTownLookup"));
   // A departure no longer offered goes with its arrival and their ports.
   if (!DeparturePoints.Holds(Param("DeparturePointId"))) {
@@ -474,12 +511,16 @@ void TvkoTranspPlacesAvailabilityViewFrame::FillDeparturePoints() {
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::FillArrivalPoints() {
-  const int32_t Type = VarToIntOrZero(Param("TransportTypeId")), From = VarToIntOrZero(Param("DeparturePointId"));
+  const Variant Tour = Param("TourId"), Point = Param("TourPointId"), Type = Param("TransportTypeId");
+  const int32_t From = VarToIntOrZero(Param("DeparturePointId"));
+  const bool TourChosen = !VarIsEmptyValue(Tour) && vkcTourPointLoadBox->IsLoaded();
   std::set<int32_t> Towns;
   // Nothing before a departure is chosen.
-  if (From)
-    for (const TTrip& T : ActiveTrips())
-      if ((!Type || T.Type == Type) && T.From == From) Towns.insert(T.To);
+  for (const TAvailPoint& P : AvailPoints()) {
+    if (!From || P.From != From || (!VarIsEmptyValue(Type) && P.Type != VarToIntOrZero(Type))) continue;
+    if (TourChosen && !vkcTourPointLoadBox->LocateRouteTourPoint(Tour, Point, Variant(P.Type), Variant(P.From), Variant(P.To))) continue;
+    Towns.insert(P.To);
+  }
   ArrivalPoints.Fill(Named(Towns, "cdsTownLookup"));
   if (!ArrivalPoints.Holds(Param("ArrivalPointId"))) SetParamValue("ArrivalPointId", Variant::Null());
   FillPorts();
@@ -644,6 +685,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
   B.TransportTypeId = P.TransportTypeId, B.DeparturePointId = P.DeparturePointId, B.ArrivalPointId = P.ArrivalPointId;
   B.TouragencyId = P.TouragencyId;
   B.BeginDate = P.BeginDate, B.EndDate = P.EndDate;
+  FReturnFilterTripId = Variant::Null();
   Board->Load(B);
   Board->SetRoundTrip(Round);
   FBoardLoaded = true;
@@ -651,6 +693,87 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
       Q("Рейсы туда: " + FormatRouteText(P.DeparturePointId, P.DeparturePortId, P.ArrivalPointId, P.ArrivalPortId, VkcCurrentLanguage())));
   Board->lBack->setText(Q("Рейсы обратно: " +
                           FormatRouteText(P.ArrivalPointId, P.ArrivalPortId, P.DeparturePointId, P.DeparturePortId, VkcCurrentLanguage())));
+}
+
+Variant TvkoTranspPlacesAvailabilityViewFrame::LineValue(const Variant& RowId, const char* Field) const {
+  if (!Board->cdsBoard.Active()) return Variant::Null();
+  TDataSet* Lines = GetNestedDataSet(Board->cdsBoard, "RBlines");
+  if (!Lines) return Variant::Null();
+  for (Lines->First(); !Lines->Eof(); Lines->Next())
+    if (VarSameValues(Lines->FieldByName(AvailField::Id)->Value(), RowId)) return Lines->FieldByName(Field)->Value();
+  return Variant::Null();
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::ReturnRowShown(int32_t RowId) {
+  if (VarIsEmptyValue(FReturnFilterTripId) || !cdsTourPointBackTrip->IsLoaded()) return true;
+  const Variant Trip = LineValue(Variant(RowId), BookField::TripId);
+  return cdsTourPointBackTrip->cdsTourPointLoad->Locate("TripId;BackTripId", VarArrayOf({FReturnFilterTripId, Trip}), 0);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::OutboundTripChanged() {
+  // A tour keeps the boards to its own trips already.
+  if (!VarIsEmptyValue(Param("TourId")) && !VarIsEmptyValue(FReturnFilterTripId)) FReturnFilterTripId = Variant::Null();
+  if (!VarIsEmptyValue(Param("TourId"))) return;
+  const TvkoTripRecord Out = Board->Chosen(false);
+  const Variant Trip = Out.IsValid() ? Out.TripId : Variant::Null();
+  if (VarSameValues(Trip, FReturnFilterTripId)) return;
+  FReturnFilterTripId = Trip;
+  if (!VarIsEmptyValue(Trip)) {
+    // The pairs of the route for the customer, read again when one of their values changed.
+    cdsTourPointBackTrip->SetParams(Param("TourId"), Variant(int32_t(2)), false, Variant::Null(), GetCustomerOrgId(),
+                                    Param("ArrivalPointId"), Param("DeparturePointId"), Param("TransportTypeId"), Variant::Null());
+  }
+  ApplyReturnFilter();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ApplyReturnFilter() {
+  TvkoTranspReservationGrid& G = Board->Grid(true);
+  if (!G.ReservationData || !G.ReservationData->RowsDataSet) return;
+  G.BeginUpdate();
+  try {
+    // The rows again, then their cells (the cells are kept by row).
+    G.SetRowDataSet(G.ReservationData->RowsDataSet);
+    G.PaintItems();
+  } catch (...) {
+    G.EndUpdate();
+    throw;
+  }
+  G.EndUpdate();
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::ShowTripDetails(bool Back) {
+  const TvkoTripRecord R = Board->Chosen(Back);
+  if (!R.IsValid()) return false;
+  std::string Text;
+  if (TDataSet* Lines = Board->cdsBoard.Active() ? GetNestedDataSet(Board->cdsBoard, "RBlines") : nullptr)
+    for (Lines->First(); !Lines->Eof(); Lines->Next())
+      if (VarSameValues(Lines->FieldByName(BookField::TripId)->Value(), R.TripId)) {
+        Text = VarToTextDef(Lines->FieldByName("TripName")->Value(), "");
+        break;
+      }
+  TvkoTranspReservationBoardTripDetailDialog Details(window());
+  if (!RunTripDetails) return Details.Execute(R.TripId, Text, R.Date) == QDialog::Accepted;
+  Details.Load(R.TripId, Text, R.Date);
+  RunTripDetails(Details);
+  return true;
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::eventFilter(QObject* Watched, QEvent* Event) {
+  // A click on the outbound board picks its trip (the press chose the cell).
+  if (Event->type() == QEvent::MouseButtonRelease && Watched == Board->gThere->viewport()) OutboundTripChanged();
+  // The first click of a double click picked the cell.
+  if (Event->type() == QEvent::MouseButtonDblClick)
+    for (const bool Back : {false, true})
+      if (Watched == (Back ? Board->gBack : Board->gThere)->viewport()) {
+        try {
+          ShowTripDetails(Back);
+        } catch (const EAbort&) {
+        } catch (const std::exception& E) {
+          ShowError(E.what());
+        }
+        return true;
+      }
+  return TvkoPlacesAvailabilityViewFrame::eventFilter(Watched, Event);
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound, TvkoTripRecord& Return) {
@@ -826,6 +949,44 @@ TzepTranspPlacesAvailabilityViewFrame::TzepTranspPlacesAvailabilityViewFrame(QWi
   SetAgencyNetworkTouragencyFilter(vkoOrderBookCustomerBox, 0);
   LayoutParams();
   OpenBookedBook = [this](const Variant& Packet, int32_t) { OpenBookedOrderBook(Packet); };
+
+  alTools = new TpulActionList(this);
+  aClearParams = new TpulAction(alTools);
+  aClearParams->setObjectName("aClearParams");
+  aClearParams->SetCaption("Очистить параметры");
+  aClearParams->SetImageIndex(58);
+  aClearParams->SetEvent(40);  // the frames' clear-parameters event
+  aBack = new TpulAction(alTools);
+  aBack->setObjectName("aBack");
+  aBack->SetCaption("Назад");
+  aBack->SetImageIndex(59);
+  aBack->SetShortCut("Alt+Left");
+  aForward = new TpulAction(alTools);
+  aForward->setObjectName("aForward");
+  aForward->SetCaption("Вперед");
+  aForward->SetImageIndex(60);
+  aForward->SetShortCut("Alt+Right");
+  // Forward's rule is asked directly: a hidden action is not updated.
+  auto ForwardAllowed = [this] { return !ViewPageActive() && IsForwardAllowed(); };
+  aForward->OnUpdate = [this, ForwardAllowed](QObject*) { aForward->setEnabled(ForwardAllowed()); };
+  aForward->OnExecute = [this](QObject*) { SetActivePage(tsView); };
+  aBack->OnUpdate = [this, ForwardAllowed](QObject*) { aBack->setEnabled(!ForwardAllowed()); };
+  aBack->OnExecute = [this](QObject*) { SetActivePage(tsParams); };
+  auto ShowPageActions = [this] {
+    const bool View = ViewPageActive();
+    aClearParams->setVisible(!View);
+    aForward->setVisible(!View);
+    aBack->setVisible(View);
+  };
+  connect(pcParamView, &QTabWidget::currentChanged, this, ShowPageActions);
+  ShowPageActions();
+}
+
+bool TzepTranspPlacesAvailabilityViewFrame::IsForwardAllowed() {
+  std::vector<const char*> Needed = {"BeginDate", "TransportTypeId", "DeparturePointId", "ArrivalPointId"};
+  // The end date as the search asks for it: over a period, or for a round trip.
+  if (!IsTableView() || IsRoundTrip()) Needed.push_back("EndDate");
+  return std::none_of(Needed.begin(), Needed.end(), [this](const char* Name) { return VarIsEmptyValue(Param(Name)); });
 }
 
 std::unique_ptr<TvkoTranspReservationRegistryDialog> TzepTranspPlacesAvailabilityViewFrame::NewReservationDialog() {
@@ -835,8 +996,8 @@ std::unique_ptr<TvkoTranspReservationRegistryDialog> TzepTranspPlacesAvailabilit
 void TzepTranspPlacesAvailabilityViewFrame::OpenBookedOrderBook(const Variant& Packet) { OpenNewAgentOrderBook(Packet); }
 
 bool TzepTranspPlacesAvailabilityViewFrame::KeepOnLeave() {
-  return ViewPageActive() || !VarIsEmptyValue(Param("TransportTypeId")) || !VarIsEmptyValue(Param("DeparturePointId")) ||
-         !VarIsEmptyValue(Param("ArrivalPointId"));
+  // The product type is the view's own from its creation, not the user's.
+  return ViewPageActive() || !AreOtherParamsEmpty({"TouragencyId", "IsAround", "TourProductType"});
 }
 
 Variant TzepTranspPlacesAvailabilityViewFrame::GetTouragencyId() {

@@ -25,9 +25,13 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TgarClientDataFrame;
+class TpulAction;
+class TpulActionList;
 class TgarDBCheckBox;
 class TvkcPromoActionBox;
 class TvkoTranspReservationBoardDialog;
+class TvkoTranspReservationBoardTripDetailDialog;
 class TvkoTranspReservationRegistryDialog;
 struct TvkoTripRecord;
 class TvkoTranspCacheTableLoadBox;
@@ -52,6 +56,8 @@ public:
   TvkcResourceDialogLoadBox* GetReservationLoadBox() override { return nullptr; }
   int32_t GetServiceTypeId() override { return 2; }
   Variant GetTourPointSearchTourId() override;
+  // A tour of the list must sell transport (dsAvailPointsList) besides the base's rules.
+  bool IsTourAllowed(const Variant& TourId) override;
   // The route's required values, then the dates and the customer's pricing; on a date also the
   // passengers.
   void ValidateParams() override;
@@ -60,6 +66,14 @@ public:
   bool OpenData() override;
   bool IsDataActive() override;
   void ClearParams() override;
+
+  // The tours, transport types and departure and arrival points transport is sold for; the
+  // route's lists are drawn from it.
+  std::unique_ptr<TgarClientDataFrame> dsAvailPointsList;
+  struct TAvailPoint {
+    int32_t Tour = 0, Type = 0, From = 0, To = 0;
+  };
+  const std::vector<TAvailPoint>& AvailPoints();
 
   // ---- the parameter page ----
   QLabel *lTransporttypeid = nullptr, *lDeparturePointId = nullptr, *lDeparturePortId = nullptr, *lArrivalPointId = nullptr,
@@ -93,6 +107,14 @@ public:
   TvkoTranspReservationBoardDialog* Board = nullptr;
   // Loads the boards of the route over the period for the customer (a new search key first).
   void ShowBoard() override;
+  // Which return trip belongs to which outbound trip (the tour points of the route): without a
+  // tour, the outbound trip picked keeps the return board to its pairs.
+  TvkcTourPointLoadBox* cdsTourPointBackTrip = nullptr;
+  const Variant& ReturnFilterTripId() const { return FReturnFilterTripId; }
+  void OutboundTripChanged();
+  // The trip of a board cell's row, and its details on the cell's day (double click on a cell).
+  bool ShowTripDetails(bool Back);
+  std::function<void(TvkoTranspReservationBoardTripDetailDialog&)> RunTripDetails;
   // The key the server gave the last period search (empty before one).
   const std::string& OfferSearchKey() const { return FOfferSearchKey; }
   // The trips picked on the boards, both directions for a round trip: false, after the warning,
@@ -152,6 +174,13 @@ private:
   void ParamChanged(const std::string& Name);
   void SetParamValue(const char* Name, const Variant& Value);
   std::string FOfferSearchKey;
+  std::vector<TAvailPoint> FAvailPoints;
+  Variant FReturnFilterTripId;
+  Variant LineValue(const Variant& RowId, const char* Field) const;
+  bool ReturnRowShown(int32_t RowId);
+  void ApplyReturnFilter();
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  bool FAvailPointsRead = false;
   bool FBoardLoaded = false;
   bool FFilling = false;
   bool FocusOffer(double Departure, const Variant& Cost, bool RoundTrip);
@@ -169,7 +198,16 @@ public:
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   // The clipboard buttons and the frame's own tool bar.
   uint16_t GetToolbarFlags() override { return 12; }
+  // Kept while the view page is shown or a parameter beyond the agent's touragency, the round trip
+  // and the view's own product type is given.
   bool KeepOnLeave() override;
+
+  // "Очистить параметры" and "Вперед" on the parameter page, "Назад" on the view page.
+  TpulActionList* alTools;
+  TpulAction *aBack, *aForward, *aClearParams;
+  TpulActionList* GetToolActions() override { return alTools; }
+  // The dates the presentation needs, the transport type and both points chosen.
+  bool IsForwardAllowed();
 
 protected:
   Variant GetTouragencyId() override;

@@ -32,6 +32,7 @@
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
+#include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -41,12 +42,17 @@
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
+#include "orders/transport/vkoTranspTripDetailDlg.h"
+#include "orders/transport/vkoTranspSeatGrid.h"
+#include "boards/grid/garDateQuantumGrid.h"
+#include <QScrollBar>
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
 #include "tourism/common/zepEnvironment.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garEditProperties.h"
 
@@ -318,6 +324,55 @@ TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPic
   SetVkoEnvironment(Own);
 }
 
+// Without a tour the outbound trip picked keeps the return board to the trips paired with it (the
+// tour points' outbound and return trips); a double click on a cell shows its trip's stops that day;
+// a round trip's boards scroll their days together.
+TEST_F(TranspAvailabilityEndToEnd, TheOutboundTripPickedKeepsTheReturnBoardToItsPairs) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseMoscowSochi();
+  SetParam(View, "BeginDate", Date(46588));
+  SetParam(View, "EndDate", Date(46648));
+  SetParam(View, "IsAround", Variant(true));
+  // No tour: the page is shown as it stands (moving there asks for a tour).
+  View->pcParamView->setCurrentWidget(View->tsView);
+  View->ShowBoard();
+  QApplication::processEvents();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  const int32_t Returns = View->Board->gBack->RowCount();
+  ASSERT_GT(Returns, 0);
+  EXPECT_TRUE(View->ReturnFilterTripId().IsNull());
+  // The user clicks the first outbound day with seats.
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  TgarBoardView* Out = View->Board->gThere;
+  int32_t Line = 0;
+  while (Line < View->Board->RowCount(false) && !View->Board->Choose(false, Line, There)) ++Line;
+  ASSERT_LT(Line, Out->RowCount());
+  EXPECT_TRUE(View->ReturnFilterTripId().IsNull()) << "not picked by the user yet";
+  QTest::mouseClick(Out->viewport(), Qt::LeftButton, {},
+                    QPoint(Out->ColumnLeft(There) + Out->ColumnWidth / 2, Out->RowTop(Line) + Out->RowHeight(Line) / 2));
+  ASSERT_TRUE(View->Board->Chosen(false).IsValid());
+  EXPECT_EQ(VarToIntOrZero(View->ReturnFilterTripId()), 501);
+  EXPECT_TRUE(View->cdsTourPointBackTrip->IsLoaded());
+  // SU1137 flies back as the pair of SU1136: its lines stay.
+  EXPECT_EQ(View->Board->gBack->RowCount(), Returns);
+  for (int32_t R = 0; R < Returns; ++R) EXPECT_TRUE(View->Board->gBack->RowAt(R).Texts.at(0).startsWith("SU1137"));
+  // The picked cell's trip on its day.
+  int Stops = -1;
+  View->RunTripDetails = [&](TvkoTranspReservationBoardTripDetailDialog& D) {
+    Stops = D.Grid->rowCount();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspTripDetails").empty());
+  };
+  ASSERT_TRUE(View->ShowTripDetails(false));
+  EXPECT_GT(Stops, 0);
+  EXPECT_FALSE(View->ShowTripDetails(true)) << "no return day picked";
+  // The days of both boards move together.
+  View->Board->gThere->horizontalScrollBar()->setValue(View->Board->gThere->horizontalScrollBar()->maximum());
+  EXPECT_GT(View->Board->gThere->LeftPos(), 0);
+  EXPECT_EQ(View->Board->gBack->LeftPos(), View->Board->gThere->LeftPos());
+}
+
 TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBookWhoseEditorOpens) {
   ASSERT_TRUE(OpenView(1200, 760));
   ShowJulyBoards();
@@ -539,6 +594,16 @@ TEST_F(TranspAvailabilityEndToEnd, TheParameterPageStatesTheRouteWithItsPortsAnd
   EXPECT_EQ(View->GetServiceTypeId(), 2);
   EXPECT_EQ(VarToIntOrZero(View->Param("TourProductType")), 2);
   EXPECT_FALSE(View->IsRoundTrip());
+  auto* Agent = dynamic_cast<TzepTranspPlacesAvailabilityViewFrame*>(View);
+  ASSERT_NE(Agent, nullptr);
+  EXPECT_FALSE(Agent->KeepOnLeave()) << "nothing stated yet";
+  EXPECT_FALSE(Agent->IsForwardAllowed());
+  EXPECT_TRUE(Agent->aForward->isVisible());
+  EXPECT_FALSE(Agent->aBack->isVisible());
+  // Only what is sold: air travel (the train is closed), tours that carry transport.
+  EXPECT_EQ(View->TransportTypes.Count(), 1);
+  EXPECT_TRUE(View->Tours.Holds(Variant(10)));
+  EXPECT_FALSE(View->Tours.Holds(Variant(11))) << "a tour of stays only";
   ChooseRoute(1, 7, 11);
   // Sochi's only arrival is Moscow.
   SetParam(View, "ArrivalPointId", Variant::Null());
@@ -564,9 +629,13 @@ TEST_F(TranspAvailabilityEndToEnd, TheParameterPageStatesTheRouteWithItsPortsAnd
   EXPECT_EQ(VarToIntOrZero(View->Param("TourPointId")), 4);
   EXPECT_TRUE(View->TransportTypes.Holds(Variant(1)));
   EXPECT_EQ(View->TransportTypes.Count(), 1);
+  EXPECT_EQ(View->DeparturePoints.Count(), 1) << "the tour flies from Moscow";
   ChooseMoscowSochi();
   SetParam(View, "BeginDate", Date(46592));
+  EXPECT_FALSE(Agent->IsForwardAllowed()) << "the period's end is missing";
   SetParam(View, "EndDate", Date(46595));
+  EXPECT_TRUE(Agent->IsForwardAllowed());
+  EXPECT_TRUE(Agent->KeepOnLeave());
   View->vkcTouristTypesEditBox->seAdultQuantity->setValue(2);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityParams").empty());
