@@ -225,7 +225,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
     const auto Quotas = Db.Query(
         "SELECT q.Id, q.ShortName, q.Name_multilanguage, q.Description_multilanguage, q.TranspContractId, q.DocNumber, "
         "q.DocDate, q.SupplierId, q.SeatQuantity, q.CanByRequest, q.TripSetId, q.TripTimetableId, t.Name_MultiLanguage, "
-        "q.RemotingGuid, q.OnArrivalPayment "
+        "q.RemotingGuid, q.OnArrivalPayment, q.TouristProfileClsid "
         "FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId WHERE q.TripId = :trip AND :d BETWEEN q.BeginDate AND q.EndDate "
         "AND (:cls IS NULL OR q.TransportClassId = :cls) AND (:quota IS NULL OR q.Id = :quota) ORDER BY q.Id",
         {{"trip", L.Trip}, {"d", Variant(Date)}, {"cls", Has(L.Class) ? L.Class : Null()}, {"quota", Has(L.Quota) ? L.Quota : Null()}});
@@ -290,6 +290,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "TripDescription_multilanguage", Q[12]);
           Rows.Set(R, "TripSetId", Q[10]);
           Rows.Set(R, "RemotingGuid", Q[13]);
+          Rows.Set(R, "TouristProfileClsid", Q[15]);
           Rows.Set(R, "TripTimetableId", Q[11]);
           Rows.Set(R, "DateInt", Variant(DayInt(Num(Legs[0].Date))));
           Rows.Set(R, "DateIntBack", Has(Legs[1].Date) ? Variant(DayInt(Num(Legs[1].Date))) : Null());

@@ -8,7 +8,8 @@ CREATE TABLE IF NOT EXISTS vko_transpquota (
   SupplierId INTEGER, TranspContractId INTEGER, DocNumber VARCHAR(20), DocDate DATETIME,
   CanByRequest BOOLEAN NOT NULL DEFAULT 0, IsCharter BOOLEAN NOT NULL DEFAULT 0,
   DepartureTime REAL, ArrivalTime REAL, ArrivalDeltaDay INTEGER NOT NULL DEFAULT 0,
-  TripTimetableId INTEGER, RemotingGuid VARCHAR(38), OnArrivalPayment BOOLEAN NOT NULL DEFAULT 0);
+  TripTimetableId INTEGER, RemotingGuid VARCHAR(38), OnArrivalPayment BOOLEAN NOT NULL DEFAULT 0,
+  TouristProfileClsid VARCHAR(38));
 CREATE TABLE IF NOT EXISTS vko_transpquotaprice (
   Id INTEGER PRIMARY KEY, TranspQuotaId INTEGER NOT NULL, TouristTypeId INTEGER NOT NULL,
   IsRoundTrip BOOLEAN NOT NULL DEFAULT 0, Refundable BOOLEAN, WithBaggage BOOLEAN, BaggageInfo VARCHAR(100),

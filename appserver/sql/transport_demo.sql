@@ -36,6 +36,9 @@ INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip,
   SaleCost, CurrencyId) VALUES
   (15, 5, 1, 0, 0, 1, '1 место багажа до 20 кг', 9300.00, 1),
   (16, 5, 1, 0, 1, 1, '1 место багажа до 20 кг, возврат', 11200.00, 1);
+-- The Kaliningrad charter's carrier wants its passengers' data for the air centre: the seat dialog
+-- asks for the tourists' additional data.
+UPDATE vko_transpquota SET TouristProfileClsid = '{CB917B32-C1A0-43EA-B189-9D3BD7AFE5A9}' WHERE Id = 5;
 -- The Antalya charter's seats are sold through the carrier's own booking system: a booking asks it
 -- for the seats and their fare first (its fares carry a fuel surcharge the quota's do not).
 UPDATE vko_transpquota SET RemotingGuid = '{5E0C1F4A-7B2D-4C11-9A3E-2F6B8D4C7A10}' WHERE Id = 6;

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStyle>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QSignalBlocker>
@@ -26,11 +28,13 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/reference/vkcTouristProfile.h"
 #include "protocol/protAvailability.h"
 
 namespace AvailField = protAvailability::Field;
@@ -120,6 +124,23 @@ TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget
   TL->setColumnStretch(4, 1);
   vkoOrderBookCommonLightEditBox = new TvkoOrderBookCommonLightEditBox(tsOrderBookParams);
   PL->addWidget(vkoOrderBookCommonLightEditBox, 1);
+  pFooter = new QWidget(tsOrderBookParams);
+  pFooter->setObjectName("pFooter");
+  auto* FL = new QHBoxLayout(pFooter);
+  FL->setContentsMargins(0, 0, 0, 0);
+  iIcon = new QLabel(pFooter);
+  iIcon->setObjectName("iIcon");
+  iIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+  FL->addWidget(iIcon);
+  lFooter = new QLabel("Необходимо заполнение дополнительных данных туристов", pFooter);
+  lFooter->setObjectName("lFooter");
+  lFooter->setWordWrap(true);
+  // A click on the warning opens the tourists' dialog for the profiles.
+  lFooter->setCursor(Qt::PointingHandCursor);
+  lFooter->installEventFilter(this);
+  FL->addWidget(lFooter, 1);
+  PL->addWidget(pFooter);
+  pFooter->hide();
   // The route below the tour, above the travel period.
   if (auto* EL = qobject_cast<QVBoxLayout*>(vkoOrderBookCommonLightEditBox->layout())) EL->insertWidget(1, gbTransport);
   vkcTourPointLoadBox = new TvkcTourPointLoadBox(this);
@@ -129,6 +150,17 @@ TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget
   // The operator chooses the buyer; the agency edition's buyer is the agency itself.
   E->InitCustomerBox(GetApplicationEnvironmentKind() == 1 || IsAgencyUserSession());
   E->ExtraTourFilter = [this](const TvkoLightTour& T) { return TourFilter(T); };
+  // The tourists' profiles are those the current offers ask for.
+  E->SetProfileListProvider([this](TvkcTouristProfileListArray& List) {
+    List.clear();
+    TProfileCLSIDArray Clsids;
+    for (const std::string& Text : CurrentProfileClsids()) Clsids.push_back(TextToGUID(Text));
+    auto* Tourists = dynamic_cast<TpulCustomClientDataSet*>(vkoOrderBookCommonLightEditBox->TouristDataSet());
+    if (Clsids.empty() || !Tourists || !Tourists->Active()) return;
+    TpulClientDataSet Rows;
+    Rows.CloneCursor(Tourists, true);
+    for (Rows.First(); !Rows.Eof(); Rows.Next()) AddTouristProfileClsids(VarToIntOrZero(Rows.FieldByName("Id")->Value()), Clsids, List);
+  });
   pcMain = new QTabWidget(this);
   pcMain->setObjectName("pcMain");
   pcMain->addTab(tsOrderBookParams, "Оформление заказа");
@@ -266,7 +298,47 @@ bool TvkoTranspReservationRegistryDialog::CheckCustomerQuotas(IvkoSaleTariffIdDa
   return true;
 }
 
+std::vector<std::string> TvkoTranspReservationRegistryDialog::CurrentProfileClsids() {
+  std::vector<std::string> Out;
+  for (const bool Back : {false, true}) {
+    QTableWidget* Grid = Back ? BackGrid : ThereGrid;
+    const std::vector<TvkoTranspQuotaRow*> Rows = ShownRows(Back);
+    const int Current = Grid ? Grid->currentRow() : -1;
+    if (Current < 0 || Current >= int(Rows.size()) || !cdsTranspQuotaList.Active() ||
+        !cdsTranspQuotaList.FindField("TouristProfileClsid"))
+      continue;
+    TpulClientDataSet Quotas;
+    Quotas.CloneCursor(&cdsTranspQuotaList, true);
+    if (!Quotas.Locate("TranspQuotaId", Rows[size_t(Current)]->TranspQuotaId, 0)) continue;
+    const std::string Clsid = VarToTextDef(Quotas.FieldByName("TouristProfileClsid")->Value(), "");
+    if (!Clsid.empty() && std::find(Out.begin(), Out.end(), Clsid) == Out.end()) Out.push_back(Clsid);
+  }
+  return Out;
+}
+
+void TvkoTranspReservationRegistryDialog::UpdateFooter() {
+  const bool Needed = !CurrentProfileClsids().empty();
+  pFooter->setVisible(Needed);
+  vkoOrderBookCommonLightEditBox->SetProfileColumnVisible(Needed);
+  vkoOrderBookCommonLightEditBox->ResetTouristProfiles();
+}
+
+bool TvkoTranspReservationRegistryDialog::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == lFooter && Event->type() == QEvent::MouseButtonRelease) {
+    try {
+      vkoOrderBookCommonLightEditBox->ShowTouristsDialog();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+    return true;
+  }
+  return TvkoTranspReservationDialog::eventFilter(Watched, Event);
+}
+
 void TvkoTranspReservationRegistryDialog::PageChanged(int Index) {
+  // The header page tells whether the current offers want the tourists' additional data.
+  if (FLoaded && pcMain->widget(Index) == tsOrderBookParams) UpdateFooter();
   if (!FLoaded || Index == FPage) return;
   if (pcMain->widget(Index) == tsReservation) {
     try {

@@ -5,6 +5,9 @@
 // server makes the book, whose number the dialog then tells.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <memory>
 
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -15,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QTabWidget;
 class TvkcTourPointLoadBox;
 
@@ -67,10 +71,22 @@ public:
   bool CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider);
   bool ReloadPending = false;
 
+  // "Необходимо заполнение дополнительных данных туристов" under the header page: shown, with the
+  // tourists' profile column, while the current offer of a direction asks for the tourists'
+  // additional data; a click opens the tourists' dialog for it.
+  QWidget* pFooter;
+  QLabel *iIcon, *lFooter;
+  // The profile classes the current offers ask for (braced GUID texts, outbound first).
+  std::vector<std::string> CurrentProfileClsids();
+  void UpdateFooter();
+
   bool ValidateBooking() override;
   void GetBookHeader(Variant& TourId, Variant& TourPointId) override;
   std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() override;
   void done(int Result) override;
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void PageChanged(int Index);

@@ -20,6 +20,8 @@
 #include "testkit/pulDialogAnswers.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "controls/pulFormRender.h"
+#include <QApplication>
 
 namespace {
 
@@ -203,4 +205,38 @@ TEST(TranspRegistryDialog, SeatsPaidOnArrivalAreMarkedAndRefusedToAnAgencyBuyer)
   const std::vector<TvkoTranspQuotaRow*> PrivateRows = Private.ShownRows(false);
   EXPECT_TRUE(std::any_of(PrivateRows.begin(), PrivateRows.end(), [](const TvkoTranspQuotaRow* R) { return R->OnArrivalPayment; }));
   FailUnansweredModalForms();
+}
+
+// The Kaliningrad charter's carrier wants its passengers' data: while its offer is the current one,
+// the header page tells that the tourists' additional data is needed; a Sochi offer asks for none.
+TEST(TranspRegistryDialog, AnOfferAskingForTheTouristsDataShowsTheFooterOnTheHeaderPage) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  struct TCase {
+    int32_t Trip, To;
+    bool Footer;
+  };
+  for (const TCase& C : {TCase{503, 9, true}, TCase{501, 7, false}}) {
+    TvkoTranspReservationRegistryDialog D;
+    TvkoTripRecord Out, Ret;
+    Out.TripId = C.Trip, Out.Date = TDateTime(46592), Out.TransportClassId = 1, Out.CarrierId = 44;
+    TvkoTranspCustomer Customer;
+    Customer.CurrencyId = 1, Customer.ExchangeRuleId = 1, Customer.PriceListId = 1, Customer.DocNumber = 0;
+    D.Load(Variant::Null(), 11, C.To, Out, Ret, Customer);
+    TvkoTranspRegistryParams P;
+    P.TransportTypeId = Variant(1), P.DeparturePointId = Variant(11), P.ArrivalPointId = Variant(C.To);
+    D.LoadRegistryParams(P);
+    ASSERT_FALSE(D.ShownRows(false).empty()) << C.Trip;
+    D.ThereGrid->setCurrentCell(0, 0);
+    EXPECT_FALSE(D.pFooter->isVisibleTo(&D)) << "the offers page";
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    EXPECT_EQ(D.pFooter->isVisibleTo(&D), C.Footer) << C.Trip;
+    EXPECT_EQ(D.CurrentProfileClsids().size(), C.Footer ? 1u : 0u);
+    if (C.Footer) {
+      EXPECT_EQ(D.lFooter->text().toStdString(), "Необходимо заполнение дополнительных данных туристов");
+      EXPECT_EQ(D.CurrentProfileClsids().front(), "{CB917B32-C1A0-43EA-B189-9D3BD7AFE5A9}");
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&D, "TranspRegistryTouristDataFooter").empty());
+    }
+  }
 }
