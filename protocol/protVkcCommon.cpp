@@ -830,6 +830,13 @@ constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
     {Field::CommissionTariffId, F::Integer},
+    {"SaleRuleId", F::Integer},
+    {"BeginTripDate", F::DateTime},
+    {"EndTripDate", F::DateTime},
+    {"SeasonId", F::Integer},
+    {"EventId", F::Integer},
+    {"ClientTypeAvailId", F::Integer},
+    {"PricelistId", F::Integer},
     {"vkc_HotelPromoAction", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet},
 };
 constinit const TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};

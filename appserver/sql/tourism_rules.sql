@@ -42,11 +42,15 @@ CREATE TABLE IF NOT EXISTS vkc_salerule (
 CREATE TABLE IF NOT EXISTS vkc_saleruleorgavail (
   Id INTEGER PRIMARY KEY, SaleRuleId INTEGER NOT NULL, OrgId INTEGER NOT NULL,
   IncludeChildrenOrg BOOLEAN NOT NULL DEFAULT 0, Excluded BOOLEAN NOT NULL DEFAULT 0);
--- VerificationMethod: how a promo code is checked (4 and 5 show the code to agencies).
+-- VerificationMethod: how a promo code is checked (4 and 5 show the code to agencies). BeginDate and
+-- EndDate: when it is sold; the trip period (dates, a season or an event; none: any trip): the stays
+-- it is for; a price list: the prices it sells at.
 CREATE TABLE IF NOT EXISTS vkc_promoaction (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, PromoCode VARCHAR(20),
   VerificationMethod INTEGER NOT NULL DEFAULT 1, DocumentStatus INTEGER NOT NULL, DiscountTariffId INTEGER,
-  BeginDate DATETIME, EndDate DATETIME, Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
+  BeginDate DATETIME, EndDate DATETIME, Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0,
+  SaleRuleId INTEGER, BeginTripDate DATETIME, EndTripDate DATETIME, SeasonId INTEGER, EventId INTEGER,
+  ClientTypeAvailId INTEGER, PricelistId INTEGER);
 -- The hotels (their suppliers, contracts, quotas) a promo action is sold for, each with the nominal
 -- tariff its rooms are then bought at; an empty value fits any.
 CREATE TABLE IF NOT EXISTS vkc_hotelpromoaction (

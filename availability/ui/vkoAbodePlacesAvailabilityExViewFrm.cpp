@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
@@ -69,6 +70,7 @@
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "tourism/common/vkcPeriodValidation.h"
 
 namespace {
 
@@ -184,6 +186,19 @@ std::string MinPriceText(const Variant& MinPrice, int32_t PriceStatus, const Var
   return "";
 }
 
+bool IsHotelSearchPromoAction(const Variant& PromoActionId) {
+  TpulCustomClientDataSet* Actions = FindVkcLookup("cdsPromoActionLookup");
+  if (!Actions) return true;
+  if (!Actions->Active()) Actions->Open();
+  // On a cursor of its own: the common lookup stays where it is.
+  TpulClientDataSet Own;
+  Own.CloneCursor(Actions, true);
+  if (!Own.Locate("Id", PromoActionId, 0)) return true;
+  TField* Method = Own.FindField("VerificationMethod");
+  TField* PriceList = Own.FindField("PricelistId");
+  return Method && !Method->IsNull() && Method->AsInteger() == 6 && PriceList && !PriceList->IsNull();
+}
+
 std::string MinPriceHint(int32_t PriceStatus) { return PriceStatus > 10 ? "Цена требует уточнения" : ""; }
 
 TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(QWidget* Owner)
@@ -223,6 +238,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   // The agency edition reaches its actions by their codes.
   vkcPromoActionBox->Setup(GetApplicationEnvironmentKind() == 1 ? 2 : 0,
                            [this](TvkcPromoActionFilter& F) { GetPromoActionFilter(F); });
+  vkcPromoActionBox->OnFilterPromoAction = [](const Variant& Id, bool& Accept) { Accept = IsHotelSearchPromoAction(Id); };
   vkcPromoActionBox->OnPromoActionChanged = [this](TvkcPromoActionBox*) {
     vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
   };
@@ -1448,6 +1464,23 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupPrecisePriceBox(TvkcPromoActio
   if (!First) return;
   Box->SetPromoActionFilter(Variant(First->HotelId), Variant(First->HotelContractId), Variant::Null(),
                             IntegerArrayToVarByteArray(Quotas), Variant(First->HotelQuotaId), Variant::Null());
+  Box->OnFilterRecord = [this, Category](const TvkcPromoActionListRow& Row, bool& Accept) {
+    Accept = Accept && PromoPeriodFitsOffers(Category, Row);
+  };
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::PromoPeriodFitsOffers(int32_t RoomCategoryId, const TvkcPromoActionListRow& Row) const {
+  const TvkcDatePeriodInfo Action = MakeDatePeriodInfo(Row.BeginTripDate, Row.EndTripDate, Row.SeasonId, Row.EventId);
+  std::set<std::pair<double, double>> Stays;
+  for (const TvkoOfferRow& O : vkoHotelReservationBoardLoadBox->Offers)
+    if (O.RoomCategoryId == RoomCategoryId) Stays.emplace(std::floor(O.BeginDate), std::floor(O.EndDate));
+  for (const auto& [Begin, End] : Stays) {
+    const TvkcPeriodCompareSet Set = CompareDatePeriods(
+        MakeDatePeriodInfo(Variant(TDateTime(Begin)), Variant(TDateTime(End)), Variant::Null(), Variant::Null()), Action);
+    // The stay equals the action's period or lies inside it.
+    if (Set & ((1u << 1) | (1u << 2))) return true;
+  }
+  return false;
 }
 
 Variant TvkoAbodePlacesAvailabilityExViewFrame::SearchTimeCost(const TgarGridDBDataController* C, int RecordIndex) const {

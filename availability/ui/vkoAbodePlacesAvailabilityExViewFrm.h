@@ -23,6 +23,7 @@ class TvkoHotelActionMarks;
 class TvkcPromoActionBox;
 class TvkoSelectTourDialog;
 struct TvkcPromoActionFilter;
+struct TvkcPromoActionListRow;
 struct TvkoOfferRow;
 class TDataSource;
 class TgarDBCheckComboBox;
@@ -41,6 +42,9 @@ uint32_t AvailabilityLevelColor(const Variant& QuantityValue);
 // "Цена от" of a room category: its cheapest price in the search currency; without one, what kept
 // it from being found (status 5 no exchange rate, 2 no price).
 std::string MinPriceText(const Variant& MinPrice, int32_t PriceStatus, const Variant& CurrencyId);
+// The promo actions the search's own promo box offers: those that sell at a price list without a
+// member check (method 6), and any the common lookup does not know.
+bool IsHotelSearchPromoAction(const Variant& PromoActionId);
 // The hint of the price columns: a price above status 10 is to be confirmed.
 std::string MinPriceHint(int32_t PriceStatus);
 
@@ -165,6 +169,9 @@ public:
   // The offers' prices before the last repricing, by their reservation line.
   TvkoOfferPriceDataList OfferPrices;
   TvkcPromoActionPrecisePriceBox* PrecisePriceBoxOf(const Variant& RoomCategoryId) const;
+  // A category's box lists an action whose trip period holds (or equals) a stay of the category's
+  // offers.
+  bool PromoPeriodFitsOffers(int32_t RoomCategoryId, const TvkcPromoActionListRow& Row) const;
   // The main box follows the hotel of the hotel list (its filter: that hotel alone) and keeps only an
   // action that still applies.
   void vkcGetHotelListFramecbHotelIdPropertiesEditValueChanged();

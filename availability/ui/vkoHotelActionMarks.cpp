@@ -1,5 +1,6 @@
 #include "availability/ui/vkoHotelActionMarks.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -156,13 +157,13 @@ std::string TvkoHotelActionMarks::TypeName(int32_t ActionTypeId) {
 
 // ---- the icons --------------------------------------------------------------------------------------
 
-void PaintActionIcons(QPainter& Painter, const QRect& Rect, const std::vector<int32_t>& Types, const QFont& Font) {
+void PaintActionIcons(QPainter& Painter, const QRect& Rect, const std::vector<int32_t>& Types, const QFont& Font, int MaxSide) {
   static const QColor Colors[] = {QColor(0xD3, 0x2F, 0x2F), QColor(0x38, 0x8E, 0x3C), QColor(0x19, 0x76, 0xD2),
                                   QColor(0xF5, 0x7C, 0x00), QColor(0x7B, 0x1F, 0xA2)};
   Painter.save();
   Painter.setRenderHint(QPainter::Antialiasing);
   int X = Rect.left() + 2;
-  const int Side = std::min(16, Rect.height() - 4);
+  const int Side = std::min(MaxSide, Rect.height() - 4);
   for (const int32_t Type : Types) {
     if (X + Side > Rect.right() + 1) break;
     const QRect Box(X, Rect.top() + (Rect.height() - Side) / 2, Side, Side);
@@ -215,8 +216,18 @@ TvkoActionHintWindow::TvkoActionHintWindow(QWidget* Parent) : QFrame(Parent, Qt:
   lLink = new QLabel("<a href=\"details\" style=\"color:blue\">Подробнее...</a>", this);
   lLink->setObjectName("lLink");
   lLink->setCursor(Qt::PointingHandCursor);
+  pLargeTypes = new QWidget(this);
+  pLargeTypes->setObjectName("pLargeTypes");
+  auto* G = new QGridLayout(pLargeTypes);
+  G->setContentsMargins(0, 0, 0, 0);
+  G->setHorizontalSpacing(8);
+  G->setVerticalSpacing(8);
+  // The name right beside its icon; the room left over goes after the names.
+  G->setColumnStretch(1, 1);
+  pLargeTypes->hide();
   L->addWidget(lCaption);
   L->addWidget(lTypes);
+  L->addWidget(pLargeTypes);
   L->addWidget(lLink);
   connect(lLink, &QLabel::linkActivated, this, [this] {
     hide();
@@ -228,5 +239,30 @@ void TvkoActionHintWindow::Setup(const std::vector<int32_t>& Types) {
   QStringList Lines;
   for (int32_t T : Types) Lines << " - " + QString::fromStdString(TvkoHotelActionMarks::TypeName(T));
   lTypes->setText(Lines.join("\n"));
+  lTypes->setVisible(!LargeIcons);
+  auto* G = static_cast<QGridLayout*>(pLargeTypes->layout());
+  while (QLayoutItem* Item = G->takeAt(0)) {
+    delete Item->widget();
+    delete Item;
+  }
+  if (LargeIcons)
+    for (size_t I = 0; I < Types.size(); ++I) {
+      // The type's badge at 32 pixels, its name beside it.
+      QPixmap Icon(32, 32);
+      Icon.fill(Qt::transparent);
+      {
+        QPainter P(&Icon);
+        QFont F = font();
+        PaintActionIcons(P, QRect(-2, -2, 36, 36), {Types[I]}, F, 32);
+      }
+      auto* Picture = new QLabel(pLargeTypes);
+      Picture->setObjectName("lIcon" + QString::number(I));
+      Picture->setPixmap(Icon);
+      auto* Name = new QLabel(QString::fromStdString(TvkoHotelActionMarks::TypeName(Types[I])), pLargeTypes);
+      Name->setObjectName("lName" + QString::number(I));
+      G->addWidget(Picture, int(I), 0);
+      G->addWidget(Name, int(I), 1, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+  pLargeTypes->setVisible(LargeIcons);
   adjustSize();
 }

@@ -50,8 +50,9 @@ private:
 };
 
 // Draws a cell's type marks: a small badge per type with the first letter of its name, left to right
-// 4 pixels apart, as many as the cell has room for.
-void PaintActionIcons(QPainter& Painter, const QRect& Rect, const std::vector<int32_t>& Types, const QFont& Font);
+// 4 pixels apart, as many as the cell has room for; a badge is at most MaxSide pixels square.
+void PaintActionIcons(QPainter& Painter, const QRect& Rect, const std::vector<int32_t>& Types, const QFont& Font,
+                      int MaxSide = 16);
 
 // Draws the type marks a cell holds (Qt::UserRole: the list of type ids, or TypesOf when given), a
 // small badge per type with the first letter of its name, 4 pixels apart.
@@ -70,8 +71,12 @@ class TvkoActionHintWindow : public QFrame {
   Q_OBJECT
 public:
   explicit TvkoActionHintWindow(QWidget* Parent = nullptr);
+  // One line a type: " - " and its name, or with LargeIcons its large icon and the name beside it.
   void Setup(const std::vector<int32_t>& Types);
+  bool LargeIcons = false;
   QLabel *lCaption, *lTypes, *lLink;
+  // The lines of large icons (shown instead of lTypes).
+  QWidget* pLargeTypes;
   std::function<void()> OnDetails;
 };
 

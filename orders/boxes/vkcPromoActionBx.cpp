@@ -6,11 +6,17 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
 
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulCodePage.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
@@ -19,6 +25,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcPeriodValidation.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -47,6 +54,35 @@ bool IsPromoActionOffered(const TvkcPromoActionRow& Row, const TvkcPromoActionFi
   if ((Method == 4 || Method == 5) && !(!VarIsEmptyValue(Filter.IsRemoteOrder) && Filter.IsRemoteOrder.AsBoolean()))
     return false;
   return true;
+}
+
+bool IsPromoActionPeriodAllowed(const TvkcPromoActionListRow& Row, const TvkcPromoActionFilter& Filter) {
+  if (!VarIsEmptyValue(Filter.Today)) {
+    const double Today = std::floor(Filter.Today.AsDouble());
+    if (!VarIsEmptyValue(Row.BeginDate) && std::floor(Row.BeginDate.AsDouble()) > Today) return false;
+    if (!VarIsEmptyValue(Row.EndDate) && std::floor(Row.EndDate.AsDouble()) < Today) return false;
+  }
+  const TvkcPeriodCompareSet Set =
+      CompareDatePeriods(MakeDatePeriodInfo(Filter.BeginDate, Filter.EndDate, Variant::Null(), Variant::Null()),
+                         MakeDatePeriodInfo(Row.BeginTripDate, Row.EndTripDate, Row.SeasonId, Row.EventId));
+  return (Set & ((1u << 1) | (1u << 2))) != 0;
+}
+
+bool IsPromoActionHotelAllowed(const std::vector<TvkcPromoActionHotelRow>& Rows, const TvkcPromoActionFilter& Filter) {
+  if (Rows.empty()) return true;
+  auto Fits = [](const Variant& Row, const Variant& Own) { return VarIsEmptyValue(Row) || VarSameValues(Row, Own); };
+  std::vector<int32_t> Quotas;
+  if (!VarIsEmptyValue(Filter.HotelQuotaIds)) VarByteArrayToIntegerArray(Filter.HotelQuotaIds, Quotas);
+  for (const TvkcPromoActionHotelRow& R : Rows) {
+    if (!Fits(R.HotelId, Filter.HotelId) || !Fits(R.SupplierId, Filter.SupplierId) ||
+        !Fits(R.HotelContractId, Filter.HotelContractId))
+      continue;
+    if (VarIsEmptyValue(R.HotelQuotaId)) return true;
+    if (VarIsEmptyValue(Filter.HotelQuotaIds) ? VarSameValues(R.HotelQuotaId, Filter.HotelQuotaId)
+                                              : std::find(Quotas.begin(), Quotas.end(), R.HotelQuotaId.AsInteger()) != Quotas.end())
+      return true;
+  }
+  return false;
 }
 
 Variant PromoActionNominalTariff(const std::vector<TvkcPromoActionHotelRow>& Rows, const TvkcPromoActionFilter& Filter) {
@@ -112,14 +148,17 @@ std::vector<Variant> TvkcPromoActionBox::PromoActionValues(const Variant& Id) {
   return Out;
 }
 
-std::vector<TvkcPromoActionHotelRow> TvkcPromoActionBox::PromoActionHotelRows(const Variant& Id) {
+std::vector<TvkcPromoActionHotelRow> TvkcPromoActionBox::PromoActionHotelRows(const Variant& Id, bool* Found) {
   std::vector<TvkcPromoActionHotelRow> Rows;
+  if (Found) *Found = false;
   TpulCustomClientDataSet* L = VarIsEmptyValue(Id) ? nullptr : RegisteredLookup("cdsPromoActionLookup");
-  if (!L || !L->FindField("vkc_HotelPromoAction")) return Rows;
+  if (!L) return Rows;
   // On a cursor of its own: the common lookup stays where it is.
   TpulClientDataSet Action;
   Action.CloneCursor(L, true);
   if (!Action.Locate(BookField::Id, Id, 0)) return Rows;
+  if (Found) *Found = true;
+  if (!Action.FindField("vkc_HotelPromoAction")) return Rows;
   TpulClientDataSet Hotels;
   Hotels.SetDataSetDataSet(&Action);
   Hotels.SetDataSetFieldName("vkc_HotelPromoAction");
@@ -171,6 +210,41 @@ TvkcPromoActionBox::TvkcPromoActionBox(QWidget* Parent) : QWidget(Parent) {
     ePromoActionId->GetProperties()->SetKeyFieldNames(BookField::Id);
     ePromoActionId->GetProperties()->SetListFieldNames(Active->FindField(BookField::ShortName) ? "ShortName" : "Name");
   }
+  // The list offers the actions the filter values allow; they are asked anew as it drops down. The
+  // rows are judged before the list is laid out (the rules read other lookups), which then keeps to
+  // the judged ones; until the list first drops down every row stands.
+  struct TOffered {
+    bool Judged = false;
+    std::set<int32_t> Ids;
+  };
+  auto Offered = std::make_shared<TOffered>();
+  ePromoActionId->OnInitPopup = [this, Offered](TgarCustomDropDownEdit*) {
+    RefreshFilterValues();
+    TgarGridDBDataController* C = ePromoActionId->ListView()->DataController();
+    Offered->Ids.clear();
+    Offered->Judged = true;
+    TDataSet* D = C->DataSet();
+    auto Value = [&](int Record, const char* Name) {
+      TField* F = D ? D->FindField(Name) : nullptr;
+      return F ? C->GetFieldValue(Record, F) : Variant::Null();
+    };
+    for (int Record = 0; Record < C->RecordCount(); ++Record) {
+      TvkcPromoActionListRow Row;
+      Row.Id = Value(Record, "Id"), Row.SaleRuleId = Value(Record, "SaleRuleId"), Row.EventId = Value(Record, "EventId");
+      Row.SeasonId = Value(Record, "SeasonId"), Row.BeginTripDate = Value(Record, "BeginTripDate");
+      Row.EndTripDate = Value(Record, "EndTripDate"), Row.VerificationMethod = Value(Record, "VerificationMethod");
+      Row.ClientTypeAvailId = Value(Record, "ClientTypeAvailId"), Row.BeginDate = Value(Record, "BeginDate");
+      Row.EndDate = Value(Record, "EndDate");
+      if (IsListRowOffered(Row)) Offered->Ids.insert(VarToIntOrZero(Row.Id));
+    }
+    C->Rebuild();
+  };
+  ePromoActionId->ListView()->DataController()->RecordFilter = [Offered](TgarGridDBDataController* C, int Record) {
+    if (!Offered->Judged) return true;
+    TField* F = C->DataSet() ? C->DataSet()->FindField("Id") : nullptr;
+    const Variant Id = F ? C->GetFieldValue(Record, F) : Variant::Null();
+    return !VarIsEmptyValue(Id) && Offered->Ids.count(VarToIntOrZero(Id)) > 0;
+  };
   ePromoActionId->OnEditValueChanged = [this](TgarCustomEdit*) {
     if (!FInternal) ActionChanged();
   };
@@ -304,6 +378,25 @@ bool TvkcPromoActionBox::IsPromoActionValid(const Variant& Id) {
   if (VarIsEmptyValue(Id)) return true;
   Variant Found;
   return FindPromoAction(Id, std::string(), Found);
+}
+
+bool TvkcPromoActionBox::IsListRowOffered(const TvkcPromoActionListRow& Row) {
+  if (VarIsEmptyValue(Row.Id)) return false;
+  const bool AgencyEdition = GetApplicationEnvironmentKind() == 1;
+  const int32_t Method = VarIsEmptyValue(Row.VerificationMethod) ? 0 : Row.VerificationMethod.AsInteger();
+  if (AgencyEdition && Method != 3 && Method != 5 && Method != 6) return false;
+  if (!IsPeriodAllowed(Row)) return false;
+  // Methods 4 and 5 are for remote orders only (the method as the common lookup has it).
+  const Variant Listed = PromoActionValues(Row.Id)[0];
+  const int32_t Remote = VarIsEmptyValue(Listed) ? 0 : Listed.AsInteger();
+  if ((Remote == 4 || Remote == 5) && !(!VarIsEmptyValue(FFilter.IsRemoteOrder) && FFilter.IsRemoteOrder.AsBoolean()))
+    return false;
+  bool Found = false;
+  const std::vector<TvkcPromoActionHotelRow> Hotels = PromoActionHotelRows(Row.Id, &Found);
+  if (!Found || !IsPromoActionHotelAllowed(Hotels, FFilter)) return false;
+  bool Accept = true;
+  if (OnFilterPromoAction) OnFilterPromoAction(Row.Id, Accept);
+  return Accept;
 }
 
 void TvkcPromoActionBox::SetPromoActionFilter(const Variant& HotelId, const Variant& HotelContractId, const Variant& IsRemoting,

@@ -44,6 +44,20 @@ struct TvkcPromoActionHotelRow {
 // The filter's list of quotas is not consulted.
 Variant PromoActionNominalTariff(const std::vector<TvkcPromoActionHotelRow>& Rows, const TvkcPromoActionFilter& Filter);
 
+// A row of the drop-down list with the values its filter reads (Null where the list has none).
+struct TvkcPromoActionListRow {
+  Variant Id, SaleRuleId, EventId, SeasonId, BeginTripDate, EndTripDate, VerificationMethod, ClientTypeAvailId, BeginDate,
+      EndDate;
+};
+// The list's period rule: the sale period holds Today, and the order's period (the filter's dates)
+// equals the action's trip period (its dates, its season's periods or its event's dates; an open end
+// is open) or lies inside it. An action without a trip period takes every order.
+bool IsPromoActionPeriodAllowed(const TvkcPromoActionListRow& Row, const TvkcPromoActionFilter& Filter);
+// The list's hotel rule: an action without hotel rows is sold for every hotel; else a row whose
+// hotel, supplier and contract are each empty or the filter's, and whose quota is empty or the
+// filter's (one of its quotas when it lists them).
+bool IsPromoActionHotelAllowed(const std::vector<TvkcPromoActionHotelRow>& Rows, const TvkcPromoActionFilter& Filter);
+
 // Whether the action asks for a member check (methods other than 1 and 6), and whether the check
 // asks for a confirmation code (3 and 5).
 bool PromoActionNeedsMember(const Variant& VerificationMethod);
@@ -81,7 +95,8 @@ public:
   // "VerificationMethod;PromoCode;DiscountTariffId;CommissionTariffId" of an action (Nulls when unknown).
   static std::vector<Variant> PromoActionValues(const Variant& PromoActionId);
   // The hotel rows of an action in the common promo action lookup.
-  static std::vector<TvkcPromoActionHotelRow> PromoActionHotelRows(const Variant& PromoActionId);
+  // Found: whether the lookup holds the action at all.
+  static std::vector<TvkcPromoActionHotelRow> PromoActionHotelRows(const Variant& PromoActionId, bool* Found = nullptr);
   // The nominal tariff the chosen action gives the owner's hotel, supplier, contract and quota (the
   // owner's filter values); Null without an action or a fitting row.
   void GetPromoNominalTariffId(Variant& NominalTariffId);
@@ -96,6 +111,14 @@ public:
   TvkcPromoActionMemberVerificationInfo MemberVerificationInfo;
   // Called at the end of the box's handling of a new action.
   std::function<void(TvkcPromoActionBox* Sender)> OnPromoActionChanged;
+  // The host's last test of a list row the box's rules accepted.
+  std::function<void(const Variant& PromoActionId, bool& Accept)> OnFilterPromoAction;
+  // Whether the drop-down list offers the row, with the filter values as they stand: the edition's
+  // verification methods and the sale period, the period rule, the remote-order rule, the hotel
+  // rule, then the host's test. A row without an id is refused.
+  virtual bool IsListRowOffered(const TvkcPromoActionListRow& Row);
+  virtual bool IsPeriodAllowed(const TvkcPromoActionListRow& Row) { return IsPromoActionPeriodAllowed(Row, FFilter); }
+  const TvkcPromoActionFilter& Filter() const { return FFilter; }
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -5,6 +5,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "runtime/pulVariants.h"
+
 TvkcPromoActionPrecisePriceBox::TvkcPromoActionPrecisePriceBox(QWidget* Parent) : TvkcPromoActionBox(Parent) {
   setObjectName("vkcPromoActionPrecisePriceBox");
   lPresizePrice = new QLabel("<a href=\"#\">Уточнить цены</a>", this);
@@ -34,3 +36,15 @@ void TvkcPromoActionPrecisePriceBox::HidePromoAction() {
 }
 
 void TvkcPromoActionPrecisePriceBox::SetPrecisePriceVisible(bool Visible) { lPresizePrice->setVisible(Visible); }
+
+bool TvkcPromoActionPrecisePriceBox::IsListRowOffered(const TvkcPromoActionListRow& Row) {
+  if (!TvkcPromoActionBox::IsListRowOffered(Row)) return false;
+  bool Accept = true;
+  if (OnFilterRecord) OnFilterRecord(Row, Accept);
+  return Accept;
+}
+
+bool TvkcPromoActionPrecisePriceBox::IsPeriodAllowed(const TvkcPromoActionListRow& Row) {
+  if (VarIsEmptyValue(Filter().BeginDate) && VarIsEmptyValue(Filter().EndDate)) return true;
+  return TvkcPromoActionBox::IsPeriodAllowed(Row);
+}

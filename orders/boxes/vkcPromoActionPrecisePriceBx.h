@@ -19,4 +19,9 @@ public:
   // The editors go; the link stays.
   void HidePromoAction();
   void SetPrecisePriceVisible(bool Visible);
+  // The host's test of a list row the box's rules accepted (it may refuse it).
+  std::function<void(const TvkcPromoActionListRow& Row, bool& Accept)> OnFilterRecord;
+  bool IsListRowOffered(const TvkcPromoActionListRow& Row) override;
+  // Without the order's dates every action's period passes.
+  bool IsPeriodAllowed(const TvkcPromoActionListRow& Row) override;
 };

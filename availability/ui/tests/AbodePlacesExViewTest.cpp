@@ -129,6 +129,18 @@ TvkcPromoActionPrecisePriceBox* PrecisePriceBoxOfLine(TvkoAbodePlacesAvailabilit
   return View->PrecisePriceBoxOf(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
 }
 
+// The promo actions a box's drop-down offers (its list made anew, as it opens).
+std::set<int32_t> ListedPromoActions(TvkcPromoActionBox* Box) {
+  TgarDBLookupComboBox* E = Box->ePromoActionId;
+  E->ReleaseList();
+  E->PrepareList();
+  TgarGridDBDataController* C = E->ListView()->DataController();
+  std::set<int32_t> Ids;
+  for (int R = 0; R < C->rowCount(); ++R) Ids.insert(VarToIntOrZero(E->ListKey(RecordOfRow(C, R))));
+  E->ReleaseList();
+  return Ids;
+}
+
 }  // namespace
 
 TEST(PlacesAvailabilityEndToEnd, TheHotelSearchFindsTheSanatoriumsOfAHotelGroupWithoutATour) {
@@ -1040,4 +1052,59 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
   EXPECT_FALSE(View->ActionHint->isVisible());
   EXPECT_EQ(Caption, std::string(ActionDetailsCaption) + "Морск.звезда-Стандарт");
   EXPECT_EQ(DetailRows, 2);
+  // With large icons each type's line is its icon and its name beside it.
+  View->ActionHint->LargeIcons = true;
+  ASSERT_TRUE(View->ShowBoardActionHint(Rows->RowAt(StandardRow).Key,
+                                        QRect(0, Rows->RowTop(StandardRow), 80, Rows->RowHeight(StandardRow))));
+  QApplication::processEvents();
+  EXPECT_FALSE(View->ActionHint->lTypes->isVisible());
+  ASSERT_TRUE(View->ActionHint->pLargeTypes->isVisible());
+  for (int I = 0; I < 2; ++I) {
+    auto* Icon = View->ActionHint->pLargeTypes->findChild<QLabel*>("lIcon" + QString::number(I));
+    auto* Name = View->ActionHint->pLargeTypes->findChild<QLabel*>("lName" + QString::number(I));
+    ASSERT_TRUE(Icon && Name) << I;
+    EXPECT_EQ(Icon->pixmap().size(), QSize(32, 32));
+    EXPECT_FALSE(Name->text().isEmpty());
+    EXPECT_GT(Name->x(), Icon->geometry().right()) << "the name beside its icon";
+  }
+  EXPECT_FALSE(RenderWidgetToPng(View->ActionHint, "HotelSearchActionHintLarge").empty());
+  View->HideActionHint();
+}
+
+// The promo lists of the start-date search of June: the search's own box offers only the action that
+// sells at a price list without a member check; a category's box offers the actions whose trip
+// period holds a stay of its offers (June's, not September's) and, being no remote order, no action
+// for remote orders.
+TEST(PlacesAvailabilityEndToEnd, ThePromoListsOfferTheActionsOfTheSearchAndOfTheCategorysStays) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  EXPECT_EQ(ListedPromoActions(View->vkcPromoActionBox), std::set<int32_t>{10});
+  EXPECT_FALSE(IsHotelSearchPromoAction(Variant(5))) << "a plain action";
+  EXPECT_TRUE(IsHotelSearchPromoAction(Variant(999))) << "unknown to the lookup";
+  const int Record = ExpandFirstCategory(View);
+  TvkcPromoActionPrecisePriceBox* Box = PrecisePriceBoxOfLine(View, Record);
+  ASSERT_NE(Box, nullptr);
+  const std::set<int32_t> Listed = ListedPromoActions(Box);
+  for (int32_t Id : {5, 8, 10}) EXPECT_EQ(Listed.count(Id), 1u) << Id;
+  for (int32_t Id : {7, 9}) EXPECT_EQ(Listed.count(Id), 0u) << Id;
+  // The category's stays are weeks that start from 1 to 12 June: a period that holds one of them
+  // lists its action; one that holds none (too short, or after them) does not.
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  const int32_t Category = VarToIntOrZero(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+  struct Case {
+    double Begin, End;
+    bool Fits;
+  } Cases[] = {{June1, June1 + 9, true},        {June1 - 30, June1 + 60, true}, {June1 + 11, June1 + 18, true},
+               {June1 + 12, June1 + 30, false}, {June1 + 2, June1 + 8, false}};
+  for (const Case& C : Cases) {
+    TvkcPromoActionListRow Row;
+    Row.Id = Variant(8);
+    Row.BeginTripDate = Variant(TDateTime(C.Begin)), Row.EndTripDate = Variant(TDateTime(C.End));
+    EXPECT_EQ(View->PromoPeriodFitsOffers(Category, Row), C.Fits) << C.Begin - June1 << ".." << C.End - June1;
+    bool Accept = true;
+    Box->OnFilterRecord(Row, Accept);
+    EXPECT_EQ(Accept, C.Fits);
+  }
 }

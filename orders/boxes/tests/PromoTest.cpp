@@ -121,6 +121,63 @@ TEST(PromoRules, WhichActionsTheListOffers) {
   }
 }
 
+// The list's period rule: the sale period holds today and the order's stay lies in the action's trip
+// period (or equals it); an action without one takes any stay.
+TEST(PromoRules, TheListOffersAnActionForAStayWithinItsTripPeriod) {
+  const double June1 = 46539, Today = 46371;
+  struct Case {
+    double TripBegin, TripEnd;  // 0: open
+    double SaleEnd;             // 0: open
+    bool Offered;
+  };
+  // The order's stay: 5 to 12 June.
+  const Case Cases[] = {
+      {0, 0, 0, true},                      {June1, June1 + 29, 0, true},        // none; June
+      {June1 + 4, June1 + 11, 0, true},     {June1 + 5, June1 + 29, 0, false},   // the stay itself; begins later
+      {June1, June1 + 10, 0, false},        {June1 + 90, June1 + 119, 0, false}, // ends earlier; September
+      {June1, 0, 0, true},                  {0, June1 + 10, 0, false},           // open ends
+      {June1, June1 + 29, Today - 1, false},                                     // no longer sold
+  };
+  for (const Case& C : Cases) {
+    TvkcPromoActionListRow Row;
+    Row.Id = Variant(8);
+    if (C.TripBegin) Row.BeginTripDate = Variant(TDateTime(C.TripBegin));
+    if (C.TripEnd) Row.EndTripDate = Variant(TDateTime(C.TripEnd));
+    if (C.SaleEnd) Row.EndDate = Variant(TDateTime(C.SaleEnd));
+    TvkcPromoActionFilter F;
+    F.Today = Variant(TDateTime(Today));
+    F.BeginDate = Variant(TDateTime(June1 + 4)), F.EndDate = Variant(TDateTime(June1 + 11));
+    EXPECT_EQ(IsPromoActionPeriodAllowed(Row, F), C.Offered) << C.TripBegin - June1 << ".." << C.TripEnd - June1;
+  }
+}
+
+// The list's hotel rule: some hotel row fits on hotel, supplier, contract and quota (one of the
+// order's quotas when it lists them); an action without rows is for any hotel.
+TEST(PromoRules, TheListOffersAnActionSoldForTheOrdersHotelAndQuota) {
+  const Variant N = Variant::Null();
+  const auto V = [](int32_t I) { return Variant(I); };
+  const std::vector<TvkcPromoActionHotelRow> Club = {{V(1), N, V(1), V(7), V(31)}, {V(2), N, N, N, V(32)}};
+  struct Case {
+    std::vector<TvkcPromoActionHotelRow> Rows;
+    Variant Hotel, Contract, Quota;
+    std::vector<int32_t> Quotas;
+    bool Offered;
+  };
+  const Case Cases[] = {
+      {{}, V(5), N, N, {}, true},             {Club, V(1), V(1), V(7), {}, true},  // no rows; the season quota
+      {Club, V(1), V(1), V(8), {}, false},    {Club, V(1), V(1), V(8), {8, 7}, true},  // another quota; a list with it
+      {Club, V(1), V(2), V(7), {}, false},    {Club, V(2), V(9), V(3), {}, true},  // another contract; any of hotel 2
+      {Club, N, N, N, {}, false},                                                  // no hotel
+  };
+  for (const Case& C : Cases) {
+    TvkcPromoActionFilter F;
+    F.HotelId = C.Hotel, F.HotelContractId = C.Contract, F.HotelQuotaId = C.Quota;
+    if (!C.Quotas.empty()) F.HotelQuotaIds = IntegerArrayToVarByteArray(C.Quotas);
+    EXPECT_EQ(IsPromoActionHotelAllowed(C.Rows, F), C.Offered)
+        << VarToStr(C.Hotel) << " " << VarToStr(C.Contract) << " " << VarToStr(C.Quota) << " " << C.Quotas.size();
+  }
+}
+
 // The nominal tariff of an action: its first hotel row whose hotel, supplier, contract and quota are
 // each empty or the order's.
 TEST(PromoRules, TheNominalTariffIsTheFirstHotelRowThatFitsTheOrder) {
