@@ -3,7 +3,6 @@
 #include "orders/boxes/vkoNonstandardServicePick.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QRadioButton>
 #include <tuple>
@@ -214,9 +213,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eRoomCount->setObjectName("eRoomCount");
   eRoomCount->Properties()->SetReadOnly(true);
   eRoomCount->setMaximumWidth(60);
-  cbRoomPlacing = new QComboBox(gbTop);
-  cbRoomPlacing->setObjectName("cbRoomPlacing");
-  cbRoomPlacing->setMinimumWidth(260);
   bAddRoom = new QPushButton("Добавить номер", gbTop);
   bAddRoom->setObjectName("bAddRoom");
   bReserve = new QPushButton("Забронировать", gbTop);
@@ -251,8 +247,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(eRoomCount, 1, 7);
   G->addWidget(Label("lHotelSetId", "Набор услуг:"), 2, 0);
   G->addWidget(eHotelSetId, 2, 1, 1, 3);
-  G->addWidget(Label("lRoomPlacing", "Вариант размещения:"), 2, 4);
-  G->addWidget(cbRoomPlacing, 2, 5, 1, 3);
   eIsNonStandard = new QCheckBox("Не по договору", gbTop);
   eIsNonStandard->setObjectName("eIsNonStandard");
   G->addWidget(eIsNonStandard, 3, 0, 1, 2);
@@ -551,6 +545,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   ShowAvoidedLines(false);
   InstallServiceColumns();
   InstallNonStandardPlacingColumn();
+  InstallTouristChoiceColumn();
   InstallRowTexts();
   FRoomSource->OnDataChange = [this](TDataSource* Source, TField* Field) {
     TDataSet* Rooms = Source->DataSet();
@@ -972,7 +967,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   BindDetails();
   FilterHotelLists();
   RememberHeader();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
 }
 
@@ -1079,7 +1074,7 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
   if (Change == TvkoAbodeHeaderChange::HotelSet) CheckOnceOnlyKind(true);
   FilterContractList();
   RememberHeader();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
 }
 
@@ -1094,7 +1089,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
   SetField(*D, "IsNonStandard", Variant(false));
   RememberHeader();
   FilterHotelLists();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
   eHotelId->setFocus();
   return true;
@@ -1130,7 +1125,7 @@ bool TvkoOrderBookAbodeOrderEditBox::LocateOrder(const Variant& OrderNumber) {
   if (!FBound) BindDetails();
   RememberHeader();
   FilterHotelLists();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
   RefreshAttachmentTourists();
   return R;
@@ -1202,7 +1197,7 @@ void TvkoOrderBookAbodeOrderEditBox::CancelOrderEdit() {
   TvkoOrderItemEditBox::CancelOrderEdit();
   RememberHeader();
   FilterHotelLists();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
 }
 
@@ -1274,7 +1269,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill})
     E->Properties()->SetReadOnly(Reserved);
-  bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
+  UpdateAddRoomButton();
   bDeleteRoom->setEnabled(Reserved);
   bTransmigration->setEnabled(Reserved);
   UpdateAvoidButtons();
@@ -1543,22 +1538,20 @@ TvkoHotelSetTouristAgeInfo TvkoOrderBookAbodeOrderEditBox::GetHotelSetTouristAge
                                      ValueOf(D, BookField::EndDate));
 }
 
-void TvkoOrderBookAbodeOrderEditBox::FillRoomPlacings() {
-  const QSignalBlocker Block(cbRoomPlacing);
-  cbRoomPlacing->clear();
+void TvkoOrderBookAbodeOrderEditBox::UpdateAddRoomButton() {
   TDataSet* D = Order();
   const Variant Set = ValueOf(D, BookField::HotelSetId), Category = ValueOf(D, BookField::RoomCategoryId);
+  bool Placings = false;
   if (!VarIsEmptyValue(Set) && !VarIsEmptyValue(Category)) {
     try {
       TvkcHotelSetLoad& L = HotelSetLoader();
-      if (L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToFloatOrZero(ValueOf(D, BookField::EndDate))))
-        for (int32_t Id : L.GetRoomPlacingIds(Category))
-          cbRoomPlacing->addItem(QString::fromStdString(LookupName("cdsRoomPlacingLookup", Variant(Id), LookupField::Name_MultiLanguage)), Id);
+      Placings = L.LoadHotelSet(Set, VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), VarToFloatOrZero(ValueOf(D, BookField::EndDate))) &&
+                 !L.GetRoomPlacingIds(Category).empty();
     } catch (const std::exception& E) {
       lStatus->setText(QString::fromStdString(E.what()));
     }
   }
-  bAddRoom->setEnabled(cbRoomPlacing->count() > 0);
+  bAddRoom->setEnabled(Placings);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant& RoomId, const Variant& TouristTypeId,
@@ -1639,9 +1632,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Packets) return false;
-  const Variant Placing = VarIsEmptyValue(RoomPlacingId) && cbRoomPlacing->currentIndex() >= 0
-                              ? Variant(cbRoomPlacing->currentData().toInt())
-                              : RoomPlacingId;
+  const Variant Placing = RoomPlacingId;
   for (auto [Field, Text] : {std::pair{BookField::HotelId, "Не выбран объект размещения"},
                              {BookField::RoomCategoryId, "Не выбрана категория номера"},
                              {BookField::BeginDate, "Не указаны даты проживания"},
@@ -1656,20 +1647,18 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
     Error = "Дата выезда должна быть позже даты заезда";
     return false;
   }
-  if (VarIsEmptyValue(Placing)) {
-    Error = "Не выбран вариант размещения";
-    return false;
-  }
   TvkcHotelSetLoad& L = HotelSetLoader();
   const Variant Set = ValueOf(D, BookField::HotelSetId), Category = ValueOf(D, BookField::RoomCategoryId);
   const double Begin = VarToFloatOrZero(ValueOf(D, BookField::BeginDate)), End = VarToFloatOrZero(ValueOf(D, BookField::EndDate));
-  if (!L.LoadHotelSet(Set, Begin, End) || !L.RoomPlacings().Find(Category, Placing)) {
+  // Without a placing the room waits for one to be picked in its cell.
+  const bool WithPlacing = !VarIsEmptyValue(Placing);
+  if (!L.LoadHotelSet(Set, Begin, End) || (WithPlacing && !L.RoomPlacings().Find(Category, Placing))) {
     Error = "Вариант размещения не входит в набор услуг объекта размещения";
     return false;
   }
   TpulCustomClientDataSet* PlacingLookup = FindVkcLookup("cdsRoomPlacingLookup");
-  const std::vector<TvkoPlaceRow> PlaceRows = PlacingLookup ? PlacesOfPlacing(*PlacingLookup, Placing) : std::vector<TvkoPlaceRow>{};
-  if (PlaceRows.empty()) {
+  const std::vector<TvkoPlaceRow> PlaceRows = PlacingLookup && WithPlacing ? PlacesOfPlacing(*PlacingLookup, Placing) : std::vector<TvkoPlaceRow>{};
+  if (WithPlacing && PlaceRows.empty()) {
     Error = "Не найден указанный вариант размещения";
     return false;
   }
@@ -1694,10 +1683,17 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
     const int32_t Number = RoomCount() + 1;
     if (!Rooms->New()) return false;
     SetField(*R, BookField::AbodeOrderId, ValueOf(D, BookField::Id));
-    SetField(*R, BookField::RoomPlacingId, Placing);
-    SetField(*R, BookField::PricePerRoom, Variant(L.IsRoomPlacingPricePerRoom(Category, Placing)));
     SetField(*R, BookField::IsAvoided, Variant(false));
-    SetField(*R, BookField::IsConfirmed, L.IsRoomPlacingConfirmNeeded(Category, Placing, Begin, End) ? Variant(false) : Variant::Null());
+    SetField(*R, "IsNonStandardRoomPlacing", Variant(false));
+    if (WithPlacing) {
+      SetField(*R, BookField::RoomPlacingId, Placing);
+      SetField(*R, BookField::PricePerRoom, Variant(L.IsRoomPlacingPricePerRoom(Category, Placing)));
+      SetField(*R, BookField::IsConfirmed, L.IsRoomPlacingConfirmNeeded(Category, Placing, Begin, End) ? Variant(false) : Variant::Null());
+    } else {
+      SetField(*R, BookField::PricePerRoom, Variant(false));
+      // An order without contract confirms each of its rooms.
+      if (VarToBoolDef(ValueOf(D, "IsNonStandard"), false)) SetField(*R, BookField::IsConfirmed, Variant(false));
+    }
     SetField(*R, BookField::DesiredRoomNumber, Variant(std::to_string(Number)));
     if (!Rooms->Apply()) {
       Revert();
@@ -1745,7 +1741,9 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
   }
   RememberHeader();
   UpdateReservedState();
-  lStatus->setText(QString::fromStdString("Номер добавлен: " + cbRoomPlacing->currentText().toStdString()));
+  lStatus->setText(QString::fromStdString(
+      WithPlacing ? "Номер добавлен: " + LookupName("cdsRoomPlacingLookup", Placing, LookupField::Name_MultiLanguage)
+                  : std::string("Номер добавлен")));
   return true;
 }
 

@@ -21,7 +21,6 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -160,11 +159,23 @@ public:
   // order and the cascade runs, only while the order is edited and only when the value really
   // changed.
   void HeaderChanged(TvkoAbodeHeaderChange Change, const Variant& Value);
-  // A room of the placing (the one chosen in cbRoomPlacing when Null) with its places, tourists
-  // seated by age and the necessary packets of each place; the message of a refusal in Error.
+  // A room of the placing with its places, tourists seated by age and the necessary packets of
+  // each place; Null ("Добавить номер"): a room without a placing, whose places its "Вариант
+  // размещения" cell builds when a placing is first picked. The message of a refusal in Error.
   bool AddRoom(const Variant& RoomPlacingId, std::string& Error);
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
+  // The current place takes the tourist (Null: none), as picked in its "Турист" cell: checked by
+  // age (asked about or refused), then the place and the room's other places of the new and the
+  // previous tourist keep one main place per tourist. False when refused or a line could not go.
+  bool ChooseTourist(const Variant& TouristId);
+  // Whether the tourist may take the current place (by age and type; asked about otherwise).
+  bool CheckChosenTourist(const Variant& TouristId);
+  // The current place is the tourist's main place unless another place of the room already is.
+  // Becoming main it takes the set's necessary services in place of the typed ones; ceasing to be,
+  // it loses its tourist services (a stored one annulled) and, unless the room is priced per room
+  // or by the set's packet, its packets.
+  bool UpdatePlaceMainFlag(const Variant& TouristId);
   // The place's services follow its packets: the services typed for it that the set no longer
   // sells with them go (a stored one that may be annulled is annulled), the set's necessary ones
   // are written, and one packet service line per service that a packet includes, over the part of
@@ -201,6 +212,16 @@ public:
   // change), a non-standard one edits its placing's name; RoomPlacingId and the name hidden.
   void InstallCurrentRoomPlacingColumn();
   TgarGridColumn* gbvVko_abodeorderroomCurrentRoomPlacing = nullptr;
+  // "Турист" of the places: the tourist picked among the book's tourists the place may take
+  // (ChooseTourist); the TouristId column hidden behind it.
+  void InstallTouristChoiceColumn();
+  TgarGridColumn* gbvVko_abodeordertouristTourist = nullptr;
+  // The tourist cell's editor (made on first use; nullptr without the book's tourists) and whether
+  // its list offers the tourist to the current place.
+  TgarEditProperties* TouristLookupProperties();
+  bool TouristOffered(const Variant& TouristId);
+  TvkcEditRepositoryLookupComboBoxItem* FTouristLookup = nullptr;
+  QObject* FTouristLookupSource = nullptr;
   // The current non-standard room takes that name for its placing. False when nothing changed.
   bool RenameNonStandardRoomPlacing(const Variant& Name);
   // The placing cell's editors: the name in every language, and the placings the order's set
@@ -298,8 +319,8 @@ public:
   // The order was added for a hotel by the book (an availability request): its places may wait
   // for their tourists. Only the order added so keeps the mark.
   bool CreatedForHotel();
-  // The placings of the order's set for its room category into cbRoomPlacing.
-  void FillRoomPlacings();
+  // "Добавить номер" is enabled once the order's set has placings for its room category.
+  void UpdateAddRoomButton();
   TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData();
   TvkcHotelSetLoad& HotelSetLoader();
   int32_t RoomCount();
@@ -493,7 +514,6 @@ public:
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
-  QComboBox* cbRoomPlacing = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr;
   // "Детали...": the order's reservation ("Детали бронирования"), for an order with a hotel set.
   QPushButton* bReservationsInfo = nullptr;

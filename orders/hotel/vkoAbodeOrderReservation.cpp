@@ -127,7 +127,7 @@ void TvkoOrderBookAbodeOrderEditBox::SetNonStandard(bool On) {
   FCascading = false;
   RememberHeader();
   FilterHotelLists();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
 }
 
@@ -492,7 +492,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ApplyReservationPacket(const Variant& Packe
   ReservationCancelled = true;
   LastVisitTimetableId = Variant::Null();
   RememberHeader();
-  FillRoomPlacings();
+  UpdateAddRoomButton();
   UpdateReservedState();
   RefreshViews();
   return true;

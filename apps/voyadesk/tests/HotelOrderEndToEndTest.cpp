@@ -464,7 +464,6 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-    Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
     Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
     Box->rbOnceOnlyContractId->click();
     Box->eOnceOnlyContractId->SetEditValueAsTyped(Variant(1), true);
@@ -475,6 +474,15 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
     ASSERT_EQ(Box->RoomCount(), 1) << Run.LastShown();
     // The rows the box made are applied, as leaving them would, before a place is seated.
     auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
+                                   Access->GetAbodeOrderPlaceDataFrame(), Access->GetAbodeOrderRoomServiceDataFrame(),
+                                   Access->GetAbodeOrderRoomDataFrame()})
+      if (F->IsEditing()) {
+        ASSERT_TRUE(F->Apply());
+      }
+    // The room waits for its placing; the one picked builds its places.
+    std::string Error;
+    ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << Run.LastShown();
     for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
                                    Access->GetAbodeOrderPlaceDataFrame(), Access->GetAbodeOrderRoomServiceDataFrame(),
                                    Access->GetAbodeOrderRoomDataFrame()})

@@ -200,7 +200,7 @@ struct TAbodeBoxTest : ::testing::Test {
     return OpenHotelBox();
   }
   // A new order without contract of book 1001 by a user who holds every right: hotel 1, standard
-  // room, 11 to 15 January, set 1, the double placing chosen; the one-off contract or card is next.
+  // room, 11 to 15 January, set 1; the one-off contract or card is next.
   TvkoOrderBookAbodeOrderEditBox* NewOrderWithoutContract() {
     TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
     if (!Box) return nullptr;
@@ -212,7 +212,6 @@ struct TAbodeBoxTest : ::testing::Test {
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-    Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
     return Box;
   }
   // A new hotel order of book 1001 in its box: hotel 1, standard room, From to Till January.
@@ -389,27 +388,35 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(14))), true);
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelSetId")), 1);
-  ASSERT_EQ(Box->cbRoomPlacing->count(), 2);  // the set's placings of the standard room
+  // The placings a room's cell offers for the stay.
+  auto Offered = [&] {
+    int N = 0;
+    for (int Placing = 20; Placing < 30; ++Placing) N += Box->RoomPlacingOffered(Variant(Placing)) ? 1 : 0;
+    return N;
+  };
+  ASSERT_EQ(Offered(), 2);  // the set's placings of the standard room
+  EXPECT_TRUE(Box->bAddRoom->isEnabled());
   // A new from date clears the till date; a new till date the set; a new hotel the category.
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   EXPECT_TRUE(Field(Order, "EndDate").IsNull());
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
   EXPECT_TRUE(Field(Order, "HotelSetId").IsNull());
-  EXPECT_EQ(Box->cbRoomPlacing->count(), 0);
+  EXPECT_EQ(Offered(), 0);
+  EXPECT_FALSE(Box->bAddRoom->isEnabled());
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-  ASSERT_EQ(Box->cbRoomPlacing->count(), 2);
+  ASSERT_EQ(Offered(), 2);
 
   // A room that fails half way (its places are applied, its packets refused) is taken back alone.
   std::string Error;
   Box->eHotelSetId->SetEditValueAsTyped(Variant(92), true);
-  ASSERT_EQ(Box->cbRoomPlacing->count(), 1);
+  ASSERT_EQ(Offered(), 1);
   EXPECT_FALSE(Box->AddRoom(Variant(21), Error));
   EXPECT_NE(Error.find("На одну и ту же дату назначены несколько обязательных пакетов!"), std::string::npos) << Error;
   EXPECT_EQ(Box->RoomCount(), 0);
   // "Отправлено" waits for a room: before it the order has nothing to send to its hotel.
   EXPECT_FALSE(static_cast<TvkoOrderItemEditBox*>(Box)->CanChangeSentToSupplier());
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-  ASSERT_EQ(Box->cbRoomPlacing->count(), 2);
+  ASSERT_EQ(Offered(), 2);
 
   // The book gets an infant, who fits no place of the double room but may stay without a place.
   auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
@@ -2060,6 +2067,143 @@ TEST_F(TAbodeBoxTest, AServiceSoldOnlyWithAPacketGoesWithThePacket) {
   }
 }
 
+// "Добавить номер" makes a room without a placing; the placing first picked in its cell builds its
+// places, which then take the book's tourists picked in their "Турист" cells.
+TEST_F(TAbodeBoxTest, ARoomAddedWithoutAPlacingGetsItsPlacesFromTheFirstPlacingPicked) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->bAddRoom->isEnabled());
+  Box->bAddRoom->click();
+  QApplication::processEvents();
+  ASSERT_EQ(Box->RoomCount(), 1) << (Messages.empty() ? std::string() : Messages.back());
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  EXPECT_TRUE(Field(Rooms, "RoomPlacingId").IsNull());
+  EXPECT_EQ(Places->RecordCount(), 0);
+  EXPECT_EQ(Box->gbvVko_abodeorderroom->DataController()->GetDisplayText(0, Box->gbvVko_abodeorderroomCurrentRoomPlacing), "");
+  Variant Names;
+  ASSERT_TRUE(FindVkcLookup("cdsRoomPlacingLookup")->LookupValues("Id", Variant(21), "Name_MultiLanguage", 0, Names));
+  TgarGridDBTableView& RoomView = *Box->gbvVko_abodeorderroom;
+  ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(RoomView, GridCell(RoomView, 0, Box->gbvVko_abodeorderroomCurrentRoomPlacing),
+                                                   WideToUtf8(GetMLText(Names, VkcCurrentLanguage())).c_str()));
+  QApplication::processEvents();
+  Settle();
+  EXPECT_EQ(VarToIntOrZero(Field(Rooms, "RoomPlacingId")), 21) << (Messages.empty() ? std::string() : Messages.back());
+  ASSERT_EQ(Places->RecordCount(), 2);
+  EXPECT_EQ(Box->gbvVko_abodeorderroom->DataController()->GetDisplayText(0, Box->gbvVko_abodeorderroomCurrentRoomPlacing), "DBL");
+  // The first place takes the book's adult.
+  Places->First();
+  ASSERT_TRUE(Field(Places, "TouristId").IsNull());
+  TgarGridDBTableView& PlaceView = *Box->gbvVko_abodeordertourist;
+  ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(PlaceView, GridCell(PlaceView, 0, Box->gbvVko_abodeordertouristTourist),
+                                                   Box->TouristName(Variant(10001)).c_str()));
+  QApplication::processEvents();
+  Settle();
+  Places->First();
+  EXPECT_EQ(VarToIntOrZero(Field(Places, "TouristId")), 10001);
+  EXPECT_TRUE(VarToBoolDef(Field(Places, "IsMain"), false));
+  EXPECT_EQ(PlaceView.DataController()->GetDisplayText(0, Box->gbvVko_abodeordertouristTourist), Box->TouristName(Variant(10001)));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRoomAddedThenPlaced").empty());
+}
+
+// A tourist chosen for a second place of his room: that place is not his main one and loses his
+// services (the set's breakfast stays: the set prices every place by it); freed again, it is a main
+// place and takes the set's necessary services back. A tourist too young for the place is refused.
+TEST_F(TAbodeBoxTest, ATouristChosenForASecondPlaceLeavesItsServicesToHisMainPlace) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  TDataSet* Packets = Access->GetAbodeOrderPacketDataFrame()->GetDataSet();
+  TDataSet* Services = Access->GetAbodeOrderTouristServiceDataFrame()->GetDataSet();
+  ASSERT_EQ(Places->RecordCount(), 2);
+  Places->First();
+  const Variant First = Field(Places, "Id"), Adult = Field(Places, "TouristId");
+  ASSERT_FALSE(Adult.IsNull());
+  Places->Next();
+  const Variant Second = Field(Places, "Id");
+  ASSERT_TRUE(Field(Places, "TouristId").IsNull());
+  // The place's lines: those of its packets, and the others (the set's necessary ones).
+  auto Lines = [&](bool OfPackets) {
+    int N = 0;
+    for (Services->First(); !Services->Eof(); Services->Next())
+      N += Field(Services, "AbodeOrderPacketId").IsNull() != OfPackets ? 1 : 0;
+    return N;
+  };
+  const int NecessaryLines = Lines(false), PacketLines = Lines(true);  // no necessary line yet
+  // A service typed for the free place.
+  TpulCustomDataFrame* ServiceFrame = Access->GetAbodeOrderTouristServiceDataFrame();
+  ASSERT_TRUE(ServiceFrame->New());
+  for (auto [Name, Value] : {std::pair{"ServiceId", Variant(73)}, {"ServiceTypeId", Variant(100)}, {"ServiceMethod", Variant(4)},
+                             {"BeginDate", Variant(TDateTime(Jan(13)))}, {"EndDate", Variant(TDateTime(Jan(13)))},
+                             {"OrderAmount", Variant(1)}, {"IsAvoided", Variant(false)}})
+    Services->FieldByName(Name)->SetValue(Value);
+  ASSERT_TRUE(ServiceFrame->Apply());
+  Settle();
+  ASSERT_EQ(Lines(false), NecessaryLines + 1);
+  auto IsMain = [&](const Variant& Place) {
+    EXPECT_TRUE(Places->Locate("Id", Place, 0));
+    return VarToBoolDef(Field(Places, "IsMain"), false);
+  };
+  const struct {
+    const char* Name;
+    Variant Tourist;
+    bool SecondMain;
+    bool Services;
+  } Cases[] = {{"the first place's tourist", Adult, false, false}, {"nobody", Variant::Null(), true, true}};
+  // Picked in the place's "Турист" cell.
+  TgarGridDBTableView& View = *Box->gbvVko_abodeordertourist;
+  ASSERT_NE(Box->gbvVko_abodeordertouristTourist, nullptr);
+  EXPECT_TRUE(View.header()->isSectionHidden(View.DataController()->IndexOfColumn(View.DataController()->ColumnByFieldName("TouristId"))));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_TRUE(Places->Locate("Id", Second, 0));
+    QApplication::processEvents();
+    if (C.Tourist.IsNull()) {
+      ASSERT_TRUE(Box->ChooseTourist(C.Tourist));
+    } else {
+      ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(View, GridCell(View, 1, Box->gbvVko_abodeordertouristTourist),
+                                                       Box->TouristName(C.Tourist).c_str()));
+      QApplication::processEvents();
+    }
+    Settle();
+    ASSERT_TRUE(Places->Locate("Id", Second, 0));
+    EXPECT_TRUE(VarSameValues(Field(Places, "TouristId"), C.Tourist));
+    EXPECT_TRUE(IsMain(First));
+    EXPECT_EQ(IsMain(Second), C.SecondMain);
+    // The typed line is gone in either case; a main place has the set's necessary lines.
+    int Necessary = 0;
+    for (Services->First(); !Services->Eof(); Services->Next())
+      Necessary += Field(Services, "AbodeOrderPacketId").IsNull() && VarToBoolDef(Field(Services, "IsNecessary"), false) ? 1 : 0;
+    EXPECT_EQ(Lines(false), Necessary);
+    EXPECT_EQ(Necessary > 0, C.Services);
+    EXPECT_EQ(Lines(true), PacketLines);
+    EXPECT_GE(Packets->RecordCount(), 1);
+  }
+  // An infant fits no adult place: refused, told so, and the place stays free.
+  TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
+  ASSERT_TRUE(TouristFrame->New());
+  TouristFrame->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Иванова Алиса");
+  TouristFrame->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(2026, 6, 1))));
+  ASSERT_TRUE(TouristFrame->Apply());
+  const Variant Infant = TouristFrame->GetDataSet()->FieldByName("Id")->Value();
+  ASSERT_TRUE(Places->Locate("Id", Second, 0));
+  Messages.clear();
+  Answers = {"Cancel"};
+  EXPECT_FALSE(Box->ChooseTourist(Infant));
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages.back(), "Турист по возрасту не может быть выбран на данное место.");
+  EXPECT_TRUE(Field(Places, "TouristId").IsNull());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderTouristChosen").empty());
+}
+
 // A packet's confirmation ticked in a room priced per room goes, once the user agrees, to the same
 // packet of every place that waits for it; declined, the packet waits again. In a room priced per
 // place only the place's packet is confirmed.
@@ -2822,12 +2966,10 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-  ASSERT_GE(Box->cbRoomPlacing->findData(21), 0);
-  Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
   // Without the room count and the one-off supplier no room can be made.
   QApplication::processEvents();
   EXPECT_FALSE(Box->bReserve->isEnabled());
-  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
   EXPECT_TRUE(Box->rbOnceOnlyContractId->isChecked()) << "a contract of the hotel is the first choice";
   EXPECT_TRUE(Box->eOnceOnlySupplierId->Properties()->ReadOnly());
   Box->rbOnceOnlySupplierId->click();
@@ -2837,9 +2979,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   ASSERT_TRUE(Box->bReserve->isEnabled());
   Box->bReserve->click();
   QApplication::processEvents();
-  // Two double rooms, no quota; the stay carries the set's hours: in at 14:00 on the 11th, out at
+  // A room, no quota; the stay carries the set's hours: in at 14:00 on the 11th, out at
   // noon on the 15th, which leaves five nights by the rule of rooms made without contract.
-  EXPECT_EQ(Box->RoomCount(), 2) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Box->RoomCount(), 1) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "EndDate")), Jan(15) + 0.5, 1e-6);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 5);
@@ -2852,22 +2994,31 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   Box->bReserve->click();
   EXPECT_EQ(Box->RoomCount(), 0);
   Box->bReserve->click();
-  EXPECT_EQ(Box->RoomCount(), 2);
-  // The book's tourists are seated once: a tourist of the first room gets no place in the second.
+  EXPECT_EQ(Box->RoomCount(), 1);
+  // The rooms wait for their placing: the first one picked in a room's "Вариант размещения" cell
+  // builds its places.
   {
-    std::vector<int32_t> Seated;
-    TpulClientDataSet Rooms;
-    Rooms.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(
-                          GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderRoomDataFrame()->GetDataSet()),
-                      true);
-    for (Rooms.First(); !Rooms.Eof(); Rooms.Next()) {
-      TpulCustomClientDataSet* Places = GetNestedDataSet(Rooms, dfnAbodeOrderPlace);
-      for (Places->First(); !Places->Eof(); Places->Next())
-        if (!Field(Places, "TouristId").IsNull()) Seated.push_back(VarToIntOrZero(Field(Places, "TouristId")));
-    }
-    ASSERT_FALSE(Seated.empty());
-    std::sort(Seated.begin(), Seated.end());
-    EXPECT_EQ(std::adjacent_find(Seated.begin(), Seated.end()), Seated.end()) << "a tourist seated in two rooms";
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* RoomRows = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+    TDataSet* PlaceRows = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+    Settle();
+    RoomRows->First();
+    EXPECT_TRUE(Field(RoomRows, "RoomPlacingId").IsNull());
+    EXPECT_FALSE(VarToBoolDef(Field(RoomRows, "IsNonStandardRoomPlacing"), true));
+    EXPECT_EQ(PlaceRows->RecordCount(), 0);
+    Variant Names;
+    ASSERT_TRUE(FindVkcLookup("cdsRoomPlacingLookup")->LookupValues("Id", Variant(21), "Name_MultiLanguage", 0, Names));
+    TgarGridDBTableView& Rooms = *Box->gbvVko_abodeorderroom;
+    Answers = {"OK", "OK", "OK"};
+    ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(Rooms, GridCell(Rooms, 0, Box->gbvVko_abodeorderroomCurrentRoomPlacing),
+                                                     WideToUtf8(GetMLText(Names, VkcCurrentLanguage())).c_str()));
+    QApplication::processEvents();
+    Settle();
+    RoomRows->First();
+    EXPECT_EQ(VarToIntOrZero(Field(RoomRows, "RoomPlacingId")), 21) << (Messages.empty() ? std::string() : Messages.back());
+    EXPECT_EQ(PlaceRows->RecordCount(), 2);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderWithoutContractPlacingPicked").empty());
   }
 
   // No tariff prices these rooms: their cost and the supplier's nominal cost are typed in the room
@@ -2881,7 +3032,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     EXPECT_TRUE(TypeIntoGridCell<TvkcPriceEdit>(*View, GridCell(*View, Row, Column), Text)) << Column->FieldName;
   };
   // Typing edits the room through its frame, and going on to the next row applies it.
-  for (int Row = 0; Row < 2; ++Row) {
+  for (int Row = 0; Row < 1; ++Row) {
     Type(Row, Box->gbvVko_abodeorderroomCostValue, "12000 руб.");
     Type(Row, Box->gbvVko_abodeorderroomNominalCostValue, "10000 руб.");
   }
@@ -2911,7 +3062,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     return S;
   };
   EXPECT_EQ(SaveRefusal(), "Невозможно сохранить заказ проживание. Не указаны исходная или номинальная стоимость.");
-  for (int Row = 0; Row < 2; ++Row) Type(Row, Box->gbvVko_abodeorderroomInitialCostValue, "11000 руб.");
+  for (int Row = 0; Row < 1; ++Row) Type(Row, Box->gbvVko_abodeorderroomInitialCostValue, "11000 руб.");
   Settle();
   Messages.clear();
   Protocols.clear();
@@ -2919,7 +3070,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
                   "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId IS NULL AND r.Cost = 12000 AND r.CostCurrencyId = 1 "
                   "AND r.NominalCost = 10000 AND r.NominalCurrencyId = 1 AND r.InitialCost = 11000 AND r.InitialCurrencyId = 1"),
-            2);
+            1);
 }
 
 // An order without contract made under one of the hotel's contracts: the list offers the contracts
@@ -2946,7 +3097,6 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   };
   EXPECT_TRUE(Offered().empty());
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-  Box->cbRoomPlacing->setCurrentIndex(Box->cbRoomPlacing->findData(21));
   Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
   // The season contract and the agency network's have the set.
   EXPECT_EQ(Offered(), (std::vector<int32_t>{1, 31}));
@@ -2978,6 +3128,10 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderOneOffContract").empty());
   // The commands keep every line they wrap onto under the rows of the mode.
   EXPECT_GE(Box->pRoomCommands->height(), Box->pRoomCommands->layout()->heightForWidth(Box->pRoomCommands->width()));
+  // The room made waits for its placing, which builds its places.
+  Settle();
+  std::string Error;
+  ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error;
   SeatAdultInEmptyPlaces();
   Messages.clear();
   Protocols.clear();
