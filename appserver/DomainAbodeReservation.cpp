@@ -267,7 +267,8 @@ Variant ReserveRooms(TAppServerCall& C) {
   if (!MayExpired && First.FirstDay < std::floor(AppServerUtcNow())) return Refuse(-7);
   const auto Q = Db.Query(
       "SELECT c.HotelId, c.HotelSetId, c.DocNumber, c.SupplierId, q.ShortName, q.StopSalePeriod, q.ByRequestAfterStopSale, "
-      "t.ShortName, COALESCE(q.ActiveRemoting, 0), q.RemotingGuid FROM vkc_hotelquota q "
+      "t.ShortName, COALESCE(q.ActiveRemoting, 0), q.RemotingGuid, q.Name_multilanguage, q.Description_multilanguage "
+      "FROM vkc_hotelquota q "
       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = :v AND t.HotelContractId = c.Id WHERE q.Id = :q",
       {{"q", Variant(First.QuotaId)}, {"v", Variant(First.TimetableId)}});
@@ -332,6 +333,7 @@ Variant ReserveRooms(TAppServerCall& C) {
       Fld("EndDate", F::DateTime),        Fld("OrderAmount", F::Integer),     Fld("RoomCount", F::Integer),
       Fld("HotelQuotaId", F::Integer),    Fld("HotelQuotaShortName", F::String), Fld("DocNumber", F::String),
       Fld("SupplierId", F::Integer),      Fld("StopSalePeriod", F::Integer),  Fld("ByRequestAfterStopSale", F::Boolean),
+      Fld("HQName_multilanguage", F::MLText), Fld("HQDescription_multilanguage", F::MLText),
       Fld("RemotingGuid", F::String),     Fld("ActiveRemoting", F::Boolean),  Fld("RemotingInteractId", F::Integer),
       Fld("SupplierOrderNumber", F::String),
       Fld("vko_AbodeOrderRoom", F::DataSet, false, RoomFields),
@@ -347,7 +349,7 @@ Variant ReserveRooms(TAppServerCall& C) {
   Orders.Rows.push_back({Variant(OrderId), Variant(OrderNumber), H[0], H[1], Variant(First.CategoryId),
                          Variant(TDateTime(First.FirstDay + In)), Variant(TDateTime(First.LastNight + 1 + Out)),
                          Variant(First.LastNight - First.FirstDay + 1), Variant(Count), Variant(First.QuotaId), H[4], H[2], H[3],
-                         H[5], Variant(Int(H[6]) != 0), Null(), Null(), Null(), Null()});
+                         H[5], Variant(Int(H[6]) != 0), H[10], H[11], Null(), Null(), Null(), Null()});
   if (const auto Remote = Db.Query("SELECT RemotingGuid, RemotingInteractId, SupplierOrderNumber FROM vko_abodereservation "
                                    "WHERE Id = :id AND RemotingGuid IS NOT NULL",
                                    {{"id", Variant(ReservationId)}});

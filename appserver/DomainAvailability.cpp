@@ -490,8 +490,8 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
                                 "c.DocNumber FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
                                 "WHERE q.Id IN (" + IdList(Quotas) + ")").Rows)
     TRow(N[B::RBquotas]).Set("HotelQuotaId", R[0]).Set("HotelQuotaShortName", R[1])
-        .Set("Name_multilanguage", MLTextFromReadable(VarToTextDef(R[2], "")))
-        .Set("Description_multilanguage", R[3].IsNull() ? Variant::Null() : MLTextFromReadable(VarToTextDef(R[3], "")))
+        // Readable texts: the packet writer packs a multi-language field's text itself.
+        .Set("Name_multilanguage", R[2]).Set("Description_multilanguage", R[3])
         .Set("ExternalOwned", Variant(false)).Set("DocNumber", R[4]).Add();
   for (const auto& R : Db.Query("SELECT Id, ShortName, Name_multilanguage, Description_multilanguage FROM vkc_hotelvisittimetable "
                                 "WHERE Id IN (" + IdList(Timetables) + ")").Rows)

@@ -270,6 +270,13 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     {"MemberId", F::String, 24},
     {"VerificationCode", F::String, 24},
     {"TouragencyAbodeBlockId", F::Integer},
+    // the quota's name and description and the block group the rooms are sold in, as the board gave them
+    {"HQName_multilanguage", F::MLText, 100},
+    {"HQDescription_multilanguage", F::MLText, 200},
+    {"AbodeBlockGroupId", F::Integer},
+    {"GroupBlockShortName", F::String, 20},
+    {"GBName_multilanguage", F::MLText, 100},
+    {"GBDescription_multilanguage", F::MLText, 200},
     {Field::vko_AbodeOrderRoom, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet},
     {Field::vko_AbodeOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet},
     {Field::vko_AbodeOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet},

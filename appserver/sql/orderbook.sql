@@ -67,7 +67,10 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   -- the promo action, with its code and the member it was checked for; the agency block the
   -- order was booked in
   PromoActionId INTEGER, PromoCode VARCHAR(50), MemberId VARCHAR(24), VerificationCode VARCHAR(24),
-  TouragencyAbodeBlockId INTEGER);
+  TouragencyAbodeBlockId INTEGER,
+  -- the quota's name and description and the block group the rooms are sold in, as the board gave them
+  HQName_multilanguage MLTEXT, HQDescription_multilanguage MLTEXT, AbodeBlockGroupId INTEGER,
+  GroupBlockShortName VARCHAR(20), GBName_multilanguage MLTEXT, GBDescription_multilanguage MLTEXT);
 -- What the hotels' own systems refuse of the bookings made there (by the booking's identifier):
 -- an annulment (OperationKind 0) or a change (1), with the system's error, a registered error
 -- identifier of the hotel adapter or a text of its own.

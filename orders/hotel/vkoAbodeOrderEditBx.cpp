@@ -184,6 +184,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     FContracts->FieldDefs().Add(Name, Type, Size);
   FContracts->CreateDataSet();
   FContractSource->SetDataSet(FContracts.get());
+  FQuotas = std::make_unique<TpulClientDataSet>();
+  FQuotas->FieldDefs().Add(BookField::HotelQuotaId, ftInteger, 0);
+  FQuotas->FieldDefs().Add(BookField::HotelQuotaShortName, ftString, 40);
+  FQuotas->CreateDataSet();
+  FQuotaSource = std::make_unique<TDataSource>();
+  FQuotaSource->SetDataSet(FQuotas.get());
   FContractList = std::make_unique<TpulClientDataSet>();
   FContractList->CloneCursor(FContracts.get(), true);
   FContractDropSource->SetDataSet(FContractList.get());
@@ -258,13 +264,18 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // contract on the quota.
   lHotelQuotaId = Label("lHotelQuotaId", "Квота:");
   G->addWidget(lHotelQuotaId, 3, 4);
-  eHotelQuotaId = new TgarDBTextEdit(gbTop);
-  eHotelQuotaId->setObjectName("eHotelQuotaId");
-  eHotelQuotaId->Properties()->SetReadOnly(true);
+  eHotelQuotaId = MakeLookup(gbTop, "eHotelQuotaId", FQuotaSource.get(), BookField::HotelQuotaId, BookField::HotelQuotaShortName);
+  eHotelQuotaId->GetProperties()->SetListAutoRefresh(false);
+  // A booked order's quota the board no longer offers shows by the name the order keeps.
+  eHotelQuotaId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
+    if (Text.empty() && !VarIsEmptyValue(Value) && VarSameValues(Value, ValueOf(Order(), BookField::HotelQuotaId)))
+      Text = VarToStr(ValueOf(Order(), BookField::HotelQuotaShortName));
+  };
   TgarEditButton Ellipsis;
   Ellipsis.Hint = "Договор квоты";
-  eHotelQuotaId->Properties()->AddButton(Ellipsis);
-  eHotelQuotaId->Properties()->OnButtonClick = [this](QObject*, int) {
+  QuotaContractButton = eHotelQuotaId->Properties()->AddButton(Ellipsis);
+  eHotelQuotaId->Properties()->OnButtonClick = [this](QObject*, int Index) {
+    if (Index != QuotaContractButton) return;
     try {
       OpenQuotaContract();
     } catch (const EAbort&) {
@@ -273,6 +284,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     }
   };
   G->addWidget(eHotelQuotaId, 3, 5, 1, 3);
+  lContract = Label("lContract", "Договор:");
+  G->addWidget(lContract, 4, 4);
+  eContract = new TgarDBTextEdit(gbTop);
+  eContract->setObjectName("eContract");
+  eContract->Properties()->SetReadOnly(true);
+  G->addWidget(eContract, 4, 5, 1, 3);
   // Without contract the order is made under one of the hotel's contracts or for a one-off
   // supplier card: one of the two, chosen by its radio button.
   pOnceOnly = new QWidget(gbTop);
@@ -754,6 +771,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
+  eHotelQuotaId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::Quota);
+  // The quotas the board sells for the order's category and stay, read when the list opens.
+  eHotelQuotaId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FillQuotaList(); };
   connect(eIsNonStandard, &QCheckBox::clicked, this, [this](bool On) { SetNonStandard(On); });
   connect(rbOnceOnlyContractId, &QRadioButton::clicked, this, [this] { CheckOnceOnlyKind(true); });
   connect(rbOnceOnlySupplierId, &QRadioButton::clicked, this, [this] { CheckOnceOnlyKind(false); });
@@ -847,7 +867,7 @@ void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) {
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
-                                                                  eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId}) {
+                                                                  eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract}) {
     E->OnEditValueChanged = nullptr;
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   }
@@ -863,6 +883,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetListSource(nullptr);
+  eHotelQuotaId->GetProperties()->SetListSource(nullptr);
   if (TgarGridColumn* Types = gbvVko_abodeordertourist->DataController()->ColumnByFieldName(BookField::TouristTypeId))
     if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(Types->Properties)) P->SetListSource(nullptr);
 }
@@ -922,7 +943,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
       {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
-      {eHotelQuotaId, "HotelQuotaShortName"}};
+      {eHotelQuotaId, BookField::HotelQuotaId}, {eContract, BookField::DocNumber}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
@@ -1030,7 +1051,7 @@ void TvkoOrderBookAbodeOrderEditBox::FilterHotelLists() {
 void TvkoOrderBookAbodeOrderEditBox::RememberHeader() {
   FHeader.clear();
   for (auto C : {TvkoAbodeHeaderChange::Hotel, TvkoAbodeHeaderChange::RoomCategory, TvkoAbodeHeaderChange::DateFrom,
-                 TvkoAbodeHeaderChange::DateTill, TvkoAbodeHeaderChange::HotelSet})
+                 TvkoAbodeHeaderChange::DateTill, TvkoAbodeHeaderChange::Quota, TvkoAbodeHeaderChange::HotelSet})
     FHeader[HeaderFieldOf(C)] = ValueOf(Order(), HeaderFieldOf(C));
   FHeader[BookField::OnceOnlySupplierId] = ValueOf(Order(), BookField::OnceOnlySupplierId);
   FHeader["OnceOnlyContractId"] = ValueOf(Order(), "OnceOnlyContractId");
@@ -1060,6 +1081,14 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
   try {
     SetField(*D, Field, Now);
     ApplyAbodeHeaderChange(*D, Change);
+    // Under contract the till date takes the only quota the board sells for the stay (none when it
+    // sells several or none); a quota chosen brings its texts and supplier from the board.
+    if (Change == TvkoAbodeHeaderChange::DateTill && !IsNonStandardOrder()) {
+      const Variant Quota = OnlyOfferedQuota();
+      SetField(*D, BookField::HotelQuotaId, Quota);
+      ApplyQuotaInfo(Quota);
+    }
+    if (Change == TvkoAbodeHeaderChange::Quota) ApplyQuotaInfo(Now);
     if (Change == TvkoAbodeHeaderChange::HotelSet && !VarIsEmptyValue(Now))
       CheckHotelSetStay(HotelSetLoader(), Now, ValueOf(D, BookField::BeginDate), ValueOf(D, BookField::EndDate));
   } catch (const std::exception& E) {
@@ -1280,6 +1309,16 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   pOnceOnly->setVisible(Ns);
   lHotelQuotaId->setVisible(!Ns);
   eHotelQuotaId->setVisible(!Ns);
+  lContract->setVisible(!Ns);
+  eContract->setVisible(!Ns);
+  // With rooms the quota stays; its contract still opens for who may edit contracts from the order.
+  eHotelQuotaId->Properties()->SetReadOnly(Reserved);
+  std::vector<TgarEditButton> QuotaButtons = eHotelQuotaId->Properties()->Buttons();
+  for (size_t I = 0; I < QuotaButtons.size(); ++I)
+    QuotaButtons[I].Visible = !Reserved || (int(I) == QuotaContractButton && GetApplicationEnvironmentKind() != 1 &&
+                                            HasRight("asoOrderBookEditHotelContractFromAbodeOrder"));
+  eHotelQuotaId->Properties()->SetButtons(QuotaButtons);
+  UpdateQuotaHints();
   // The one-off supplier or contract may change while the order has rooms; the rooms' costs follow it.
   CheckOnceOnlyKind(VarIsEmptyValue(ValueOf(Order(), BookField::OnceOnlySupplierId)));
   if (Ns) LoadHotelContracts(ValueOf(Order(), BookField::HotelId));

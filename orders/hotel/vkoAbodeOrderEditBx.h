@@ -446,12 +446,33 @@ public:
   TpulClientDataSet* HotelContracts() { return FContracts.get(); }
   // A contract chosen: its supplier and juridical persons become the order's, the card's go.
   void OnceOnlyContractChanged(const Variant& ContractId);
-  // "Квота:", the quota the rooms were booked from; its button opens the quota's contract (the
-  // order's one-off contract when the quota names none) on the quota's page, read-only where the
-  // order may not be edited. False when there is no contract to open.
-  TgarDBTextEdit* eHotelQuotaId = nullptr;
+  // "Квота:", the quota the rooms are booked from: its list the quotas the order's board sells for
+  // the category over the stay; its ellipsis button opens the quota's contract (the order's one-off
+  // contract when the quota names none) on the quota's page, read-only where the order may not be
+  // edited. False when there is no contract to open.
+  TgarDBLookupComboBox* eHotelQuotaId = nullptr;
   QLabel* lHotelQuotaId = nullptr;
+  int QuotaContractButton = -1;
   bool OpenQuotaContract();
+  // "Договор:", the number of the contract the rooms are booked under.
+  TgarDBTextEdit* eContract = nullptr;
+  QLabel* lContract = nullptr;
+  // The quotas the header offers: those of the board that sell the order's category from its begin
+  // to its end (each once; none without both dates or without a board that holds data).
+  void FillQuotaList();
+  // The only quota offered (Null for none or several).
+  Variant OnlyOfferedQuota();
+  TpulClientDataSet* QuotaList() { return FQuotas.get(); }
+  // The quota's texts from the board into the order in edit: its name, remote interaction,
+  // multi-language name and description, contract number, and the board's supplier of it; cleared
+  // (the supplier kept) when the board does not hold the quota.
+  void ApplyQuotaInfo(const Variant& HotelQuotaId);
+  // "Договор №%s от %s" of the quota's contract: the order's own once it is booked (or held on the
+  // board), else the board's. Empty without a quota.
+  std::string GetContractText(const Variant& HotelQuotaId);
+  // The quota's hint: its name and its contract's number and date, taken as GetContractText does.
+  std::string GetQuotaHintText(const Variant& HotelQuotaId);
+  void UpdateQuotaHints();
   // "№ покупателя:", the customer's own number of the order (with asoCustomerOrderNumber).
   TgarDBTextEdit* eCustomerOrderNumber = nullptr;
   void SetNonStandard(bool On);
@@ -668,6 +689,10 @@ private:
   std::unique_ptr<TpulClientDataSet> FContracts, FContractList;
   std::unique_ptr<TDataSource> FContractSource, FContractDropSource;
   void FilterContractList();
+  // The quotas offered (HotelQuotaId, HotelQuotaShortName) and the list's source.
+  std::unique_ptr<TpulClientDataSet> FQuotas;
+  std::unique_ptr<TDataSource> FQuotaSource;
+  void ContractOfQuota(const Variant& HotelQuotaId, Variant& Number, Variant& Date);
 };
 
 // A place's packet lines that are not annulled as the runs a place keeps (AbodePacketId, first and

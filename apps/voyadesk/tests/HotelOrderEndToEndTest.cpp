@@ -358,8 +358,15 @@ TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
   TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 2);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->eHotelQuotaId->isVisibleTo(Box));
-  EXPECT_EQ(VarToStr(Box->eHotelQuotaId->EditValue()), "Квота сезона");
-  Box->eHotelQuotaId->ClickButton(0);
+  EXPECT_EQ(VarToIntOrZero(Box->eHotelQuotaId->EditValue()), 8);
+  EXPECT_EQ(Box->eHotelQuotaId->Properties()->GetDisplayText(Box->eHotelQuotaId->EditValue()), "Квота сезона");
+  // With rooms only the contract's button stays.
+  ASSERT_GE(Box->QuotaContractButton, 0);
+  EXPECT_FALSE(Box->eHotelQuotaId->Properties()->Buttons()[0].Visible);
+  EXPECT_TRUE(Box->eHotelQuotaId->Properties()->Buttons()[size_t(Box->QuotaContractButton)].Visible);
+  EXPECT_EQ(Box->eContract->EditValue().IsNull() ? "" : VarToStr(Box->eContract->EditValue()), "ДГ-2027/02");
+  EXPECT_EQ(Box->eContract->toolTip().toStdString(), "Договор №ДГ-2027/02 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46305)));
+  Box->eHotelQuotaId->ClickButton(Box->QuotaContractButton);
   QApplication::processEvents();
   TvkoHotelContractEditFrame* Contract = nullptr;
   for (QWidget* W : QApplication::topLevelWidgets())

@@ -29,6 +29,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -212,4 +213,69 @@ TEST(AbodeOrderBoard, TheHeadersDatesAreCheckedAgainstTheBoardOfTheOrdersBook) {
     }
   }
   Box->GetDataFrame()->Cancel();
+}
+
+// Under contract the order's quota is one its board sells for the category over the stay: the till
+// date takes the season's quota of the standard room (the only one), with its name, description,
+// contract and supplier; of the sea view's two quotas in June none is taken until the user picks one.
+// Booked from that quota, the order keeps the quota's texts.
+TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
+  constexpr double Jun1 = 46539;
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(1), false));
+    Editor->show();
+    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+    auto Offered = [Box] {
+      Box->eHotelQuotaId->OnInitPopup(Box->eHotelQuotaId);
+      std::vector<int32_t> Ids;
+      TDataSet* L = Box->QuotaList();
+      for (L->First(); !L->Eof(); L->Next()) Ids.push_back(VarToIntOrZero(L->FieldByName("HotelQuotaId")->Value()));
+      return Ids;
+    };
+    auto Stay = [Box](int32_t Category) {
+      Box->eRoomCategoryId->SetEditValueAsTyped(Variant(Category), true);
+      Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jun1 + 1)), true);
+      Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jun1 + 5)), true);
+    };
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Stay(13);
+    EXPECT_TRUE(VarIsEmptyValue(Order->FieldByName("HotelQuotaId")->Value())) << "two quotas sell the sea view in June";
+    EXPECT_EQ(Offered(), (std::vector<int32_t>{7, 10}));
+    Stay(11);
+    EXPECT_EQ(Offered(), std::vector<int32_t>{7});
+    ASSERT_EQ(VarToIntOrZero(Order->FieldByName("HotelQuotaId")->Value()), 7);
+    EXPECT_EQ(VarToStr(Order->FieldByName("HotelQuotaShortName")->Value()), "Квота сезона");
+    EXPECT_EQ(VarToStr(Order->FieldByName("DocNumber")->Value()), "ДГ-2027/01");
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("SupplierId")->Value()), 40);
+    EXPECT_EQ(Order->FieldByName("HQName_multilanguage")->AsString(), "Квота сезона 2026/2027");
+    EXPECT_EQ(Box->eHotelQuotaId->toolTip().toStdString(),
+              "Квота сезона 2026/2027\r\nДоговор №ДГ-2027/01 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderQuotaFromTheBoard").empty());
+    // Booked from that quota, the order keeps the quota's texts.
+    Box->OnExecuteReservationDialog = [](TvkoAbodeQuotaReservationDialog& D) {
+      if (D.ChosenRooms() == 0) D.SetRoomQuantity(0, 1);
+      return D.Book();
+    };
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    ASSERT_TRUE(Box->ReserveFromQuota()) << (Said.empty() ? "" : Said.back());
+    FailUnansweredModalForms();
+    ASSERT_EQ(Box->RoomCount(), 1);
+    EXPECT_EQ(Order->FieldByName("HQName_multilanguage")->AsString(), "Квота сезона 2026/2027");
+    EXPECT_EQ(Order->FieldByName("HQDescription_multilanguage")->AsString(),
+              "Номера отеля на весь сезон, заезд в любой день или по неделям");
+    EXPECT_EQ(Box->eContract->toolTip().toStdString(), "Договор №ДГ-2027/01 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
+    EXPECT_TRUE(Box->eHotelQuotaId->Properties()->ReadOnly()) << "the booked order keeps its quota";
+    Box->GetDataFrame()->Cancel();
+  }
 }

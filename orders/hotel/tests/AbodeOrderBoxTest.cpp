@@ -58,6 +58,9 @@
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderBoard.h"
+#include "runtime/pulFormat.h"
+#include <map>
 #include "orders/hotel/vkoAbodeOrderReservationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
@@ -4256,6 +4259,106 @@ TEST_F(TAbodeBoxTest, AStoredOrdersPromoActionsAreSearchedForItsContract) {
   EXPECT_EQ(VarToIntOrZero(Searched.HotelContractId), 31);
   EXPECT_EQ(VarToIntOrZero(Searched.HotelQuotaId), 31);
   EXPECT_EQ(VarToIntOrZero(Searched.SupplierId), 40);
+}
+
+namespace {
+
+// A board as the order's host keeps it: its quotas, the quotas that sell each category over any
+// stay, and the quota's contract and supplier.
+struct TQuotaBoard : IvkoAbodeOrderBoard {
+  TpulClientDataSet Quotas;
+  std::map<int32_t, std::vector<int32_t>> Selling;  // category → quotas
+  bool HasData = true;
+  TQuotaBoard() {
+    Quotas.FieldDefs().Add("HotelQuotaId", ftInteger);
+    Quotas.FieldDefs().Add("HotelQuotaShortName", ftString, 40);
+    Quotas.FieldDefs().Add("DocNumber", ftString, 30);
+    Quotas.CreateDataSet();
+    // The board lists a quota once per line: the season's quota twice.
+    for (auto [Id, Name] : {std::pair{7, "Квота сезона"}, {10, "Летний блок"}, {7, "Квота сезона"}}) {
+      Quotas.Append();
+      Quotas.FieldByName("HotelQuotaId")->SetValue(Variant(Id));
+      Quotas.FieldByName("HotelQuotaShortName")->SetValue(Variant(Name));
+      Quotas.FieldByName("DocNumber")->SetValue(Variant("ДГ-2027/01"));
+      Quotas.Post();
+    }
+    Selling = {{11, {7}}, {13, {7, 10}}};
+  }
+  bool Reload() override { return HasData; }
+  bool IsStayAllowed(const Variant&, const Variant&, bool, const Variant&) override { return true; }
+  bool IsQuotaAllowed(const Variant& Category, const Variant& Begin, const Variant& Quota, const Variant& End) override {
+    // Asked for whole days.
+    EXPECT_EQ(Begin.AsDouble(), std::floor(Begin.AsDouble()));
+    EXPECT_EQ(End.AsDouble(), std::floor(End.AsDouble()));
+    const auto& Q = Selling[VarToIntOrZero(Category)];
+    return std::find(Q.begin(), Q.end(), VarToIntOrZero(Quota)) != Q.end();
+  }
+  Variant GetCorrectedEndDate(const Variant&, const Variant& End) override { return End; }
+  std::vector<int32_t> GetAllowedBlockGroups(const Variant&, const Variant&, const Variant&, const Variant&) override { return {}; }
+  TDataSet* GetHotelQuotaDataSource() override { return HasData ? &Quotas : nullptr; }
+  TDataSet* GetAbodeBlockGroupDataSource() override { return nullptr; }
+  Variant GetQuotaSupplierId(const Variant&) override { return Variant(41); }
+  Variant GetHotelContractText(const Variant&) override { return VarArrayOf({Variant("ДГ-2027/01"), Variant(TDateTime(46300))}); }
+};
+
+}  // namespace
+
+// Under contract the quota list is the board's quotas that sell the order's category over its stay,
+// each once; the till date takes the only one (none of two), and a quota chosen brings its name,
+// contract number and supplier from the board; without a board nothing is offered.
+TEST_F(TAbodeBoxTest, TheQuotasOfferedAreTheBoardsForTheStayAndTheTillDateTakesTheOnlyOne) {
+  auto Board = std::make_shared<TQuotaBoard>();
+  const struct {
+    const char* Name;
+    int32_t Category;
+    bool Board;
+    std::vector<int32_t> Offered;
+    int32_t Taken;
+  } Cases[] = {{"one quota sells the standard room", 11, true, {7}, 7},
+               {"two sell the sea view", 13, true, {7, 10}, 0},
+               {"no board", 11, false, {}, 0}};
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->OrderBoard = C.Board ? Board : nullptr;
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(C.Category), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelQuotaId")), C.Taken);
+    EXPECT_EQ(VarToStr(Field(Order, "HotelQuotaShortName")), C.Taken ? "Квота сезона" : "");
+    EXPECT_EQ(VarToStr(Field(Order, "DocNumber")), C.Taken ? "ДГ-2027/01" : "");
+    // The list as it opens.
+    Box->eHotelQuotaId->OnInitPopup(Box->eHotelQuotaId);
+    std::vector<int32_t> Offered;
+    TDataSet* L = Box->QuotaList();
+    for (L->First(); !L->Eof(); L->Next()) Offered.push_back(VarToIntOrZero(Field(L, "HotelQuotaId")));
+    EXPECT_EQ(Offered, C.Offered);
+  }
+  // Of two, the user chooses: the summer block's texts and the board's supplier; the nights go.
+  Box->OrderBoard = Board;
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(13), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+  ASSERT_TRUE(VarIsEmptyValue(Field(Order, "HotelQuotaId")));
+  Box->eHotelQuotaId->OnInitPopup(Box->eHotelQuotaId);
+  Box->eHotelQuotaId->SetEditValueAsTyped(Variant(10), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelQuotaId")), 10);
+  EXPECT_EQ(VarToStr(Field(Order, "HotelQuotaShortName")), "Летний блок");
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 41);
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "OrderAmount")));
+  EXPECT_EQ(Box->eHotelQuotaId->Properties()->GetDisplayText(Box->eHotelQuotaId->EditValue()), "Летний блок");
+  const std::string Contract = "Договор №ДГ-2027/01 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300));
+  EXPECT_EQ(Box->GetContractText(Variant(10)), Contract);
+  EXPECT_EQ(Box->eHotelQuotaId->toolTip().toStdString(), Contract);
+  EXPECT_EQ(Box->eContract->toolTip().toStdString(), Contract);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderQuotaChosen").empty());
+  Box->OrderBoard = nullptr;
+  Box->GetDataFrame()->Cancel();
 }
 
 // A promo action taken while the order is edited gives it the nominal tariff of the action's first
