@@ -771,7 +771,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
-  eHotelQuotaId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::Quota);
+  eHotelQuotaId->OnEditValueChanged = [this](TgarCustomEdit* E) {
+    // The order's own quota shown (the order holds it already, written by code): nothing to apply.
+    if (VarSameValues(E->EditValue(), ValueOf(Order(), BookField::HotelQuotaId))) {
+      FHeader[BookField::HotelQuotaId] = ValueOf(Order(), BookField::HotelQuotaId);
+      return;
+    }
+    HeaderChanged(TvkoAbodeHeaderChange::Quota, E->EditValue());
+  };
   // The quotas the board sells for the order's category and stay, read when the list opens.
   eHotelQuotaId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FillQuotaList(); };
   connect(eIsNonStandard, &QCheckBox::clicked, this, [this](bool On) { SetNonStandard(On); });
