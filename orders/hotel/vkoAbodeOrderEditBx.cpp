@@ -331,8 +331,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(ButtonRow, 5, 0, 1, 8);
   // The grid gives a row its minimum height when the box is short of room: the commands keep
   // every line they wrap onto.
-  ButtonRow->setProperty("keepsWrappedRows", true);
-  ButtonRow->installEventFilter(this);
+  KeepWrappedRows(ButtonRow);
   G->setColumnStretch(3, 1);
   Page->addWidget(gbTop);
 
@@ -584,8 +583,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     auto* HeadRow = new QWidget(Host);
     auto* Head = new TpulFlowLayout(HeadRow);
     Head->setContentsMargins(0, 0, 0, 0);
-    HeadRow->setProperty("keepsWrappedRows", true);
-    HeadRow->installEventFilter(this);
+    KeepWrappedRows(HeadRow);
     auto* Label = new QLabel(Caption, HeadRow);
     Label->setObjectName(QString("l") + View->objectName());
     Head->addWidget(Label);
@@ -1519,17 +1517,6 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateCostControls() {
       if (TgarGridColumn* Column = V->DataController()->ColumnByFieldName(C.Field); Column && Column->Visible != C.Shown)
         V->SetColumnVisible(Column, C.Shown);
   }
-}
-
-bool TvkoOrderBookAbodeOrderEditBox::eventFilter(QObject* Watched, QEvent* Event) {
-  // A row of commands that wraps keeps the height of all its lines.
-  if (auto* Row = qobject_cast<QWidget*>(Watched); Row && Row->property("keepsWrappedRows").toBool() &&
-                                                    (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest))
-    if (QLayout* L = Row->layout()) {
-      const int Need = L->heightForWidth(Row->width());
-      if (Need > 0 && Row->minimumHeight() != Need) Row->setMinimumHeight(Need);
-    }
-  return TvkoOrderItemEditBox::eventFilter(Watched, Event);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FitGridTexts() {

@@ -545,8 +545,6 @@ public:
   TvkoHotelSetTouristAgeDataList TouristAgeCache;
 
 protected:
-  // The room commands' row keeps the height of all its lines.
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
   // The plain order fields of the base stay hidden: the header shows them.
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
