@@ -19,6 +19,7 @@
 #include <set>
 #include <tuple>
 
+#include "availability/ui/vkoAgencyPageActions.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "availability/ui/vkoBoardOrderBook.h"
@@ -950,36 +951,11 @@ TzepTranspPlacesAvailabilityViewFrame::TzepTranspPlacesAvailabilityViewFrame(QWi
   LayoutParams();
   OpenBookedBook = [this](const Variant& Packet, int32_t) { OpenBookedOrderBook(Packet); };
 
-  alTools = new TpulActionList(this);
-  aClearParams = new TpulAction(alTools);
-  aClearParams->setObjectName("aClearParams");
-  aClearParams->SetCaption("Очистить параметры");
-  aClearParams->SetImageIndex(58);
-  aClearParams->SetEvent(40);  // the frames' clear-parameters event
-  aBack = new TpulAction(alTools);
-  aBack->setObjectName("aBack");
-  aBack->SetCaption("Назад");
-  aBack->SetImageIndex(59);
-  aBack->SetShortCut("Alt+Left");
-  aForward = new TpulAction(alTools);
-  aForward->setObjectName("aForward");
-  aForward->SetCaption("Вперед");
-  aForward->SetImageIndex(60);
-  aForward->SetShortCut("Alt+Right");
-  // Forward's rule is asked directly: a hidden action is not updated.
-  auto ForwardAllowed = [this] { return !ViewPageActive() && IsForwardAllowed(); };
-  aForward->OnUpdate = [this, ForwardAllowed](QObject*) { aForward->setEnabled(ForwardAllowed()); };
-  aForward->OnExecute = [this](QObject*) { SetActivePage(tsView); };
-  aBack->OnUpdate = [this, ForwardAllowed](QObject*) { aBack->setEnabled(!ForwardAllowed()); };
-  aBack->OnExecute = [this](QObject*) { SetActivePage(tsParams); };
-  auto ShowPageActions = [this] {
-    const bool View = ViewPageActive();
-    aClearParams->setVisible(!View);
-    aForward->setVisible(!View);
-    aBack->setVisible(View);
-  };
-  connect(pcParamView, &QTabWidget::currentChanged, this, ShowPageActions);
-  ShowPageActions();
+  const TvkoAgencyPageActions Actions = MakeAgencyPageActions(*this, [this] { return IsForwardAllowed(); });
+  alTools = Actions.List;
+  aClearParams = Actions.ClearParams;
+  aBack = Actions.Back;
+  aForward = Actions.Forward;
 }
 
 bool TzepTranspPlacesAvailabilityViewFrame::IsForwardAllowed() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "availability/ui/vkoAgencyPageActions.h"
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
@@ -36,30 +37,11 @@ TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidg
   };
   Board->OpenBookedOrderBook = [this](const Variant& Booked, int32_t) { OpenBookedOrderBook(Booked); };
 
-  alTools = new TpulActionList(this);
-  aClearParams = new TpulAction(alTools);
-  aClearParams->setObjectName("aClearParams");
-  aClearParams->SetCaption("Очистить параметры");
-  aClearParams->SetImageIndex(58);
-  aClearParams->SetEvent(40);  // the frames' clear-parameters event
-  aBack = new TpulAction(alTools);
-  aBack->setObjectName("aBack");
-  aBack->SetCaption("Назад");
-  aBack->SetImageIndex(59);
-  aBack->SetShortCut("Alt+Left");
-  aForward = new TpulAction(alTools);
-  aForward->setObjectName("aForward");
-  aForward->SetCaption("Вперед");
-  aForward->SetImageIndex(60);
-  aForward->SetShortCut("Alt+Right");
-  // Forward's rule is asked directly: a hidden action is not updated.
-  auto ForwardAllowed = [this] { return !ViewPageActive() && IsForwardAllowed(); };
-  aForward->OnUpdate = [this, ForwardAllowed](QObject*) { aForward->setEnabled(ForwardAllowed()); };
-  aForward->OnExecute = [this](QObject*) { SetActivePage(tsView); };
-  aBack->OnUpdate = [this, ForwardAllowed](QObject*) { aBack->setEnabled(!ForwardAllowed()); };
-  aBack->OnExecute = [this](QObject*) { SetActivePage(tsParams); };
-  connect(pcParamView, &QTabWidget::currentChanged, this, [this] { ShowPageActions(); });
-  ShowPageActions();
+  const TvkoAgencyPageActions Actions = MakeAgencyPageActions(*this, [this] { return IsForwardAllowed(); });
+  alTools = Actions.List;
+  aClearParams = Actions.ClearParams;
+  aBack = Actions.Back;
+  aForward = Actions.Forward;
   LayoutAgencyFilters();
 }
 
@@ -94,13 +76,6 @@ void TzepAbodePlacesAvailabilityViewFrame::LayoutAgencyFilters() {
   pParams->setMinimumSize(Was.width(), std::max({Was.height(), ccbSalesChannels->geometry().bottom() + 8,
                                                  vkcTouristTypesEditBox->geometry().bottom() + 8}));
   pParams->resize(pParams->minimumSize());
-}
-
-void TzepAbodePlacesAvailabilityViewFrame::ShowPageActions() {
-  const bool View = ViewPageActive();
-  aClearParams->setVisible(!View);
-  aForward->setVisible(!View);
-  aBack->setVisible(View);
 }
 
 bool TzepAbodePlacesAvailabilityViewFrame::IsForwardAllowed() {

@@ -37,8 +37,6 @@ public:
   virtual bool IsForwardAllowed();
 
 private:
-  // Each page shows its own moves.
-  void ShowPageActions();
   // The search filters of the agent's page: the room types by their seats only.
   void LayoutAgencyFilters();
 };
