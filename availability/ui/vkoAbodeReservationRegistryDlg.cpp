@@ -122,7 +122,9 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   tsOrderBookParams = new QWidget(this);
   tsOrderBookParams->setObjectName("tsOrderBookParams");
   auto* PL = new QVBoxLayout(tsOrderBookParams);
-  vkoOrderBookCommonLightEditBox = new TvkoOrderBookCommonLightEditBox(tsOrderBookParams);
+  // The stay's hotel goes into the header the booking makes its order book of.
+  vkoOrderBookCommonLightEditBox =
+      new TvkoOrderBookCommonLightEditBox(tsOrderBookParams, [](TFieldDefs& Defs) { Defs.Add("HotelId", ftInteger); });
   PL->addWidget(vkoOrderBookCommonLightEditBox, 1);
   auto* E = vkoOrderBookCommonLightEditBox;
   // The hotel beside the tour; the tourist count below it, beside the travel period.
@@ -268,6 +270,8 @@ TvkoAbodeReservationRegistryDialog::~TvkoAbodeReservationRegistryDialog() {
   // The board outlives the dialog: it keeps no header of an editor that is gone.
   TvkoOrderBookCommonInfo*& Info = Box().BoardParams().CommonInfo;
   if (Info && Info->Editor == vkoOrderBookCommonLightEditBox) Info = nullptr;
+  // Its tour filters call into this dialog.
+  vkoOrderBookCommonLightEditBox->ForgetTourSource();
 }
 
 bool TvkoAbodeReservationRegistryDialog::CheckCustomer(bool& Reload) {

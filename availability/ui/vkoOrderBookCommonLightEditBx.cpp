@@ -57,6 +57,8 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "availability/ui/vkoMulClientDataSet.h"
+#include "clientdata/pulDBClientImpl.h"
+#include "engine/oxVariantConv.h"
 #include "protocol/protAvailability.h"
 
 namespace AvailField = protAvailability::Field;
@@ -80,43 +82,58 @@ constexpr TNamePart NameParts[] = {
     {"MiddleName_multilanguage", "dgvTouristMiddleName", "Отчество", "Отчество не может содержать пробел"},
 };
 
-// The editor's tourists: a dataset in memory behind a data frame of its own.
-class TvkoLightTouristFrame : public TpulCustomDataFrame {
-public:
-  TvkoLightTouristFrame() {
-    SetName("dfSelectedTourist");
-    SetIdentityFieldName("Id");
-  }
-  std::string ClassName() const override { return "TvkoLightTouristFrame"; }
+constexpr char TouristListField[] = "dsTouristList";
+// The full name is a multi-language field named by its id, as the order book's tourists are.
+constexpr char TouristNameMapping[] = "FullName_multilanguage=FullNameId,255";
 
-protected:
-  std::unique_ptr<TDataSet> CreateDataSet() override {
-    auto D = std::make_unique<TvkoMulClientDataSet>();
-    D->SetName("dsTouristList");
-    auto& Defs = D->FieldDefs();
-    Defs.Add("Id", ftInteger);
-    Defs.Add("IsCustomer", ftBoolean);
-    Defs.Add("FullNameId", ftInteger);
-    Defs.Add(FullNameField, ftBlob);
-    Defs.Add("BirthDate", ftDateTime);
-    Defs.Add("PassportData", ftString, 20);
-    Defs.Add("Phone", ftString, 100);
-    Defs.Add("EMail", ftString, 100);
-    Defs.Add("TouristIDREF", ftString, 20);
-    Defs.Add("ProfileData", ftBlob);
-    Defs.Add("IsNew", ftBoolean);
-    Defs.Add("IsProfileData", ftBoolean);
-    // The name parts are kept with the rows in memory only.
-    for (const TNamePart& P : NameParts) {
-      std::unique_ptr<TField> Part = CreateFieldOfType(ftBlob, 0);
-      Part->SetFieldName(P.Field);
-      Part->SetFieldKind(fkInternalCalc);
-      D->AddField(std::move(Part));
-    }
-    D->CreateDataSet();
-    return D;
-  }
-};
+void AddInternalField(TDataSet& DataSet, const char* Name, TFieldType Type, int32_t Size) {
+  std::unique_ptr<TField> Field = CreateFieldOfType(Type, Size);
+  Field->SetFieldName(Name);
+  Field->SetFieldKind(fkInternalCalc);
+  DataSet.AddField(std::move(Field));
+}
+
+TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, const char* Name, const char* Field) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(Name);
+  Child->SetDataSetFieldName(Field);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
+  TgarNestedFrameClientDataset* D = Frame->FrameDataSet();
+  D->SetName(Field);
+  D->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master.GetDataSet()));
+  D->SetDataSetFieldName(Field);
+  return Frame;
+}
+
+// The tourists' root: one record whose nested "dsTouristList" holds the tourists, as an order book
+// holds its own; the packets it serves name the full name's mapping at the tourists' level.
+std::unique_ptr<TvkoMulClientDataSet> CreateTouristRoot() {
+  auto Root = std::make_unique<TvkoMulClientDataSet>();
+  Root->FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+  TFieldDefs& Defs = Root->FieldDefs().Add(TouristListField, ftDataSet).ChildDefs();
+  Defs.Add("Id", ftInteger).SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+  Defs.Add("IsCustomer", ftBoolean);
+  Defs.Add("FullNameId", ftInteger);
+  Defs.Add(FullNameField, ftBlob);
+  Defs.Add("BirthDate", ftDateTime);
+  Defs.Add("PassportData", ftString, 20);
+  Defs.Add("Phone", ftString, 100);
+  Defs.Add("EMail", ftString, 100);
+  Defs.Add("TouristIDREF", ftString, 20);
+  Defs.Add("ProfileData", ftBlob);
+  Defs.Add("IsNew", ftBoolean);
+  Root->CreateDataSet();
+  TpulClientDataSet Tourists;
+  Tourists.SetDataSetDataSet(Root.get());
+  Tourists.SetDataSetFieldName(TouristListField);
+  Tourists.Open();
+  uint32_t TypeWord = 0;
+  std::vector<uint8_t> Bytes;
+  VariantToParamValue(Variant(std::string(TouristNameMapping)), false, TypeWord, Bytes);
+  Tourists.CheckEngineResult(Tourists.DSBase()->AddOptParameter(0, pul_dbclient::kMLFieldsParam, TypeWord,
+                                                                static_cast<uint32_t>(Bytes.size() - 2), Bytes.data() + 2));
+  return Root;
+}
 
 // A tourist name held as a multi-language value, or as typed text.
 std::string NameText(const Variant& V) {
@@ -170,14 +187,16 @@ public:
 };
 
 
-TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent) : QWidget(Parent) {
+TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent,
+                                                                 const std::function<void(TFieldDefs&)>& AddHeaderFields)
+    : QWidget(Parent) {
   setObjectName("vkoOrderBookCommonLightEditBox");
   auto* Main = new QVBoxLayout(this);
   Main->setContentsMargins(0, 0, 0, 0);
   TourRow = new QHBoxLayout();
   auto* TourBox = new QGroupBox("Выбор тура", this);
   auto* TL = new QGridLayout(TourBox);
-  CreateHeader();
+  CreateHeader(AddHeaderFields);
   TL->addWidget(new QLabel("Тур:", TourBox), 0, 0);
   epTourId = new TgarDBLookupComboBox(TourBox);
   epTourId->setObjectName("epTourId");
@@ -229,7 +248,11 @@ TvkoOrderBookCommonLightEditBox::TvkoOrderBookCommonLightEditBox(QWidget* Parent
   vkoOrderBookTouristsListBox->dgvTourist->viewport()->installEventFilter(this);
   // A tour chosen lists its points; a tour point is the header's own business.
   FHeaderSource->OnDataChange = [this](TDataSource*, TField* F) {
-    if (F && AnsiSameText(F->FieldName(), "TourId")) TourChanged();
+    if (!F) return;
+    if (AnsiSameText(F->FieldName(), "TourId"))
+      TourChanged();
+    else
+      CustomerFieldChanged(F);
   };
   SubmitPersonIds = [](const Variant& Ids) { ::SubmitPersonIds(Ids); };
 }
@@ -245,9 +268,26 @@ TvkoOrderBookCommonLightEditBox::~TvkoOrderBookCommonLightEditBox() {
 }
 
 void TvkoOrderBookCommonLightEditBox::CreateTouristFrame() {
-  FTouristFrame = std::make_unique<TvkoLightTouristFrame>();
-  FTouristFrame->Open();
-  TpulCustomDataFrame* Frame = FTouristFrame.get();
+  // The root frame reads the root through dspRoot; the tourists' frame is its nested list.
+  FTouristRoot = CreateTouristRoot();
+  FTouristServer = std::make_shared<TpulLocalAppServer>();
+  FTouristServer->AddProvider("dspRoot", FTouristRoot.get());
+  FRootTourist = std::make_unique<TgarClientDataFrame>();
+  dfRootTourist = FRootTourist.get();
+  dfRootTourist->SetName("dfRootTourist");
+  dfRootTourist->FrameDataSet()->SetAppServer(FTouristServer);
+  dfRootTourist->FrameDataSet()->SetProviderName("dspRoot");
+  dfSelectedTourist = AddNestedFrame(*dfRootTourist, "dfSelectedTourist", TouristListField);
+  TDataSet* D = dfSelectedTourist->GetDataSet();
+  AddInternalField(*D, "IsProfileData", ftBoolean, 0);
+  // The name parts are kept with the rows in memory only.
+  for (const TNamePart& P : NameParts) AddInternalField(*D, P.Field, ftBlob, 0);
+  dfRootTourist->Open();
+  dfSelectedTourist->Open();
+  // The root record, kept in edit for the editor's life as an order book being edited is.
+  dfRootTourist->New();
+  dfRootTourist->GetDataSet()->FieldByName(AvailField::Id)->SetAsInteger(1);
+  TpulCustomDataFrame* Frame = dfSelectedTourist;
   Frame->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
     // A new tourist: the next key, "Турист" with the number after the greatest one that ends a
     // name; the profiles the tourists need are asked again.
@@ -269,7 +309,6 @@ void TvkoOrderBookCommonLightEditBox::CreateTouristFrame() {
   Frame->OnDeleted = Frame->OnApplied;
   // The name parts follow the full name written, and the full name the parts typed; a part is one
   // word. A row typed by the user is checked as a person's names are.
-  TDataSet* D = Frame->GetDataSet();
   D->FieldByName(FullNameField)->OnChange = [this](TField* Full) {
     if (FNameSync) return;
     TpulRestoreValue Restore(FNameSync, true);
@@ -308,8 +347,8 @@ void TvkoOrderBookCommonLightEditBox::CreateTouristFrame() {
   vkoOrderBookTouristsListBox->Owner = FTouristListEdit.get();
 }
 
-TpulCustomDataFrame* TvkoOrderBookCommonLightEditBox::TouristFrame() const { return FTouristFrame.get(); }
-TDataSet* TvkoOrderBookCommonLightEditBox::TouristDataSet() const { return FTouristFrame->GetDataSet(); }
+TpulCustomDataFrame* TvkoOrderBookCommonLightEditBox::TouristFrame() const { return dfSelectedTourist; }
+TDataSet* TvkoOrderBookCommonLightEditBox::TouristDataSet() const { return dfSelectedTourist->GetDataSet(); }
 
 int32_t TvkoOrderBookCommonLightEditBox::TouristCount() const {
   TDataSet* D = TouristDataSet();
@@ -342,24 +381,24 @@ void TvkoOrderBookCommonLightEditBox::SetTouristData(int32_t Row, const std::str
   TDataSet* D = TouristDataSet();
   if (Row < 0 || Row >= TouristCount()) return;
   TpulRestoreValue Restore(FSetting, true);
-  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  if (dfSelectedTourist->IsEditing()) dfSelectedTourist->Apply();
   D->SetRecNo(Row + 1);
-  if (!FTouristFrame->Edit()) return;
+  if (!dfSelectedTourist->Edit()) return;
   Variant Full;
   SetMLText(Full, vkoOrderBookTouristsListBox->Language(), Utf8ToWide(Name));
   D->FieldByName(FullNameField)->SetValue(Full);
   D->FieldByName("BirthDate")->SetValue(VarIsEmptyValue(BirthDate) ? Variant::Null() : BirthDate);
   D->FieldByName("PassportData")->SetValue(Passport.empty() ? Variant::Null() : Variant(Passport));
-  FTouristFrame->Apply();
+  dfSelectedTourist->Apply();
 }
 
 bool TvkoOrderBookCommonLightEditBox::InsertTourist() {
   if (TouristCount() >= seTouristcount->maximum()) return false;
   if (BeforeTouristsChange && !BeforeTouristsChange()) return false;
-  if (FTouristFrame->IsEditing() && !FTouristFrame->Apply()) return false;
-  if (!FTouristFrame->New()) return false;
-  if (!FTouristFrame->Apply()) {
-    FTouristFrame->Cancel();
+  if (dfSelectedTourist->IsEditing() && !dfSelectedTourist->Apply()) return false;
+  if (!dfSelectedTourist->New()) return false;
+  if (!dfSelectedTourist->Apply()) {
+    dfSelectedTourist->Cancel();
     return false;
   }
   return true;
@@ -368,11 +407,11 @@ bool TvkoOrderBookCommonLightEditBox::InsertTourist() {
 bool TvkoOrderBookCommonLightEditBox::DeleteTourist() {
   TDataSet* D = TouristDataSet();
   if (!D->Active() || D->IsEmpty()) return false;
-  if (FTouristFrame->IsEditing()) FTouristFrame->Cancel();
+  if (dfSelectedTourist->IsEditing()) dfSelectedTourist->Cancel();
   if (!TvkoOrderBookTouristsListBox::CheckTouristDelete(FTouristListEdit.get(), *D, seTouristcount, D->RecordCount() > 1))
     return false;
   if (BeforeTouristsChange && !BeforeTouristsChange()) return false;
-  return FTouristFrame->Delete();
+  return dfSelectedTourist->Delete();
 }
 
 std::vector<TvkoReservationTourist> TvkoOrderBookCommonLightEditBox::ReservationTourists() const {
@@ -417,7 +456,7 @@ void TvkoOrderBookCommonLightEditBox::SetProfileColumnVisible(bool Visible) {
 }
 
 bool TvkoOrderBookCommonLightEditBox::ShowTouristsDialog() {
-  if (FTouristFrame->IsEditing() && !FTouristFrame->Apply()) return false;
+  if (dfSelectedTourist->IsEditing() && !dfSelectedTourist->Apply()) return false;
   const TvkcTouristProfileListArray Profiles = TouristProfiles();
   const bool Ok = RunTouristsEditDialog(FTouristListEdit, Profiles, false, true, nullptr, GeneratedTourists, this);
   TouristCountChanged();
@@ -481,18 +520,23 @@ TvkoOrderBookCommonInfo* TvkoOrderBookCommonLightEditBox::GetCommonInfo() {
   return &FCommonInfo;
 }
 
-void TvkoOrderBookCommonLightEditBox::CreateHeader() {
+void TvkoOrderBookCommonLightEditBox::CreateHeader(const std::function<void(TFieldDefs&)>& AddHeaderFields) {
   FHeader = std::make_unique<TvkoMulClientDataSet>();
-  for (const char* F : {"Id", "TourId", "TourPointId", "HotelId", "TouragencyId", "SubagencyId", "CorporativeClientId",
-                        "PersonId", "PersonalCardId", "TouragencyContractId", "CorporativeClientContractId", "CurrencyId",
-                        "ExchangeRuleId"})
-    FHeader->FieldDefs().Add(F, ftInteger);
-  FHeader->FieldDefs().Add("BeginDate", ftDateTime);
-  FHeader->FieldDefs().Add("EndDate", ftDateTime);
-  // The private person's name parts, as his contact holds them.
-  for (const char* F : {"FirstNameId", "MiddleNameId", "LastNameId", "NameId"}) FHeader->FieldDefs().Add(F, ftInteger);
+  TFieldDefs& Defs = FHeader->FieldDefs();
+  for (const char* F : {"TourId", "TourPointId"}) Defs.Add(F, ftInteger);
+  Defs.Add("BeginDate", ftDateTime);
+  Defs.Add("EndDate", ftDateTime);
+  // The customer, and the private person's name parts as his contact holds them.
+  for (const char* F : {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId", "FirstNameId", "MiddleNameId",
+                        "LastNameId", "NameId"})
+    Defs.Add(F, ftInteger);
   for (const char* F : {"FirstName_multilanguage", "MiddleName_multilanguage", "LastName_multilanguage", "Name_multilanguage"})
-    FHeader->FieldDefs().Add(F, ftBlob);
+    Defs.Add(F, ftBlob);
+  // What the customer box keeps beside them: the record's key, the person's card, the contracts and
+  // the customer's currency.
+  for (const char* F : {"Id", "PersonalCardId", "TouragencyContractId", "CorporativeClientContractId", "CurrencyId", "ExchangeRuleId"})
+    Defs.Add(F, ftInteger);
+  if (AddHeaderFields) AddHeaderFields(Defs);
   FHeader->CreateDataSet();
   FHeader->Append();
   FHeader->FieldByName(AvailField::Id)->SetAsInteger(1);
@@ -515,6 +559,13 @@ void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
   vkoOrderBookCustomerBox->SetDataSource(FHeaderSource.get());
   vkoOrderBookCustomerBox->Init(false, nullptr, nullptr, nullptr, &FCustomerLoading, nullptr, false, false);
   vkoOrderBookCustomerBox->SelectDefaultKind();
+  // The person chosen is named as his contact names him, once his records are read.
+  if (TgarLookupComboBoxProperties* P = vkoOrderBookCustomerBox->ePersonId->GetProperties())
+    P->OnGetDisplayText = [this, Prior = P->OnGetDisplayText](const Variant& Value, std::string& Text) {
+      if (Prior) Prior(Value, Text);
+      TDataSet* Contact = PersonFrame() && VarSameValues(Value, FHeader->FieldByName("PersonId")->Value()) ? dfVkc_contact->GetDataSet() : nullptr;
+      if (Contact && Contact->Active() && !Contact->IsEmpty()) Text = FormatPersonFullName(vkoOrderBookTouristsListBox->Language(), *Contact);
+    };
   // The private person's button opens his card (its search page finds persons).
   vkoOrderBookCustomerBox->ePersonId->OnButtonClick = [this](TgarCustomEdit*, int Index) {
     if (Index == 1) RunGuarded([this] { EditPerson(); });
@@ -525,7 +576,7 @@ void TvkoOrderBookCommonLightEditBox::InitCustomerBox(bool AgencyEdition) {
 void TvkoOrderBookCommonLightEditBox::SetBuyer(const TvkoCustomerInfo& Customer) {
   if (!vkoOrderBookCustomerBox) return;
   vkoOrderBookCustomerBox->SetCustomerData(Customer, false);
-  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+  PostHeader();
   // The kind buttons, the accepted customer and the contract view follow the values written.
   vkoOrderBookCustomerBox->RefreshKind();
 }
@@ -654,9 +705,9 @@ void TvkoOrderBookCommonLightEditBox::SetTouristCount(int32_t Count) {
 }
 
 void TvkoOrderBookCommonLightEditBox::MatchTouristRows() {
-  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  if (dfSelectedTourist->IsEditing()) dfSelectedTourist->Apply();
   TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(seTouristcount, vkoOrderBookTouristsListBox->Language(),
-                                                        *TouristDataSet(), FTouristFrame.get(), FTouristListEdit.get());
+                                                        *TouristDataSet(), dfSelectedTourist, FTouristListEdit.get());
   TouristCountChanged();
 }
 
@@ -709,7 +760,7 @@ void TvkoOrderBookCommonLightEditBox::PlaceTouristCountEdit(int Left, int Top) {
 }
 
 void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader, bool ResetProfiles) {
-  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  if (dfSelectedTourist->IsEditing()) dfSelectedTourist->Apply();
   if (ResetProfiles) {
     ResetTouristProfiles();
     if (!EditSelectedTourists(FTouristListEdit, TouristProfiles(), nullptr, GeneratedTourists, this)) throw EAbort();
@@ -727,7 +778,7 @@ void TvkoOrderBookCommonLightEditBox::CheckTourists(bool RequireHeader, bool Res
     Require(deDateTill, deDateTill->date().isValid());
   }
   // A row being typed counts with what was typed.
-  if (FTouristFrame->IsEditing()) FTouristFrame->Apply();
+  if (dfSelectedTourist->IsEditing()) dfSelectedTourist->Apply();
   if (seTouristcount->value() == 0 || TouristCount() == 0) {
     seTouristcount->setFocus();
     throw Exception(NoTouristsText);
@@ -766,7 +817,7 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
     Box->SearchPersons("");
   }
   Box->SetCustomerData(Customer, true);
-  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+  PostHeader();
   Box->RefreshKind();
   if (VarIsEmptyValue(Person)) return;
   OpenPersonFrame(Person);
@@ -802,38 +853,103 @@ void TvkoOrderBookCommonLightEditBox::SetFixedPerson(const TvkoCustomerInfo& Cus
 }
 
 void TvkoOrderBookCommonLightEditBox::SetCustomerTourist(bool IsTourist) {
-  if (TouristCount() == 0) SetTouristCount(1);
   TDataSet* D = TouristDataSet();
+  const TpulLanguageId Language = vkoOrderBookTouristsListBox->Language();
+  TpulRestoreValue Restore(FSetting, true);
+  if (!IsTourist) {
+    // He no longer travels: his row is an anonymous tourist again and no longer the customer's.
+    TvkoOrderBookTouristsListBox::SyncCustomerTourist(Language, dfSelectedTourist);
+    TvkoOrderBookCustomerBox::ResetCustomerTourist(dfSelectedTourist, *D);
+    TouristCountChanged();
+    return;
+  }
+  if (TouristCount() == 0) SetTouristCount(1);
   if (TouristCount() == 0) return;
-  // The buyer's row: the one marked, else the first.
+  TpulCustomDataFrame* Person = PersonFrame();
+  TDataSet* Contact = Person && dfVkc_contact->GetDataSet()->Active() ? dfVkc_contact->GetDataSet() : nullptr;
+  if (Person && Contact && !Contact->IsEmpty()) {
+    // The person read: his row (a new one when none is his yet) takes his names, passport, birthday
+    // and contacts.
+    if (!D->Locate("IsCustomer", Variant(true), {}))
+      TvkoOrderBookTouristsListBox::MarkCustomerTourist(true, true, TouristLimit(), dfSelectedTourist, Variant(TouristCount()));
+    TDataSet& P = *Person->GetDataSet();
+    TvkoOrderBookCustomerBox::SetCustomerTouristFromPerson(dfSelectedTourist, *D, P, P, *Contact, true);
+    TouristCountChanged();
+    return;
+  }
+  // Without his records (no session to read them) his row takes the name the box shows.
+  if (FPersonName.empty()) return;
   int32_t Row = 0;
   for (int32_t R = 0; R < TouristCount(); ++R)
     ForTouristRow(*D, R, [&](TDataSet& T) {
       if (vko_fields::IsTrue(T.FieldByName("IsCustomer")->Value())) Row = R;
     });
-  if (IsTourist && FPersonName.empty()) return;
-  TpulRestoreValue Restore(FSetting, true);
-  if (IsTourist) {
-    SetTouristData(Row, FPersonName, FPersonBirthDate, FPersonPassport);
-  } else {
-    // Back to an anonymous tourist: "Турист1", else the number after the greatest one.
-    SetTouristData(Row, "", Variant::Null(), "");
-  }
+  SetTouristData(Row, FPersonName, FPersonBirthDate, FPersonPassport);
   D->SetRecNo(Row + 1);
-  if (!FTouristFrame->Edit()) return;
-  D->FieldByName("IsCustomer")->SetAsBoolean(IsTourist);
-  D->FieldByName("IsNew")->SetAsBoolean(!IsTourist);
-  if (!IsTourist) {
-    const TpulLanguageId Language = vkoOrderBookTouristsListBox->Language();
-    D->FieldByName(FullNameField)->Clear();
-    TvkoOrderBookTouristsListBox::InitNewTouristRow(Language, *D, 1, false);
-    if (TvkoOrderBookTouristsListBox::NameExistsInOtherRows(Language, D->FieldByName(FullNameField)->Value(), FullNameField, *D)) {
-      D->FieldByName(FullNameField)->Clear();
-      TvkoOrderBookTouristsListBox::InitNewTouristRow(
-          Language, *D, TvkoOrderBookTouristsListBox::GetMaxTouristNameNumber(Language, *D, FullNameField) + 1, false);
+  if (!dfSelectedTourist->Edit()) return;
+  D->FieldByName("IsCustomer")->SetAsBoolean(true);
+  D->FieldByName("IsNew")->SetAsBoolean(false);
+  dfSelectedTourist->Apply();
+  TouristCountChanged();
+}
+
+void TvkoOrderBookCommonLightEditBox::PostHeader() {
+  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+}
+
+void TvkoOrderBookCommonLightEditBox::ForgetTourSource() {
+  FTours.clear();
+  ExtraTourFilter = nullptr;
+  OnTourChanged = nullptr;
+  Tours.Fill({});
+  TourPoints.Fill({});
+}
+
+void TvkoOrderBookCommonLightEditBox::CustomerFieldChanged(TField* F) {
+  if (FCustomerSync || (FHeader->State() != dsEdit && FHeader->State() != dsInsert)) return;
+  TpulRestoreValue Restore(FCustomerSync, true);
+  const std::string Name = F->FieldName();
+  auto Clear = [this](std::initializer_list<const char*> Fields) {
+    // Only what holds a value: the customer box hears every write.
+    for (const char* N : Fields)
+      if (TField* Other = FHeader->FieldByName(N); !Other->IsNull()) Other->Clear();
+  };
+  if (F->IsNull()) {
+    if (Name == "PersonId") {
+      // Nobody buys as a private person: his tourist is an anonymous one again, his records go.
+      TvkoOrderBookTouristsListBox::SyncCustomerTourist(vkoOrderBookTouristsListBox->Language(), dfSelectedTourist);
+      ResetCustomerTourist();
+      ClosePersonFrame();
+      FPersonName.clear(), FPersonPassport.clear(), FPersonBirthDate = Variant::Null();
     }
+  } else if (Name == "TouragencyId" || Name == "SubagencyId" || Name == "CorporativeClientId") {
+    // Another kind of customer: no private person buys, and none of his records is booked.
+    if (Name == "CorporativeClientId")
+      Clear({"TouragencyId", "SubagencyId", "PersonId"});
+    else
+      Clear({"CorporativeClientId", "PersonId"});
+    ResetCustomerTourist();
+    DeletePersonRecord();
+  } else if (Name == "PersonId") {
+    Clear({"CorporativeClientId", "TouragencyId", "SubagencyId"});
+  } else {
+    return;
   }
-  FTouristFrame->Apply();
+  TouristCountChanged();
+}
+
+void TvkoOrderBookCommonLightEditBox::ResetCustomerTourist() {
+  TDataSet* D = TouristDataSet();
+  if (!D->Active() || !D->Locate("IsCustomer", Variant(true), {})) return;
+  TvkoOrderBookCustomerBox::ResetCustomerTourist(dfSelectedTourist, *D);
+  // A tourist the customer no longer is: the customer's person is nobody's now.
+  if (!FHeader->FieldByName("PersonId")->IsNull()) FHeader->FieldByName("PersonId")->Clear();
+  DeletePersonRecord();
+}
+
+void TvkoOrderBookCommonLightEditBox::DeletePersonRecord() {
+  TDataSet* P = dfVkc_person ? dfVkc_person->GetDataSet() : nullptr;
+  if (P && P->Active() && !P->IsEmpty()) ClosePersonFrame();
 }
 
 void TvkoOrderBookCommonLightEditBox::EditPerson() {
@@ -885,7 +1001,7 @@ void TvkoOrderBookCommonLightEditBox::PersonConfirmed(const Variant& PersonId, c
   if (FHeader->State() != dsEdit && FHeader->State() != dsInsert) FHeader->Edit();
   for (const char* F : {"TouragencyId", "SubagencyId", "CorporativeClientId"}) FHeader->FieldByName(F)->Clear();
   Box->ePersonId->SetEditValueAsTyped(PersonId, true);
-  if (FHeader->State() == dsEdit || FHeader->State() == dsInsert) FHeader->Post();
+  PostHeader();
   FPersonName = Name, FPersonBirthDate = BirthDate, FPersonPassport = Passport;
   OpenPersonFrame(PersonId);
   if (PersonFrame()) {
@@ -899,7 +1015,8 @@ void TvkoOrderBookCommonLightEditBox::PersonConfirmed(const Variant& PersonId, c
     FTouristMarkBound = true;
     connect(Box->eIsTourist, &QCheckBox::toggled, this, [this](bool On) { SetCustomerTourist(On); });
   }
-  if (Box->eIsTourist->isChecked()) SetCustomerTourist(true);
+  // His tourist row, or the one he takes while he travels, follows the person confirmed.
+  if (Box->eIsTourist->isChecked() || TouristDataSet()->Locate("IsCustomer", Variant(true), {})) SetCustomerTourist(true);
   if (!VarSameValues(PersonId, FNewPerson)) {
     ReleaseNewPerson();
     FNewPerson = Created ? PersonId : Variant::Null();
@@ -907,25 +1024,6 @@ void TvkoOrderBookCommonLightEditBox::PersonConfirmed(const Variant& PersonId, c
 }
 
 namespace {
-
-void AddInternalField(TDataSet& DataSet, const char* Name, TFieldType Type, int32_t Size) {
-  std::unique_ptr<TField> Field = CreateFieldOfType(Type, Size);
-  Field->SetFieldName(Name);
-  Field->SetFieldKind(fkInternalCalc);
-  DataSet.AddField(std::move(Field));
-}
-
-TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, const char* Name, const char* Field) {
-  auto Child = std::make_unique<TgarChildClientDataFrame>();
-  Child->SetName(Name);
-  Child->SetDataSetFieldName(Field);
-  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
-  TgarNestedFrameClientDataset* D = Frame->FrameDataSet();
-  D->SetName(Field);
-  D->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(Master.GetDataSet()));
-  D->SetDataSetFieldName(Field);
-  return Frame;
-}
 
 Variant ValueOf(TDataSet* D, const char* Name) {
   TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;

@@ -25,9 +25,12 @@ class QHBoxLayout;
 class QLabel;
 class QSpinBox;
 class TDataSet;
+class TField;
+class TFieldDefs;
 class TDataSource;
 class TgarDBLookupComboBox;
 class TpulClientDataSet;
+class TpulLocalAppServer;
 class TvkoMulClientDataSet;
 class TpulCustomDataFrame;
 class TgarClientDataFrame;
@@ -38,7 +41,7 @@ class IvkoOrderBookTouristListEdit;
 class TvkoOrderBookCommonLightEditBox;
 
 // What a light editor hands a board's booking through the board's load params (not owned there):
-// its header record (TourId, TourPointId, BeginDate, EndDate, HotelId, the customer's TouragencyId,
+// its header record (TourId, TourPointId, BeginDate, EndDate, a host's HotelId, the customer's TouragencyId,
 // SubagencyId, CorporativeClientId, PersonId, PersonalCardId), its tourists and itself.
 class TvkoOrderBookCommonInfo {
 public:
@@ -77,7 +80,10 @@ struct TvkoLightTour {
 class TvkoOrderBookCommonLightEditBox : public QWidget {
   Q_OBJECT
 public:
-  explicit TvkoOrderBookCommonLightEditBox(QWidget* Parent = nullptr);
+  // AddHeaderFields: the host's own header fields, added before the header is made (the hotel
+  // registry's "HotelId").
+  explicit TvkoOrderBookCommonLightEditBox(QWidget* Parent = nullptr,
+                                           const std::function<void(TFieldDefs&)>& AddHeaderFields = {});
   ~TvkoOrderBookCommonLightEditBox() override;
 
   // The tour and its tour point, bound to the header's TourId and TourPointId; they offer the
@@ -112,6 +118,10 @@ public:
   // The tours to choose from; a tour is offered when its period covers the TourFilter's (an
   // empty tour date covers anything) and the host's extra filter admits it.
   void SetTourSource(std::vector<TvkoLightTour> Tours);
+  // The host lets go of the tours and its filters (its destructor calls this).
+  void ForgetTourSource();
+  // Posts the header while it is being edited or inserted.
+  void PostHeader();
   Variant TourFilterBegin, TourFilterEnd;
   std::function<bool(const TvkoLightTour&)> ExtraTourFilter;
   std::function<void()> OnTourChanged;
@@ -149,6 +159,10 @@ public:
   // Asked before the user changes the tourists (their count, a birth date, a tourist added or
   // deleted): false keeps them as they were (the count goes back to the number of tourist rows).
   std::function<bool()> BeforeTouristsChange;
+  // The tourists as an order book holds them: the root frame's one record (over the provider
+  // dspRoot) and its nested "dsTouristList", the tourist rows, in dfSelectedTourist.
+  TgarClientDataFrame* dfRootTourist = nullptr;
+  TgarChildClientDataFrame* dfSelectedTourist = nullptr;
   // The tourist rows ("Id", "IsCustomer", "FullName_multilanguage", "BirthDate", "PassportData",
   // "Phone", "EMail", "ProfileData", "IsNew"…) and the frame that edits them.
   TpulCustomDataFrame* TouristFrame() const;
@@ -230,11 +244,23 @@ protected:
 
 private:
   void TourChanged();
-  void CreateHeader();
+  // A customer field written: the other kinds' fields go (a private person's records with them);
+  // a private person cleared leaves his tourist an anonymous one.
+  void CustomerFieldChanged(TField* F);
+  // The customer's tourist is no longer his: the mark goes, and the person with it.
+  void ResetCustomerTourist();
+  // The private person's records, read for the booking, go.
+  void DeletePersonRecord();
+  bool FCustomerSync = false;
+  void CreateHeader(const std::function<void(TFieldDefs&)>& AddHeaderFields);
   void MatchTouristRows();
   void CreateTouristFrame();
   void TouristCountChanged();
-  std::unique_ptr<TpulCustomDataFrame> FTouristFrame;
+  // The tourists' root record and the provider that serves it to dfRootTourist (declared before
+  // the frames, which go first).
+  std::unique_ptr<TvkoMulClientDataSet> FTouristRoot;
+  std::shared_ptr<TpulLocalAppServer> FTouristServer;
+  std::unique_ptr<TgarClientDataFrame> FRootTourist;
   TvkoOrderBookCommonInfo FCommonInfo;
   std::shared_ptr<IvkoOrderBookTouristListEdit> FTouristListEdit;
   TvkcTouristProfileListArray FProfiles;

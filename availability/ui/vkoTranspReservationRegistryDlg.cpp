@@ -172,7 +172,7 @@ TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget
 
 TvkoTranspReservationRegistryDialog::~TvkoTranspReservationRegistryDialog() {
   // The editor forgets its tour source before the box goes.
-  vkoOrderBookCommonLightEditBox->ExtraTourFilter = nullptr;
+  vkoOrderBookCommonLightEditBox->ForgetTourSource();
 }
 
 void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspRegistryParams& P) {

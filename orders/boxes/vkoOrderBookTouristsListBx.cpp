@@ -256,6 +256,34 @@ void TvkoOrderBookTouristsListBox::UpdateTouristCountEdit(QSpinBox* Count, TData
   ShowCount(Count, D.Active() ? D.RecordCount() : 0);
 }
 
+bool TvkoOrderBookTouristsListBox::MarkCustomerTourist(bool IsTourist, bool PersonChosen, int32_t Limit,
+                                                       TpulCustomDataFrame* Frame, const Variant& Rows) {
+  if (!IsTourist || !PersonChosen || VarIsEmptyValue(Rows) || !Frame) return false;
+  TDataSet& D = *Frame->GetDataSet();
+  if (!D.Active() || D.IsEmpty() || VarToIntOrZero(Rows) > Limit) return false;
+  if (Frame->IsEditing() && !Frame->Apply()) return false;
+  if (D.Locate("IsNew", Variant(true), {}) ? !Frame->Edit() : !Frame->New()) return false;
+  D.FieldByName(BookField::IsCustomer)->SetAsBoolean(true);
+  return true;
+}
+
+void TvkoOrderBookTouristsListBox::SyncCustomerTourist(TpulLanguageId Language, TpulCustomDataFrame* Frame) {
+  if (!Frame) return;
+  TDataSet& D = *Frame->GetDataSet();
+  if (!D.Active() || D.IsEmpty() || !D.Locate(BookField::IsCustomer, Variant(true), {})) return;
+  if (!Frame->Edit()) return;
+  TField* Name = D.FieldByName(BookField::FullName_multilanguage);
+  Name->Clear();
+  InitNewTouristRow(Language, D, 1, false);
+  if (NameExistsInOtherRows(Language, Name->Value(), BookField::FullName_multilanguage, D)) {
+    Name->Clear();
+    InitNewTouristRow(Language, D, GetMaxTouristNameNumber(Language, D, BookField::FullName_multilanguage) + 1, false);
+  }
+  if (TField* F = D.FindField("IsNew")) F->SetAsBoolean(true);
+  D.FieldByName(BookField::IsCustomer)->SetAsBoolean(false);
+  Frame->Apply();
+}
+
 bool TvkoOrderBookTouristsListBox::MatchTouristRowsToCount(QSpinBox* Count, TpulLanguageId Language, TDataSet& D,
                                                            TpulCustomDataFrame* Frame, IvkoOrderBookTouristListEdit* Owner) {
   const int32_t Target = std::max(0, Count ? Count->value() : 0);

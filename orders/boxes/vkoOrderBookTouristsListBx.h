@@ -58,6 +58,15 @@ public:
   static int64_t TrailingNameNumber(const std::string& Text);
   static bool NameExistsInOtherRows(TpulLanguageId Language, const Variant& Value, const std::string& Field,
                                     TDataSet& DataSet);
+  // Gives a private-person customer who travels his tourist row: only for a customer tourist
+  // (IsTourist) with a person chosen (PersonChosen), a Rows value given, not above Limit, and
+  // tourists there: a pending edit is applied, then the first new (anonymous) row is edited, else a
+  // row is made, and marked "IsCustomer"; the row stays in edit for the host to fill from the person.
+  static bool MarkCustomerTourist(bool IsTourist, bool PersonChosen, int32_t Limit, TpulCustomDataFrame* Frame,
+                                  const Variant& Rows);
+  // The customer's row becomes an ordinary anonymous tourist again ("Турист1", or the number after
+  // the greatest one when another row is so named), new and no longer the customer's.
+  static void SyncCustomerTourist(TpulLanguageId Language, TpulCustomDataFrame* Frame);
   // Part 0, 1 or 2 (last, first, middle name) of a multi-language full name, per language.
   static Variant SplitTouristFullName(const Variant& FullName, int Part);
   // The refusal text for a tourist who may not change.

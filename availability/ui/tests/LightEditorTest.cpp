@@ -287,6 +287,114 @@ TEST(LightEditor, TheHeaderAndTouristsNameTheirMultiLanguageFieldsWithTheirIds) 
   }
 }
 
+// The tourists are the nested "dsTouristList" of one root record, as an order book's are: the root
+// frame reads it through dspRoot, and the packet names the full name's multi-language mapping.
+TEST(LightEditor, TheTouristsAreTheNestedListOfOneRootRecord) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.SetTouristCount(3);
+  ASSERT_NE(E.dfRootTourist, nullptr);
+  TDataSet* Root = E.dfRootTourist->GetDataSet();
+  EXPECT_EQ(Root->RecordCount(), 1);
+  EXPECT_EQ(VarToIntOrZero(Root->FieldByName("Id")->Value()), 1);
+  EXPECT_EQ(Root->FieldByName("dsTouristList")->DataType(), ftDataSet);
+  EXPECT_EQ(E.dfRootTourist->FrameDataSet()->ProviderName(), "dspRoot");
+  EXPECT_EQ(E.TouristFrame(), E.dfSelectedTourist);
+  EXPECT_EQ(E.dfSelectedTourist->DataSetFieldName(), "dsTouristList");
+  EXPECT_EQ(E.TouristDataSet()->RecordCount(), 3);
+  std::vector<std::string> Mappings;
+  dynamic_cast<TpulCustomClientDataSet&>(*E.TouristDataSet()).GetMultiLanguageFields(Mappings);
+  EXPECT_EQ(Mappings, (std::vector<std::string>{"FullName_multilanguage=FullNameId,255"}));
+}
+
+// A host adds its own header fields before the header is made; the editor has none of them itself.
+TEST(LightEditor, AHostAddsItsOwnHeaderFields) {
+  TvkoOrderBookCommonLightEditBox Plain;
+  EXPECT_EQ(Plain.Header()->FindField("HotelId"), nullptr);
+  TvkoOrderBookCommonLightEditBox E(nullptr, [](TFieldDefs& Defs) { Defs.Add("HotelId", ftInteger); });
+  ASSERT_NE(E.Header()->FindField("HotelId"), nullptr);
+  EXPECT_EQ(E.Header()->FindField("HotelId")->DataType(), ftInteger);
+  EXPECT_EQ(E.Header()->FieldByName("TourId")->Index(), 0);
+}
+
+// One kind of customer at a time: choosing one clears the fields of the others.
+TEST(LightEditor, ChoosingAKindOfCustomerClearsTheOthers) {
+  TvkoOrderBookCommonLightEditBox E;
+  TDataSet* H = E.Header();
+  const char* Fields[] = {"TouragencyId", "SubagencyId", "CorporativeClientId", "PersonId"};
+  struct Case {
+    std::vector<std::pair<const char*, int32_t>> Chosen;  // in turn
+    std::vector<int32_t> Left;                            // the four fields after, 0: cleared
+  } Cases[] = {{{{"PersonId", 4}, {"TouragencyId", 7}}, {7, 0, 0, 0}},
+               {{{"TouragencyId", 1}, {"SubagencyId", 7}}, {1, 7, 0, 0}},
+               {{{"TouragencyId", 1}, {"SubagencyId", 2}, {"CorporativeClientId", 7}}, {0, 0, 7, 0}},
+               {{{"CorporativeClientId", 3}, {"PersonId", 7}}, {0, 0, 0, 7}}};
+  for (const Case& C : Cases) {
+    H->Edit();
+    for (const char* F : Fields) H->FieldByName(F)->Clear();
+    for (const auto& [Field, Value] : C.Chosen) H->FieldByName(Field)->SetValue(Variant(Value));
+    std::vector<int32_t> Left;
+    for (const char* F : Fields) Left.push_back(VarToIntOrZero(H->FieldByName(F)->Value()));
+    EXPECT_EQ(Left, C.Left) << C.Chosen.back().first;
+    E.PostHeader();
+    EXPECT_EQ(H->State(), dsBrowse);
+  }
+}
+
+// The customer's tourist row: given to him while he travels (the first anonymous row, a new one
+// when every row is typed), and turned back into an anonymous tourist.
+TEST(LightEditor, TheCustomersTouristRowIsMarkedAndTurnedBack) {
+  TvkoOrderBookCommonLightEditBox E;
+  E.SetTouristCount(2);
+  E.SetTouristData(0, "Петров Олег", Variant::Null(), "");
+  TpulCustomDataFrame* Frame = E.TouristFrame();
+  TDataSet* D = E.TouristDataSet();
+  auto Customers = [&] {
+    std::vector<int32_t> Rows;
+    for (int32_t R = 0; R < E.TouristCount(); ++R) {
+      D->SetRecNo(R + 1);
+      if (VarToBoolOrFalse(D->FieldByName("IsCustomer")->Value())) Rows.push_back(R);
+    }
+    return Rows;
+  };
+  struct Case {
+    bool IsTourist, PersonChosen;
+    Variant Rows;
+  } Refused[] = {{false, true, Variant(2)}, {true, false, Variant(2)}, {true, true, Variant::Null()}, {true, true, Variant(5)}};
+  for (const Case& C : Refused) {
+    EXPECT_FALSE(TvkoOrderBookTouristsListBox::MarkCustomerTourist(C.IsTourist, C.PersonChosen, 4, Frame, C.Rows));
+    EXPECT_TRUE(Customers().empty());
+  }
+  // Row 0 was typed (no longer new): the anonymous second row is his.
+  ASSERT_TRUE(TvkoOrderBookTouristsListBox::MarkCustomerTourist(true, true, 4, Frame, Variant(2)));
+  EXPECT_TRUE(Frame->IsEditing()) << "left for the host to fill";
+  Frame->Apply();
+  EXPECT_EQ(Customers(), (std::vector<int32_t>{1}));
+  // Back to an anonymous tourist: "Турист1" is another's, so the next number.
+  E.SetTouristData(0, "Турист1", Variant::Null(), "");
+  TvkoOrderBookTouristsListBox::SyncCustomerTourist(E.vkoOrderBookTouristsListBox->Language(), Frame);
+  EXPECT_TRUE(Customers().empty());
+  EXPECT_EQ(E.TouristName(1), "Турист2");
+  D->SetRecNo(2);
+  EXPECT_TRUE(VarToBoolOrFalse(D->FieldByName("IsNew")->Value()));
+}
+
+// The host's tours and filters go when the host does.
+TEST(LightEditor, TheTourSourceIsForgotten) {
+  TvkoOrderBookCommonLightEditBox E;
+  int Changes = 0;
+  E.ExtraTourFilter = [](const TvkoLightTour&) { return true; };
+  E.OnTourChanged = [&] { ++Changes; };
+  E.SetTourSource(Tours());
+  E.SelectTour(Variant(10));
+  const int Before = Changes;
+  EXPECT_GT(Before, 0);
+  E.ForgetTourSource();
+  EXPECT_EQ(E.Tours.Count(), 0);
+  EXPECT_FALSE(E.ExtraTourFilter);
+  E.SelectTour(Variant(12));
+  EXPECT_EQ(Changes, Before);
+}
+
 TEST(LightEditor, APersonCreatedAndNotUsedIsReleasedOnce) {
   TvkoOrderBookCommonLightEditBox E;
   std::vector<std::vector<int32_t>> Sent;
@@ -366,7 +474,7 @@ TEST(LightEditor, TheBuyerMustBeSoldTheStaysQuotaAndAnOfferPaidOnArrivalIsAPriva
   D.ReloadNeeded = false;
   // Agency 4 buys through the Sochi branch: refused.
   Buyer->eTouragencyId->SetEditValueAsTyped(Variant(4), true);
-  ASSERT_EQ(Said.size(), 1u);
+  ASSERT_EQ(Said.size(), 1u) << ::testing::PrintToString(Said);
   EXPECT_EQ(Said[0].rfind(CustomerNotSoldText, 0), 0u) << Said[0];
   EXPECT_FALSE(D.ReloadNeeded);
   // Agency 3 buys through the head office: accepted at the same sale tariff, so at the same prices.
@@ -729,6 +837,7 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
   EXPECT_EQ(Released, (std::vector<std::vector<int32_t>>{{First}}));
   EXPECT_EQ(VarToIntOrZero(E->NewPerson()), Second);
   EXPECT_EQ(E->TouristName(0), "Орлов Пётр Ильич");
+  EXPECT_EQ(Buyer->ePersonId->GetProperties()->GetDisplayText(Variant(Second)), "Орлов Пётр Ильич");
   // He no longer travels: the first tourist is an anonymous one again.
   Buyer->eIsTourist->click();
   EXPECT_EQ(E->TouristName(0), "Турист1");
@@ -737,6 +846,15 @@ TEST(LightEditor, APersonMadeOnHisCardBuysAndTravelsAndIsReleasedUnlessUsed) {
   D.show();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&D, "LightEditorPersonMadeOnHisCard").empty());
+  // A touragency buys instead: the person's records go with him, his row is no longer the buyer's.
+  ASSERT_NE(E->GetCommonInfo()->PersonFrame, nullptr);
+  E->Header()->Edit();
+  E->Header()->FieldByName("TouragencyId")->SetValue(Variant(3));
+  E->PostHeader();
+  EXPECT_TRUE(E->Header()->FieldByName("PersonId")->IsNull());
+  EXPECT_TRUE(!E->dfVkc_person->GetDataSet()->Active() || E->dfVkc_person->GetDataSet()->IsEmpty());
+  EXPECT_EQ(E->GetCommonInfo()->PersonFrame, nullptr);
+  EXPECT_FALSE(E->TouristDataSet()->Locate("IsCustomer", Variant(true), {}));
   // Closed without a booking: the second is released too.
   Typed = nullptr;
   D.reject();
