@@ -316,7 +316,8 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   const TprotProvider& P = protTransport::vko_TranspReservationBoardLoad;
   TRows Lines(NestedOf(P, "RBlines")), Cells(NestedOf(P, "RBcells")), Details(NestedOf(P, "RBtripdetail"));
   const Variant From = Param(Params, "DeparturePointId"), To = Param(Params, "ArrivalPointId"),
-                Type = Param(Params, "TransportTypeId"), Class = Param(Params, "TransportClassId");
+                Type = Param(Params, "TransportTypeId"), Class = Param(Params, "TransportClassId"),
+                FromPort = Param(Params, "DeparturePortId"), ToPort = Param(Params, "ArrivalPortId");
   const double Begin = std::floor(Num(Param(Params, "BoardBeginDate"))), End = std::floor(Num(Param(Params, "BoardEndDate")));
   const bool IncludeStopSaled = VarToBoolOrFalse(Param(Params, "IncludeStopSaled"));
   int32_t LineId = 0, CellId = 0;
@@ -327,8 +328,12 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
           "SELECT q.TripId, q.TransportClassId, t.CarrierId, t.Number, q.Id, q.BeginDate, q.EndDate, q.CanByRequest, "
           "q.TripTimetableId, q.DepartureTime, q.ArrivalTime, t.DeparturePortId, t.ArrivalPortId, q.RemotingGuid FROM vko_transpquota q "
           "JOIN vkc_trip t ON t.Id = q.TripId WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr "
-          "AND t.TransportTypeId = :type AND (:cls IS NULL OR q.TransportClassId = :cls) ORDER BY q.TripId, q.TransportClassId, q.Id",
-          {{"dep", Back ? To : From}, {"arr", Back ? From : To}, {"type", Type}, {"cls", Has(Class) ? Class : Null()}});
+          "AND t.TransportTypeId = :type AND (:cls IS NULL OR q.TransportClassId = :cls) "
+          "AND (:dport IS NULL OR t.DeparturePortId = :dport) AND (:aport IS NULL OR t.ArrivalPortId = :aport) "
+          "ORDER BY q.TripId, q.TransportClassId, q.Id",
+          {{"dep", Back ? To : From}, {"arr", Back ? From : To}, {"type", Type}, {"cls", Has(Class) ? Class : Null()},
+           {"dport", Has(Back ? ToPort : FromPort) ? (Back ? ToPort : FromPort) : Null()},
+           {"aport", Has(Back ? FromPort : ToPort) ? (Back ? FromPort : ToPort) : Null()}});
       std::map<std::pair<int32_t, int32_t>, int32_t> LineOf;
       for (const auto& Q : Quotas.Rows) {
         const auto Key = std::make_pair(Int(Q[0]), Int(Q[1]));
@@ -1237,6 +1242,20 @@ std::pair<int32_t, int32_t> AdultsAndChildren(const Variant& Ages) {
   std::string Text = VarIsByteArray(Ages) ? std::string(VarByteArrayBytes(Ages)) : VarToTextDef(Ages, "");
   if (Text.size() > 1024) throw Exception("Слишком длинный список возрастов туристов");
   int32_t Adults = 0, Children = 0;
+  // The availability view packs the ages as 32-bit integers (children's ages, then -1 for each
+  // adult): such bytes hold a zero or 0xFF byte, which the text never does.
+  if (Text.find_first_of(std::string("\0\xFF", 2)) != std::string::npos) {
+    if (Text.size() % 4 != 0) throw Exception("Неверный список возрастов туристов");
+    for (size_t I = 0; I < Text.size(); I += 4) {
+      uint32_t Raw = 0;
+      for (int K = 3; K >= 0; --K) Raw = Raw << 8 | static_cast<uint8_t>(Text[I + static_cast<size_t>(K)]);
+      const int32_t Age = static_cast<int32_t>(Raw);
+      if (Age < -1 || Age > 150) throw Exception("Неверный список возрастов туристов");
+      (Age < 0 || Age >= 12 ? Adults : Children)++;
+    }
+    if (Adults + Children > 100) throw Exception("Количество пассажиров не может превышать 100");
+    return {Adults, Children};
+  }
   std::string Part;
   for (char Ch : Text + ",") {
     if (Ch >= '0' && Ch <= '9' && Part.size() < 3) {
@@ -1260,7 +1279,8 @@ Variant CacheSearch(TAppServerCall& C) {
   if (RoundTrip && End < Begin) throw Exception("Дата обратно раньше даты туда");
   const auto [Adults, Children] = AdultsAndChildren(A(20));
   std::string Xml = "<TranspCacheSearch" + Attr("TransportTypeId", Variant(Int(A(4)))) + Attr("TransportClassId", A(5)) +
-                    Attr("DeparturePointId", Variant(Int(A(6)))) + Attr("ArrivalPointId", Variant(Int(A(8)))) +
+                    Attr("DeparturePointId", Variant(Int(A(6)))) + Attr("DeparturePortId", A(7)) +
+                    Attr("ArrivalPointId", Variant(Int(A(8)))) + Attr("ArrivalPortId", A(9)) +
                     Attr("IsRoundTrip", Variant(RoundTrip ? 1 : 0)) + Attr("BeginDate", Variant(static_cast<int32_t>(Begin))) +
                     Attr("EndDate", Variant(static_cast<int32_t>(End))) + Attr("TourId", A(2)) + Attr("TouragencyId", A(14)) +
                     Attr("BaggageFilter", A(11)) + Attr("Adults", Variant(Adults)) + Attr("Children", Variant(Children)) + "/>";
@@ -1271,7 +1291,7 @@ Variant CacheSearch(TAppServerCall& C) {
 
 // A cache search's description (the search call's XML) read back.
 struct TCacheSearchDoc {
-  Variant Type, Class, From, To, Baggage;
+  Variant Type, Class, From, To, FromPort, ToPort, Baggage;
   bool RoundTrip = false, AcceptStopSaled = false;
   double Begin = 0, End = 0;
   int32_t Adults = 0, Children = 0;
@@ -1290,6 +1310,7 @@ TCacheSearchDoc ReadCacheSearchDoc(const std::string& Text) {
   TCacheSearchDoc D;
   D.Type = IntAttr("TransportTypeId"), D.Class = IntAttr("TransportClassId"), D.From = IntAttr("DeparturePointId");
   D.To = IntAttr("ArrivalPointId"), D.Baggage = IntAttr("BaggageFilter");
+  D.FromPort = IntAttr("DeparturePortId"), D.ToPort = IntAttr("ArrivalPortId");
   D.RoundTrip = Int(IntAttr("IsRoundTrip")) != 0;
   D.Begin = Num(IntAttr("BeginDate")), D.End = Num(IntAttr("EndDate"));
   D.Adults = Int(IntAttr("Adults")), D.Children = Int(IntAttr("Children"));
@@ -1314,14 +1335,18 @@ struct TCacheLeg {
 std::vector<TCacheLeg> CacheLegs(TAppServerDatabase& Db, const TCacheSearchDoc& S, const Variant& Dep, const Variant& Arr,
                                  double Date, bool Fare) {
   std::vector<TCacheLeg> Out;
+  // The search's ports belong to its outbound direction; a return leg has them the other way.
+  const bool Outbound = VarSameValues(Dep, S.From);
+  const Variant DepPort = Outbound ? S.FromPort : S.ToPort, ArrPort = Outbound ? S.ToPort : S.FromPort;
   const auto Q = Db.Query(
       "SELECT q.Id, q.TripId, q.TransportClassId, t.CarrierId, t.Number, t.DeparturePortId, t.ArrivalPortId, q.DepartureTime, "
       "q.ArrivalTime, q.ArrivalDeltaDay, q.CanByRequest, q.OnArrivalPayment FROM vko_transpquota q "
       "JOIN vkc_trip t ON t.Id = q.TripId "
       "WHERE t.DepartureTownId = :dep AND t.ArrivalTownId = :arr AND t.TransportTypeId = :type AND t.Inactive = 0 "
+      "AND (:dport IS NULL OR t.DeparturePortId = :dport) AND (:aport IS NULL OR t.ArrivalPortId = :aport) "
       "AND (:cls IS NULL OR q.TransportClassId = :cls) AND :d BETWEEN CAST(q.BeginDate AS INTEGER) AND CAST(q.EndDate AS INTEGER) "
       "ORDER BY q.Id",
-      {{"dep", Dep}, {"arr", Arr}, {"type", S.Type}, {"cls", S.Class}, {"d", Variant(Date)}});
+      {{"dep", Dep}, {"arr", Arr}, {"type", S.Type}, {"cls", S.Class}, {"dport", DepPort}, {"aport", ArrPort}, {"d", Variant(Date)}});
   for (const auto& Row : Q.Rows) {
     TCacheLeg L;
     L.Quota = Int(Row[0]), L.Trip = Int(Row[1]), L.Class = Int(Row[2]), L.Carrier = Int(Row[3]);

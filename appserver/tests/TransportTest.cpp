@@ -635,6 +635,25 @@ TEST(Transport, OffersOfTheCacheSearch) {
   ASSERT_EQ(OneOffers->RecordCount(), 2);
   EXPECT_TRUE(OneOffers->FieldByName("BackTripId")->IsNull());
   EXPECT_EQ(OneOffers->FieldByName("Cost")->AsCurrency().Value / Currency::Scale, 19000);
+  // The availability view's packed ages (children's, then -1 for each adult): one adult and a
+  // child of 7 at the adult fare; bytes that are no such list are refused.
+  auto Packed = [](std::vector<int32_t> Ages) {
+    std::string Bytes;
+    for (int32_t A : Ages)
+      for (int K = 0; K < 4; ++K) Bytes += static_cast<char>((static_cast<uint32_t>(A) >> (8 * K)) & 0xFF);
+    return BufferToVarByteArray(Bytes.data(), Bytes.size());
+  };
+  auto Family = Search(false, Packed({7, -1, -1}));
+  auto FamilyOffers = Nested(*Family, "Offers");
+  ASSERT_EQ(FamilyOffers->RecordCount(), 2);
+  EXPECT_EQ(FamilyOffers->FieldByName("Cost")->AsCurrency().Value / Currency::Scale, 28500);
+  for (const std::string Bad : {std::string("\x07\x00\x00", 3), std::string("\xFE\xFF\xFF\xFF", 4)}) {
+    std::vector<Variant> Args = {Variant(false), Variant::Null(), Variant::Null(), 1, Variant::Null(), 11, Variant::Null(), 7,
+                                 Variant::Null(), Variant(false), Variant::Null(), Variant(July7), Variant::Null(),
+                                 Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), 12000,
+                                 BufferToVarByteArray(Bad.data(), Bad.size()), 1, 1, 1, Variant(), Variant()};
+    EXPECT_NE(ServerErrorOf([&] { U.Invoke(protTransport::CacheSearch, Args); }), "") << Bad.size();
+  }
   // A description that is not the server's is refused.
   EXPECT_NE(ServerErrorOf([&] {
               TLinkedClientDataSet D;

@@ -21,6 +21,7 @@
 
 #include "availability/ui/vkoAgencyPageActions.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
+#include "availability/vkcTouristTypes.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
 #include "availability/ui/vkoBoardOrderBook.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -289,6 +290,7 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
     TvkoTranspCacheTableLoadParams P;
     P.TourId = S.TourId, P.TourPointId = S.TourPointId, P.TransportTypeId = S.TransportTypeId;
     P.DeparturePointId = S.DeparturePointId, P.ArrivalPointId = S.ArrivalPointId, P.TourProductType = S.TourProductType;
+    P.TransportClassId = S.TransportClassId, P.DeparturePortId = S.DeparturePortId, P.ArrivalPortId = S.ArrivalPortId;
     P.TouragencyId = S.TouragencyId, P.SubagencyId = S.SubagencyId, P.CorporativeClientId = S.CorporativeClientId;
     P.CustomerOrgId = S.CustomerOrgId, P.PriceListId = S.PriceListId, P.CurrencyId = S.CurrencyId;
     P.ExchangeRuleId = S.ExchangeRuleId;
@@ -439,6 +441,11 @@ void TvkoTranspPlacesAvailabilityViewFrame::ParamChanged(const std::string& Name
     FillTransportTypes();
     if (IsParamsEditing() && VarIsEmptyValue(Param("TransportTypeId"))) SetParamValue("TransportTypeId", TransportTypes.Single());
   } else if (AnsiSameText(Name, "TourId")) {
+    // A tour chosen without a product type gives its own.
+    if (IsParamsEditing() && VarIsEmptyValue(Param("TourProductType")) && !VarIsEmptyValue(Param("TourId")))
+      if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"))
+        if (TField* Type = Tours->FindField("TourProductType"); Type && Tours->Locate("Id", Param("TourId"), 0) && !Type->IsNull())
+          SetParamValue("TourProductType", Type->Value());
     FillTransportTypes();
   } else if (AnsiSameText(Name, "TransportTypeId")) {
     FillDeparturePoints();
@@ -685,6 +692,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
   TvkoTranspBoardParams B;
   B.TransportTypeId = P.TransportTypeId, B.DeparturePointId = P.DeparturePointId, B.ArrivalPointId = P.ArrivalPointId;
   B.TouragencyId = P.TouragencyId;
+  B.TransportClassId = P.TransportClassId, B.DeparturePortId = P.DeparturePortId, B.ArrivalPortId = P.ArrivalPortId;
   B.BeginDate = P.BeginDate, B.EndDate = P.EndDate;
   FReturnFilterTripId = Variant::Null();
   Board->Load(B);
@@ -712,9 +720,9 @@ bool TvkoTranspPlacesAvailabilityViewFrame::ReturnRowShown(int32_t RowId) {
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::OutboundTripChanged() {
-  // A tour keeps the boards to its own trips already.
-  if (!VarIsEmptyValue(Param("TourId")) && !VarIsEmptyValue(FReturnFilterTripId)) FReturnFilterTripId = Variant::Null();
-  if (!VarIsEmptyValue(Param("TourId"))) return;
+  // The boards show every trip of the route, also with a tour (which a search needs): the return
+  // board keeps to the trips paired with the outbound one picked, in the tour's points when a tour
+  // is chosen.
   const TvkoTripRecord Out = Board->Chosen(false);
   const Variant Trip = Out.IsValid() ? Out.TripId : Variant::Null();
   if (VarSameValues(Trip, FReturnFilterTripId)) return;
@@ -802,7 +810,16 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
   R.RoundTrip = IsRoundTrip();
   Dialog.LoadRegistryParams(R);
-  if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) return false;
+  if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) {
+    if (Dialog.CloseReason != TvkoTranspCloseReason::None) {
+      // The carrier's system had no seats left (the dialog said the boards are read again): the
+      // boards show what is left, with the days picked chosen again where they still can be.
+      ShowBoard();
+      SelectTrip(false, Out);
+      if (Ret.IsValid()) SelectTrip(true, Ret);
+    }
+    return false;
+  }
   const Variant Book = Dialog.BookedOrderBook;
   // The seats booked leave the boards.
   ShowBoard();
@@ -812,6 +829,22 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   }
   if (OpenBookedBook) OpenBookedBook(Book, Dialog.BookedCustomerType);
   return true;
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::SelectTrip(bool Back, const TvkoTripRecord& Trip) {
+  const int Day = int(DayOf(Trip.Date) - DayOf(Param("BeginDate")));
+  TDataSet* Lines = Board->cdsBoard.Active() ? GetNestedDataSet(Board->cdsBoard, "RBlines") : nullptr;
+  if (!Trip.IsValid() || !Lines || Day < 0 || Day >= Board->DayCount()) return false;
+  // The board's lines of a direction stand in the order of the board's packet.
+  int Line = 0;
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+    if (VarToBoolOrFalse(Lines->FieldByName("IsBack")->Value()) != Back) continue;
+    if (VarSameValues(Lines->FieldByName(BookField::TripId)->Value(), Trip.TripId) &&
+        VarSameValues(Lines->FieldByName("TransportClassId")->Value(), Trip.TransportClassId))
+      return Board->Choose(Back, Line, Day);
+    ++Line;
+  }
+  return false;
 }
 
 Variant TvkoTranspPlacesAvailabilityViewFrame::BaggageValue() const {
@@ -842,13 +875,12 @@ void TvkoTranspPlacesAvailabilityViewFrame::Search() {
   if (const std::string E = TranspPassengerCountError(Adults, Children); !E.empty()) throw Exception(E);
   const bool Round = IsRoundTrip();
   if (Round && P.EndDate == 0) throw Exception(RequiredValueText);
-  std::string Ages;
-  for (int32_t Age : vkcTouristTypesEditBox->GetChildAges()) Ages += (Ages.empty() ? "" : ",") + std::to_string(Age);
   TvkoTranspCacheSearch S;
   S.Params = P;
   if (!Round) S.Params.EndDate = 0;
   S.IsRoundTrip = Round;
-  S.TouristAges = TranspTouristAgesText(Adults, Ages, Children);
+  // The children's ages, then -1 for each adult, as packed integers.
+  S.TouristAges = TouristAgeBytes(vkcTouristTypesEditBox->GetTouristAges());
   S.BaggageFilter = BaggageValue();
   Cache->Search(S, false);
   if (Cache->SearchParamsXml().empty()) return;

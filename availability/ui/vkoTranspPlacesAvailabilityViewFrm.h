@@ -126,6 +126,8 @@ public:
   // answers the book it built, which a new order book's editor takes over (the user saves it
   // there), and the boards are read again. True when booked.
   bool Reserve();
+  // Picks the board cell of a trip's line and day again (false when the board has none to pick).
+  bool SelectTrip(bool Back, const TvkoTripRecord& Trip);
   // The dialog runs modally by default; the booked book goes to a new book's editor
   // (OpenBoardOrderBook). Tests answer both.
   std::function<int(TvkoTranspReservationRegistryDialog&)> RunReservationDialog;

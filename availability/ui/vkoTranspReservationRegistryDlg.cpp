@@ -337,6 +337,13 @@ bool TvkoTranspReservationRegistryDialog::eventFilter(QObject* Watched, QEvent* 
 }
 
 void TvkoTranspReservationRegistryDialog::PageChanged(int Index) {
+  if (FLoaded && Index != FPage && pcMain->widget(Index) == tsOrderBookParams && !CheckNoSeatTourists()) {
+    // More tourists without a seat than adults: the offers page stays (the error was shown).
+    const QSignalBlocker Block(pcMain);
+    pcMain->setCurrentIndex(FPage);
+    RecomputeTouristCount();
+    return;
+  }
   // The header page tells whether the current offers want the tourists' additional data.
   if (FLoaded && pcMain->widget(Index) == tsOrderBookParams) UpdateFooter();
   if (!FLoaded || Index == FPage) return;
@@ -359,7 +366,9 @@ bool TvkoTranspReservationRegistryDialog::ValidateBooking() {
   RecomputeTouristCount();
   auto* E = vkoOrderBookCommonLightEditBox;
   try {
-    E->CheckTourists(true);
+    // The profiles the chosen seats ask for are read again: a tourist whose data fails them is
+    // shown in the tourists' dialog, whose Cancel ends the booking.
+    E->CheckTourists(true, true);
     for (QComboBox* C : {epTransporttypeid, epDeparturePointId, epArrivalPointId})
       if (VarIsEmptyValue(ComboId(C))) {
         C->setFocus();

@@ -84,7 +84,8 @@ bool TvkoTranspCacheSearch::operator==(const TvkoTranspCacheSearch& O) const {
   auto Same = [](const Variant& X, const Variant& Y) { return VarSameValues(X, Y); };
   return Same(A.TourId, B.TourId) && Same(A.TourPointId, B.TourPointId) && Same(A.TransportTypeId, B.TransportTypeId) &&
          Same(A.DeparturePointId, B.DeparturePointId) && Same(A.ArrivalPointId, B.ArrivalPointId) &&
-         Same(A.TourProductType, B.TourProductType) && Same(A.TouragencyId, B.TouragencyId) && Same(A.SubagencyId, B.SubagencyId) &&
+         Same(A.TransportClassId, B.TransportClassId) && Same(A.DeparturePortId, B.DeparturePortId) &&
+         Same(A.ArrivalPortId, B.ArrivalPortId) && Same(A.TourProductType, B.TourProductType) && Same(A.TouragencyId, B.TouragencyId) && Same(A.SubagencyId, B.SubagencyId) &&
          Same(A.CorporativeClientId, B.CorporativeClientId) && Same(A.CustomerOrgId, B.CustomerOrgId) &&
          Same(A.PriceListId, B.PriceListId) && Same(A.CurrencyId, B.CurrencyId) && Same(A.ExchangeRuleId, B.ExchangeRuleId) &&
          A.CustomerKind == B.CustomerKind && A.AcceptStopSaled == B.AcceptStopSaled && A.BeginDate == B.BeginDate &&
@@ -310,11 +311,11 @@ void TvkoTranspCacheTableLoadBox::Search(const TvkoTranspCacheSearch& S, bool Fo
                                Given(P.TourId),
                                Given(P.TourPointId),
                                Variant(VarToIntOrZero(P.TransportTypeId)),
-                               Variant::Null(),
+                               Given(P.TransportClassId),
                                Variant(VarToIntOrZero(P.DeparturePointId)),
-                               Variant::Null(),
+                               Given(P.DeparturePortId),
                                Variant(VarToIntOrZero(P.ArrivalPointId)),
-                               Variant::Null(),
+                               Given(P.ArrivalPortId),
                                Variant(S.IsRoundTrip),
                                Given(S.BaggageFilter),
                                Variant(TDateTime(std::floor(P.BeginDate))),

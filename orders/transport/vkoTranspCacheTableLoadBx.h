@@ -40,6 +40,8 @@ std::string TranspTouristAgesText(int32_t Adults, const std::string& ChildAges, 
 struct TvkoTranspCacheTableLoadParams {
   Variant TourId, TourPointId, TransportTypeId, DeparturePointId, ArrivalPointId, TourProductType, TouragencyId, SubagencyId,
       CorporativeClientId, CustomerOrgId, PriceListId, CurrencyId, ExchangeRuleId;
+  // The seat class and the outbound ports (Null: any; the box's own search names none).
+  Variant TransportClassId, DeparturePortId, ArrivalPortId;
   int32_t CustomerKind = 1;
   bool AcceptStopSaled = false;
   double BeginDate = 0, EndDate = 0;

@@ -179,8 +179,8 @@ TvkoTranspReservationGrid& TvkoTranspReservationBoardDialog::Grid(bool Back) con
 Variant LoadTranspBoard(const TvkoTranspBoardParams& P) {
   std::vector<std::pair<std::string, Variant>> Params = {
       {"TourId", P.TourId}, {"TourPointId", P.TourPointId}, {"TransportTypeId", P.TransportTypeId},
-      {"TransportClassId", Variant::Null()}, {"DeparturePointId", P.DeparturePointId}, {"DeparturePortId", Variant::Null()},
-      {"ArrivalPointId", P.ArrivalPointId}, {"ArrivalPortId", Variant::Null()}, {"BoardBeginDate", Variant(TDateTime(P.BeginDate))},
+      {"TransportClassId", P.TransportClassId}, {"DeparturePointId", P.DeparturePointId}, {"DeparturePortId", P.DeparturePortId},
+      {"ArrivalPointId", P.ArrivalPointId}, {"ArrivalPortId", P.ArrivalPortId}, {"BoardBeginDate", Variant(TDateTime(P.BeginDate))},
       {"BoardEndDate", Variant(TDateTime(P.EndDate))}, {"TouragencyId", P.TouragencyId}};
   return LoadTranspReferenceData(
       "vko_TranspReservationBoardLoad", Params,

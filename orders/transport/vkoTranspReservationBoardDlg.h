@@ -28,6 +28,8 @@ class TvkoTranspReservationInfoDialog;
 
 struct TvkoTranspBoardParams {
   Variant TourId, TourPointId, TransportTypeId, DeparturePointId, ArrivalPointId, TouragencyId;
+  // The seat class and the ports of the outbound direction (Null: any).
+  Variant TransportClassId, DeparturePortId, ArrivalPortId;
   double BeginDate = 0, EndDate = 0;  // the days shown
 };
 

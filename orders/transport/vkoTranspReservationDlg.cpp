@@ -504,6 +504,23 @@ void TvkoTranspReservationDialog::FillGrid(QTableWidget* Grid, bool Back) {
   FFilling = false;
 }
 
+bool TvkoTranspReservationDialog::CheckNoSeatTourists() {
+  // An infant without a seat sits on an adult's lap: one per adult seat in each direction.
+  for (const bool Back : {false, true}) {
+    if (Back && !HasReturnTrip()) continue;
+    int32_t Adults = 0, NoSeat = 0;
+    for (const TvkoTranspQuotaRow* R : ShownRows(Back)) {
+      if (VarToIntOrZero(R->TouristTypeId) == 1) Adults += R->Quantity;
+      if (VarToIntOrZero(R->TouristTypeId) == 2) NoSeat += R->Quantity;
+    }
+    if (NoSeat > Adults) {
+      ShowError(STranspNoSeatOverAdultSeats);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TvkoTranspReservationDialog::CheckChoice() {
   struct TTotals {
     int32_t WithSeat = 0, NoSeat = 0, Adults = 0;
@@ -521,10 +538,7 @@ bool TvkoTranspReservationDialog::CheckChoice() {
     ShowWarning(SSeatsNeeded);
     return false;
   }
-  if (Out.Adults - Out.NoSeat < 0 || Back.Adults - Back.NoSeat < 0) {
-    ShowError("Количество туристов без места не может превышать количество мест туристов с типом туриста \"Взрослый\"");
-    return false;
-  }
+  if (!CheckNoSeatTourists()) return false;
   if (Out.NoSeat > Out.WithSeat || Back.NoSeat > Back.WithSeat) {
     ShowWarning("Количество туристов без места не должно превышать количество туристов с местом");
     return false;

@@ -65,6 +65,9 @@ struct TvkoTranspQuotaRow {
 // seats left for it (the caller reads the board again).
 enum class TvkoTranspCloseReason { None, NoRemoteSeatsOutbound, NoRemoteSeatsReturn };
 
+inline constexpr char STranspNoSeatOverAdultSeats[] =
+    "Количество туристов без места не может превышать количество мест туристов с типом туриста \"Взрослый\"";
+
 class TvkoTranspReservationDialog : public QDialog {
   Q_OBJECT
 public:
@@ -96,6 +99,9 @@ public:
   // The legs of the current choice for a queued booking (empty after a refusal, which was shown).
   std::vector<TvkoTranspReservationInfo> QueuedLegs();
   std::function<bool(const std::vector<TvkoTranspReservationInfo>& Legs)> OnQueuedReserve;
+  // Whether each direction seats no more tourists without a seat than adults (false after the
+  // error).
+  bool CheckNoSeatTourists();
   // "Условия аннуляции" of the current choice.
   void ShowOrderTerms();
   bool HasReturnTrip() const { return !VarIsEmptyValueOf(FReturn.TripId); }

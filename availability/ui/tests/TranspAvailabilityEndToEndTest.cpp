@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <memory>
+#include <set>
 #include <tuple>
 
 #include "controls/grid/garDBCtrls.h"
@@ -38,6 +39,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/transport/vkoTranspCacheTableLoadBx.h"
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
@@ -764,4 +766,117 @@ TEST_F(TranspAvailabilityEndToEnd, ThePassengersBox) {
   EXPECT_TRUE(Box.teChildAges->text().isEmpty());
   Box.ClearValues();
   EXPECT_EQ(Box.GetTouristAges(), (std::vector<int32_t>{-1}));
+}
+
+// The seat class and the ports stated on the parameter page narrow what is searched: over a period
+// the boards keep the class's lines, on a date the offers keep the class's seats, and a port no
+// trip leaves from finds nothing. The passengers go as their ages (children's, then one -1 per
+// adult).
+TEST_F(TranspAvailabilityEndToEnd, TheSeatClassAndPortsNarrowTheBoardsAndTheOffers) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  FailUnansweredModalForms();
+  SetParam(View, "TourId", Variant(10));
+  ChooseMoscowSochi();
+  SetParam(View, "BeginDate", Date(46588));
+  SetParam(View, "EndDate", Date(46599));
+  auto BoardClasses = [this] {
+    std::set<int32_t> Classes;
+    TDataSet* Lines = GetNestedDataSet(View->Board->cdsBoard, "RBlines");
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) Classes.insert(VarToIntOrZero(Lines->FieldByName("TransportClassId")->Value()));
+    return Classes;
+  };
+  View->ShowBoard();
+  EXPECT_EQ(BoardClasses(), (std::set<int32_t>{1, 2}));
+  SetParam(View, "TransportClassId", Variant(2));
+  SetParam(View, "DeparturePortId", Variant(3));
+  View->ShowBoard();
+  EXPECT_EQ(BoardClasses(), (std::set<int32_t>{2})) << "business only";
+  // Domodedovo (closed) has no flights: the editor would not offer it.
+  SetParam(View, "DeparturePortId", Variant(7));
+  View->ShowBoard();
+  EXPECT_EQ(View->Board->RowCount(false), 0);
+  EXPECT_TRUE(Told.empty()) << Told.front();
+
+  View->rbTranspTableView->setChecked(true);
+  SetParam(View, "DeparturePortId", Variant(3));
+  SetParam(View, "TransportClassId", Variant::Null());
+  SetParam(View, "BeginDate", Date(46592));
+  View->vkcTouristTypesEditBox->seAdultQuantity->setValue(1);
+  View->vkcTouristTypesEditBox->seChildQuantity->setValue(2);
+  View->vkcTouristTypesEditBox->teChildAges->setText("5, 9");
+  View->Search();
+  const std::string Xml = View->Cache->SearchParamsXml();
+  EXPECT_NE(Xml.find("Adults=\"1\""), std::string::npos) << Xml;
+  EXPECT_NE(Xml.find("Children=\"2\""), std::string::npos) << Xml;
+  EXPECT_NE(Xml.find("DeparturePortId=\"3\""), std::string::npos) << Xml;
+  std::set<int32_t> Classes;
+  for (int R = 0; R < View->Cache->OfferCount(); ++R) {
+    View->Cache->gvOffer->setCurrentCell(R, 0);
+    Classes.insert(VarToIntOrZero(View->Cache->SelectedOfferValue("TransportClassId")));
+  }
+  EXPECT_EQ(Classes, (std::set<int32_t>{1, 2}));
+  SetParam(View, "TransportClassId", Variant(1));
+  View->Search();
+  ASSERT_GT(View->Cache->OfferCount(), 0);
+  for (int R = 0; R < View->Cache->OfferCount(); ++R) {
+    View->Cache->gvOffer->setCurrentCell(R, 0);
+    EXPECT_EQ(VarToIntOrZero(View->Cache->SelectedOfferValue("TransportClassId")), 1);
+    // Three passengers at the economy fare (no child fare on the route).
+    EXPECT_EQ(Amount(View->Cache->SelectedOfferValue("Cost")) % 3, 0);
+  }
+  SetParam(View, "DeparturePortId", Variant(7));
+  View->Search();
+  EXPECT_EQ(View->Cache->OfferCount(), 0);
+  EXPECT_TRUE(Told.empty()) << Told.front();
+}
+
+// With a tour (which moving to the view page asks for) the outbound trip picked keeps the return
+// board to its pairs in the tour's points just as without one.
+TEST_F(TranspAvailabilityEndToEnd, WithATourTheOutboundTripPickedKeepsTheReturnBoardToItsPairs) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  View->OutboundTripChanged();
+  EXPECT_EQ(VarToIntOrZero(View->ReturnFilterTripId()), 501);
+  ASSERT_TRUE(View->cdsTourPointBackTrip->IsLoaded());
+  ASSERT_GT(View->Board->gBack->RowCount(), 0);
+  for (int32_t R = 0; R < View->Board->gBack->RowCount(); ++R)
+    EXPECT_TRUE(View->Board->gBack->RowAt(R).Texts.at(0).startsWith("SU1137"));
+}
+
+// The Antalya charter's seats are sold through its carrier's system: when another seller took its
+// last seats while the user chose, the seat dialog tells that the boards will be read again and
+// closes; the view then shows the day's seats as they are and picks that day again.
+TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsLeftHasTheBoardsReadAgain) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseRoute(1, 11, 13);
+  constexpr double July7 = 46575;
+  SetParam(View, "BeginDate", Date(July7));
+  SetParam(View, "EndDate", Date(July7 + 6));
+  View->pcParamView->setCurrentWidget(View->tsView);
+  View->ShowBoard();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  ASSERT_EQ(View->Board->RowCount(false), 1);
+  ASSERT_TRUE(View->Board->Choose(false, 0, 0));
+  ASSERT_TRUE(View->Board->Chosen(false).IsRemoting);
+  const std::string Before = View->Board->CellText(false, 0, 0);
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    EXPECT_TRUE(OrderAdults(D, false, 1));
+    {
+      // Another seller takes the charter's seats of the day.
+      TAppServerDatabase Db(Client->Dir.path().toStdString() + "/appserver.db");
+      std::lock_guard G(Db.Lock());
+      Db.Execute("INSERT INTO vko_transpreservation (TranspQuotaId, DepartureDate, TouristTypeId, SeatQuantity, UserName) "
+                 "VALUES (6, :d, 1, 30, 'other')",
+                 {{"d", Variant(July7)}});
+    }
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    return D.result();
+  };
+  EXPECT_FALSE(View->Reserve());
+  EXPECT_EQ(Told, std::vector<std::string>{"Нет мест в удаленной системе. Таблица мест будет обновлена."});
+  EXPECT_NE(View->Board->CellText(false, 0, 0), Before) << "the day's seats read again";
+  Told.clear();
 }

@@ -240,3 +240,37 @@ TEST(TranspRegistryDialog, AnOfferAskingForTheTouristsDataShowsTheFooterOnTheHea
     }
   }
 }
+
+// The header page is refused while a direction orders more tourists without a seat than adult
+// seats: the offers page stays, with the error; a valid choice moves on. (The demo sells no infant
+// fare: the row's tourist type is set as such a fare's would be.)
+TEST(TranspRegistryDialog, MoreTouristsWithoutASeatThanAdultsKeepTheOffersPage) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TvkoTranspReservationRegistryDialog D;
+  TvkoTripRecord Out;
+  Out.TripId = 501, Out.Date = TDateTime(46592), Out.TransportClassId = 1, Out.CarrierId = 44;
+  TvkoTranspCustomer C;
+  C.CurrencyId = 1, C.ExchangeRuleId = 1, C.PriceListId = 1, C.DocNumber = 0;
+  D.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), C);
+  TvkoTranspRegistryParams P;
+  P.TransportTypeId = Variant(1), P.DeparturePointId = Variant(11), P.ArrivalPointId = Variant(7);
+  D.LoadRegistryParams(P, Tours());
+  const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(false);
+  ASSERT_FALSE(Rows.empty());
+  Rows[0]->TouristTypeId = Variant(2);
+  D.SetQuantity(false, 0, 1);
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  EXPECT_EQ(D.pcMain->currentWidget(), D.tsReservation) << "refused";
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_EQ(Said[0], STranspNoSeatOverAdultSeats);
+  Rows[0]->TouristTypeId = Variant(1);
+  Said.clear();
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  EXPECT_EQ(D.pcMain->currentWidget(), D.tsOrderBookParams);
+  EXPECT_TRUE(Said.empty());
+  EXPECT_EQ(D.vkoOrderBookCommonLightEditBox->TouristCount(), 1) << "the seats ordered";
+  FailUnansweredModalForms();
+}
