@@ -647,7 +647,7 @@ TEST(Transport, OffersOfTheCacheSearch) {
   auto FamilyOffers = Nested(*Family, "Offers");
   ASSERT_EQ(FamilyOffers->RecordCount(), 2);
   EXPECT_EQ(FamilyOffers->FieldByName("Cost")->AsCurrency().Value / Currency::Scale, 28500);
-  for (const std::string Bad : {std::string("\x07\x00\x00", 3), std::string("\xFE\xFF\xFF\xFF", 4)}) {
+  for (const std::string& Bad : {std::string("\x07\x00\x00", 3), std::string("\xFE\xFF\xFF\xFF", 4)}) {
     std::vector<Variant> Args = {Variant(false), Variant::Null(), Variant::Null(), 1, Variant::Null(), 11, Variant::Null(), 7,
                                  Variant::Null(), Variant(false), Variant::Null(), Variant(July7), Variant::Null(),
                                  Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), 12000,

@@ -34,6 +34,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/select/garLookupTree.h"
 #include "controls/pulActions.h"
 #include "controls/pulDialogs.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -64,7 +65,10 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
+#include "tourism/common/vkcCommonGUIUtils.h"
+#include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 
 namespace AvailField = protAvailability::Field;
@@ -140,9 +144,22 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   eIsaround->DataBinding()->SetDataSource(DataFrameParamsDataSource);
   eIsaround->DataBinding()->SetDataField("IsAround");
   epTransporttypeid = Lookup("epTransporttypeid", "Тип транспорта:", lTransporttypeid, TransportTypes, "TransportTypeId");
-  epDeparturePointId = Lookup("epDeparturePointId", "Пункт отправления:", lDeparturePointId, DeparturePoints, "DeparturePointId");
+  auto Tree = [this](const char* Name, const char* Caption, QLabel*& Label, const char* Field, bool Arrival) {
+    Label = new QLabel(Caption, pParams);
+    auto* E = new TgarDBTreeLookupEdit(pParams);
+    E->setObjectName(Name);
+    if (TvkcCommonRepository* Repository = FindVkcRepository())
+      if (TgarEditRepositoryItem* Item = Repository->FindItem("erTownTreeLookup")) E->SetRepositoryItem(Item);
+    E->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+    E->DataBinding()->SetDataField(Field);
+    E->GetProperties()->OnFilterKey = [this, Arrival](QObject*, const Variant& Key, bool& Accept) {
+      if (Accept) Accept = IsPointNodeOffered(Arrival, Key);
+    };
+    return E;
+  };
+  epDeparturePointId = Tree("epDeparturePointId", "Пункт отправления:", lDeparturePointId, "DeparturePointId", false);
   eDeparturePortId = Lookup("eDeparturePortId", "Порт:", lDeparturePortId, DeparturePorts, "DeparturePortId");
-  epArrivalPointId = Lookup("epArrivalPointId", "Пункт прибытия:", lArrivalPointId, ArrivalPoints, "ArrivalPointId");
+  epArrivalPointId = Tree("epArrivalPointId", "Пункт прибытия:", lArrivalPointId, "ArrivalPointId", true);
   eArrivalPortId = Lookup("eArrivalPortId", "Порт:", lArrivalPortId, ArrivalPorts, "ArrivalPortId");
   eTransportClassId = Lookup("eTransportClassId", "Класс места:", lTransportClassId, TransportClasses, "TransportClassId");
 
@@ -213,6 +230,10 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   btRefresh->setObjectName("btRefresh");
   Top->addWidget(btRefresh);
   Top->addStretch(1);
+  // The offers of a date book the chosen offer (the boards have their own button).
+  bOffersReservation = new QPushButton("Просмотр стоимости и оформление заказа", Page);
+  bOffersReservation->setObjectName("bOffersReservation");
+  Top->addWidget(bOffersReservation);
   Main->addLayout(Top);
   Cache = new TvkoTranspCacheTableLoadBox(Page);
   // The parameter page states the search: the box's own editors stay hidden.
@@ -273,6 +294,15 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) {
     if (On != IsRoundTrip()) SetParamValue("IsAround", Variant(On));
   });
+  connect(bOffersReservation, &QPushButton::clicked, this, [this] {
+    try {
+      Reserve();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(Cache->gvOffer, &QTableWidget::currentCellChanged, this, [this] { UpdateOffersReservation(); });
   connect(btRefresh, &QPushButton::clicked, this, [this] {
     try {
       if (IsTableView())
@@ -324,9 +354,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
 }
 
 TvkoTranspPlacesAvailabilityViewFrame::~TvkoTranspPlacesAvailabilityViewFrame() {
-  for (TgarDBLookupComboBox* E :
-       {epTransporttypeid, epDeparturePointId, eDeparturePortId, epArrivalPointId, eArrivalPortId, eTransportClassId})
+  for (TgarDBLookupComboBox* E : {epTransporttypeid, eDeparturePortId, eArrivalPortId, eTransportClassId})
     E->DataBinding()->SetDataSource(nullptr);
+  for (TgarDBTreeLookupEdit* E : {epDeparturePointId, epArrivalPointId}) E->DataBinding()->SetDataSource(nullptr);
   eIsaround->DataBinding()->SetDataSource(nullptr);
   vkcPromoActionBox->SetDataSource(nullptr);
 }
@@ -415,6 +445,8 @@ void TvkoTranspPlacesAvailabilityViewFrame::PresentationChanged() {
   vkcTouristTypesEditBox->setVisible(Table);
   gfBaggage->setVisible(Table);
   Cache->setVisible(Table);
+  bOffersReservation->setVisible(Table);
+  UpdateOffersReservation();
   if (!Table) pCheaperOfferFound->hide();
   Board->setVisible(!Table);
   RoundTripChanged();
@@ -510,6 +542,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::FillDeparturePoints() {
     Towns.insert(P.From);
   }
   DeparturePoints.Fill(Named(Towns, "cdsTownLookup"));
+  FillPointNodes(false);
   // A departure no longer offered goes with its arrival and their ports.
   if (!DeparturePoints.Holds(Param("DeparturePointId"))) {
     SetParamValue("DeparturePointId", Variant::Null());
@@ -530,8 +563,32 @@ void TvkoTranspPlacesAvailabilityViewFrame::FillArrivalPoints() {
     Towns.insert(P.To);
   }
   ArrivalPoints.Fill(Named(Towns, "cdsTownLookup"));
+  FillPointNodes(true);
   if (!ArrivalPoints.Holds(Param("ArrivalPointId"))) SetParamValue("ArrivalPointId", Variant::Null());
   FillPorts();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::FillPointNodes(bool Arrival) {
+  std::set<int64_t>& Nodes = FPointNodes[Arrival ? 1 : 0];
+  Nodes.clear();
+  for (const int32_t Town : (Arrival ? ArrivalPoints : DeparturePoints).Keys()) {
+    Nodes.insert(VarToInt64OrZero(MakeGeographyCalcId(Variant(Town), 4)));
+    Variant Ids;
+    try {
+      if (!GetGeographyIds(MakeGeographyCalcId(Variant(Town), 4), Ids)) continue;
+    } catch (const std::exception&) {
+      // Without the geography (no session) the towns stand alone.
+      continue;
+    }
+    // The country, region and area the town lies in (an empty level is skipped).
+    for (int32_t Level = 1; Level <= 3; ++Level)
+      if (const Variant Id = VarArrayElement(Ids, Level - 1); !VarIsEmptyValue(Id))
+        Nodes.insert(VarToInt64OrZero(MakeGeographyCalcId(Id, Level)));
+  }
+}
+
+bool TvkoTranspPlacesAvailabilityViewFrame::IsPointNodeOffered(bool Arrival, const Variant& TreeKey) const {
+  return FPointNodes[Arrival ? 1 : 0].count(VarToInt64Def(TreeKey, 0)) > 0;
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::FillPorts() {
@@ -647,8 +704,9 @@ void TvkoTranspPlacesAvailabilityViewFrame::CheckSearch(const TSearchParams& S) 
   // Prices need the customer's price list, exchange rule and currency.
   if (VarIsEmptyValue(S.PriceListId) || VarIsEmptyValue(S.ExchangeRuleId) || VarIsEmptyValue(S.CurrencyId))
     throw Exception(TranspPricingSettingsText);
-  for (auto [Value, Editor] : {std::pair{S.TransportTypeId, epTransporttypeid}, std::pair{S.DeparturePointId, epDeparturePointId},
-                               std::pair{S.ArrivalPointId, epArrivalPointId}})
+  for (auto [Value, Editor] : {std::pair<Variant, QWidget*>{S.TransportTypeId, epTransporttypeid},
+                               std::pair<Variant, QWidget*>{S.DeparturePointId, epDeparturePointId},
+                               std::pair<Variant, QWidget*>{S.ArrivalPointId, epArrivalPointId}})
     if (VarIsEmptyValue(Value)) {
       Editor->setFocus();
       throw Exception(RequiredValueText);
@@ -791,9 +849,21 @@ bool TvkoTranspPlacesAvailabilityViewFrame::ChosenTrips(TvkoTripRecord& Outbound
   return true;
 }
 
+void TvkoTranspPlacesAvailabilityViewFrame::UpdateOffersReservation() {
+  bOffersReservation->setEnabled(IsTableView() && Cache->HasSelectedOffer());
+}
+
 bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   TvkoTripRecord Out, Ret;
-  if (!ChosenTrips(Out, Ret)) return false;
+  if (IsTableView()) {
+    // The chosen offer's trips, with its search's token.
+    if (!Cache->GetSelectedOffer(Out, Ret) || !Out.IsValid()) {
+      ShowWarning("Выберите предложение");
+      return false;
+    }
+  } else if (!ChosenTrips(Out, Ret)) {
+    return false;
+  }
   const TSearchParams P = SearchParams();
   CheckSearch(P);
   TvkoTranspCustomer C;
@@ -808,10 +878,14 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   TvkoTranspRegistryParams R;
   R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
   R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
-  R.RoundTrip = IsRoundTrip();
+  // The tour and point the search was for are the book's.
+  R.TourId = P.TourId, R.TourPointId = P.TourPointId;
+  R.RoundTrip = IsRoundTrip() && Ret.IsValid();
   Dialog.LoadRegistryParams(R);
   if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) {
-    if (Dialog.CloseReason != TvkoTranspCloseReason::None) {
+    if (Dialog.CloseReason != TvkoTranspCloseReason::None && IsTableView()) {
+      Cache->RepeatSearch();
+    } else if (Dialog.CloseReason != TvkoTranspCloseReason::None) {
       // The carrier's system had no seats left (the dialog said the boards are read again): the
       // boards show what is left, with the days picked chosen again where they still can be.
       ShowBoard();
@@ -821,8 +895,11 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
     return false;
   }
   const Variant Book = Dialog.BookedOrderBook;
-  // The seats booked leave the boards.
-  ShowBoard();
+  // The seats booked leave the boards and the offers.
+  if (IsTableView())
+    Cache->RepeatSearch();
+  else
+    ShowBoard();
   if (!IsBoardBookPacket(Book)) {
     ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
     return false;
@@ -883,6 +960,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::Search() {
   S.TouristAges = TouristAgeBytes(vkcTouristTypesEditBox->GetTouristAges());
   S.BaggageFilter = BaggageValue();
   Cache->Search(S, false);
+  UpdateOffersReservation();
   if (Cache->SearchParamsXml().empty()) return;
   // The week's cheapest price around the searched days, when it is below the offers' own.
   TvkoTranspOfferPriceDynamicDialog Prices(this, Round, Round, Variant(), Variant(), nullptr);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ class TgarClientDataFrame;
 class TpulAction;
 class TpulActionList;
 class TgarDBCheckBox;
+class TgarDBTreeLookupEdit;
 class TvkcPromoActionBox;
 class TvkoTranspReservationBoardDialog;
 class TvkoTranspReservationBoardTripDetailDialog;
@@ -78,9 +80,14 @@ public:
   // ---- the parameter page ----
   QLabel *lTransporttypeid = nullptr, *lDeparturePointId = nullptr, *lDeparturePortId = nullptr, *lArrivalPointId = nullptr,
          *lArrivalPortId = nullptr, *lTransportClassId = nullptr;
-  TgarDBLookupComboBox *epTransporttypeid = nullptr, *epDeparturePointId = nullptr, *eDeparturePortId = nullptr,
-                       *epArrivalPointId = nullptr, *eArrivalPortId = nullptr, *eTransportClassId = nullptr;
+  TgarDBLookupComboBox *epTransporttypeid = nullptr, *eDeparturePortId = nullptr, *eArrivalPortId = nullptr,
+                       *eTransportClassId = nullptr;
+  // The points drop down the geography (country, region, area, town): a node shows while one of
+  // the towns offered lies in it, and only a town is taken.
+  TgarDBTreeLookupEdit *epDeparturePointId = nullptr, *epArrivalPointId = nullptr;
   TvkoKeyNameList TransportTypes, DeparturePoints, DeparturePorts, ArrivalPoints, ArrivalPorts, TransportClasses;
+  // Whether a node of the geography (its tree key) holds a town offered as departure or arrival.
+  bool IsPointNodeOffered(bool Arrival, const Variant& TreeKey) const;
   TgarDBCheckBox* eIsaround = nullptr;
   // The passengers ("Пассажиры"); the offer search is for them.
   TvkcTouristTypesEditBox* vkcTouristTypesEditBox = nullptr;
@@ -104,6 +111,10 @@ public:
   QWidget* pCheaperOfferFound = nullptr;
   QLabel *lCheaperOfferFound = nullptr, *lOffersShow = nullptr;
   QPushButton* btRefresh = nullptr;
+  // "Просмотр стоимости и оформление заказа" of the offers on a date: enabled while an offer is
+  // chosen.
+  QPushButton* bOffersReservation = nullptr;
+  void UpdateOffersReservation();
   TvkoTranspReservationBoardDialog* Board = nullptr;
   // Loads the boards of the route over the period for the customer (a new search key first).
   void ShowBoard() override;
@@ -182,6 +193,9 @@ private:
   bool ReturnRowShown(int32_t RowId);
   void ApplyReturnFilter();
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // The tree keys of the offered towns and of every country, region and area above them.
+  std::set<int64_t> FPointNodes[2];
+  void FillPointNodes(bool Arrival);
   bool FAvailPointsRead = false;
   bool FBoardLoaded = false;
   bool FFilling = false;

@@ -20,11 +20,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <set>
 #include <tuple>
 
 #include "controls/grid/garDBCtrls.h"
+#include "controls/select/garLookupTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
@@ -879,4 +881,100 @@ TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsLeftHasTheBoardsReadAgain
   EXPECT_EQ(Told, std::vector<std::string>{"Нет мест в удаленной системе. Таблица мест будет обновлена."});
   EXPECT_NE(View->Board->CellText(false, 0, 0), Before) << "the day's seats read again";
   Told.clear();
+}
+
+// The points drop down the geography: only the countries, regions and areas that hold a town of
+// the routes offered, and such towns; a country is not taken, a town is.
+TEST_F(TranspAvailabilityEndToEnd, ThePointsDropDownTheGeographyOfTheRoutesOffered) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  FailUnansweredModalForms();
+  SetParam(View, "TransportTypeId", Variant(1));
+  auto Shown = [](TgarCustomTreeLookupEdit* E) {
+    E->DropDown();
+    TgarLookupTreeList* T = E->TreeList();
+    TgarTreeDBDataController* C = T->DataController();
+    std::set<int64_t> Keys;
+    std::function<void(int)> Walk = [&](int Parent) {
+      const QModelIndex PI = Parent < 0 ? QModelIndex() : C->IndexOfRecord(Parent);
+      const std::vector<int>& Children = C->ChildRecords(Parent);
+      for (size_t Row = 0; Row < Children.size(); ++Row) {
+        if (T->isRowHidden(int(Row), PI)) continue;
+        Keys.insert(VarToInt64Def(C->GetRecordKey(Children[Row]), -1));
+        Walk(Children[Row]);
+      }
+    };
+    Walk(-1);
+    return Keys;
+  };
+  constexpr int64_t Country = 10000000000LL, Region = 20000000000LL, Town = 40000000000LL;
+  const std::set<int64_t> From = Shown(View->epDeparturePointId);
+  View->epDeparturePointId->CloseUp(false);
+  EXPECT_TRUE(From.count(Town + 11) && From.count(Region + 3) && From.count(Country + 1)) << "Moscow, its region, Russia";
+  EXPECT_FALSE(From.count(Country + 2)) << "nothing flies from Turkey";
+  EXPECT_FALSE(From.count(Town + 15)) << "nor from Krasnodar";
+  EXPECT_TRUE(Shown(View->epArrivalPointId).empty()) << "no departure yet";
+  View->epArrivalPointId->CloseUp(false);
+  // A country is refused, Moscow taken.
+  View->epDeparturePointId->DropDown();
+  View->epDeparturePointId->NodeClicked(View->epDeparturePointId->TreeList()->DataController()->FindRecordIndexByKey(
+      Variant(int64_t(Country + 1))));
+  EXPECT_TRUE(View->Param("DeparturePointId").IsNull());
+  View->epDeparturePointId->NodeClicked(View->epDeparturePointId->TreeList()->DataController()->FindRecordIndexByKey(
+      Variant(int64_t(Town + 11))));
+  EXPECT_EQ(VarToIntOrZero(View->Param("DeparturePointId")), 11);
+  const std::set<int64_t> To = Shown(View->epArrivalPointId);
+  EXPECT_TRUE(To.count(Town + 13) && To.count(Country + 2) && To.count(Town + 9) && To.count(Town + 7));
+  EXPECT_FALSE(To.count(Region + 3)) << "Moscow flies not to Moscow";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View->epArrivalPointId->TreeList(), "TranspAvailabilityArrivalTree").empty());
+  View->epArrivalPointId->CloseUp(false);
+}
+
+// On a date the offer chosen is booked: "Просмотр стоимости и оформление заказа" opens the seat
+// dialog of a new book over the offer's trip, the tour searched for fixed on its header page.
+TEST_F(TranspAvailabilityEndToEnd, TheOfferChosenOnADateIsBookedIntoANewBook) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  View->rbTranspTableView->setChecked(true);
+  SetParam(View, "TourId", Variant(10));
+  ChooseMoscowSochi();
+  SetParam(View, "IsAround", Variant(false));
+  SetParam(View, "BeginDate", Date(46592));
+  View->vkcTouristTypesEditBox->seAdultQuantity->setValue(1);
+  ASSERT_TRUE(View->SetActivePage(View->tsView)) << ::testing::PrintToString(Told);
+  ASSERT_TRUE(View->bOffersReservation->isVisibleTo(View));
+  ASSERT_GT(View->Cache->OfferCount(), 0);
+  View->Cache->gvOffer->setCurrentCell(-1, -1);
+  EXPECT_FALSE(View->bOffersReservation->isEnabled()) << "no offer chosen";
+  View->Cache->gvOffer->setCurrentCell(0, 0);
+  EXPECT_TRUE(View->bOffersReservation->isEnabled());
+  const int Searches = View->Cache->SearchCount();
+  int Handed = 0;
+  View->OpenBookedBook = [&](const Variant& Packet, int32_t) {
+    ++Handed;
+    EXPECT_FALSE(VarIsEmptyValue(Packet));
+  };
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    EXPECT_EQ(VarToIntOrZero(D.OutboundTrip().TripId), 501);
+    EXPECT_FALSE(D.HasReturnTrip());
+    EXPECT_FALSE(D.OutboundTrip().SearchToken.empty()) << "the offer search's token";
+    if (D.ShownRows(false).empty()) {
+      ADD_FAILURE() << "no seats offered";
+      return 0;
+    }
+    D.SetQuantity(false, 0, 1);
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    EXPECT_EQ(VarToIntOrZero(E->TourId()), 10);
+    EXPECT_FALSE(E->epTourId->isEnabled()) << "the tour searched for";
+    E->SetTouristData(0, "Сидоров Илья", Variant(EncodeDate(1980, 3, 15)), "");
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_TRUE(Told.empty()) << Told.front();
+    return D.result();
+  };
+  QTest::mouseClick(View->bOffersReservation, Qt::LeftButton);
+  FailUnansweredModalForms();
+  EXPECT_EQ(Handed, 1);
+  EXPECT_GT(View->Cache->SearchCount(), Searches) << "the offers read again";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityOffersBooked").empty());
 }

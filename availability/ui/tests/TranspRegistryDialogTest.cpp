@@ -265,7 +265,8 @@ TEST(TranspRegistryDialog, MoreTouristsWithoutASeatThanAdultsKeepTheOffersPage) 
   D.pcMain->setCurrentWidget(D.tsOrderBookParams);
   EXPECT_EQ(D.pcMain->currentWidget(), D.tsReservation) << "refused";
   ASSERT_EQ(Said.size(), 1u);
-  EXPECT_EQ(Said[0], STranspNoSeatOverAdultSeats);
+  // Shown as an error, with its full stop.
+  EXPECT_EQ(Said[0], std::string(STranspNoSeatOverAdultSeats) + ".");
   Rows[0]->TouristTypeId = Variant(1);
   Said.clear();
   D.pcMain->setCurrentWidget(D.tsOrderBookParams);
