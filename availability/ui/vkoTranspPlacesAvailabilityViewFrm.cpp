@@ -7,7 +7,9 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDateEdit>
 #include <QScrollBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -228,7 +230,56 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   auto* Top = new QHBoxLayout();
   btRefresh = new QPushButton("Обновить", Page);
   btRefresh->setObjectName("btRefresh");
-  Top->addWidget(btRefresh);
+  Top->addWidget(btRefresh, 0, Qt::AlignBottom);
+  // The boards' period: the days searched (the boards show the +/- days around them) and the
+  // boards' scale.
+  pPeriod = new QWidget(Page);
+  pPeriod->setObjectName("pPeriod");
+  auto* PeriodRow = new QHBoxLayout(pPeriod);
+  PeriodRow->setContentsMargins(0, 0, 0, 0);
+  auto* gbPeriod = new QGroupBox("Период поездки:", pPeriod);
+  gbPeriod->setObjectName("gbPeriod");
+  auto* PR = new QHBoxLayout(gbPeriod);
+  PR->setContentsMargins(6, 2, 6, 2);
+  eBeginDate = new QDateEdit(gbPeriod);
+  eBeginDate->setObjectName("eBeginDate");
+  eEndDate = new QDateEdit(gbPeriod);
+  eEndDate->setObjectName("eEndDate");
+  for (QDateEdit* E : {eBeginDate, eEndDate}) {
+    E->setReadOnly(true);
+    E->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    E->setDisplayFormat("dd.MM.yyyy");
+  }
+  seAdditionalDays = new QSpinBox(gbPeriod);
+  seAdditionalDays->setObjectName("seAdditionalDays");
+  seAdditionalDays->setRange(0, 60);
+  seAdditionalDays->setValue(GetDefaultAdditionalDays());
+  PR->addWidget(new QLabel("c:", gbPeriod));
+  PR->addWidget(eBeginDate);
+  PR->addWidget(new QLabel("по:", gbPeriod));
+  PR->addWidget(eEndDate);
+  PR->addWidget(new QLabel("+/- дней", gbPeriod));
+  PR->addWidget(seAdditionalDays);
+  PeriodRow->addWidget(gbPeriod);
+  auto* gbScale = new QGroupBox("Масштаб:", pPeriod);
+  gbScale->setObjectName("gbScale");
+  auto* SR = new QHBoxLayout(gbScale);
+  SR->setContentsMargins(6, 2, 6, 2);
+  tbDateColumnWidth = new QSlider(Qt::Horizontal, gbScale);
+  tbDateColumnWidth->setObjectName("tbDateColumnWidth");
+  tbDateColumnWidth->setRange(10, 80);
+  tbDateColumnWidth->setPageStep(2);
+  tbRowHeight = new QSlider(Qt::Horizontal, gbScale);
+  tbRowHeight->setObjectName("tbRowHeight");
+  tbRowHeight->setRange(17, 80);
+  tbRowHeight->setPageStep(2);
+  for (QSlider* S : {tbDateColumnWidth, tbRowHeight}) S->setFixedWidth(90);
+  SR->addWidget(new QLabel("Ширина:", gbScale));
+  SR->addWidget(tbDateColumnWidth);
+  SR->addWidget(new QLabel("Высота:", gbScale));
+  SR->addWidget(tbRowHeight);
+  PeriodRow->addWidget(gbScale);
+  Top->addWidget(pPeriod);
   Top->addStretch(1);
   // The offers of a date book the chosen offer (the boards have their own button).
   bOffersReservation = new QPushButton("Просмотр стоимости и оформление заказа", Page);
@@ -281,6 +332,15 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   cdsTourPointBackTrip->setObjectName("cdsTourPointBackTrip");
   cdsTourPointBackTrip->hide();
   Board->gBack->RowFilter = [this](int32_t Key) { return ReturnRowShown(Key); };
+  // The scale starts at the boards' own; both boards follow it.
+  tbDateColumnWidth->setValue(Board->Grid(false).ColumnWidth);
+  tbRowHeight->setValue(std::max(17, Board->Grid(false).DefaultRowHeight()));
+  connect(tbDateColumnWidth, &QSlider::valueChanged, this, [this](int V) {
+    for (const bool Back : {false, true}) Board->Grid(Back).SetColumnWidth(V);
+  });
+  connect(tbRowHeight, &QSlider::valueChanged, this, [this](int V) {
+    for (const bool Back : {false, true}) Board->Grid(Back).SetRowHeight(V);
+  });
   TvkoTranspReservationGrid& Outbound = Board->Grid(false);
   Outbound.OnChange = [this, Previous = Outbound.OnChange](TgarDateQuantumGrid* G) {
     if (Previous) Previous(G);
@@ -445,6 +505,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::PresentationChanged() {
   vkcTouristTypesEditBox->setVisible(Table);
   gfBaggage->setVisible(Table);
   Cache->setVisible(Table);
+  pPeriod->setVisible(!Table);
   bOffersReservation->setVisible(Table);
   UpdateOffersReservation();
   if (!Table) pCheaperOfferFound->hide();
@@ -751,11 +812,19 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
   B.TransportTypeId = P.TransportTypeId, B.DeparturePointId = P.DeparturePointId, B.ArrivalPointId = P.ArrivalPointId;
   B.TouragencyId = P.TouragencyId;
   B.TransportClassId = P.TransportClassId, B.DeparturePortId = P.DeparturePortId, B.ArrivalPortId = P.ArrivalPortId;
-  B.BeginDate = P.BeginDate, B.EndDate = P.EndDate;
+  // The boards show the +/- days around the period searched.
+  seAdditionalDays->interpretText();
+  const int32_t Around = seAdditionalDays->value();
+  B.BeginDate = P.BeginDate - Around, B.EndDate = P.EndDate + Around;
+  FBoardBegin = B.BeginDate;
   FReturnFilterTripId = Variant::Null();
   Board->Load(B);
   Board->SetRoundTrip(Round);
   FBoardLoaded = true;
+  eBeginDate->setDate(ToDate(P.BeginDate));
+  eEndDate->setDate(ToDate(P.EndDate));
+  Board->Grid(false).SetColumnWidth(tbDateColumnWidth->value());
+  Board->Grid(true).SetColumnWidth(tbDateColumnWidth->value());
   Board->lThere->setText(
       Q("Рейсы туда: " + FormatRouteText(P.DeparturePointId, P.DeparturePortId, P.ArrivalPointId, P.ArrivalPortId, VkcCurrentLanguage())));
   Board->lBack->setText(Q("Рейсы обратно: " +
@@ -909,7 +978,7 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::SelectTrip(bool Back, const TvkoTripRecord& Trip) {
-  const int Day = int(DayOf(Trip.Date) - DayOf(Param("BeginDate")));
+  const int Day = int(DayOf(Trip.Date) - FBoardBegin);
   TDataSet* Lines = Board->cdsBoard.Active() ? GetNestedDataSet(Board->cdsBoard, "RBlines") : nullptr;
   if (!Trip.IsValid() || !Lines || Day < 0 || Day >= Board->DayCount()) return false;
   // The board's lines of a direction stand in the order of the board's packet.

@@ -21,6 +21,8 @@
 #include "runtime/Variant.h"
 
 class QCheckBox;
+class QDateEdit;
+class QSlider;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -111,6 +113,14 @@ public:
   QWidget* pCheaperOfferFound = nullptr;
   QLabel *lCheaperOfferFound = nullptr, *lOffersShow = nullptr;
   QPushButton* btRefresh = nullptr;
+  // Over a period: "Период поездки:" (the days searched), "+/- дней" (the days the boards show
+  // around them, read by "Обновить") and "Масштаб:" (the boards' day width and row height).
+  QWidget* pPeriod = nullptr;
+  QDateEdit *eBeginDate = nullptr, *eEndDate = nullptr;
+  QSpinBox* seAdditionalDays = nullptr;
+  QSlider *tbDateColumnWidth = nullptr, *tbRowHeight = nullptr;
+  // The first day the boards show.
+  double BoardBegin() const { return FBoardBegin; }
   // "Просмотр стоимости и оформление заказа" of the offers on a date: enabled while an offer is
   // chosen.
   QPushButton* bOffersReservation = nullptr;
@@ -196,6 +206,7 @@ private:
   // The tree keys of the offered towns and of every country, region and area above them.
   std::set<int64_t> FPointNodes[2];
   void FillPointNodes(bool Arrival);
+  double FBoardBegin = 0;
   bool FAvailPointsRead = false;
   bool FBoardLoaded = false;
   bool FFilling = false;

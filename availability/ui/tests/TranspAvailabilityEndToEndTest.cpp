@@ -293,7 +293,12 @@ TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPic
   EXPECT_EQ(View->OfferSearchKey().size(), 38u) << "the search's key";
   ASSERT_GT(View->Board->RowCount(false), 0);
   ASSERT_GT(View->Board->RowCount(true), 0);
-  EXPECT_EQ(View->Board->DayCount(), 12);
+  // The twelve days searched and the default three days either side.
+  EXPECT_EQ(View->Board->DayCount(), 18);
+  EXPECT_DOUBLE_EQ(View->BoardBegin(), 46585);
+  EXPECT_EQ(View->eBeginDate->date(), Day(46588));
+  EXPECT_EQ(View->eEndDate->date(), Day(46599));
+  EXPECT_EQ(View->seAdditionalDays->value(), 3);
   EXPECT_EQ(View->Board->lThere->text().left(12), "Рейсы туда: ");
   EXPECT_TRUE(View->Board->lBack->text().startsWith("Рейсы обратно: "));
   // The first day of each direction with seats to pick.
@@ -309,7 +314,7 @@ TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPic
   ASSERT_TRUE(View->ChosenTrips(Out, Ret));
   EXPECT_TRUE(Told.empty());
   EXPECT_EQ(Out.SearchToken, View->OfferSearchKey());
-  EXPECT_DOUBLE_EQ(std::floor(Out.Date.AsDouble()), 46588 + There);
+  EXPECT_DOUBLE_EQ(std::floor(Out.Date.AsDouble()), 46585 + There);
   EXPECT_GT(Ret.Date.AsDouble(), Out.Date.AsDouble());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityPeriodView").empty());
@@ -416,7 +421,7 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
     EXPECT_EQ(VarToIntOrZero(E->TourPointId()), 4);
     EXPECT_EQ(E->TourPoints.Keys(), std::vector<int32_t>{4}) << "the flight's point only";
     EXPECT_FALSE(E->epTourpointid->EditingText().empty());
-    EXPECT_EQ(E->deDateFrom->date(), Day(46588 + There));
+    EXPECT_EQ(E->deDateFrom->date(), Day(46585 + There));
     EXPECT_TRUE(E->deDateFrom->isReadOnly());
     EXPECT_EQ(E->seTouristcount->value(), 2);
     EXPECT_FALSE(E->pBuyer->isVisibleTo(&D)) << "the agency books for itself";
@@ -861,9 +866,10 @@ TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsLeftHasTheBoardsReadAgain
   View->ShowBoard();
   ASSERT_TRUE(Told.empty()) << Told.front();
   ASSERT_EQ(View->Board->RowCount(false), 1);
-  ASSERT_TRUE(View->Board->Choose(false, 0, 0));
+  const int Day7 = int(July7 - View->BoardBegin());
+  ASSERT_TRUE(View->Board->Choose(false, 0, Day7));
   ASSERT_TRUE(View->Board->Chosen(false).IsRemoting);
-  const std::string Before = View->Board->CellText(false, 0, 0);
+  const std::string Before = View->Board->CellText(false, 0, Day7);
   View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
     EXPECT_TRUE(OrderAdults(D, false, 1));
     {
@@ -879,7 +885,7 @@ TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsLeftHasTheBoardsReadAgain
   };
   EXPECT_FALSE(View->Reserve());
   EXPECT_EQ(Told, std::vector<std::string>{"Нет мест в удаленной системе. Таблица мест будет обновлена."});
-  EXPECT_NE(View->Board->CellText(false, 0, 0), Before) << "the day's seats read again";
+  EXPECT_NE(View->Board->CellText(false, 0, Day7), Before) << "the day's seats read again";
   Told.clear();
 }
 
@@ -977,4 +983,33 @@ TEST_F(TranspAvailabilityEndToEnd, TheOfferChosenOnADateIsBookedIntoANewBook) {
   EXPECT_GT(View->Cache->SearchCount(), Searches) << "the offers read again";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityOffersBooked").empty());
+}
+
+// Over a period the boards show the +/- days around the days searched: "Обновить" reads them with
+// the days typed; the scale widens the days and heightens the rows of both boards.
+TEST_F(TranspAvailabilityEndToEnd, TheBoardsPlusMinusDaysAndScale) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  EXPECT_TRUE(View->pPeriod->isVisibleTo(View));
+  EXPECT_EQ(View->Board->DayCount(), 18);
+  View->seAdditionalDays->setValue(0);
+  QTest::mouseClick(View->btRefresh, Qt::LeftButton);
+  EXPECT_EQ(View->Board->DayCount(), 12);
+  EXPECT_DOUBLE_EQ(View->BoardBegin(), 46588);
+  View->seAdditionalDays->setValue(5);
+  QTest::mouseClick(View->btRefresh, Qt::LeftButton);
+  EXPECT_EQ(View->Board->DayCount(), 22);
+  View->tbDateColumnWidth->setValue(40);
+  View->tbRowHeight->setValue(30);
+  for (TgarBoardView* B : {View->Board->gThere, View->Board->gBack}) {
+    EXPECT_EQ(B->ColumnWidth, 40);
+    ASSERT_GT(B->RowCount(), 0);
+    EXPECT_EQ(B->RowHeight(0), 30);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityBoardsScaled").empty());
+  // The offers on a date have no period bar.
+  View->rbTranspTableView->setChecked(true);
+  EXPECT_FALSE(View->pPeriod->isVisibleTo(View));
 }
