@@ -68,6 +68,7 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/ui/vkcCheckCombos.h"
+#include "tourism/ui/vkoReservationVariantsViews.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcPeriodValidation.h"
@@ -86,6 +87,22 @@ std::string WithCount(const char* Pattern, int32_t Count) {
   std::string Text = Pattern;
   if (const size_t At = Text.find("%s"); At != std::string::npos) Text.replace(At, 2, std::to_string(Count));
   return Text;
+}
+
+// A cursor of its own over the room category lookup (closed when the session has none).
+void OpenCategoryCursor(TpulClientDataSet& Categories) {
+  if (TpulCustomClientDataSet* L = FindVkcLookup("cdsHotelRoomCategoryLookup"); L && L->Active()) Categories.CloneCursor(L, true);
+}
+Variant CategoryField(TpulClientDataSet& Categories, int32_t Id, const char* Name) {
+  if (!Categories.Active() || !Categories.FindField(Name) || !Categories.Locate("Id", Variant(Id), {})) return Variant::Null();
+  return Categories.FieldByName(Name)->Value();
+}
+
+// The offer's status as the common offers view tells them: 1 priced, 11 to be confirmed, 2 no
+// price, 5 no exchange rate.
+int32_t OfferStatus(int32_t PriceStatus) {
+  if (PriceStatus == 0) return 1;
+  return PriceStatus > 10 ? 11 : PriceStatus;
 }
 
 struct TOffersColumn {
@@ -532,17 +549,28 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   dsMaster->CreateDataSet();
   dsMasterSource = std::make_unique<TDataSource>();
   dsMasterSource->SetDataSet(dsMaster.get());
+  // The offers with the fields the common offers view reads.
   dsOffers = std::make_unique<TpulClientDataSet>();
-  for (const char* Name : {"Id", "RoomCategoryId", "HotelId", "HotelContractId", "HotelQuotaId", "Nights", "Quantity", "CurrencyId"})
+  for (const char* Name : {"Id", "CacheTableId", "TourId", "TourPointId", "RoomCategoryId", "RoomTypeId", "RoomPlacingId", "HotelId",
+                           "HotelContractId", "HotelQuotaId", "BlockId", "OrderAmount", "Quantity", "CurrencyId", "Status",
+                           "WithinPromoAction"})
     dsOffers->FieldDefs().Add(Name, ftInteger);
-  dsOffers->FieldDefs().Add("BeginDate", ftDate);
-  dsOffers->FieldDefs().Add("EndDate", ftDate);
+  for (const char* Name : {"BeginDate", "EndDate", "BeginDateExact", "EndDateExact"}) dsOffers->FieldDefs().Add(Name, ftDateTime);
   dsOffers->FieldDefs().Add("Cost", ftCurrency);
-  dsOffers->FieldDefs().Add("OnArrivalPayment", ftBoolean);
-  dsOffers->FieldDefs().Add("Loaded", ftBoolean);
+  for (const char* Name : {"OnArrivalPayment", "StopSaleConfirm", "Loaded"}) dsOffers->FieldDefs().Add(Name, ftBoolean);
+  dsOffers->FieldDefs().Add("HotelQuotaShortName", ftString, 40);
   dsOffers->CreateDataSet();
   dsOffersSource = std::make_unique<TDataSource>();
   dsOffersSource->SetDataSet(dsOffers.get());
+  // The offers' places, each row of its offer (tOfferId).
+  dsPlaces = std::make_unique<TpulClientDataSet>();
+  for (const char* Name : {"Id", "tOfferId"}) dsPlaces->FieldDefs().Add(Name, ftLargeint);
+  for (const char* Name : {"TouristTypeId", "Quantity", "CurrencyId"}) dsPlaces->FieldDefs().Add(Name, ftInteger);
+  for (const char* Name : {"IsAdditional", "PricePerRoom", "ExactPrice"}) dsPlaces->FieldDefs().Add(Name, ftBoolean);
+  dsPlaces->FieldDefs().Add("AverageCost", ftCurrency);
+  dsPlaces->CreateDataSet();
+  dsPlacesSource = std::make_unique<TDataSource>();
+  dsPlacesSource->SetDataSet(dsPlaces.get());
 
   pOffers = new QWidget(tsView);
   pOffers->setObjectName("pOffers");
@@ -692,20 +720,27 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   // A rebuild sets the columns' own widths again.
   connect(M, &TgarGridDBDataController::RowsRebuilt, this, [this] { FitColumnsToWidth(MasterGridView); });
 
-  // "Заезды": the offers of the row's room category.
+  // "Заезды": the offers of the row's room category, in the common offers view.
   TgarGridDBDataController* O = gvTableView->DataController();
-  O->SetKeyFieldNames("Id");
-  for (const TOffersColumn& C : {TOffersColumn{"Id", "gvTableViewId", "Id", 60, false},
-                                 TOffersColumn{"Id", "gvTableViewActions", "", 80, true},
-                                 TOffersColumn{"RoomCategoryId", "gvTableViewRoomCategoryId", "Категория номера", 60, false},
-                                 TOffersColumn{"BeginDate", "gvTableViewBeginDate", "Дата с", 90, true},
-                                 TOffersColumn{"EndDate", "gvTableViewEndDate", "Дата по", 90, true},
-                                 TOffersColumn{"Nights", "gvTableViewNights", "Суток", 60, true},
-                                 TOffersColumn{"Cost", "gvTableViewCost", "Стоимость", 120, true},
-                                 TOffersColumn{"", "gvTableViewSecondCost", "Прежняя стоимость", 140, false},
-                                 TOffersColumn{"Quantity", "gvTableViewQuantity", "Доступное количество номеров", 220, true}})
-    AddOffersColumn(gvTableView, C);
-  O->ColumnByName("gvTableViewActions")->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
+  // A copy under a room category shows that category's offers (the common view asks this first).
+  O->RecordFilter = [](TgarGridDBDataController* C, int R) {
+    TgarGridDBDataController* Master = C->MasterController();
+    if (!Master) return true;
+    return VarSameValues(RowValue(Master, C->MasterRecordIndex(), "RoomCategoryId"), RowValue(C, R, "RoomCategoryId"));
+  };
+  SetupReservationVariantsView(gvTableView);
+  // The master row names the hotel, room type and category: not grouped, not shown.
+  for (const char* Name : {"gvMasterHotelId", "gvMasterRoomTypeId", "gvMasterRoomCategoryId"}) {
+    TgarGridColumn* Column = O->ColumnByName(Name);
+    Column->GroupIndex = -1;
+    Column->Visible = false;
+  }
+  // The actions' icons, shown.
+  TgarGridColumn* OfferActions = O->ColumnByName("gvMasterActions");
+  OfferActions->GroupIndex = -1;
+  OfferActions->Visible = true;
+  OfferActions->Width = 80;
+  O->ColumnByName("gvMasterRoomNumberList")->Visible = false;
   // The detail copies draw the offers' icons as well (a copy takes its pattern's columns, not its
   // painters).
   connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
@@ -713,14 +748,31 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
         MasterGridView->DetailViewOfRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), DetailTableViewLevel);
     if (!V) return;
     TgarGridDBDataController* C = V->DataController();
-    TgarGridColumn* Column = C->ColumnByName("gvTableViewActions");
+    TgarGridColumn* Column = C->ColumnByName("gvMasterActions");
     WatchOffersView(V);
     if (Column && !dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) {
       auto* Icons = new TvkoActionIconDelegate(V);
       Icons->TypesOf = [this, C](const QModelIndex& Cell) {
+        // The row that holds an offer's places draws no icons of its own.
+        if (Cell.data(TgarGridDBDataController::RowKindRole).toInt() != rkData) return std::vector<int32_t>();
         return OfferActionTypes(C, Cell.data(TgarGridDBDataController::RecordIndexRole).toInt());
       };
       V->setItemDelegateForColumn(C->IndexOfColumn(Column), Icons);
+      // The common view's columns take the widths of their texts; the icons keep their room.
+      V->FitColumnsToTexts();
+      Column->Width = 80;
+      V->SyncHeader();
+      // An offer's places likewise, as they open.
+      connect(V, &QTreeView::expanded, V, [this, V](const QModelIndex& Offer) {
+        if (TgarGridDBTableView* Places =
+                V->DetailViewOfRecord(Offer.data(TgarGridDBDataController::RecordIndexRole).toInt(), glPlaces)) {
+          Places->FitColumnsToTexts();
+          // The kind of place is a text of its flag: the flag's own texts are shorter.
+          if (TgarGridColumn* Kind = Places->DataController()->ColumnByName("gvPlaceIsAdditional"))
+            Kind->Width = std::max(Kind->Width, Places->fontMetrics().horizontalAdvance("Дополнительное") + 14);
+          Places->SyncHeader();
+        }
+      });
     }
     try {
       OffersOpened(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), V);
@@ -728,40 +780,21 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
       ApplicationHandleCurrentException();
     }
   });
-  // The rooms to book of an offer: kept by the reserve manager, not by the list.
-  TgarGridColumn* Rooms = gvTableView->AddColumn("", "gvTableViewRoomQuantity");
-  Rooms->Caption = "Количество номеров";
-  Rooms->Width = 140;
-  Rooms->EditKind = ekNumber;
-  Rooms->Alignment = Qt::AlignRight | Qt::AlignVCenter;
+  // The rooms to book of an offer: kept by the reserve manager, whose picks of one stay drop the
+  // others at once.
+  TgarGridColumn* Rooms = O->ColumnByName("gvMasterRoomQuantity");
   Rooms->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) { return OfferRooms(C, R); };
   Rooms->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& V) { SetOfferRooms(C, R, V); };
-  gvTableView->OptionsData.Editing = true;
-  O->ColumnByName("gvTableViewBeginDate")->SortOrder = soAscending;
-  O->ColumnByName("gvTableViewBeginDate")->SortIndex = 0;
-  O->ColumnByName("gvTableViewQuantity")->Alignment = Qt::AlignRight | Qt::AlignVCenter;
-  O->ColumnByName("gvTableViewQuantity")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const int32_t Quantity = VarToIntOrZero(RowValue(C, R, "Quantity"));
-    return Quantity < 0 ? std::string("по запросу") : std::to_string(Quantity);
+  Rooms->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    const Variant V = OfferRooms(C, R);
+    return VarIsEmptyValue(V) || VarToIntOrZero(V) == 0 ? std::string() : VarToStr(V);
   };
-  O->ColumnByName("gvTableViewCost")->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    const Variant Cost = RowValue(C, R, "Cost");
-    return VarIsEmptyValue(Cost) ? std::string() : FormatMoneyText(Cost, RowValue(C, R, "CurrencyId"), true, false);
-  };
-  // The price the offer had before its category was priced again.
-  O->ColumnByName("gvTableViewSecondCost")->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+  // The price the offer had before its category was priced again (the column behind the price).
+  TgarGridColumn* OldPrices = O->ColumnByName("gvMasterOldPrices");
+  OldPrices->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) { return SearchTimeCost(C, R); };
+  OldPrices->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     const Variant Cost = SearchTimeCost(C, R);
     return VarIsEmptyValue(Cost) ? std::string() : FormatMoneyText(Cost, RowValue(C, R, "CurrencyId"), true, false);
-  };
-  O->ColumnByName("gvTableViewSecondCost")->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
-    return SearchTimeCost(C, R);
-  };
-  O->ColumnByName("gvTableViewSecondCost")->Alignment = Qt::AlignRight | Qt::AlignVCenter;
-  // A copy under a room category shows that category's offers.
-  O->RecordFilter = [](TgarGridDBDataController* C, int R) {
-    TgarGridDBDataController* Master = C->MasterController();
-    if (!Master) return true;
-    return VarSameValues(RowValue(Master, C->MasterRecordIndex(), "RoomCategoryId"), RowValue(C, R, "RoomCategoryId"));
   };
   // Rows that "Показать..." added stand out; offers that cannot join the picked ones are greyed.
   auto Loaded = std::make_shared<TgarContentStyle>();
@@ -779,12 +812,17 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
       TgarGridColumn* Column = C->Column(I);
       if (Column == Avail) continue;
       const bool Offers = C == O, IsPrice = Column == Price;
-      Column->OnGetContentStyle = [this, Loaded, NotAvail, Wrong, Changed, Offers, IsPrice](
-                                      const TgarGridDBDataController* D, int R, const TgarGridColumn*) -> const TgarContentStyle* {
+      // The common offers view's own looks (a failed offer, the price by its status) come after
+      // the search's.
+      Column->OnGetContentStyle = [this, Loaded, NotAvail, Wrong, Changed, Offers, IsPrice, Own = Column->OnGetContentStyle](
+                                      const TgarGridDBDataController* D, int R,
+                                      const TgarGridColumn* Self) -> const TgarContentStyle* {
         if (Offers && IsOfferNotAvailable(D, R)) return NotAvail.get();
         if (Offers) {
           const Variant Before = SearchTimeCost(D, R), Now = RowValue(D, R, "Cost");
           if (!VarIsEmptyValue(Before) && !VarIsEmptyValue(Now) && !VarSameValues(Before, Now)) return Changed.get();
+          if (Own)
+            if (const TgarContentStyle* S = Own(D, R, Self)) return S;
         }
         if (IsPrice && VarToIntOrZero(RowValue(D, R, "PriceStatus")) == 5) return Wrong.get();
         return VarToBoolOrFalse(RowValue(D, R, "Loaded")) ? Loaded.get() : nullptr;
@@ -799,6 +837,19 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     Hint = DetailTableViewLevel->Caption() + " - " + std::to_string(DetailTableViewLevel->GetRecordCount());
   };
   O->SetDataSource(dsOffersSource.get());
+
+  // An offer's places: the common places view; every place of the offer shows, priced or not.
+  glPlaces = DetailTableViewLevel->AddChildLevel();
+  gvPlaces = new TgarGridDBTableView(Grid);
+  gvPlaces->setObjectName("gvPlaces");
+  glPlaces->SetView(gvPlaces);
+  SetupReservationVariantsPlaceView(gvPlaces);
+  TgarGridDBDataController* P = gvPlaces->DataController();
+  P->RecordFilter = [](TgarGridDBDataController* C, int R) {
+    TgarGridDBDataController* Offer = C->MasterController();
+    return !Offer || VarSameValues(RowValue(C, R, "tOfferId"), RowValue(Offer, C->MasterRecordIndex(), "Id"));
+  };
+  P->SetDataSource(dsPlacesSource.get());
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowPageOfMode() {
@@ -846,20 +897,19 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
   // The category's hotel and room type from the lookup (its own cursor), else from an offer.
   TpulClientDataSet Categories;
-  if (TpulCustomClientDataSet* L = FindVkcLookup("cdsHotelRoomCategoryLookup"); L && L->Active()) Categories.CloneCursor(L, true);
-  auto CategoryValue = [&Categories](int32_t Id, const char* Name) {
-    if (!Categories.Active() || !Categories.FindField(Name) || !Categories.Locate("Id", Variant(Id), {})) return Variant::Null();
-    return Categories.FieldByName(Name)->Value();
-  };
+  OpenCategoryCursor(Categories);
+  auto CategoryValue = [&Categories](int32_t Id, const char* Name) { return CategoryField(Categories, Id, Name); };
   dsMaster->DisableControls();
   dsOffers->DisableControls();
+  dsPlaces->DisableControls();
   try {
+    dsPlaces->EmptyDataSet();
     dsOffers->EmptyDataSet();
     dsMaster->EmptyDataSet();
     std::map<int32_t, int32_t> HotelOfCategory;
     for (const TvkoOfferRow& R : Box.Offers) {
       HotelOfCategory.emplace(R.RoomCategoryId, R.HotelId);
-      AppendOfferRow(R, MarkLoaded && Box.LoadedRecords.HasOffer(R.Id));
+      AppendOfferRow(R, MarkLoaded && Box.LoadedRecords.HasOffer(R.Id), Categories);
     }
     for (const TvkoACTSummaryRow& R : Box.Summary.Rows()) {
       dsMaster->Append();
@@ -880,25 +930,45 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
       dsMaster->Post();
     }
   } catch (...) {
+    dsPlaces->EnableControls();
     dsOffers->EnableControls();
     dsMaster->EnableControls();
     throw;
   }
+  dsPlaces->EnableControls();
   dsOffers->EnableControls();
   dsMaster->EnableControls();
   FitColumnsToWidth(MasterGridView);
 }
 
-void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded) {
+void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded, TpulClientDataSet& Categories) {
+  const TvkoAbodeReservationLoadBoxParams& P = vkoHotelReservationBoardLoadBox->BoardParams();
   dsOffers->Append();
   auto Set = [this](const char* Name, const Variant& V) { dsOffers->FieldByName(Name)->SetValue(V); };
-  Set("Id", Variant(R.Id)), Set("RoomCategoryId", Variant(R.RoomCategoryId)), Set("HotelId", Variant(R.HotelId));
+  auto IdOrNull = [](int32_t Id) { return Id == 0 ? Variant::Null() : Variant(Id); };
+  Set("Id", Variant(R.Id)), Set("CacheTableId", Variant(R.Id)), Set("TourId", P.TourId), Set("TourPointId", P.TourPointId);
+  Set("RoomCategoryId", Variant(R.RoomCategoryId)), Set("RoomTypeId", CategoryField(Categories, R.RoomCategoryId, "RoomTypeId"));
+  Set("RoomPlacingId", IdOrNull(R.RoomPlacingId)), Set("HotelId", Variant(R.HotelId));
   Set("HotelContractId", Variant(R.HotelContractId)), Set("HotelQuotaId", Variant(R.HotelQuotaId));
-  Set("Nights", Variant(R.Nights)), Set("Quantity", Variant(R.Quantity)), Set("CurrencyId", Variant(R.CurrencyId));
-  Set("BeginDate", Variant(TDateTime(R.BeginDate))), Set("EndDate", Variant(TDateTime(R.EndDate)));
-  Set("Cost", R.Cost), Set("OnArrivalPayment", Variant(R.OnArrivalPayment));
+  Set("OrderAmount", Variant(R.Nights)), Set("Quantity", Variant(R.Quantity)), Set("CurrencyId", Variant(R.CurrencyId));
+  Set("Status", Variant(OfferStatus(R.PriceStatus))), Set("WithinPromoAction", Variant(R.WithinPromoAction ? 1 : 0));
+  for (const char* Name : {"BeginDate", "BeginDateExact"}) Set(Name, Variant(TDateTime(R.BeginDate)));
+  for (const char* Name : {"EndDate", "EndDateExact"}) Set(Name, Variant(TDateTime(R.EndDate)));
+  Set("Cost", R.Cost), Set("OnArrivalPayment", Variant(R.OnArrivalPayment)), Set("StopSaleConfirm", Variant(R.StopSaleConfirm));
+  if (!R.QuotaName.empty()) Set("HotelQuotaShortName", Variant(R.QuotaName));
   Set("Loaded", Variant(MarkLoaded));
   dsOffers->Post();
+  int64_t PlaceId = int64_t(R.Id) * 100;
+  for (const TvkoOfferPlace& Place : R.Places) {
+    dsPlaces->Append();
+    auto Put = [this](const char* Name, const Variant& V) { dsPlaces->FieldByName(Name)->SetValue(V); };
+    Put("Id", Variant(++PlaceId)), Put("tOfferId", Variant(int64_t(R.Id)));
+    Put("TouristTypeId", Place.TouristTypeId == 0 ? Variant::Null() : Variant(Place.TouristTypeId));
+    Put("Quantity", Variant(Place.Quantity)), Put("CurrencyId", Variant(R.CurrencyId));
+    Put("IsAdditional", Variant(Place.IsAdditional)), Put("PricePerRoom", Variant(false));
+    Put("ExactPrice", Variant(!VarIsEmptyValue(Place.AverageCost))), Put("AverageCost", Place.AverageCost);
+    dsPlaces->Post();
+  }
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded) {
@@ -974,7 +1044,7 @@ const TvkoOfferRow* TvkoAbodePlacesAvailabilityExViewFrame::OfferOfId(int32_t Id
 }
 
 TgarGridColumn* TvkoAbodePlacesAvailabilityExViewFrame::RoomsColumn() const {
-  return gvTableView->DataController()->ColumnByName("gvTableViewRoomQuantity");
+  return gvTableView->DataController()->ColumnByName("gvMasterRoomQuantity");
 }
 
 Variant TvkoAbodePlacesAvailabilityExViewFrame::OfferRooms(const TgarGridDBDataController* C, int RecordIndex) const {
@@ -991,7 +1061,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetOfferRooms(TgarGridDBDataControl
   if (VarIsStr(Quantity)) Rooms = QString::fromStdString(VarToStr(Quantity)).trimmed().toInt();
   else if (!VarIsEmptyValue(Quantity)) Rooms = VarToIntOrZero(Quantity);
   Rooms = std::max(0, Rooms);
-  TgarGridColumn* Column = C->ColumnByName("gvTableViewRoomQuantity");
+  TgarGridColumn* Column = C->ColumnByName("gvMasterRoomQuantity");
   const TvkoAbodeReservationLoadBoxParams& P = vkoHotelReservationBoardLoadBox->BoardParams();
   ReserveManager->SetLineQuantity(RecordIndex, Variant(TDateTime(O->BeginDate)), Id, Variant(O->Nights), Variant(O->HotelQuotaId),
                                   Variant::Null(), P.TourId, P.TourPointId, Rooms, Column ? C->IndexOfColumn(Column) : -1,
@@ -1031,14 +1101,10 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
   if (!Offers) return Board->ExecuteReservationDialog();
   // Nothing picked yet: the rooms column of the open list asks for the numbers.
   TgarGridDBDataController* C = Offers->DataController();
-  TgarGridColumn* Column = C->ColumnByName("gvTableViewRoomQuantity");
-  const int Logical = C->IndexOfColumn(Column);
+  const int Logical = C->IndexOfColumn(C->ColumnByName("gvMasterRoomQuantity"));
   Offers->setFocus();
   if (!Offers->currentIndex().isValid() && C->rowCount() > 0) Offers->setCurrentIndex(C->index(0, Logical));
-  Offers->SetFocusedColumn(Column);
-  const QPoint At = Offers->viewport()->mapToGlobal(
-      QPoint(Offers->header()->sectionViewportPosition(Logical), Offers->viewport()->height() / 2));
-  ShowClientHint(PointAtRoomQuantityText, At.x(), At.y());
+  ShowReservationColumnHint(Offers, Logical, PointAtRoomQuantityText);
   return false;
 }
 
@@ -1250,8 +1316,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::WatchOffersView(TgarGridDBTableView
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersMouseMoved(TgarGridDBTableView* Offers, const QPoint& At) {
   TgarGridDBDataController* C = Offers->DataController();
   const QModelIndex Cell = Offers->indexAt(At);
-  const int Cost = C->IndexOfColumn(C->ColumnByName("gvTableViewCost"));
-  const int Second = C->IndexOfColumn(C->ColumnByName("gvTableViewSecondCost"));
+  const int Cost = C->IndexOfColumn(C->ColumnByName("gvMasterPrices"));
+  const int Second = C->IndexOfColumn(C->ColumnByName("gvMasterOldPrices"));
   const bool OverPrice = Cell.isValid() && (Cell.column() == Cost || Cell.column() == Second) &&
                          Cell.data(TgarGridDBDataController::RowKindRole).toInt() == rkData;
   if (!OverPrice) {
@@ -1270,7 +1336,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::ShowPriceHint(TgarGridDBTableView* 
   const Variant Before = SearchTimeCost(C, RecordIndex), Now = RowValue(C, RecordIndex, "Cost");
   if (VarIsEmptyValue(Before) || VarIsEmptyValue(Now) || Before.AsCurrency() == Now.AsCurrency()) return false;
   HideActionHint();
-  const QRect Rect = Offers->visualRect(C->IndexOfRecord(RecordIndex, C->IndexOfColumn(C->ColumnByName("gvTableViewCost"))));
+  const QRect Rect = Offers->visualRect(C->IndexOfRecord(RecordIndex, C->IndexOfColumn(C->ColumnByName("gvMasterPrices"))));
   FPriceHintReach = Rect.adjusted(0, -2 * Rect.height(), 0, 0);
   FPriceHintOffer = VarToIntOrZero(RowValue(C, RecordIndex, "Id"));
   if (!PriceHint) PriceHint = new TvkoAbodeTableViewDetailsHintWindow(*this);
@@ -1306,6 +1372,25 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowPriceChanges() {
       OfferPrices.GetCost(Variant(O->ReservationLine)), O->Cost, VkcCurrentLanguage(), Variant(O->RoomCategoryId),
       Variant(TDateTime(std::floor(O->BeginDate))), Variant(TDateTime(std::floor(O->EndDate))), Variant(int32_t(1))));
   TvkoPriceChangedOrderList::Execute(std::move(List), this);
+}
+
+// ---- the host of the common views ------------------------------------------------------------------
+
+void TvkoAbodePlacesAvailabilityExViewFrame::GetGridInfo(TvkoReservationVariantsGridInfo& Info) {
+  InitReservationVariantsGridInfo(Info);
+  Info.CurrencyId = vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId;
+}
+
+int32_t TvkoAbodePlacesAvailabilityExViewFrame::GetTouristsPerRoom() {
+  return vkcTouristTypesEditBox->GetTouristCount();
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::ConfirmLeaveRequestMode(bool Keep) {
+  if (Keep || !RequestMode) return true;
+  if (!ConfirmWarning("В выбранном предложении наличие номеров гарантировано. Отменить текущий запрос наличия?"))
+    return false;
+  SetRequestMode(false);
+  return true;
 }
 
 // ---- the availability request ---------------------------------------------------------------------
@@ -1373,7 +1458,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ResetPromoActions() {
   PromoActions.Clear();
   OfferPrices.Clear();
   for (TgarGridDBTableView* V : std::initializer_list<TgarGridDBTableView*>{gvTableView})
-    if (TgarGridColumn* C = V->DataController()->ColumnByName("gvTableViewSecondCost")) C->Visible = false;
+    if (TgarGridColumn* C = V->DataController()->ColumnByName("gvMasterOldPrices")) C->Visible = false;
   gvTableView->SyncHeader();
 }
 
@@ -1531,18 +1616,31 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
   // Only this category's offers are replaced; the others and the categories' rows stay.
   std::erase_if(B.Offers, [Category](const TvkoOfferRow& O) { return O.RoomCategoryId == Category; });
   dsOffers->DisableControls();
+  dsPlaces->DisableControls();
   try {
+    std::set<int64_t> Gone;
     for (dsOffers->First(); !dsOffers->Eof();)
-      if (VarToIntOrZero(dsOffers->FieldByName("RoomCategoryId")->Value()) == Category) dsOffers->Delete();
-      else dsOffers->Next();
+      if (VarToIntOrZero(dsOffers->FieldByName("RoomCategoryId")->Value()) == Category) {
+        Gone.insert(VarToInt64OrZero(dsOffers->FieldByName("Id")->Value()));
+        dsOffers->Delete();
+      } else {
+        dsOffers->Next();
+      }
+    for (dsPlaces->First(); !dsPlaces->Eof();)
+      if (Gone.count(VarToInt64OrZero(dsPlaces->FieldByName("tOfferId")->Value()))) dsPlaces->Delete();
+      else dsPlaces->Next();
+    TpulClientDataSet Categories;
+    OpenCategoryCursor(Categories);
     for (TvkoOfferRow& O : Priced) {
-      AppendOfferRow(O, false);
+      AppendOfferRow(O, false, Categories);
       B.Offers.push_back(std::move(O));
     }
   } catch (...) {
+    dsPlaces->EnableControls();
     dsOffers->EnableControls();
     throw;
   }
+  dsPlaces->EnableControls();
   dsOffers->EnableControls();
   // The earlier prices show beside the new ones when some changed.
   bool AnyChanged = false;
@@ -1554,7 +1652,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
   std::vector<TgarGridDBTableView*> Views = MasterGridView->DetailViews();
   Views.push_back(gvTableView);
   for (TgarGridDBTableView* V : Views) {
-    if (TgarGridColumn* C = V->DataController()->ColumnByName("gvTableViewSecondCost")) C->Visible = AnyChanged;
+    if (TgarGridColumn* C = V->DataController()->ColumnByName("gvMasterOldPrices")) C->Visible = AnyChanged;
     // The lists read the category's offers anew (their rows stood for the records replaced).
     V->DataController()->Rebuild();
     V->SyncHeader();

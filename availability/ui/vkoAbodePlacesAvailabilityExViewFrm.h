@@ -10,6 +10,7 @@
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoRoomCategoryPromoActions.h"
+#include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
 #include "orders/hotel/reservation/vkoOfferPriceDataList.h"
 
 class QLabel;
@@ -71,7 +72,9 @@ private:
   TvkoAbodePlacesAvailabilityExViewFrame& FView;
 };
 
-class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame, public IvkcGetHotelListIsAllowed {
+class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame,
+                                               public IvkcGetHotelListIsAllowed,
+                                               public IvkoAbodeReservationDialogOwner {
   Q_OBJECT
 public:
   explicit TvkoAbodePlacesAvailabilityExViewFrame(QWidget* Owner = nullptr);
@@ -102,12 +105,13 @@ public:
   // ---- the view page in the start-date mode: the offers of the search by room category ----
   QWidget* pOffers;
   TgarDataGrid* Grid;
-  TgarDataGridLevel *GridLevel, *DetailTableViewLevel;
-  // One row a room category (its availability and cheapest price); "Заезды" under it: its offers.
-  TgarGridDBTableView *MasterGridView, *gvTableView;
+  TgarDataGridLevel *GridLevel, *DetailTableViewLevel, *glPlaces;
+  // One row a room category (its availability and cheapest price); "Заезды" under it: its offers;
+  // under an offer its places (main or extra, tourist type, how many).
+  TgarGridDBTableView *MasterGridView, *gvTableView, *gvPlaces;
   QLabel *lNewDataAvail, *lOffersShow, *lOverloaded;
-  std::unique_ptr<TpulClientDataSet> dsMaster, dsOffers;
-  std::unique_ptr<TDataSource> dsMasterSource, dsOffersSource;
+  std::unique_ptr<TpulClientDataSet> dsMaster, dsOffers, dsPlaces;
+  std::unique_ptr<TDataSource> dsMasterSource, dsOffersSource, dsPlacesSource;
   // The last search's offers are shown (the start-date mode's data).
   bool OffersLoaded = false;
   bool OffersMode() const { return BeginDateMode(); }
@@ -123,6 +127,26 @@ public:
   // Fills the two lists from the box's summary and offers; MarkLoaded: the rows the last merge
   // brought in stand out.
   void FillOffers(bool MarkLoaded = false);
+
+  // ---- the host of the common offer and place views of "Заезды" ----
+  // No variants model: the offers are the search's own rows.
+  TvkoReservationVariantsData* GetReservationVariants() override { return nullptr; }
+  TDataSource* GetOffersDataSource() override { return dsOffersSource.get(); }
+  TDataSource* GetOfferPlacesDataSource() override { return dsPlacesSource.get(); }
+  TDataSource* GetOffersData() override { return dsOffersSource.get(); }
+  TvkoAbodeReserveManager* GetReserveManager() override { return ReserveManager; }
+  // The lists book through the view's own command, not row by row.
+  void MakeReservation(const TvkoAbodeVariantReservation&) override {}
+  // Every offer shows; prices in the search currency.
+  void GetGridInfo(TvkoReservationVariantsGridInfo& Info) override;
+  // The tourists of the search (adults and children).
+  int32_t GetTouristsPerRoom() override;
+  // Every offer is of the search's tour.
+  void TourChanged(const Variant&) override {}
+  bool GetRequestMode() override { return RequestMode; }
+  // Keep, or outside the request mode: go on at once; else the user decides whether the request
+  // is given up.
+  bool ConfirmLeaveRequestMode(bool Keep) override;
 
   // ---- booking the offers picked in "Заезды" ----
   // The offers picked with their numbers of rooms ("Количество номеров"); a pick of another stay,
@@ -255,7 +279,7 @@ private:
   void MasterMouseMoved(const QPoint& At);
   void OffersOpened(int MasterRecord, TgarGridDBTableView* Offers);
   void SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId);
-  void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded);
+  void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded, TpulClientDataSet& Categories);
   void ResetPromoActions();
   bool PromoActionFitsQuota(const TvkoOfferRow& Offer);
   void WatchOffersView(TgarGridDBTableView* Offers);

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -313,23 +314,23 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
   TgarGridDBTableView* Detail = View->MasterGridView->DetailViewOfRecord(0);
   ASSERT_NE(Detail, nullptr);
   TgarGridDBDataController* O = Detail->DataController();
-  TgarGridColumn* Second = O->ColumnByName("gvTableViewSecondCost");
+  TgarGridColumn* Second = O->ColumnByName("gvMasterOldPrices");
   ASSERT_NE(Second, nullptr);
   EXPECT_TRUE(Second->Visible);
   ASSERT_GT(O->rowCount(), 0);
   const int First = RecordOfRow(O, 0);
-  EXPECT_FALSE(CellText(O, First, "gvTableViewSecondCost").empty());
-  EXPECT_NE(CellText(O, First, "gvTableViewSecondCost"), CellText(O, First, "gvTableViewCost"));
-  EXPECT_EQ(O->index(0, O->IndexOfColumn(Second)).data().toString().toStdString(), CellText(O, First, "gvTableViewSecondCost"))
+  EXPECT_FALSE(CellText(O, First, "gvMasterOldPrices").empty());
+  EXPECT_NE(CellText(O, First, "gvMasterOldPrices"), CellText(O, First, "gvMasterPrices"));
+  EXPECT_EQ(O->index(0, O->IndexOfColumn(Second)).data().toString().toStdString(), CellText(O, First, "gvMasterOldPrices"))
       << "the cell shows it";
-  const TgarContentStyle* Style = O->ColumnByName("gvTableViewCost")->OnGetContentStyle(O, First, nullptr);
+  const TgarContentStyle* Style = O->ColumnByName("gvMasterPrices")->OnGetContentStyle(O, First, nullptr);
   ASSERT_NE(Style, nullptr);
   EXPECT_NE(Style->Color, 0u) << "a changed price stands out";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchPrecisePrices").empty());
   {
     // Over the changed price: "Произошло изменение цены"; its link lists the change of the stay.
-    TgarGridColumn* Cost = O->ColumnByName("gvTableViewCost");
+    TgarGridColumn* Cost = O->ColumnByName("gvMasterPrices");
     const QRect CostCell = Detail->visualRect(O->IndexOfRecord(First, O->IndexOfColumn(Cost)));
     View->OffersMouseMoved(Detail, CostCell.center());
     ASSERT_NE(View->PriceHint, nullptr);
@@ -338,7 +339,7 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
         << "the hint lies over its cell";
     EXPECT_FALSE(RenderWidgetToPng(View->PriceHint, "HotelSearchPriceChangedHint").empty());
     // Over another column the hint closes; over the price again it opens.
-    View->OffersMouseMoved(Detail, Detail->visualRect(O->IndexOfRecord(First, O->IndexOfColumn(O->ColumnByName("gvTableViewNights"))))
+    View->OffersMouseMoved(Detail, Detail->visualRect(O->IndexOfRecord(First, O->IndexOfColumn(O->ColumnByName("gvMasterOrderAmount"))))
                                        .translated(0, 3 * CostCell.height())
                                        .center());
     EXPECT_FALSE(View->PriceHint->isVisible());
@@ -697,11 +698,46 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
   for (int R = 0; R < O->rowCount(); ++R) {
     const int Record = O->index(R, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
     EXPECT_EQ(VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("RoomCategoryId"))), Category);
-    EXPECT_FALSE(CellText(O, Record, "gvTableViewCost").empty());
+    EXPECT_FALSE(CellText(O, Record, "gvMasterPrices").empty());
+    // The common offers view: the search's tour, the placing of the tourists searched for.
+    EXPECT_EQ(CellText(O, Record, "gvMasterTourId"), "Сочи: море и горы");
+    if (!VarIsEmptyValue(O->GetFieldValue(Record, O->DataSet()->FieldByName("RoomPlacingId")))) {
+      EXPECT_FALSE(CellText(O, Record, "gvMasterRoomPlacingId").empty());
+    }
   }
   View->MasterGridView->FocusRecord(0);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffers").empty());
+  // An offer opened: its places as the search found them (kind of place, tourist type, how many).
+  {
+    const int OfferRecord = RecordOfRow(O, 0);
+    const int32_t OfferId = VarToIntOrZero(O->GetFieldValue(OfferRecord, O->DataSet()->FieldByName("Id")));
+    const auto Offer = std::find_if(Box->Offers.begin(), Box->Offers.end(), [OfferId](const TvkoOfferRow& R) { return R.Id == OfferId; });
+    ASSERT_NE(Offer, Box->Offers.end());
+    ASSERT_FALSE(Offer->Places.empty());
+    Detail->ExpandMasterRecord(OfferRecord, true);
+    QApplication::processEvents();
+    TgarGridDBTableView* Places = Detail->DetailViewOfRecord(OfferRecord);
+    ASSERT_NE(Places, nullptr);
+    EXPECT_EQ(Places->objectName(), QString("gvPlaces"));
+    TgarGridDBDataController* P = Places->DataController();
+    ASSERT_EQ(P->rowCount(), int(Offer->Places.size()));
+    std::multiset<std::tuple<int32_t, bool, int32_t>> Expected, Shown;
+    for (const TvkoOfferPlace& Place : Offer->Places) Expected.insert({Place.TouristTypeId, Place.IsAdditional, Place.Quantity});
+    auto Value = [P](int Record, const char* Field) { return P->GetFieldValue(Record, P->DataSet()->FieldByName(Field)); };
+    for (int R = 0; R < P->rowCount(); ++R) {
+      const int Place = RecordOfRow(P, R);
+      Shown.insert({VarToIntOrZero(Value(Place, "TouristTypeId")), VarToBoolOrFalse(Value(Place, "IsAdditional")),
+                    VarToIntOrZero(Value(Place, "Quantity"))});
+      EXPECT_FALSE(CellText(P, Place, "gvPlaceTouristTypeId").empty()) << R;
+      const std::string Kind = CellText(P, Place, "gvPlaceIsAdditional");
+      EXPECT_TRUE(Kind == "Основное" || Kind == "Дополнительное" || Kind == "(Без места)") << Kind;
+      EXPECT_EQ(CellText(P, Place, "gvPlaceQuantity"), std::to_string(VarToIntOrZero(Value(Place, "Quantity"))));
+    }
+    EXPECT_EQ(Shown, Expected);
+    EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOfferPlaces").empty());
+    Detail->ExpandMasterRecord(OfferRecord, false);
+  }
   // The polling's news: what waits, and the link that shows it.
   struct Case {
     int32_t Pending;
@@ -905,7 +941,7 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   EXPECT_TRUE(MasterIcons->TypesOf(M->index(0, M->IndexOfColumn(Actions), M->IndexOfRecord(Standard))).empty());
   {
     // The offers' icons: dinner as a gift for every stay of the contract of «Морская звезда» (1).
-    TgarGridColumn* OfferIcons = O->ColumnByName("gvTableViewActions");
+    TgarGridColumn* OfferIcons = O->ColumnByName("gvMasterActions");
     ASSERT_NE(OfferIcons, nullptr);
     EXPECT_NE(dynamic_cast<TvkoActionIconDelegate*>(Offers->itemDelegateForColumn(O->IndexOfColumn(OfferIcons))), nullptr);
     for (int Row = 0; Row < O->rowCount(); ++Row) {
@@ -919,7 +955,7 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
   ASSERT_NE(CurrentHintMessageWindow(), nullptr);
   EXPECT_EQ(static_cast<QLabel*>(CurrentHintMessageWindow())->text().toStdString(), PointAtRoomQuantityText);
-  TgarGridColumn* Rooms = O->ColumnByName("gvTableViewRoomQuantity");
+  TgarGridColumn* Rooms = O->ColumnByName("gvMasterRoomQuantity");
   ASSERT_NE(Rooms, nullptr);
   EXPECT_EQ(Offers->FocusedColumn(), Rooms);
   HideHintMessage();
@@ -940,11 +976,11 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   // The offers of another start, length or quota are greyed; those of the same stay are not.
   auto Stay = [&](int Row) {
     const int Record = RecordOfRow(O, Row);
-    return std::make_tuple(Begin(Row), VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("Nights"))),
+    return std::make_tuple(Begin(Row), VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("OrderAmount"))),
                            VarToIntOrZero(O->GetFieldValue(Record, O->DataSet()->FieldByName("HotelQuotaId"))));
   };
   for (int Row = 0; Row < O->rowCount(); ++Row) {
-    const QVariant Back = O->index(Row, O->IndexOfColumn(O->ColumnByName("gvTableViewCost"))).data(Qt::BackgroundRole);
+    const QVariant Back = O->index(Row, O->IndexOfColumn(O->ColumnByName("gvMasterPrices"))).data(Qt::BackgroundRole);
     EXPECT_EQ(Back.isValid() && Back.value<QBrush>().color() == QColor(0xF0, 0xF0, 0xF0), Stay(Row) != Stay(0)) << Row;
   }
   EXPECT_EQ(View->DetailTableViewLevel->BuildHint().rfind("Заезды - ", 0), 0u);
@@ -1108,3 +1144,4 @@ TEST(PlacesAvailabilityEndToEnd, ThePromoListsOfferTheActionsOfTheSearchAndOfThe
     EXPECT_EQ(Accept, C.Fits);
   }
 }
+
