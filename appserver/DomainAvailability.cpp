@@ -2062,6 +2062,9 @@ void ExtendAvailability(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* Reference = Catalog.DomainToExtend(PA::BoardModule)) {
     Reference->Schema += SqlAvailability;
     Reference->DemoData += SqlAvailabilityDemo;
+    // Whom the promo actions of the searches are sold for (the common domain's promo actions).
+    Reference->Schema += SqlPromoavail;
+    Reference->DemoData += SqlPromoavailDemo;
     TAppServerProvider Provider{PA::vko_ReservationBoard_Load.Name, "", "", {"Id"}, true};
     Provider.ReadForSession = [](TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
       return ReadBoard(Server.Database(), Params, Session);

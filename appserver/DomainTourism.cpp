@@ -149,7 +149,10 @@ std::vector<TAppServerProvider> CommonLookups() {
   L.push_back(SimpleLookup("vkc_CorporativeClientWorkRule_LookupEx", "CorporativeClientWorkRule"));
   L.push_back(SimpleLookup("vkc_OriginalDocumentType_Lookup", "OriginalDocumentType"));
   L.push_back(TableLookup("vkc_PromoAction_Lookup", "vkc_promoaction",
-                          {Nested("vkc_HotelPromoAction", "vkc_hotelpromoaction", "PromoActionId")}));
+                          {Nested("vkc_HotelPromoAction", "vkc_hotelpromoaction", "PromoActionId"),
+                           Nested("vkc_TourAvailList", "vkc_promoactiontouravail", "PromoActionId"),
+                           Nested("vkc_ServiceTypeAvailList", "vkc_promoactionservicetypeavail", "PromoActionId"),
+                           Nested("vkc_ClientTypeAvailList", "vkc_promoactionclienttypeavail", "PromoActionId")}));
   L.push_back(TableLookup("vkc_SalesChannel_Lookup", "vkc_saleschannel"));
   L.push_back(SimpleLookup("vkc_ActionType_LookupEx", "ActionType"));
   // The order book domain's tariffs, with the columns of the tariff lookup.

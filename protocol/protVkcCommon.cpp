@@ -817,6 +817,28 @@ constinit const TprotField vkc_PromoAction_LookupFields_vkc_HotelPromoAction[] =
     {"NominalTariffId", F::Integer},
 };
 constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet{vkc_PromoAction_LookupFields_vkc_HotelPromoAction};
+// The tours, service types and client types a promo action is sold for (its TourAvailId,
+// ServiceTypeAvailId and ClientTypeAvailId set: only those listed).
+constinit const TprotField vkc_PromoAction_LookupFields_vkc_TourAvailList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {"PromoActionId", F::Integer},
+    {Field::TourId, F::Integer},
+};
+constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_TourAvailListSet{vkc_PromoAction_LookupFields_vkc_TourAvailList};
+constinit const TprotField vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {"PromoActionId", F::Integer},
+    {"ServiceTypeId", F::Integer},
+};
+constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailListSet{
+    vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailList};
+constinit const TprotField vkc_PromoAction_LookupFields_vkc_ClientTypeAvailList[] = {
+    {Field::Id, F::Integer, 0, ffKey},
+    {"PromoActionId", F::Integer},
+    {"ClientTypeId", F::Integer},
+};
+constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_ClientTypeAvailListSet{
+    vkc_PromoAction_LookupFields_vkc_ClientTypeAvailList};
 constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
@@ -838,6 +860,11 @@ constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {"ClientTypeAvailId", F::Integer},
     {"PricelistId", F::Integer},
     {"vkc_HotelPromoAction", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet},
+    {"TourAvailId", F::Integer},
+    {"ServiceTypeAvailId", F::Integer},
+    {"vkc_TourAvailList", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_TourAvailListSet},
+    {"vkc_ServiceTypeAvailList", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailListSet},
+    {"vkc_ClientTypeAvailList", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_ClientTypeAvailListSet},
 };
 constinit const TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};
 constinit const TprotField vkc_SalesChannel_LookupFields[] = {

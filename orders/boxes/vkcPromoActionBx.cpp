@@ -24,6 +24,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcPeriodValidation.h"
 #include "protocol/protOrderBookData.h"
@@ -385,6 +386,7 @@ bool TvkcPromoActionBox::IsListRowOffered(const TvkcPromoActionListRow& Row) {
   const bool AgencyEdition = GetApplicationEnvironmentKind() == 1;
   const int32_t Method = VarIsEmptyValue(Row.VerificationMethod) ? 0 : Row.VerificationMethod.AsInteger();
   if (AgencyEdition && Method != 3 && Method != 5 && Method != 6) return false;
+  if (!IsListRowAvailable(Row)) return false;
   if (!IsPeriodAllowed(Row)) return false;
   // Methods 4 and 5 are for remote orders only (the method as the common lookup has it).
   const Variant Listed = PromoActionValues(Row.Id)[0];
@@ -397,6 +399,16 @@ bool TvkcPromoActionBox::IsListRowOffered(const TvkcPromoActionListRow& Row) {
   bool Accept = true;
   if (OnFilterPromoAction) OnFilterPromoAction(Row.Id, Accept);
   return Accept;
+}
+
+bool TvkcPromoActionBox::IsListRowAvailable(const TvkcPromoActionListRow& Row) {
+  TpulCustomClientDataSet* Actions = RegisteredLookup("cdsPromoActionActiveLookup");
+  TpulCustomClientDataSet* Orgs = RegisteredLookup("cdsOrgActiveLookup");
+  TpulCustomClientDataSet* Rules = RegisteredLookup("cdsSaleRuleActiveLookup");
+  // Without the session's common lookups there is nothing to judge the row by.
+  if (!Actions || !Orgs || !Rules) return true;
+  return CheckTourAndServiceTypeAvailability(*Actions, *Orgs, *Rules, Row.Id, FFilter.OrgId, Row.SaleRuleId, FFilter.TourId,
+                                             FFilter.ServiceTypeIds, FFilter.ClientType);
 }
 
 void TvkcPromoActionBox::SetPromoActionFilter(const Variant& HotelId, const Variant& HotelContractId, const Variant& IsRemoting,

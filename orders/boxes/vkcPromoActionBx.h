@@ -114,9 +114,12 @@ public:
   // The host's last test of a list row the box's rules accepted.
   std::function<void(const Variant& PromoActionId, bool& Accept)> OnFilterPromoAction;
   // Whether the drop-down list offers the row, with the filter values as they stand: the edition's
-  // verification methods and the sale period, the period rule, the remote-order rule, the hotel
-  // rule, then the host's test. A row without an id is refused.
+  // verification methods and the sale period, whom the action is sold for, the period rule, the
+  // remote-order rule, the hotel rule, then the host's test. A row without an id is refused.
   virtual bool IsListRowOffered(const TvkcPromoActionListRow& Row);
+  // Whom the row's action is sold for: the filter's tour, service types and client type among its
+  // own, the filter's organisation within its sale rule (the common active lookups).
+  bool IsListRowAvailable(const TvkcPromoActionListRow& Row);
   virtual bool IsPeriodAllowed(const TvkcPromoActionListRow& Row) { return IsPromoActionPeriodAllowed(Row, FFilter); }
   const TvkcPromoActionFilter& Filter() const { return FFilter; }
 

@@ -1145,3 +1145,32 @@ TEST(PlacesAvailabilityEndToEnd, ThePromoListsOfferTheActionsOfTheSearchAndOfThe
   }
 }
 
+// Whom an action is sold for decides whether a promo list offers it: «Сочи-офис» (11) is sold by
+// the Sochi branch (3) alone; «Горы» (12) for the stays (service type 1) of tour 10 alone.
+TEST(PlacesAvailabilityEndToEnd, APromoListOffersAnActionOnlyToWhomItIsSoldFor) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  struct Case {
+    Variant Org, Tour;
+    std::vector<int32_t> ServiceTypes;
+    bool Sochi, Mountains;
+  };
+  const Variant N = Variant::Null();
+  const Case Cases[] = {
+      {Variant(3), Variant(10), {1}, true, true},     {Variant(2), Variant(10), {1}, false, true},  // another office
+      {Variant(3), Variant(11), {1}, true, false},    {Variant(3), Variant(10), {1, 2}, true, false},  // another tour; a trip too
+      {Variant(3), N, {1}, true, false},                                                             // no tour
+  };
+  for (const Case& C : Cases) {
+    TvkcPromoActionBox Box;
+    Box.Setup(0, [&C](TvkcPromoActionFilter& F) {
+      F.OrgId = C.Org, F.TourId = C.Tour, F.ServiceTypeIds = IntegerArrayToVarByteArray(C.ServiceTypes);
+      F.BeginDate = Variant(TDateTime(June1)), F.EndDate = Variant(TDateTime(June1 + 7));
+      F.IsRemoteOrder = Variant(false), F.Today = Variant(TDateTime(std::floor(UTCTimeToLocalTime(NowUTC()).Value)));
+    });
+    const std::set<int32_t> Listed = ListedPromoActions(&Box);
+    EXPECT_EQ(Listed.count(5), 1u) << "sold to everyone";
+    EXPECT_EQ(Listed.count(11) == 1, C.Sochi) << VarToStr(C.Org) << " " << VarToStr(C.Tour);
+    EXPECT_EQ(Listed.count(12) == 1, C.Mountains) << VarToStr(C.Org) << " " << VarToStr(C.Tour) << " " << C.ServiceTypes.size();
+  }
+}
