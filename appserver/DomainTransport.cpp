@@ -25,6 +25,7 @@
 #include "appserver/DomainNewBook.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/TranspRemoteBooking.h"
+#include "appserver/TranspTouristAges.h"
 #include "AppServerSql.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/rotInterchange.h"
@@ -1236,38 +1237,9 @@ std::string Attr(const char* Name, const Variant& V) {
   return std::string(" ") + Name + "=\"" + Escaped + "\"";
 }
 
-// The ages of the tourists an offer is for: their text ("35,33,7") as bytes or text; adults are 12
-// and older. Two adults when none is given.
+// The ages of the tourists an offer is for, as bytes or text.
 std::pair<int32_t, int32_t> AdultsAndChildren(const Variant& Ages) {
-  std::string Text = VarIsByteArray(Ages) ? std::string(VarByteArrayBytes(Ages)) : VarToTextDef(Ages, "");
-  if (Text.size() > 1024) throw Exception("Слишком длинный список возрастов туристов");
-  int32_t Adults = 0, Children = 0;
-  // The availability view packs the ages as 32-bit integers (children's ages, then -1 for each
-  // adult): such bytes hold a zero or 0xFF byte, which the text never does.
-  if (Text.find_first_of(std::string("\0\xFF", 2)) != std::string::npos) {
-    if (Text.size() % 4 != 0) throw Exception("Неверный список возрастов туристов");
-    for (size_t I = 0; I < Text.size(); I += 4) {
-      uint32_t Raw = 0;
-      for (int K = 3; K >= 0; --K) Raw = Raw << 8 | static_cast<uint8_t>(Text[I + static_cast<size_t>(K)]);
-      const int32_t Age = static_cast<int32_t>(Raw);
-      if (Age < -1 || Age > 150) throw Exception("Неверный список возрастов туристов");
-      (Age < 0 || Age >= 12 ? Adults : Children)++;
-    }
-    if (Adults + Children > 100) throw Exception("Количество пассажиров не может превышать 100");
-    return {Adults, Children};
-  }
-  std::string Part;
-  for (char Ch : Text + ",") {
-    if (Ch >= '0' && Ch <= '9' && Part.size() < 3) {
-      Part += Ch;
-    } else if (!Part.empty()) {
-      (std::stoi(Part) >= 12 ? Adults : Children)++;
-      Part.clear();
-    }
-  }
-  if (Adults + Children == 0) Adults = 2;
-  if (Adults + Children > 100) throw Exception("Количество пассажиров не может превышать 100");
-  return {Adults, Children};
+  return ReadTranspTouristAges(VarIsByteArray(Ages) ? std::string(VarByteArrayBytes(Ages)) : VarToTextDef(Ages, ""));
 }
 
 // The search (316): the description the load reads back, and a token.

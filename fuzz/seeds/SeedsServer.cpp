@@ -1,4 +1,6 @@
 // Seeds of the stand-in server's request path: provider packets and deltas as clients send them.
+#include <initializer_list>
+
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
 #include "fuzz/seeds/FuzzSeeds.h"
@@ -129,9 +131,25 @@ void RequestSeeds() {
   }
 }
 
+// The tourists' ages of an offer search: the text form and the packed ages (a child of 7 and two
+// adults; one adult).
+void TouristAgeSeeds() {
+  auto Packed = [](std::initializer_list<int32_t> Ages) {
+    TSeedBytes Bytes;
+    for (int32_t A : Ages)
+      for (int K = 0; K < 4; ++K) Bytes.push_back(static_cast<uint8_t>((static_cast<uint32_t>(A) >> (8 * K)) & 0xFF));
+    return Bytes;
+  };
+  WriteSeed("fuzz_transport_tourist_ages", "text", std::string("35,33,7"));
+  WriteSeed("fuzz_transport_tourist_ages", "packed", Packed({7, -1, -1}));
+  WriteSeed("fuzz_transport_tourist_ages", "adult", Packed({-1}));
+  WriteSeed("fuzz_transport_tourist_ages", "empty", std::string());
+}
+
 } // namespace
 
 void WriteServerSeeds() {
   DeltaSeeds();
   RequestSeeds();
+  TouristAgeSeeds();
 }
