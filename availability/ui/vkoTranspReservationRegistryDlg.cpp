@@ -254,11 +254,34 @@ int32_t TvkoTranspReservationRegistryDialog::RecomputeTouristCount() {
   return N;
 }
 
+TvkoTranspCustomer TvkoTranspReservationRegistryDialog::HeaderCustomer() {
+  TvkoTranspCustomer C = Customer();
+  TvkoOrderBookCustomerBox* Box = vkoOrderBookCommonLightEditBox->vkoOrderBookCustomerBox;
+  // No buyer chosen on the header page: the offers' customer stands.
+  if (!Box || Box->GetCustomerKind() == ckNone) return C;
+  const std::shared_ptr<IvkoEnvironment> Env = GetBookingEnvironment();
+  if (!Env) return C;
+  C.TouragencyId = Env->GetTouragencyId(), C.SubagencyId = Env->GetSubagencyId();
+  C.CorporativeClientId = Env->GetCorporativeClientId(), C.CustomerOrgId = Env->GetPartnerOrgId();
+  C.CustomerType = Env->GetCustomerType();
+  // The buyer's pricing where its environment has one.
+  for (auto [Value, Own] : {std::pair{Env->GetCurrencyId(), &C.CurrencyId}, std::pair{Env->GetExchangeRuleId(), &C.ExchangeRuleId},
+                            std::pair{Env->GetPriceListId(), &C.PriceListId}})
+    if (!VarIsEmptyValue(Value)) *Own = Value;
+  return C;
+}
+
 void TvkoTranspReservationRegistryDialog::ReloadOffers() {
   const Variant Tour = vkoOrderBookCommonLightEditBox->TourId();
-  if (VarSameValues(Tour, FPricedTourId) && !ReloadPending) return;
-  // The quotas and prices of the tour chosen (or of the buyer some quota had no tariff for).
-  Load(Tour, LoadedDeparturePointId(), LoadedArrivalPointId(), OutboundTrip(), ReturnTrip(), Customer());
+  const TvkoTranspCustomer Buyer = HeaderCustomer(), &Priced = Customer();
+  const bool SameBuyer = VarSameValues(Buyer.TouragencyId, Priced.TouragencyId) && VarSameValues(Buyer.SubagencyId, Priced.SubagencyId) &&
+                         VarSameValues(Buyer.CorporativeClientId, Priced.CorporativeClientId) &&
+                         VarSameValues(Buyer.CustomerOrgId, Priced.CustomerOrgId) && VarSameValues(Buyer.PriceListId, Priced.PriceListId) &&
+                         VarSameValues(Buyer.CurrencyId, Priced.CurrencyId) && VarSameValues(Buyer.ExchangeRuleId, Priced.ExchangeRuleId);
+  if (VarSameValues(Tour, FPricedTourId) && SameBuyer && !ReloadPending) return;
+  // The quotas and prices of the tour and buyer chosen (another buyer's blocks and sale rules are
+  // not those the offers were read for).
+  Load(Tour, LoadedDeparturePointId(), LoadedArrivalPointId(), OutboundTrip(), ReturnTrip(), Buyer);
   FPricedTourId = Tour;
   ReloadPending = false;
 }

@@ -60,6 +60,9 @@ public:
   int32_t RecomputeTouristCount();
   // The page change to "Стоимость заказа >>": a changed tour prices the offers again.
   void ReloadOffers();
+  // Whom the offers are to be priced for: the buyer chosen on the header page (its ids, its
+  // organisation and, where it has them, its pricing), else the customer they were read for.
+  TvkoTranspCustomer HeaderCustomer();
 
   // A new buyer on the header page: the offers' quotas are checked for its organisation. A chosen
   // quota not on sale to it is refused ("Выбранные услуги по правилам продажи не доступны для

@@ -153,6 +153,19 @@ TEST(TranspRegistryDialog, ANewBuyerIsRefusedWhenItsOrganisationDoesNotSellTheCh
   EXPECT_TRUE(D.ReloadPending);
   D.ReloadOffers();
   EXPECT_FALSE(D.ReloadPending);
+  // The offers are read for the buyer chosen: agency 4 gets no seats of agency 3's block, agency 3
+  // gets its own.
+  auto HasBlock = [&] {
+    const std::vector<TvkoTranspQuotaRow*> Shown = D.ShownRows(false);
+    return std::any_of(Shown.begin(), Shown.end(), [](const TvkoTranspQuotaRow* R) { return !VarIsEmptyValue(R->BlockId); });
+  };
+  EXPECT_EQ(VarToIntOrZero(D.Customer().TouragencyId), 4);
+  EXPECT_FALSE(HasBlock());
+  Said.clear();
+  Buy(3);
+  D.ReloadOffers();
+  EXPECT_EQ(VarToIntOrZero(D.Customer().TouragencyId), 3);
+  EXPECT_TRUE(HasBlock()) << "agency 3's own block";
   FailUnansweredModalForms();
 }
 
