@@ -536,9 +536,9 @@ void TvkoTranspPlacesAvailabilityViewFrame::ParamChanged(const std::string& Name
   } else if (AnsiSameText(Name, "TourId")) {
     // A tour chosen without a product type gives its own.
     if (IsParamsEditing() && VarIsEmptyValue(Param("TourProductType")) && !VarIsEmptyValue(Param("TourId")))
-      if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"))
-        if (TField* Type = Tours->FindField("TourProductType"); Type && Tours->Locate("Id", Param("TourId"), 0) && !Type->IsNull())
-          SetParamValue("TourProductType", Type->Value());
+      if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"); Tours && Tours->FindField("TourProductType"))
+        if (const Variant Type = Tours->Lookup("Id", Param("TourId"), "TourProductType"); !VarIsEmptyValue(Type))
+          SetParamValue("TourProductType", Type);
     FillTransportTypes();
   } else if (AnsiSameText(Name, "TransportTypeId")) {
     FillDeparturePoints();
