@@ -143,6 +143,49 @@ void FitColumnsToWidth(TgarGridDBTableView* View) {
   if (Last >= 0) H->resizeSection(Last, H->sectionSize(Last) + Room - Used);
 }
 
+// The offers' columns fitted into the list's width: the stay, its price and the rooms to book keep
+// their widths; the others give way in turn down to a least width (the search's own tour first),
+// then share what is left (their texts elided when the list is narrow); a wide list widens them all.
+void FitColumnsIntoWidth(TgarGridDBTableView* View) {
+  static const std::pair<const char*, int> GiveWay[] = {{"gvMasterTourId", 60},       {"gvMasterPackets", 40},
+                                                        {"gvMasterServices", 40},     {"gvMasterOldPrices", 80},
+                                                        {"gvMasterHotelQuotaName", 50}, {"gvMasterAvailQuantity", 90},
+                                                        {"gvMasterRoomPlacingId", 110}};
+  TgarGridDBDataController* C = View->DataController();
+  QHeaderView* H = View->header();
+  const int Room = View->viewport()->width();
+  std::vector<int> Widths(size_t(C->ColumnCount()), 0);
+  int Sum = 0;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (!H->isSectionHidden(I)) Sum += Widths[size_t(I)] = C->Column(I)->Width;
+  if (Room <= 0 || Sum <= 0) return;
+  if (Sum <= Room) return FitColumnsToWidth(View);
+  for (const auto& [Name, Least] : GiveWay) {
+    TgarGridColumn* Column = C->ColumnByName(Name);
+    const int I = Column ? C->IndexOfColumn(Column) : -1;
+    if (I < 0 || H->isSectionHidden(I) || Widths[size_t(I)] <= Least) continue;
+    const int Less = std::min(Widths[size_t(I)] - Least, Sum - Room);
+    Widths[size_t(I)] -= Less;
+    Sum -= Less;
+    if (Sum <= Room) break;
+  }
+  if (Sum > Room) {
+    // Still too wide: the yielding columns share what the others leave.
+    int Yielding = 0;
+    for (const auto& [Name, Least] : GiveWay)
+      if (TgarGridColumn* Column = C->ColumnByName(Name); Column && !H->isSectionHidden(C->IndexOfColumn(Column)))
+        Yielding += Widths[size_t(C->IndexOfColumn(Column))];
+    const int Left = Room - (Sum - Yielding);
+    for (const auto& [Name, Least] : GiveWay)
+      if (TgarGridColumn* Column = C->ColumnByName(Name); Column && Yielding > 0 && !H->isSectionHidden(C->IndexOfColumn(Column))) {
+        int& W = Widths[size_t(C->IndexOfColumn(Column))];
+        W = std::max(24, int(int64_t(W) * std::max(0, Left) / Yielding));
+      }
+  }
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (!H->isSectionHidden(I)) H->resizeSection(I, Widths[size_t(I)]);
+}
+
 TgarGridColumn* AddOffersColumn(TgarGridDBTableView* View, const TOffersColumn& C) {
   TgarGridColumn* Column = View->AddColumn(C.Field, C.Name);
   if (*C.Caption) Column->Caption = C.Caption;
@@ -741,45 +784,28 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   OfferActions->Visible = true;
   OfferActions->Width = 80;
   O->ColumnByName("gvMasterRoomNumberList")->Visible = false;
-  // The detail copies draw the offers' icons as well (a copy takes its pattern's columns, not its
-  // painters).
+  // A category's list as it opens: its icons, widths and promo box.
   connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
-    TgarGridDBTableView* V =
-        MasterGridView->DetailViewOfRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), DetailTableViewLevel);
-    if (!V) return;
-    TgarGridDBDataController* C = V->DataController();
-    TgarGridColumn* Column = C->ColumnByName("gvMasterActions");
-    WatchOffersView(V);
-    if (Column && !dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) {
-      auto* Icons = new TvkoActionIconDelegate(V);
-      Icons->TypesOf = [this, C](const QModelIndex& Cell) {
-        // The row that holds an offer's places draws no icons of its own.
-        if (Cell.data(TgarGridDBDataController::RowKindRole).toInt() != rkData) return std::vector<int32_t>();
-        return OfferActionTypes(C, Cell.data(TgarGridDBDataController::RecordIndexRole).toInt());
-      };
-      V->setItemDelegateForColumn(C->IndexOfColumn(Column), Icons);
-      // The common view's columns take the widths of their texts; the icons keep their room.
-      V->FitColumnsToTexts();
-      Column->Width = 80;
-      V->SyncHeader();
-      // An offer's places likewise, as they open.
-      connect(V, &QTreeView::expanded, V, [this, V](const QModelIndex& Offer) {
-        if (TgarGridDBTableView* Places =
-                V->DetailViewOfRecord(Offer.data(TgarGridDBDataController::RecordIndexRole).toInt(), glPlaces)) {
-          Places->FitColumnsToTexts();
-          // The kind of place is a text of its flag: the flag's own texts are shorter.
-          if (TgarGridColumn* Kind = Places->DataController()->ColumnByName("gvPlaceIsAdditional"))
-            Kind->Width = std::max(Kind->Width, Places->fontMetrics().horizontalAdvance("Дополнительное") + 14);
-          Places->SyncHeader();
-        }
+    const int Record = Index.data(TgarGridDBDataController::RecordIndexRole).toInt();
+    if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(Record, DetailTableViewLevel)) PrepareOffersView(Record, V);
+  });
+  // The grid makes an open row's lists anew at times (a rooms' number posted rebuilds them): the
+  // new ones are prepared as well, once they stand.
+  MasterGridView->viewport()->installEventFilter(new TEventWatcher(MasterGridView, [this](QEvent* E) {
+    if (E->type() == QEvent::ChildPolished && !FOffersScanQueued) {
+      FOffersScanQueued = true;
+      QTimer::singleShot(0, this, [this] {
+        FOffersScanQueued = false;
+        TgarGridDBDataController* M = MasterGridView->DataController();
+        for (int R = 0; R < M->RecordCount(); ++R)
+          if (MasterGridView->IsMasterRecordExpanded(R))
+            if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel);
+                V && !V->property("OffersPrepared").toBool())
+              PrepareOffersView(R, V);
       });
     }
-    try {
-      OffersOpened(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), V);
-    } catch (...) {
-      ApplicationHandleCurrentException();
-    }
-  });
+    return false;
+  }));
   // The rooms to book of an offer: kept by the reserve manager, whose picks of one stay drop the
   // others at once.
   TgarGridColumn* Rooms = O->ColumnByName("gvMasterRoomQuantity");
@@ -1309,6 +1335,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::WatchOffersView(TgarGridDBTableView
     if (E->type() == QEvent::MouseMove) OffersMouseMoved(Watched, static_cast<QMouseEvent*>(E)->position().toPoint());
     // Out of the list, unless into the hint.
     if (E->type() == QEvent::Leave && !(PriceHint && PriceHint->geometry().contains(QCursor::pos()))) HidePriceHint();
+    if (E->type() == QEvent::Resize) FitColumnsIntoWidth(Watched);
     return false;
   }));
 }
@@ -1466,6 +1493,45 @@ TvkcPromoActionPrecisePriceBox* TvkoAbodePlacesAvailabilityExViewFrame::PreciseP
   for (TvkcPromoActionPrecisePriceBox* B : PrecisePriceBoxes)
     if (VarSameValues(Variant(B->property("RoomCategoryId").toInt()), RoomCategoryId)) return B;
   return nullptr;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::PrepareOffersView(int MasterRecord, TgarGridDBTableView* V) {
+  V->setProperty("OffersPrepared", true);
+  TgarGridDBDataController* C = V->DataController();
+  TgarGridColumn* Column = C->ColumnByName("gvMasterActions");
+  WatchOffersView(V);
+  // A copy draws the offers' icons as well (it takes its pattern's columns, not its painters).
+  if (Column && !dynamic_cast<TvkoActionIconDelegate*>(V->itemDelegateForColumn(C->IndexOfColumn(Column)))) {
+    auto* Icons = new TvkoActionIconDelegate(V);
+    Icons->TypesOf = [this, C](const QModelIndex& Cell) {
+      // The row that holds an offer's places draws no icons of its own.
+      if (Cell.data(TgarGridDBDataController::RowKindRole).toInt() != rkData) return std::vector<int32_t>();
+      return OfferActionTypes(C, Cell.data(TgarGridDBDataController::RecordIndexRole).toInt());
+    };
+    V->setItemDelegateForColumn(C->IndexOfColumn(Column), Icons);
+    // The common view's columns take the widths of their texts (the icons keep their room) and
+    // share the list's width.
+    V->FitColumnsToTexts();
+    Column->Width = 80;
+    V->SyncHeader();
+    FitColumnsIntoWidth(V);
+    // An offer's places likewise, as they open.
+    connect(V, &QTreeView::expanded, V, [this, V](const QModelIndex& Offer) {
+      if (TgarGridDBTableView* Places =
+              V->DetailViewOfRecord(Offer.data(TgarGridDBDataController::RecordIndexRole).toInt(), glPlaces)) {
+        Places->FitColumnsToTexts();
+        // The kind of place is a text of its flag: the flag's own texts are shorter.
+        if (TgarGridColumn* Kind = Places->DataController()->ColumnByName("gvPlaceIsAdditional"))
+          Kind->Width = std::max(Kind->Width, Places->fontMetrics().horizontalAdvance("Дополнительное") + 14);
+        Places->SyncHeader();
+      }
+    });
+  }
+  try {
+    OffersOpened(MasterRecord, V);
+  } catch (...) {
+    ApplicationHandleCurrentException();
+  }
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersOpened(int MasterRecord, TgarGridDBTableView* Offers) {
@@ -1656,6 +1722,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
     // The lists read the category's offers anew (their rows stood for the records replaced).
     V->DataController()->Rebuild();
     V->SyncHeader();
+    if (V != gvTableView) FitColumnsIntoWidth(V);
     V->viewport()->update();
   }
   if (Top >= 0) MasterGridView->scrollTo(MasterGridView->DataController()->index(Top, 0), QAbstractItemView::PositionAtTop);

@@ -278,6 +278,9 @@ private:
   TgarGridColumn* RoomsColumn() const;
   void MasterMouseMoved(const QPoint& At);
   void OffersOpened(int MasterRecord, TgarGridDBTableView* Offers);
+  // A category's list: its icons, its columns' widths, its places' widths, its promo box.
+  void PrepareOffersView(int MasterRecord, TgarGridDBTableView* V);
+  bool FOffersScanQueued = false;
   void SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId);
   void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded, TpulClientDataSet& Categories);
   void ResetPromoActions();

@@ -987,6 +987,19 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   EXPECT_TRUE(View->HasSelectedCell());
   const int32_t PickedHotel = VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, 0), O->DataSet()->FieldByName("HotelId")));
   QApplication::processEvents();
+  QApplication::processEvents();  // the lists made anew are prepared once they stand
+  {
+    // The list stands as it was: its icons, and its category's promo box under it.
+    TgarGridDBTableView* Now = View->MasterGridView->DetailViewOfRecord(Standard);
+    ASSERT_NE(Now, nullptr);
+    TgarGridDBDataController* N = Now->DataController();
+    EXPECT_NE(dynamic_cast<TvkoActionIconDelegate*>(Now->itemDelegateForColumn(N->IndexOfColumn(N->ColumnByName("gvMasterActions")))),
+              nullptr);
+    TvkcPromoActionPrecisePriceBox* Precise = View->PrecisePriceBoxOf(Variant(11));
+    ASSERT_NE(Precise, nullptr);
+    EXPECT_TRUE(Precise->isVisibleTo(View));
+    EXPECT_EQ(Precise->parentWidget(), Now->parentWidget());
+  }
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersPicked").empty());
   // "Просмотр стоимости и оформление заказа": the dialog starts with the picked room and books it.
   bool Booked = false;
