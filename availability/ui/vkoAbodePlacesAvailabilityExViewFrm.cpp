@@ -57,6 +57,8 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "orders/model/vkoReservationVariants.h"
+#include "orders/model/vkoCommonClasses.h"
 #include "protocol/protAvailability.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
@@ -312,6 +314,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   for (QWidget* W : std::initializer_list<QWidget*>{lHotelid, epHotelid, bAbodeAvail}) W->hide();
   LayoutFilters();
   ReserveManager = new TvkoAbodeReserveManager(this);
+  VariantsData = std::make_unique<TvkoReservationVariantsData>(VkcCurrentLanguage());
   // The picked rooms and the greyed offers show at once.
   ReserveManager->OnChange = [this](QObject*) {
     for (TgarGridDBTableView* V : MasterGridView->DetailViews()) V->viewport()->update();
@@ -602,6 +605,26 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   dsOffers->FieldDefs().Add("Cost", ftCurrency);
   for (const char* Name : {"OnArrivalPayment", "StopSaleConfirm", "Loaded"}) dsOffers->FieldDefs().Add(Name, ftBoolean);
   dsOffers->FieldDefs().Add("HotelQuotaShortName", ftString, 40);
+  // Each offer's places with the services their tourists take (the variants model reads them).
+  {
+    TFieldDef& Places = dsOffers->FieldDefs().Add("vkc_ACTOfferPlace", ftDataSet);
+    Places.ChildDefs().Add("Id", ftLargeint);
+    Places.ChildDefs().Add("TouristTypeId", ftInteger);
+    Places.ChildDefs().Add("Quantity", ftInteger);
+    Places.ChildDefs().Add("PricePerRoom", ftBoolean);
+    TFieldDef& Packets = Places.ChildDefs().Add("vkc_ACTOfferPacket", ftDataSet);
+    Packets.ChildDefs().Add("Id", ftLargeint);
+    Packets.ChildDefs().Add("AbodePacketId", ftInteger);
+    for (const char* Name : {"BeginDate", "EndDate"}) Packets.ChildDefs().Add(Name, ftDateTime);
+    for (const char* Name : {"BeginDateInt", "OrderAmount"}) Packets.ChildDefs().Add(Name, ftInteger);
+    TFieldDef& Services = Places.ChildDefs().Add("vkc_ACTOfferTouristService", ftDataSet);
+    Services.ChildDefs().Add("Id", ftLargeint);
+    Services.ChildDefs().Add("ServiceId", ftInteger);
+    for (const char* Name : {"BeginDate", "EndDate"}) Services.ChildDefs().Add(Name, ftDateTime);
+    Services.ChildDefs().Add("OrderAmount", ftInteger);
+    Services.ChildDefs().Add("Cost", ftCurrency);
+    Services.ChildDefs().Add("IsAdditionalService", ftBoolean);
+  }
   dsOffers->CreateDataSet();
   dsOffersSource = std::make_unique<TDataSource>();
   dsOffersSource->SetDataSet(dsOffers.get());
@@ -928,6 +951,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   dsMaster->DisableControls();
   dsOffers->DisableControls();
   dsPlaces->DisableControls();
+  // The model of the offers is read anew from the new rows.
+  VariantsData->Clear();
   try {
     dsPlaces->EmptyDataSet();
     dsOffers->EmptyDataSet();
@@ -984,8 +1009,30 @@ void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& 
   if (!R.QuotaName.empty()) Set("HotelQuotaShortName", Variant(R.QuotaName));
   Set("Loaded", Variant(MarkLoaded));
   dsOffers->Post();
+  // The offer's places and their services, nested (for the variants model) and flat (for the view).
+  TvkoAbodeOrderStructure Structure(dsOffers.get());
+  TDataSet* Nested = Structure.PlacesDataSet();
   int64_t PlaceId = int64_t(R.Id) * 100;
   for (const TvkoOfferPlace& Place : R.Places) {
+    Nested->Append();
+    Nested->FieldByName("Id")->SetValue(Variant(PlaceId + 1));
+    Nested->FieldByName("TouristTypeId")->SetValue(Place.TouristTypeId == 0 ? Variant::Null() : Variant(Place.TouristTypeId));
+    Nested->FieldByName("Quantity")->SetValue(Variant(Place.Quantity));
+    Nested->FieldByName("PricePerRoom")->SetValue(Variant(false));
+    Nested->Post();
+    TDataSet* Services = Structure.TouristServicesDataSet();
+    int64_t ServiceId = (PlaceId + 1) * 100;
+    for (const TvkoOfferPlaceService& S : Place.Services) {
+      Services->Append();
+      Services->FieldByName("Id")->SetValue(Variant(++ServiceId));
+      Services->FieldByName("ServiceId")->SetValue(Variant(S.ServiceId));
+      Services->FieldByName("BeginDate")->SetValue(Variant(TDateTime(S.BeginDate == 0 ? R.BeginDate : S.BeginDate)));
+      Services->FieldByName("EndDate")->SetValue(Variant(TDateTime(R.EndDate)));
+      Services->FieldByName("OrderAmount")->SetValue(Variant(R.Nights));
+      Services->FieldByName("Cost")->SetValue(S.SaleCost);
+      Services->FieldByName("IsAdditionalService")->SetValue(Variant(S.IsAdditionalService));
+      Services->Post();
+    }
     dsPlaces->Append();
     auto Put = [this](const char* Name, const Variant& V) { dsPlaces->FieldByName(Name)->SetValue(V); };
     Put("Id", Variant(++PlaceId)), Put("tOfferId", Variant(int64_t(R.Id)));
@@ -995,6 +1042,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& 
     Put("ExactPrice", Variant(!VarIsEmptyValue(Place.AverageCost))), Put("AverageCost", Place.AverageCost);
     dsPlaces->Post();
   }
+  if (dsOffers->State() != dsBrowse) dsOffers->Post();
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded) {
@@ -1684,6 +1732,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
   dsOffers->DisableControls();
   dsPlaces->DisableControls();
   try {
+    VariantsData->Clear();
     std::set<int64_t> Gone;
     for (dsOffers->First(); !dsOffers->Eof();)
       if (VarToIntOrZero(dsOffers->FieldByName("RoomCategoryId")->Value()) == Category) {

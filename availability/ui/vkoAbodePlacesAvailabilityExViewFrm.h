@@ -129,8 +129,9 @@ public:
   void FillOffers(bool MarkLoaded = false);
 
   // ---- the host of the common offer and place views of "Заезды" ----
-  // No variants model: the offers are the search's own rows.
-  TvkoReservationVariantsData* GetReservationVariants() override { return nullptr; }
+  // The model of the offers' places, packets and services (read from the offers as the views ask).
+  TvkoReservationVariantsData* GetReservationVariants() override { return VariantsData.get(); }
+  std::unique_ptr<TvkoReservationVariantsData> VariantsData;
   TDataSource* GetOffersDataSource() override { return dsOffersSource.get(); }
   TDataSource* GetOfferPlacesDataSource() override { return dsPlacesSource.get(); }
   TDataSource* GetOffersData() override { return dsOffersSource.get(); }

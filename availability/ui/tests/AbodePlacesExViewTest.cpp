@@ -733,6 +733,12 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
       const std::string Kind = CellText(P, Place, "gvPlaceIsAdditional");
       EXPECT_TRUE(Kind == "Основное" || Kind == "Дополнительное" || Kind == "(Без места)") << Kind;
       EXPECT_EQ(CellText(P, Place, "gvPlaceQuantity"), std::to_string(VarToIntOrZero(Value(Place, "Quantity"))));
+      // The services its tourists take, by name (the variants model of the offer).
+      const auto Same = std::find_if(Offer->Places.begin(), Offer->Places.end(), [&](const TvkoOfferPlace& O) {
+        return O.TouristTypeId == VarToIntOrZero(Value(Place, "TouristTypeId")) && O.IsAdditional == VarToBoolOrFalse(Value(Place, "IsAdditional"));
+      });
+      ASSERT_NE(Same, Offer->Places.end());
+      EXPECT_EQ(CellText(P, Place, "gvPlaceServices").empty(), Same->Services.empty()) << CellText(P, Place, "gvPlaceServices");
     }
     EXPECT_EQ(Shown, Expected);
     EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOfferPlaces").empty());
