@@ -44,6 +44,7 @@
 #include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "controls/pulApplication.h"
 #include "controls/pulDialogs.h"
 #include "framework/select/garOleCtrls.h"
@@ -143,6 +144,24 @@ void FitColumnsToWidth(TgarGridDBTableView* View) {
     Last = I;
   }
   if (Last >= 0) H->resizeSection(Last, H->sectionSize(Last) + Room - Used);
+}
+
+// The footer of an offer's places: the sum of their nightly prices, in the offer's currency.
+TvkoReservationSummaryText NightlyTotalText(TgarGridDBTableView* Places) {
+  return [C = QPointer<TgarGridDBDataController>(Places->DataController())](const TgarGridColumn* Column) {
+    if (!C || !Column || !Column->OnGetUnboundValue) return std::string();
+    double Sum = 0;
+    bool Any = false;
+    Variant CurrencyId;
+    for (int Row = 0; Row < C->rowCount(); ++Row) {
+      const int Record = C->index(Row, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
+      const Variant V = Column->OnGetUnboundValue(C, Record);
+      if (VarIsEmptyValue(V)) continue;
+      Sum += VarToFloatOrZero(V), Any = true;
+      CurrencyId = GridFieldValue(C, Record, "CurrencyId");
+    }
+    return Any ? FormatMoneyText(Variant(Currency::FromDouble(Sum)), CurrencyId, true, false) : std::string();
+  };
 }
 
 // The offers' columns fitted into the list's width: the stay, its price and the rooms to book keep
@@ -951,8 +970,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   dsMaster->DisableControls();
   dsOffers->DisableControls();
   dsPlaces->DisableControls();
-  // The model of the offers is read anew from the new rows.
+  // The model of the offers is read anew from the new rows; the places' prices show again after a
+  // category's prices are asked.
   VariantsData->Clear();
+  if (!MarkLoaded) SetPlaceAverageCostColumnVisible(gvPlaces, false, nullptr);
   try {
     dsPlaces->EmptyDataSet();
     dsOffers->EmptyDataSet();
@@ -1039,7 +1060,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& 
     Put("TouristTypeId", Place.TouristTypeId == 0 ? Variant::Null() : Variant(Place.TouristTypeId));
     Put("Quantity", Variant(Place.Quantity)), Put("CurrencyId", Variant(R.CurrencyId));
     Put("IsAdditional", Variant(Place.IsAdditional)), Put("PricePerRoom", Variant(false));
-    Put("ExactPrice", Variant(!VarIsEmptyValue(Place.AverageCost))), Put("AverageCost", Place.AverageCost);
+    // The search prices a place for the whole stay; the view shows its price a night.
+    Variant Nightly = Place.AverageCost;
+    if (!VarIsEmptyValue(Nightly) && R.Nights > 0) Nightly = Variant(Currency::FromDouble(VarToFloatOrZero(Nightly) / R.Nights));
+    Put("ExactPrice", Variant(!VarIsEmptyValue(Place.AverageCost))), Put("AverageCost", Nightly);
     dsPlaces->Post();
   }
   if (dsOffers->State() != dsBrowse) dsOffers->Post();
@@ -1568,9 +1592,13 @@ void TvkoAbodePlacesAvailabilityExViewFrame::PrepareOffersView(int MasterRecord,
       if (TgarGridDBTableView* Places =
               V->DetailViewOfRecord(Offer.data(TgarGridDBDataController::RecordIndexRole).toInt(), glPlaces)) {
         Places->FitColumnsToTexts();
-        // The kind of place is a text of its flag: the flag's own texts are shorter.
+        // The kind of place is a text of its flag (the flag's own texts are shorter); its footer
+        // names the nightly prices.
         if (TgarGridColumn* Kind = Places->DataController()->ColumnByName("gvPlaceIsAdditional"))
-          Kind->Width = std::max(Kind->Width, Places->fontMetrics().horizontalAdvance("Дополнительное") + 14);
+          Kind->Width = std::max(Kind->Width, Places->fontMetrics().horizontalAdvance("Среднесуточная цена:") + 24);
+        if (TgarGridColumn* Nightly = gvPlaces->DataController()->ColumnByName("vrReservationVariantsPlaceAverCost");
+            Nightly && Nightly->Visible)
+          SetPlaceAverageCostColumnVisible(Places, true, NightlyTotalText(Places));
         Places->SyncHeader();
       }
     });
@@ -1774,7 +1802,29 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
     if (V != gvTableView) FitColumnsIntoWidth(V);
     V->viewport()->update();
   }
+  ShowPlacePrices(Category);
   if (Top >= 0) MasterGridView->scrollTo(MasterGridView->DataController()->index(Top, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowPlacePrices(int32_t RoomCategoryId) {
+  // The places show their nightly prices from now on (the lists opened later take it too).
+  SetPlaceAverageCostColumnVisible(gvPlaces, true, nullptr);
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  for (int R = 0; R < M->RecordCount(); ++R) {
+    if (VarToIntOrZero(RowValue(M, R, "RoomCategoryId")) != RoomCategoryId || !MasterGridView->IsMasterRecordExpanded(R)) continue;
+    TgarGridDBTableView* Offers = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel);
+    if (!Offers) continue;
+    // An offer with a price opens its places with their prices; one without stays closed.
+    TgarGridDBDataController* C = Offers->DataController();
+    for (int Row = 0; Row < C->rowCount(); ++Row) {
+      const int Record = C->index(Row, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
+      Offers->ExpandMasterRecord(Record, !VarIsEmptyValue(RowValue(C, Record, "Cost")));
+    }
+    for (TgarGridDBTableView* Places : Offers->DetailViews()) {
+      SetPlaceAverageCostColumnVisible(Places, true, NightlyTotalText(Places));
+      Places->SyncHeader();
+    }
+  }
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::PromoActionFitsQuota(const TvkoOfferRow& Offer) {

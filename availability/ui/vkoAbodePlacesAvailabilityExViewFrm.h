@@ -205,6 +205,9 @@ public:
   // "Уточнить цены" of a category's box: without a tour one is chosen first; the member check of the
   // box's action must pass; then the category's offers are replaced by the server's new prices.
   void RequestPrecisePrices(TvkcPromoActionPrecisePriceBox* Box);
+  // After "Уточнить цены": the places show their nightly prices, and the category's priced offers
+  // open their places.
+  void ShowPlacePrices(int32_t RoomCategoryId);
   // The member check of a category's promo action: none needed, already done, or done now.
   bool VerifyRoomCategoryMember(const Variant& RoomCategoryId, const Variant& RemotingGuid);
   // The search-time price of an offer (Null when it was not repriced).

@@ -319,6 +319,21 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
   EXPECT_TRUE(Second->Visible);
   ASSERT_GT(O->rowCount(), 0);
   const int First = RecordOfRow(O, 0);
+  {
+    // The places show their nightly prices: a priced offer opens its places.
+    TgarGridDBTableView* Places = Detail->DetailViewOfRecord(First);
+    ASSERT_NE(Places, nullptr);
+    TgarGridDBDataController* P = Places->DataController();
+    TgarGridColumn* Nightly = P->ColumnByName("vrReservationVariantsPlaceAverCost");
+    ASSERT_NE(Nightly, nullptr);
+    EXPECT_TRUE(Nightly->Visible);
+    ASSERT_GT(P->rowCount(), 0);
+    const std::string Night = CellText(P, RecordOfRow(P, 0), "vrReservationVariantsPlaceAverCost");
+    EXPECT_FALSE(Night.empty());
+    if (P->rowCount() == 1) {
+      EXPECT_EQ(P->FooterText(Nightly), Night) << "the footer sums the nightly prices";
+    }
+  }
   EXPECT_FALSE(CellText(O, First, "gvMasterOldPrices").empty());
   EXPECT_NE(CellText(O, First, "gvMasterOldPrices"), CellText(O, First, "gvMasterPrices"));
   EXPECT_EQ(O->index(0, O->IndexOfColumn(Second)).data().toString().toStdString(), CellText(O, First, "gvMasterOldPrices"))
