@@ -71,6 +71,8 @@
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/ui/vkcCheckCombos.h"
+#include "tourism/common/vkcWebLinks.h"
+#include "tourism/ui/vkcHyperLinks.h"
 #include "tourism/ui/vkoReservationVariantsViews.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcNameTexts.h"
@@ -341,6 +343,13 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   ActionMarks = std::make_unique<TvkoHotelActionMarks>();
   BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
   CreateOffersGrid();
+  // A hotel with a site: its name is a link that opens the site (after the grid's own looks).
+  HotelLinkManager = new TvkcGridHyperLinkManager(
+      MasterGridView,
+      [](TgarGridDBTableView* V, int R, const TgarGridColumn* C) {
+        return C && C->Name == "MasterGridViewHotelId" && HasHotelWebLink(RowValue(V->DataController(), R, "HotelId"));
+      },
+      [](TgarGridDBTableView* V, int R, const TgarGridColumn*) { OpenRecordWebLink(RowValue(V->DataController(), R, "HotelId")); });
   {
     // The board's leading column: the icons of each row's actions.
     auto& Fixed = Board->ResourceGridView->FixedColumns;

@@ -33,6 +33,7 @@ class TgarDataGridLevel;
 class TgarGridDBTableView;
 class TpulClientDataSet;
 class TvkcGetRoomTypeListFrame;
+class TvkcGridHyperLinkManager;
 class TvkcPriceRangeEditBox;
 
 // The texts of the room categories' availability ("Доступность"): 0 none, 1 on request only, 2 few,
@@ -110,6 +111,8 @@ public:
   // under an offer its places (main or extra, tourist type, how many).
   TgarGridDBTableView *MasterGridView, *gvTableView, *gvPlaces;
   QLabel *lNewDataAvail, *lOffersShow, *lOverloaded;
+  // The hotels' names that link to their sites.
+  TvkcGridHyperLinkManager* HotelLinkManager = nullptr;
   std::unique_ptr<TpulClientDataSet> dsMaster, dsOffers, dsPlaces;
   std::unique_ptr<TDataSource> dsMasterSource, dsOffersSource, dsPlacesSource;
   // The last search's offers are shown (the start-date mode's data).

@@ -56,6 +56,8 @@
 #include "testkit/pulDialogAnswers.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/common/vkcIdLists.h"
+#include "tourism/ui/vkcGridStyles.h"
+#include "tourism/common/vkcWebLinks.h"
 
 namespace {
 
@@ -694,6 +696,23 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
     EXPECT_EQ(Levels.count(CellText(M, R, "MasterGridViewAvail")), 1u) << CellText(M, R, "MasterGridViewAvail");
     EXPECT_FALSE(CellText(M, R, "MasterGridViewMinPrice").empty()) << R;
     EXPECT_FALSE(CellText(M, R, "MasterGridViewBaseSeatQuantity").empty()) << R;
+  }
+  // A hotel with a site («Морская звезда»): its name is a link, a click opens the site.
+  {
+    int Sea = -1;
+    for (int R = 0; R < M->RecordCount() && Sea < 0; ++R)
+      if (VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("HotelId"))) == 1) Sea = R;
+    ASSERT_GE(Sea, 0);
+    TgarGridColumn* Hotel = M->ColumnByName("MasterGridViewHotelId");
+    EXPECT_EQ(Hotel->OnGetContentStyle(M, Sea, Hotel), &VkcStyles().srHyperlink);
+    std::vector<std::string> Opened;
+    const auto SavedOpen = OpenWebLinkHook();
+    OpenWebLinkHook() = [&Opened](const std::string& Address) { Opened.push_back(Address); };
+    QApplication::processEvents();
+    const QRect Cell = View->MasterGridView->visualRect(M->IndexOfRecord(Sea, M->IndexOfColumn(Hotel)));
+    QTest::mouseClick(View->MasterGridView->viewport(), Qt::LeftButton, Qt::NoModifier, Cell.center());
+    OpenWebLinkHook() = SavedOpen;
+    EXPECT_EQ(Opened, std::vector<std::string>{"https://seastar.example"});
   }
   // The header of the on-arrival mark says nothing; the others say what they hold.
   EXPECT_EQ(M->headerData(M->IndexOfColumn(M->ColumnByName("MasterGridViewOnArrivalPayment")), Qt::Horizontal).toString(),
