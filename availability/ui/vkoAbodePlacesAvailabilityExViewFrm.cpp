@@ -47,6 +47,8 @@
 #include "controls/grid/garGridFieldValue.h"
 #include "controls/pulApplication.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulGraphics.h"
+#include "controls/pulCommImgs.h"
 #include "framework/select/garOleCtrls.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "framework/garDataFrame.h"
@@ -689,12 +691,38 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   });
   lOverloaded = new QLabel(ServerOverloadedText, pOffers);
   lOverloaded->setObjectName("lOverloaded");
-  Status->addWidget(lNewDataAvail);
+  // While offers still come in: the common animation, played through; an overloaded server shows
+  // its picture beside its notice.
+  aniWait = new QLabel(pOffers);
+  aniWait->setObjectName("aniWait");
+  imgOverloaded = new QLabel(pOffers);
+  imgOverloaded->setObjectName("imgOverloaded");
+  imgOverloaded->setPixmap(LoadSystemIconSized(TpulSystemIcon::Exclamation, 16));
+  auto* Frames = new QTimer(aniWait);
+  Frames->setInterval(100);
+  connect(Frames, &QTimer::timeout, aniWait, [this] {
+    FWaitFrame = (FWaitFrame + 1) % TpulCommonImages::AnimationFrameCount;
+    aniWait->setPixmap(TpulCommonImages::AnimationFrame(1005, FWaitFrame));
+  });
+  aniWait->setPixmap(TpulCommonImages::AnimationFrame(1005, 0));
+  FWaitTimer = Frames;
+  // The animation, right of it the loading text with "Показать...", the overload notice under them.
+  auto* Texts = new QVBoxLayout;
+  auto* Loading = new QHBoxLayout;
+  Loading->addWidget(lNewDataAvail);
+  Loading->addSpacing(8);
+  Loading->addWidget(lOffersShow);
+  Loading->addStretch(1);
+  auto* Overload = new QHBoxLayout;
+  Overload->addWidget(imgOverloaded);
+  Overload->addSpacing(4);
+  Overload->addWidget(lOverloaded);
+  Overload->addStretch(1);
+  Texts->addLayout(Loading);
+  Texts->addLayout(Overload);
+  Status->addWidget(aniWait);
   Status->addSpacing(8);
-  Status->addWidget(lOffersShow);
-  Status->addSpacing(16);
-  Status->addWidget(lOverloaded);
-  Status->addStretch(1);
+  Status->addLayout(Texts, 1);
   bOffersReservationDlg = new QPushButton("Просмотр стоимости и оформление заказа", pOffers);
   bOffersReservationDlg->setObjectName("bOffersReservationDlg");
   connect(bOffersReservationDlg, &QPushButton::clicked, this, [this] {
@@ -706,7 +734,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   });
   Status->addWidget(bOffersReservationDlg);
   Page->addLayout(Status);
-  for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded}) W->hide();
+  for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded, aniWait, imgOverloaded}) W->hide();
   tsView->layout()->addWidget(pOffers);
   pOffers->hide();
 
@@ -947,7 +975,8 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
     if (New) Box->Params->AssignIfChanged(*New, Changed);
     if (Changed || !OffersLoaded) {
       OffersLoaded = false;
-      for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded}) W->hide();
+      for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded, aniWait, imgOverloaded}) W->hide();
+      FWaitTimer->stop();
       Box->OffersMode = true;
       Box->LoadedRecords.Clear();
       ReserveManager->Clear();
@@ -958,6 +987,8 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       OffersLoaded = true;
       FillOffers();
       LoadActions();
+      // While the polling runs, the view says that offers still come in.
+      if (Box->IsOfferPolling()) OffersProgress(0, false, Box->Results->Overloaded);
     }
   } catch (...) {
     ApplicationHandleCurrentException();
@@ -1079,6 +1110,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& 
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::OffersProgress(int32_t PendingCount, bool Finished, bool Overloaded) {
+  aniWait->setVisible(!Finished);
+  if (Finished) FWaitTimer->stop();
+  else if (!FWaitTimer->isActive()) FWaitTimer->start();
+  imgOverloaded->setVisible(!Finished && Overloaded);
   if (!Finished) {
     lNewDataAvail->setText(QString::fromStdString(WithCount(OffersLoadingText, PendingCount)));
     lNewDataAvail->show();

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class TgarGridColumn;
 class TgarGridDBDataController;
 class TvkoAbodeReserveManager;
@@ -111,6 +112,8 @@ public:
   // under an offer its places (main or extra, tourist type, how many).
   TgarGridDBTableView *MasterGridView, *gvTableView, *gvPlaces;
   QLabel *lNewDataAvail, *lOffersShow, *lOverloaded;
+  // The animation while offers still come in, and the overloaded server's picture.
+  QLabel *aniWait, *imgOverloaded;
   // The hotels' names that link to their sites.
   TvkcGridHyperLinkManager* HotelLinkManager = nullptr;
   std::unique_ptr<TpulClientDataSet> dsMaster, dsOffers, dsPlaces;
@@ -288,6 +291,8 @@ private:
   // A category's list: its icons, its columns' widths, its places' widths, its promo box.
   void PrepareOffersView(int MasterRecord, TgarGridDBTableView* V);
   bool FOffersScanQueued = false;
+  QTimer* FWaitTimer = nullptr;
+  int FWaitFrame = 0;
   void SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId);
   void AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded, TpulClientDataSet& Categories);
   void ResetPromoActions();

@@ -777,6 +777,11 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
     EXPECT_EQ(Shown, Expected);
     EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOfferPlaces").empty());
     Detail->ExpandMasterRecord(OfferRecord, false);
+    // The closed offer's places go as the event loop gets to them.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(Detail->IsMasterRecordExpanded(OfferRecord));
+    for (TgarGridDBTableView* V : Detail->DetailViews()) EXPECT_FALSE(V->isVisibleTo(View)) << "a closed offer shows no places";
   }
   // The polling's news: what waits, and the link that shows it.
   struct Case {
@@ -799,6 +804,13 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
       EXPECT_EQ(View->lNewDataAvail->text().toStdString(), C.Text);
     }
     EXPECT_EQ(View->lOverloaded->isVisibleTo(View), C.Overload) << C.Pending;
+    // The animation plays while offers still come in; the overloaded server shows its picture.
+    EXPECT_EQ(View->aniWait->isVisibleTo(View), !C.Finished) << C.Pending;
+    EXPECT_EQ(View->imgOverloaded->isVisibleTo(View), C.Overload) << C.Pending;
+    if (C.Overload) {
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersStillLoading").empty());
+    }
   }
   // "Показать..." with nothing waiting keeps the lists and the opened row.
   View->lOffersShowClick();
