@@ -25,6 +25,7 @@
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
+#include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "availability/ui/vkoHotelActionMarks.h"
@@ -1238,4 +1239,35 @@ TEST(PlacesAvailabilityEndToEnd, APromoListOffersAnActionOnlyToWhomItIsSoldFor) 
     EXPECT_EQ(Listed.count(11) == 1, C.Sochi) << VarToStr(C.Org) << " " << VarToStr(C.Tour);
     EXPECT_EQ(Listed.count(12) == 1, C.Mountains) << VarToStr(C.Org) << " " << VarToStr(C.Tour) << " " << C.ServiceTypes.size();
   }
+}
+
+// An agent's start-date search: the agency's page lists the offers the search found priced (the
+// agency edition shows no offer without a price) with their places, in the common views.
+TEST(PlacesAvailabilityEndToEnd, AnAgentsStartDateSearchListsThePricedOffersWithTheirPlaces) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelSearch(Client));
+  ASSERT_NE(View, nullptr) << "the agency's page";
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(SearchTourStarts(View));
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  ASSERT_GT(M->RecordCount(), 0);
+  const int Record = ExpandFirstCategory(View);
+  TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(Record);
+  ASSERT_NE(Offers, nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  ASSERT_GT(O->rowCount(), 0);
+  for (int Row = 0; Row < O->rowCount(); ++Row) {
+    const int Offer = RecordOfRow(O, Row);
+    const int32_t Status = VarToIntOrZero(O->GetFieldValue(Offer, O->DataSet()->FieldByName("Status")));
+    EXPECT_TRUE(Status == 1 || Status == 11) << Status;
+    EXPECT_FALSE(CellText(O, Offer, "gvMasterPrices").empty());
+  }
+  const int First = RecordOfRow(O, 0);
+  Offers->ExpandMasterRecord(First, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Places = Offers->DetailViewOfRecord(First);
+  ASSERT_NE(Places, nullptr);
+  EXPECT_GT(Places->DataController()->rowCount(), 0);
+  EXPECT_FALSE(RenderWidgetToPng(View, "AgencyHotelSearchOffers").empty());
 }
