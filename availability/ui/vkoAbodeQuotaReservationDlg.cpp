@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QTableWidget>
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 
 #include <cmath>
 
@@ -43,7 +45,17 @@ TvkoAbodeQuotaReservationDialog::TvkoAbodeQuotaReservationDialog(TvkoReservation
   // The book's tourists take the places after the booking: none are asked for here.
   lTourists->hide();
   gvTourists->hide();
-  gvMaster->setHorizontalHeaderLabels({"Вариант размещения", "Квота", "Свободно", "Бронирование", "Номеров"});
+  // How each line books: from the quota, beyond it by request, or not while the sale is stopped.
+  TgarGridColumn* Kind = gvMaster->AddColumn("", "gvMasterReservationKind");
+  Kind->Caption = "Бронирование";
+  Kind->Width = 200;
+  Kind->Editing = false;
+  Kind->OnGetDisplayText = [this](const TgarGridDBDataController*, int Row) {
+    if (Row < 0 || size_t(Row) >= Lines.size()) return std::string();
+    const TvkoAbodeQuotaLine& L = Lines[size_t(Row)];
+    return std::string(L.StopSale ? "Остановка продаж" : L.ByRequest ? "Из квоты, сверх — по запросу" : "Из квоты");
+  };
+  Kind->OnGetUnboundValue = [Kind](TgarGridDBDataController* C, int Row) { return Variant(Kind->OnGetDisplayText(C, Row)); };
   resize(780, 440);
 }
 
@@ -59,6 +71,7 @@ std::vector<TvkoOfferRow> TvkoAbodeQuotaReservationDialog::OfferRowsOf(const std
     R.Id = Id;
     R.HotelQuotaId = L.HotelQuotaId;
     R.HotelVisitTimetableId = L.HotelVisitTimetableId;
+    R.RoomPlacingId = L.RoomPlacingId;
     R.Quantity = L.FreeRooms;
     R.ByRequest = L.ByRequest;
     R.Confirm = L.StopSale;
@@ -99,13 +112,6 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   Lines.clear();
   for (const TvkoOfferRow& O : Rows) Lines.push_back(All[size_t(O.Id - 1)]);
   LoadOffers(std::move(Rows));
-  for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
-    if (auto* Item = gvMaster->item(Row, 3)) {
-      const TvkoAbodeQuotaLine& L = Lines[size_t(Row)];
-      Item->setText(QString::fromStdString(L.StopSale ? "Остановка продаж"
-                                           : L.ByRequest ? "Из квоты, сверх — по запросу"
-                                                         : "Из квоты"));
-    }
   // One room on the line the order stands on (else the first).
   int Start = -1;
   for (int Row = 0; Row < int(Lines.size()) && Start < 0; ++Row)
@@ -121,7 +127,6 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
                                                                        : L.QuotaName + " (договор " + L.DocNumber + ")"));
     teAvailibleRoomQuantity->setText(QString::number(L.FreeRooms));
   }
-  gvMaster->resizeColumnsToContents();
   return !Lines.empty();
 }
 
@@ -130,7 +135,7 @@ std::string TvkoAbodeQuotaReservationDialog::BuildDocumentText(bool& IncompleteP
   TpulCustomClientDataSet* Placings = FindVkcLookup("cdsRoomPlacingLookup");
   // Every chosen line's rooms in one document: the server books them as one order.
   std::vector<TvkoAbodeReservationRooms> Rooms;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Lines.size(); ++Row) {
+  for (int Row = 0; Row < OfferCount() && size_t(Row) < Lines.size(); ++Row) {
     const int32_t Count = RoomQuantity(Row);
     if (Count <= 0) continue;
     TvkoAbodeReservationRooms R{Lines[size_t(Row)].ReservationLine, Count, {}};

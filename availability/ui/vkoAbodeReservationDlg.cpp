@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
-#include <QTableWidget>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +22,14 @@
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "orders/hotel/reservation/vkoAbodeReserveManager.h"
+#include "orders/model/vkoCommonClasses.h"
+#include "availability/ui/vkoReservationVariantsModel.h"
+#include "tourism/ui/vkoReservationVariantsViews.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
@@ -220,23 +227,56 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
       Q(AvailableRoomsText(Record.AvailableQuantity, Record.QuantityUnknown, Record.AfterStopSale)));
 
   Main->addWidget(new QLabel("Стоимость заказа", this));
-  gvMaster = new QTableWidget(0, 6, this);
+  // The offers and their places in the common variants views; the dialog keeps their records.
+  FVariants = MakeReservationVariantsData(VkcCurrentLanguage());
+  FReserveManager = new TvkoAbodeReserveManager(this);
+  // A change of the rooms drops the services ordered for the rooms as they were, when the user
+  // accepts it; kept, the number typed goes back.
+  FReserveManager->OnCanChange = [this](QObject*, bool&) {
+    if (!FRestoringQuantity && !DropServicesOnChange()) throw EAbort();
+  };
+  FReserveManager->OnChange = [this](QObject*) {
+    if (!FRestoringQuantity) UpdateTotal();
+  };
+  cdsACTOfferDataSource = std::make_unique<TDataSource>();
+  dsPlaceSource = std::make_unique<TDataSource>();
+  AbodeReservationGrid = new TgarDataGrid(this);
+  AbodeReservationGrid->setObjectName("AbodeReservationGrid");
+  TgarDataGridLevel* Level = AbodeReservationGrid->AddLevel();
+  gvMaster = new TgarGridDBTableView(AbodeReservationGrid);
   gvMaster->setObjectName("gvMaster");
-  gvMaster->setHorizontalHeaderLabels({"Категория номера", "Квота", "Свободно", "Цена за номер", "Цена при поиске", "Номеров"});
-  gvMaster->setColumnHidden(SearchPriceColumn, true);
+  Level->SetView(gvMaster);
+  gvPlace = new TgarGridDBTableView(AbodeReservationGrid);
+  gvPlace->setObjectName("gvPlace");
+  Level->AddChildLevel()->SetView(gvPlace);
+  SetupReservationVariantsView(gvMaster);
+  SetupReservationVariantsPlaceView(gvPlace);
+  {
+    TgarGridDBDataController* M = gvMaster->DataController();
+    // The header names the hotel and the category: the offers are not grouped by them.
+    for (const char* Name : {"gvMasterHotelId", "gvMasterRoomTypeId", "gvMasterRoomCategoryId"}) M->GroupBy(M->ColumnByName(Name), -1);
+    // The rooms typed stay within what the row offers.
+    TgarGridColumn* Rooms = M->ColumnByName(RoomsColumn);
+    Rooms->OnSetUnboundValue = [this, Typed = Rooms->OnSetUnboundValue](TgarGridDBDataController* C, int R, const Variant& V) {
+      Variant Value = V;
+      if (!VarIsEmptyValue(V) && VarToIntDef(V, 0) > MaxRoomQuantity(R)) Value = Variant(MaxRoomQuantity(R));
+      if (!VarIsEmptyValue(V) && VarToIntDef(V, 0) < 0) Value = Variant(int32_t(0));
+      Typed(C, R, Value);
+    };
+  }
   gvMaster->setMouseTracking(true);
   gvMaster->viewport()->setMouseTracking(true);
   gvMaster->viewport()->installEventFilter(this);
-  gvMaster->verticalHeader()->hide();
-  gvMaster->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  gvMaster->setMinimumHeight(110);
-  Main->addWidget(gvMaster);
+  AbodeReservationGrid->setMinimumHeight(140);
+  Main->addWidget(AbodeReservationGrid, 1);
+  FillOfferDataSets();
 
   lTourists = new QLabel("Туристы", this);
   Main->addWidget(lTourists);
   gvTourists = new TvkoReservationTouristGrid({TvkoReservationTouristGrid::tcName, TvkoReservationTouristGrid::tcAge}, this);
   gvTourists->SetAnonymousTourists(Record.Adults, Record.ChildAges);
+  // The offers take the room the dialog has to spare.
+  gvTourists->setMaximumHeight(130);
   Main->addWidget(gvTourists);
 
   lTotal = new QLabel(this);
@@ -324,7 +364,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   });
   // Esc and "Закрыть" are the same: reject.
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
-  resize(720, 520);
+  resize(1120, 600);
 }
 
 void TvkoAbodeReservationDialog::SetupPromoBox() {
@@ -502,7 +542,7 @@ bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbod
                                                bool KeepRooms) {
   if (!FStaySearched) return false;
   std::vector<std::pair<std::string, int32_t>> Chosen;
-  for (int Row = 0; KeepRooms && Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+  for (int Row = 0; KeepRooms && Row < OfferCount(); ++Row)
     if (const int32_t N = RoomQuantity(Row); N > 0) Chosen.emplace_back(Offers[size_t(Row)].ReservationLine, N);
   TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
   const TvkoAbodeReservationLoadBoxParams Kept = P;
@@ -516,14 +556,11 @@ bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbod
   P = Kept;
   // The rooms chosen go back to their lines (the services chosen for them stay).
   FRestoringQuantity = true;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+  for (int Row = 0; Row < OfferCount(); ++Row) {
     int32_t N = 0;
     for (const auto& [Line, Rooms] : Chosen)
       if (Line == Offers[size_t(Row)].ReservationLine) N = Rooms;
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn))) {
-      Spin->setValue(N);
-      Spin->setProperty("Rooms", Spin->value());
-    }
+    if (N > 0) SetRoomQuantity(Row, N);
   }
   FRestoringQuantity = false;
   UpdateTotal();
@@ -532,47 +569,206 @@ bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbod
 
 void TvkoAbodeReservationDialog::LoadOffers(std::vector<TvkoOfferRow> Rows) {
   HideHint();
+  // The rooms chosen among the offers that go, and their lines, go with them.
+  {
+    TpulRestoreValue Restore(FRestoringQuantity, true);
+    TgarGridDBDataController* M = gvMaster->DataController();
+    FReserveManager->ClearAllInfo()->Setup(M, M->IndexOfColumn(MasterColumn(RoomsColumn)));
+    FReserveManager->ClearAllInfo()->Execute();
+    FReserveManager->Clear();
+  }
   Offers = std::move(Rows);
-  gvMaster->setRowCount(0);
+  FillOfferDataSets();
+  // The search-time price after the cost; the column shows only when a price changed.
+  TgarGridDBDataController* M = gvMaster->DataController();
+  TgarGridColumn* Old = MasterColumn(SearchPriceColumn);
   bool ChangedPrices = false;
   for (size_t I = 0; I < Offers.size(); ++I) {
     const TvkoOfferRow& O = Offers[I];
-    const int Row = gvMaster->rowCount();
-    gvMaster->insertRow(Row);
-    gvMaster->setItem(Row, 0, new QTableWidgetItem(Q(O.RoomCategoryName)));
-    gvMaster->setItem(Row, 1, new QTableWidgetItem(Q(O.QuotaName.empty() ? FRecord.QuotaName : O.QuotaName)));
-    // The offer's free rooms (a line by request has none counted), told as the stay's are.
-    gvMaster->setItem(Row, 2, new QTableWidgetItem(Q(AvailableRoomsColumnText(
-                                  std::max(0, O.Quantity), FRecord.QuantityUnknown || O.Quantity < 0, FRecord.AfterStopSale))));
-    gvMaster->setItem(Row, CostColumn,
-                      new QTableWidgetItem(Q(JoinPriceTexts({MoneyText(O.Cost), O.Confirm ? "требует подтверждения" : ""}))));
-    // The search-time price after the cost; the column shows only when a price changed.
     const Variant Found = SearchPrices.GetCost(Variant(O.ReservationLine));
-    gvMaster->setItem(Row, SearchPriceColumn, new QTableWidgetItem(Q(MoneyText(Found))));
-    if (!VarIsEmptyValue(Found) && !VarIsEmptyValue(O.Cost) && Found.AsCurrency() != O.Cost.AsCurrency()) {
-      ChangedPrices = true;
-      gvMaster->item(Row, CostColumn)->setForeground(QColor(0, 0, 0xFF));  // the info style
-    }
-    auto* Spin = new QSpinBox(gvMaster);
-    Spin->setObjectName(Q("seRoomQuantity" + std::to_string(Row)));
-    // Rooms beyond what is left go by request where the line allows it.
-    Spin->setRange(0, O.ByRequest ? std::max(O.Quantity, 50) : O.Quantity > 0 ? O.Quantity : 1);
-    Spin->setValue(Offers.size() == 1 ? 1 : 0);
-    Spin->setProperty("Rooms", Spin->value());
-    connect(Spin, qOverload<int>(&QSpinBox::valueChanged), this, [this, Spin](int Value) { RoomQuantityChanged(Spin, Value); });
-    gvMaster->setCellWidget(Row, RoomsColumn, Spin);
+    if (VarIsEmptyValue(Found) || VarIsEmptyValue(O.Cost) || Found.AsCurrency() == O.Cost.AsCurrency()) continue;
+    if (Old->OnSetUnboundValue) Old->OnSetUnboundValue(M, int(I), Found);
+    ChangedPrices = true;
   }
-  gvMaster->setColumnHidden(SearchPriceColumn, !ChangedPrices);
+  gvMaster->SetColumnVisible(Old, ChangedPrices);
+  // A stay outside a tour names none; the columns take their texts' widths.
+  gvMaster->SetColumnVisible(MasterColumn("gvMasterTourId"), !VarIsEmptyValue(FRecord.TourId));
+  try {
+    gvMaster->FitColumnsToTexts();
+  } catch (const std::exception&) {
+    // Only the widths: a text its lookups cannot tell yet keeps the columns as they were.
+  }
+  // One offer: one room of it to start with.
+  if (Offers.size() == 1) {
+    TpulRestoreValue Restore(FRestoringQuantity, true);
+    SetRoomQuantity(0, 1);
+  }
   // The actions offered are those of the offer's hotel, contract and quota.
   if (const TvkoOfferRow* O = CurrentOffer()) {
     auto Id = [](int32_t V) { return V ? Variant(V) : Variant::Null(); };
     vkcPromoActionPrecisePriceBox->SetPromoActionFilter(Id(O->HotelId), Id(O->HotelContractId), Variant(false), Variant::Null(),
                                                         Id(O->HotelQuotaId), Variant::Null());
   }
-  gvMaster->resizeColumnsToContents();
-  gvMaster->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   UpdateTotal();
 }
+
+void TvkoAbodeReservationDialog::FillOfferDataSets() {
+  gvPlace->DataController()->SetDataSource(nullptr);
+  gvMaster->DataController()->SetDataSource(nullptr);
+  ClearReservationVariantsData(*FVariants);
+  auto Offers_ = std::make_unique<TpulClientDataSet>();
+  TFieldDefs& D = Offers_->FieldDefs();
+  for (const char* F : {"Id", "ACTOfferId", "TourId", "TourPointId", "HotelId", "RoomTypeId", "RoomCategoryId", "RoomPlacingId",
+                        "OrderAmount", "Status", "CurrencyId", "Quantity", "WithinPromoAction", "HotelQuotaId", "BlockId",
+                        "HotelContractId", "HotelSetId"})
+    D.Add(F, ftInteger);
+  for (const char* F : {"BeginDate", "EndDate", "BeginDateExact", "EndDateExact"}) D.Add(F, ftDateTime);
+  D.Add("Cost", ftCurrency);
+  for (const char* F : {"StopSaleConfirm", "OnArrivalPayment", "Confirm"}) D.Add(F, ftBoolean);
+  D.Add("HotelQuotaShortName", ftString, 255);
+  D.Add("ReservationLine", ftString, 255);
+  TFieldDef& P = D.Add("vkc_ACTOfferPlace", ftDataSet);
+  P.ChildDefs().Add("Id", ftLargeint);
+  P.ChildDefs().Add("TouristTypeId", ftInteger);
+  P.ChildDefs().Add("IsAdditional", ftBoolean);
+  P.ChildDefs().Add("Quantity", ftInteger);
+  P.ChildDefs().Add("AverageCost", ftCurrency);
+  P.ChildDefs().Add("PricePerRoom", ftBoolean);
+  TFieldDef& K = P.ChildDefs().Add("vkc_ACTOfferPacket", ftDataSet);
+  K.ChildDefs().Add("Id", ftLargeint);
+  K.ChildDefs().Add("AbodePacketId", ftInteger);
+  K.ChildDefs().Add("BeginDate", ftDateTime);
+  K.ChildDefs().Add("EndDate", ftDateTime);
+  K.ChildDefs().Add("BeginDateInt", ftInteger);
+  K.ChildDefs().Add("OrderAmount", ftInteger);
+  Offers_->CreateDataSet();
+  auto Places = std::make_unique<TpulClientDataSet>();
+  for (const char* F : {"Id", "tOfferId"}) Places->FieldDefs().Add(F, ftLargeint);
+  Places->FieldDefs().Add("IsAdditional", ftBoolean);
+  Places->FieldDefs().Add("TouristTypeId", ftInteger);
+  Places->FieldDefs().Add("Quantity", ftInteger);
+  Places->FieldDefs().Add("CurrencyId", ftInteger);
+  Places->FieldDefs().Add("AverageCost", ftCurrency);
+  Places->FieldDefs().Add("PricePerRoom", ftBoolean);
+  Places->FieldDefs().Add("ExactPrice", ftBoolean);
+  Places->CreateDataSet();
+  auto IdOrNull = [](int32_t V) { return V ? Variant(V) : Variant::Null(); };
+  const double Begin = FRecord.BeginDateTime ? FRecord.BeginDateTime : FRecord.BeginDate;
+  const double End = FRecord.EndDateTime ? FRecord.EndDateTime : FRecord.EndDate;
+  {
+    TvkoAbodeOrderStructure S(Offers_.get());
+    for (size_t I = 0; I < Offers.size(); ++I) {
+      const TvkoOfferRow& O = Offers[I];
+      // The views' key is the row's number: the offers a dialog is given need not have ids.
+      const int32_t Key = int32_t(I) + 1;
+      // The views' statuses: 1 priced, 2 no price, 5 no exchange rate, 11 to be confirmed.
+      const int32_t Status = O.PriceStatus == 0 ? (VarIsEmptyValue(O.Cost) ? 2 : 1) : O.PriceStatus > 10 ? 11 : O.PriceStatus;
+      const double OfferBegin = O.BeginDate ? O.BeginDate : FRecord.BeginDate, OfferEnd = O.EndDate ? O.EndDate : FRecord.EndDate;
+      const std::pair<const char*, Variant> Values[] = {
+          {"Id", Variant(Key)},
+          {"ACTOfferId", Variant(O.Id)},
+          {"TourId", FRecord.TourId},
+          {"HotelId", O.HotelId ? Variant(O.HotelId) : FRecord.HotelId},
+          {"RoomCategoryId", O.RoomCategoryId ? Variant(O.RoomCategoryId) : FRecord.RoomCategoryId},
+          {"RoomPlacingId", IdOrNull(O.RoomPlacingId)},
+          {"OrderAmount", Variant(O.Nights ? O.Nights : int32_t(std::floor(OfferEnd) - std::floor(OfferBegin)))},
+          {"Status", Variant(Status)},
+          {"CurrencyId", IdOrNull(O.CurrencyId)},
+          // A line by request has no count of its own.
+          {"Quantity", Variant(FRecord.QuantityUnknown || O.Quantity < 0 ? -1 : O.Quantity)},
+          {"WithinPromoAction", Variant(int32_t(O.WithinPromoAction ? 1 : 0))},
+          {"HotelQuotaId", IdOrNull(O.HotelQuotaId)},
+          {"BlockId", FRecord.BlockId},
+          {"HotelContractId", IdOrNull(O.HotelContractId)},
+          {"HotelSetId", IdOrNull(O.HotelSetId)},
+          {"BeginDate", Variant(TDateTime(std::floor(OfferBegin)))},
+          {"EndDate", Variant(TDateTime(std::floor(OfferEnd)))},
+          {"BeginDateExact", Variant(TDateTime(O.BeginDate ? O.BeginDate : Begin))},
+          {"EndDateExact", Variant(TDateTime(O.EndDate ? O.EndDate : End))},
+          {"Cost", O.Cost},
+          // Rooms booked after the stop sale, or on a line that asks for it, wait for the hotel.
+          {"StopSaleConfirm", Variant(FRecord.AfterStopSale || O.StopSaleConfirm || O.Confirm)},
+          {"OnArrivalPayment", Variant(O.OnArrivalPayment)},
+          {"Confirm", Variant(O.Confirm)},
+          {"HotelQuotaShortName", Variant(O.QuotaName.empty() ? FRecord.QuotaName : O.QuotaName)},
+          {"ReservationLine", Variant(O.ReservationLine)}};
+      Offers_->Append();
+      for (const auto& [Name, V] : Values) Offers_->FieldByName(Name)->SetValue(VarIsEmptyValue(V) ? Variant::Null() : V);
+      Offers_->Post();
+      int64_t PlaceId = int64_t(Key) * 100;
+      for (const TvkoOfferPlace& Place : O.Places) {
+        ++PlaceId;
+        TDataSet* Nested = S.PlacesDataSet();
+        Nested->Append();
+        Nested->FieldByName("Id")->SetValue(Variant(PlaceId));
+        Nested->FieldByName("TouristTypeId")->SetValue(IdOrNull(Place.TouristTypeId));
+        Nested->FieldByName("IsAdditional")->SetValue(Variant(Place.IsAdditional));
+        Nested->FieldByName("Quantity")->SetAsInteger(Place.Quantity);
+        Nested->FieldByName("AverageCost")->SetValue(VarIsEmptyValue(Place.AverageCost) ? Variant::Null() : Place.AverageCost);
+        Nested->FieldByName("PricePerRoom")->SetValue(Variant(false));
+        Nested->Post();
+        Places->Append();
+        Places->FieldByName("Id")->SetValue(Variant(PlaceId));
+        Places->FieldByName("tOfferId")->SetValue(Variant(int64_t(Key)));
+        Places->FieldByName("IsAdditional")->SetValue(Variant(Place.IsAdditional));
+        Places->FieldByName("TouristTypeId")->SetValue(IdOrNull(Place.TouristTypeId));
+        Places->FieldByName("Quantity")->SetAsInteger(Place.Quantity);
+        Places->FieldByName("CurrencyId")->SetValue(IdOrNull(O.CurrencyId));
+        Places->FieldByName("AverageCost")->SetValue(VarIsEmptyValue(Place.AverageCost) ? Variant::Null() : Place.AverageCost);
+        Places->FieldByName("PricePerRoom")->SetValue(Variant(false));
+        Places->FieldByName("ExactPrice")->SetValue(Variant(!VarIsEmptyValue(Place.AverageCost)));
+        Places->Post();
+      }
+    }
+  }
+  Offers_->MergeChangeLog();
+  Places->MergeChangeLog();
+  Offers_->First();
+  cdsACTOfferDataSource->SetDataSet(Offers_.get());
+  dsPlaceSource->SetDataSet(Places.get());
+  cdsACTOffer = std::move(Offers_);
+  dsPlace = std::move(Places);
+  gvPlace->DataController()->SetDataSource(dsPlaceSource.get());
+  gvMaster->DataController()->SetDataSource(cdsACTOfferDataSource.get());
+}
+
+int32_t TvkoAbodeReservationDialog::MaxRoomQuantity(int32_t Row) const {
+  if (Row < 0 || size_t(Row) >= Offers.size()) return 0;
+  const TvkoOfferRow& O = Offers[size_t(Row)];
+  // Rooms beyond what is left go by request where the line allows it.
+  return O.ByRequest ? std::max(O.Quantity, 50) : O.Quantity > 0 ? O.Quantity : 1;
+}
+
+TgarGridColumn* TvkoAbodeReservationDialog::MasterColumn(const char* Name) const {
+  return gvMaster->DataController()->ColumnByName(Name);
+}
+
+bool TvkoAbodeReservationDialog::IsMasterColumnHidden(const char* Name) const {
+  const TgarGridColumn* C = MasterColumn(Name);
+  return !C || !C->Visible;
+}
+
+std::string TvkoAbodeReservationDialog::MasterCellText(int32_t Row, const char* Column) const {
+  return gvMaster->DataController()->GetDisplayText(Row, MasterColumn(Column));
+}
+
+QRect TvkoAbodeReservationDialog::MasterCellRect(int32_t Row, const char* Column) const {
+  TgarGridDBDataController* M = gvMaster->DataController();
+  return gvMaster->visualRect(M->IndexOfRecord(Row, M->IndexOfColumn(MasterColumn(Column))));
+}
+
+TvkoReservationVariantsData* TvkoAbodeReservationDialog::GetReservationVariants() { return FVariants.get(); }
+TDataSource* TvkoAbodeReservationDialog::GetOffersDataSource() { return cdsACTOfferDataSource.get(); }
+TDataSource* TvkoAbodeReservationDialog::GetOfferPlacesDataSource() { return dsPlaceSource.get(); }
+TDataSource* TvkoAbodeReservationDialog::GetOffersData() { return cdsACTOfferDataSource.get(); }
+
+void TvkoAbodeReservationDialog::GetGridInfo(TvkoReservationVariantsGridInfo& Info) {
+  InitReservationVariantsGridInfo(Info);
+  // Prices show in the offers' currency.
+  Info.CurrencyId = Offers.empty() || !Offers.front().CurrencyId ? Variant::Null() : Variant(Offers.front().CurrencyId);
+}
+
+int32_t TvkoAbodeReservationDialog::GetTouristsPerRoom() { return FRecord.Adults + int32_t(FRecord.ChildAges.size()); }
 
 void TvkoAbodeReservationDialog::SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double Time) {
   SearchPrices.Clear();
@@ -678,9 +874,11 @@ bool TvkoAbodeReservationDialog::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TvkoAbodeReservationDialog::MasterMouseMoved(const QPoint& P) {
   const QModelIndex Cell = gvMaster->indexAt(P);
-  const int Row = Cell.row(), Column = Cell.column();
-  const bool OverPrice = Cell.isValid() && (Column == CostColumn || Column == SearchPriceColumn) && size_t(Row) < Offers.size() &&
-                         gvMaster->item(Row, Column) && !gvMaster->item(Row, Column)->text().isEmpty();
+  TgarGridDBDataController* M = gvMaster->DataController();
+  const int Row = Cell.isValid() ? M->RecordIndexOf(Cell) : -1;
+  const TgarGridColumn* Column = Cell.isValid() && Cell.column() < M->ColumnCount() ? M->Column(Cell.column()) : nullptr;
+  const bool OverPrice = Row >= 0 && Row < OfferCount() && (Column == MasterColumn(CostColumn) || Column == MasterColumn(SearchPriceColumn)) &&
+                         !M->GetDisplayText(Row, Column).empty();
   if (OverPrice) {
     if (HintShown && (Row == HintRow || TriggerRect.contains(P))) return;
     const TvkoOfferRow& O = Offers[size_t(Row)];
@@ -737,12 +935,16 @@ void TvkoAbodeReservationDialog::HintLinkAction() {
 }
 
 void TvkoAbodeReservationDialog::SetRoomQuantity(int32_t Row, int32_t Quantity) {
-  if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn))) Spin->setValue(Quantity);
+  if (Row < 0 || Row >= OfferCount()) return;
+  // As typed into the row's cell: its reservation line follows (or the change is refused).
+  TgarGridDBDataController* M = gvMaster->DataController();
+  M->setData(M->IndexOfRecord(Row, M->IndexOfColumn(MasterColumn(RoomsColumn))), QVariant::fromValue(Variant(Quantity)),
+             TgarGridDBDataController::ValueRole);
 }
 
 int32_t TvkoAbodeReservationDialog::RoomQuantity(int32_t Row) const {
-  auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn));
-  return Spin ? Spin->value() : 0;
+  if (Row < 0 || Row >= OfferCount()) return 0;
+  return VarToIntDef(gvMaster->DataController()->GetValue(Row, MasterColumn(RoomsColumn)), 0);
 }
 
 std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) const {
@@ -752,23 +954,19 @@ std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) const {
 void TvkoAbodeReservationDialog::FocusRoomQuantity() {
   // No message: the user is taken to where the rooms are chosen.
   ShowOffersPage();
-  if (QWidget* First = gvMaster->rowCount() > 0 ? gvMaster->cellWidget(0, RoomsColumn) : nullptr) {
-    gvMaster->setCurrentCell(0, RoomsColumn);
-    First->setFocus();
-  } else {
-    gvMaster->setFocus();
-  }
+  gvMaster->setFocus();
+  if (OfferCount() > 0 && gvMaster->FocusRecord(0)) gvMaster->SetFocusedColumn(MasterColumn(RoomsColumn));
 }
 
 const TvkoOfferRow* TvkoAbodeReservationDialog::CurrentOffer() const {
-  const int Row = gvMaster->currentRow() >= 0 ? gvMaster->currentRow() : 0;
+  const int Focused = gvMaster->FocusedRecordIndex();
+  const int Row = Focused >= 0 ? Focused : 0;
   return size_t(Row) < Offers.size() ? &Offers[size_t(Row)] : nullptr;
 }
 
 int32_t TvkoAbodeReservationDialog::ChosenRooms() const {
   int32_t N = 0;
-  for (int Row = 0; Row < gvMaster->rowCount(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn))) N += Spin->value();
+  for (int Row = 0; Row < OfferCount(); ++Row) N += RoomQuantity(Row);
   return N;
 }
 
@@ -787,23 +985,11 @@ bool TvkoAbodeReservationDialog::DropServicesOnChange() {
   return true;
 }
 
-void TvkoAbodeReservationDialog::RoomQuantityChanged(QSpinBox* Spin, int Value) {
-  if (FRestoringQuantity) return;
-  if (!DropServicesOnChange()) {
-    FRestoringQuantity = true;
-    Spin->setValue(Spin->property("Rooms").toInt());
-    FRestoringQuantity = false;
-    return;
-  }
-  Spin->setProperty("Rooms", Value);
-  UpdateTotal();
-}
-
 void TvkoAbodeReservationDialog::UpdateTotal() {
   Currency Sum;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && !VarIsEmptyValue(Offers[size_t(Row)].Cost))
-      Sum = Sum + Currency::FromRaw(Offers[size_t(Row)].Cost.AsCurrency().Value * Spin->value());
+  for (int Row = 0; Row < OfferCount(); ++Row)
+    if (!VarIsEmptyValue(Offers[size_t(Row)].Cost))
+      Sum = Sum + Currency::FromRaw(Offers[size_t(Row)].Cost.AsCurrency().Value * RoomQuantity(Row));
   lTotal->setText(Q("Итого: " + MoneyText(Variant(Sum)) + ", номеров: " + std::to_string(ChosenRooms())));
   ChoiceChanged();
 }
@@ -815,10 +1001,10 @@ std::vector<TGUID> TvkoAbodeReservationDialog::GetProfileClsids() const {
     if (Text.empty() || !TryTextToGUID(Text, Clsid) || Clsid == GUID_NULL) return;
     if (std::find(Clsids.begin(), Clsids.end(), Clsid) == Clsids.end()) Clsids.push_back(Clsid);
   };
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+  for (int Row = 0; Row < OfferCount(); ++Row)
     if (RoomQuantity(Row) > 0) Add(Offers[size_t(Row)].TouristProfileClsId);
   // The services ordered beside the chosen rooms for their tourists ask for data of their own.
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+  for (int Row = 0; Row < OfferCount(); ++Row) {
     if (RoomQuantity(Row) <= 0) continue;
     for (const TvkoOfferPlace& Place : Offers[size_t(Row)].Places) {
       if (Place.TouristTypeId == 0) continue;
@@ -832,9 +1018,8 @@ std::vector<TGUID> TvkoAbodeReservationDialog::GetProfileClsids() const {
 
 std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacing) {
   TvkoReservationDocumentInput In;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && Spin->value() > 0)
-      In.Lines.push_back({Variant(Offers[size_t(Row)].Id), Spin->value()});
+  for (int Row = 0; Row < OfferCount(); ++Row)
+    if (const int32_t Rooms = RoomQuantity(Row); Rooms > 0) In.Lines.push_back({Variant(Offers[size_t(Row)].Id), Rooms});
   In.FindOffer = [this](const Variant& Id, TvkoReservationOfferInfo& Info) {
     for (const TvkoOfferRow& O : Offers)
       if (O.Id == VarToIntOrZero(Id)) {
@@ -910,7 +1095,7 @@ int32_t TvkoAbodeReservationDialog::PlaceTourists(const std::vector<TvkoReservat
                                                   std::vector<TvkoReservationPlace>& Placing) {
   // One placing a chosen room, in the order of the offers.
   std::vector<Variant> Placings;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row) {
+  for (int Row = 0; Row < OfferCount(); ++Row) {
     const int32_t Rooms = RoomQuantity(Row);
     if (Rooms <= 0) continue;
     if (Offers[size_t(Row)].RoomPlacingId == 0) return -1;
@@ -963,13 +1148,13 @@ Variant TvkoAbodeReservationDialog::ChosenCost(Variant& CurrencyId) const {
   Currency Sum;
   CurrencyId = Variant::Null();
   bool Any = false;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
-    if (auto* Spin = qobject_cast<QSpinBox*>(gvMaster->cellWidget(Row, RoomsColumn)); Spin && Spin->value() > 0) {
+  for (int Row = 0; Row < OfferCount(); ++Row)
+    if (const int32_t Rooms = RoomQuantity(Row); Rooms > 0) {
       const TvkoOfferRow& O = Offers[size_t(Row)];
       if (VarIsEmptyValue(O.Cost)) return Variant::Null();  // a room without a price: nothing to compare
       if (Any && VarToIntOrZero(CurrencyId) != O.CurrencyId) return Variant::Null();
       CurrencyId = Variant(O.CurrencyId);
-      Sum = Sum + Currency::FromRaw(O.Cost.AsCurrency().Value * Spin->value());
+      Sum = Sum + Currency::FromRaw(O.Cost.AsCurrency().Value * Rooms);
       Any = true;
     }
   return Any ? Variant(Sum) : Variant::Null();
@@ -1140,7 +1325,7 @@ bool TvkoAbodeReservationDialog::Book() {
   // The services the tourists take beside their rooms are priced with the offers too.
   if (UsesServicePrices()) {
     std::vector<std::pair<const TvkoOfferRow*, int32_t>> Lines;
-    for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+    for (int Row = 0; Row < OfferCount(); ++Row)
       if (const int32_t Rooms = RoomQuantity(Row); Rooms > 0) Lines.emplace_back(&Offers[size_t(Row)], Rooms);
     auto Places = std::make_unique<TvkoOrderPriceList>();
     AddPlaceServicePrices(*Places, Lines, [](int32_t ServiceId) {
@@ -1292,7 +1477,7 @@ TvkoAvoidConditionsParams TvkoAbodeReservationDialog::AvoidConditionsParams() {
   // confirmed make them preliminary.
   P.OnlyAddedOrder = FRecord.DocNumber != 0;
   P.Preliminary = FRecord.AfterStopSale || Services != nullptr;
-  for (int Row = 0; Row < gvMaster->rowCount() && size_t(Row) < Offers.size(); ++Row)
+  for (int Row = 0; Row < OfferCount(); ++Row)
     if (Offers[size_t(Row)].Confirm && RoomQuantity(Row) > 0) P.Preliminary = true;
   return P;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
 #include "orders/hotel/reservation/vkoOfferPriceDataList.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "runtime/pulMultiLanguage.h"
@@ -21,7 +23,13 @@ class QLabel;
 class TgarCustomDropDownEdit;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class TDataSource;
+class TgarDataGrid;
+class TgarGridColumn;
+class TgarGridDBTableView;
+class TpulClientDataSet;
+class TvkoAbodeReserveManager;
+class TvkoReservationVariantsData;
 class TvkcPromoActionPrecisePriceBox;
 class IvkoOrderBookTouristListEdit;
 struct TvkcPromoActionFilter;
@@ -163,7 +171,7 @@ void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& Booke
 void AddPlaceServicePrices(TvkoOrderPriceList& List, const std::vector<std::pair<const TvkoOfferRow*, int32_t>>& Lines,
                            const std::function<bool(int32_t ServiceId)>& IsIndividual);
 
-class TvkoAbodeReservationDialog : public QDialog {
+class TvkoAbodeReservationDialog : public QDialog, public IvkoAbodeReservationDialogOwner {
   Q_OBJECT
 public:
   TvkoAbodeReservationDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
@@ -180,7 +188,17 @@ public:
   QLabel* teTimeTill;
   QLabel* teDaysCount;
   QLabel* teAvailibleRoomQuantity;
-  QTableWidget* gvMaster;    // the offers of the stay: rooms chosen per offer
+  // The offers of the stay (the reservation variants, rooms chosen per offer in
+  // "gvMasterRoomQuantity") and, below an offer, its places: the common variants views over
+  // cdsACTOffer and dsPlace, whose records follow Offers one for one.
+  TgarDataGrid* AbodeReservationGrid;
+  TgarGridDBTableView* gvMaster;
+  TgarGridDBTableView* gvPlace;
+  TgarGridColumn* MasterColumn(const char* Name) const;
+  int32_t OfferCount() const { return int32_t(Offers.size()); }
+  // The text of an offer's cell, and where it is drawn (the view's viewport coordinates).
+  std::string MasterCellText(int32_t Row, const char* Column) const;
+  QRect MasterCellRect(int32_t Row, const char* Column) const;
   QLabel* lTourists;
   TvkoReservationTouristGrid* gvTourists;  // who travels
   QLabel* lTotal;
@@ -248,9 +266,24 @@ public:
   // an offer found again (the dialog searches its stay anew) is the same offer when its line is.
   TvkoOfferPriceDataList SearchPrices;
   double PriceTime = 0;
-  // The offers grid's columns: the cost, the search-time price written after it (shown only when a
-  // row's price changed), the rooms chosen.
-  static constexpr int CostColumn = 3, SearchPriceColumn = 4, RoomsColumn = 5;
+  // The offers grid's columns: the cost, the search-time price (shown only when a row's price
+  // changed), the rooms chosen.
+  static constexpr char CostColumn[] = "gvMasterPrices", SearchPriceColumn[] = "gvMasterOldPrices",
+                        RoomsColumn[] = "gvMasterRoomQuantity";
+  bool IsMasterColumnHidden(const char* Name) const;
+
+  // What the variants views ask of the dialog.
+  TvkoReservationVariantsData* GetReservationVariants() override;
+  TDataSource* GetOffersDataSource() override;
+  TDataSource* GetOfferPlacesDataSource() override;
+  TDataSource* GetOffersData() override;
+  TvkoAbodeReserveManager* GetReserveManager() override { return FReserveManager; }
+  void MakeReservation(const TvkoAbodeVariantReservation&) override {}
+  void GetGridInfo(TvkoReservationVariantsGridInfo& Info) override;
+  int32_t GetTouristsPerRoom() override;
+  void TourChanged(const Variant&) override {}
+  bool GetRequestMode() override { return false; }
+  bool ConfirmLeaveRequestMode(bool Value) override { return !Value; }
 
   // ---- the price-change hint over the cost ----
   // The mouse over gvMaster's viewport at P (viewport coordinates).
@@ -362,9 +395,14 @@ private:
   std::string QuietDocumentText();
   // The buyer the booking is for, else the session's environment.
   std::shared_ptr<IvkoEnvironment> BuyerEnvironment();
-  // A room quantity changed: services chosen for the rooms as they were are dropped when the user
-  // accepts it, else the quantity goes back.
-  void RoomQuantityChanged(QSpinBox* Spin, int Value);
+  // The offers and their places into the views' datasets, in the order of Offers.
+  void FillOfferDataSets();
+  // The most rooms a row's editor takes: what is left, more where the line books by request.
+  int32_t MaxRoomQuantity(int32_t Row) const;
+  std::unique_ptr<TpulClientDataSet> cdsACTOffer, dsPlace;
+  std::unique_ptr<TDataSource> cdsACTOfferDataSource, dsPlaceSource;
+  std::shared_ptr<TvkoReservationVariantsData> FVariants;
+  TvkoAbodeReserveManager* FReserveManager;
   bool FRestoringQuantity = false;
   bool FStaySearched = false;  // the offers are the stay's search, not given
   TvkoAbodeDetailsHintWindow* FHint = nullptr;

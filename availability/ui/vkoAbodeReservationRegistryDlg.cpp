@@ -158,7 +158,7 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   E->SetProfileListProvider([this](TvkcTouristProfileListArray& List) { GetTouristProfiles(List); });
   ChoiceChanged();
   E->BeforeTouristsChange = [this] { return DropServicesOnChange(); };
-  E->OnTourChanged = [this] { TourChanged(); };
+  E->OnTourChanged = [this] { EditorTourChanged(); };
   E->TourFilterBegin = Variant(TDateTime(Record.BeginDate)), E->TourFilterEnd = Variant(TDateTime(Record.EndDate));
   E->SetPeriod(Record.BeginDate, Record.EndDate, true);
   E->SetTouristCount(Record.Adults + int32_t(Record.ChildAges.size()));
@@ -189,7 +189,7 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   // A board booking starts on the offers.
   pcMain->setCurrentWidget(tsOffers);
   Main->insertWidget(0, pcMain, 1);
-  resize(760, 600);
+  resize(1000, 620);
   FSettingTour = false;
 }
 
@@ -222,7 +222,7 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
   Box().BoardParams().CommonInfo = E->GetCommonInfo();
 }
 
-void TvkoAbodeReservationRegistryDialog::TourChanged() {
+void TvkoAbodeReservationRegistryDialog::EditorTourChanged() {
   if (FSettingTour || !SetTourId(vkoOrderBookCommonLightEditBox->TourId())) return;
   // The services were ordered at the old tour's prices: kept, the offers are not priced again.
   if (!DropServicesOnChange()) return;

@@ -89,7 +89,7 @@ protected:
 private:
   // The user chose another tour: the stay is priced again for it, the rooms chosen kept; ordered
   // services are dropped first when the user accepts it, else nothing is priced again.
-  void TourChanged();
+  void EditorTourChanged();
   bool FSettingTour = false;
   bool FTourChosen = false;  // the user chose the tour: the stay's offers are that tour's
   std::function<void(TvkoAbodeReservationLoadBoxParams&)> FBuyerPrices;

@@ -104,7 +104,7 @@ TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotel
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
   int Rows = 0;
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-    Rows = D.gvMaster->rowCount();
+    Rows = D.OfferCount();
     D.SetRoomQuantity(0, 1);
     return D.Book();
   };

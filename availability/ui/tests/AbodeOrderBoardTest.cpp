@@ -78,7 +78,7 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
 
     int QuotaRows = 0, TouristRuns = 0, BookTourists = 0;
     Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-      QuotaRows = D.gvMaster->rowCount();
+      QuotaRows = D.OfferCount();
       // The rooms go into the open book: "Туристы..." edits its tourists.
       EXPECT_TRUE(D.bTourists->isVisibleTo(&D));
       TouristsEditDialogHook() = [&](TvkoOrderBookTouristsEditDialog& Dialog) {

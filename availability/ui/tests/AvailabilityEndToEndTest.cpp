@@ -225,7 +225,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     EXPECT_EQ(D.pcMain->currentWidget(), D.tsOffers) << "a board booking starts on the offers";
     EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
-    EXPECT_EQ(D.gvMaster->rowCount(), 1);
+    EXPECT_EQ(D.OfferCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
     // The footer: the set's breakfast is to be ordered for the whole stay (under the warning sign),
     // its no-seat ages and its special conditions.
@@ -280,7 +280,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     if (!SearchedTours.empty()) {
       EXPECT_EQ(VarToIntOrZero(SearchedTours[0]), FirstTour);
     }
-    EXPECT_EQ(D.gvMaster->rowCount(), 1);
+    EXPECT_EQ(D.OfferCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
     E->SelectTour(E->TourId());
     EXPECT_EQ(SearchedTours.size(), 1u);
@@ -328,7 +328,7 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_TRUE(D.ReloadNeeded);
     D.pcMain->setCurrentWidget(D.tsOffers);
     EXPECT_FALSE(D.ReloadNeeded);
-    EXPECT_EQ(D.gvMaster->rowCount(), 1);
+    EXPECT_EQ(D.OfferCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
     // "График платежей": the stand-in's schedule of the stay for the buyer, 30 % a month before the
     // check-in and everything two weeks before.
@@ -639,9 +639,9 @@ TEST(AvailabilityEndToEnd, TheOfferSearchBringsItsPortionsAndTheViewMergesThem) 
   int Dialogs = 0;
   View->RunDialog = [&](TvkoAbodeReservationDialog& D) {
     ++Dialogs;
-    EXPECT_GE(D.gvMaster->rowCount(), 1);
+    EXPECT_GE(D.OfferCount(), 1);
     EXPECT_NE(D.SearchPrices.Count(), 0);
-    EXPECT_TRUE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price did not change";
+    EXPECT_TRUE(D.IsMasterColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price did not change";
     return int(QDialog::Rejected);
   };
   EXPECT_FALSE(View->OpenOffer(0));
@@ -664,13 +664,13 @@ TEST(AvailabilityEndToEnd, AnOfferWhoseHotelAsksForTheTouristsDataWarnsOnTheHead
     auto* D = dynamic_cast<TvkoAbodeReservationRegistryDialog*>(&Base);
     EXPECT_NE(D, nullptr) << "no book is open: the dialog makes one";
     if (!D) return int(QDialog::Rejected);
-    EXPECT_GE(D->gvMaster->rowCount(), 1);
+    EXPECT_GE(D->OfferCount(), 1);
     D->pcMain->setCurrentWidget(D->tsOrderBookParams);
     D->show();
     QApplication::processEvents();
     // The offer opened comes with its room chosen: the warning stands while a room is.
     EXPECT_TRUE(D->lTouristProfiles->isVisible());
-    for (int Row = 0; Row < D->gvMaster->rowCount(); ++Row) D->SetRoomQuantity(Row, 0);
+    for (int Row = 0; Row < D->OfferCount(); ++Row) D->SetRoomQuantity(Row, 0);
     EXPECT_FALSE(D->lTouristProfiles->isVisible());
     D->SetRoomQuantity(0, 1);
     EXPECT_TRUE(D->lTouristProfiles->isVisible());
@@ -749,7 +749,7 @@ TEST(AvailabilityEndToEnd, APromoCodeUnderTheOffersPricesThemWithinItsActionAndT
     if (D->Offers.empty()) return int(QDialog::Rejected);
     EXPECT_TRUE(D->Offers[0].WithinPromoAction);
     EXPECT_EQ(D->Offers[0].Cost.AsCurrency(), Within);
-    EXPECT_FALSE(D->gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price found before shows";
+    EXPECT_FALSE(D->IsMasterColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn)) << "the price found before shows";
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(D, "AbodeReservationPromoPrices").empty());
     // Without a tour the server offers no action here: it is cleared and the stay priced without it.
@@ -1159,7 +1159,7 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     FillRegistryBook(D);
     int Row = 0;
-    while (Row < D.gvMaster->rowCount() && D.RoomQuantity(Row) == 0) ++Row;
+    while (Row < D.OfferCount() && D.RoomQuantity(Row) == 0) ++Row;
     EXPECT_EQ(D.RoomQuantity(Row), 1);
     std::vector<std::string> Said;
     bool WithTransfer = false;

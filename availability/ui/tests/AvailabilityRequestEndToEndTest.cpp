@@ -219,8 +219,8 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
   Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     EXPECT_EQ(D.windowTitle().toStdString().rfind("Стоимость и оформление заказа: ", 0), 0u);
-    EXPECT_GE(D.gvMaster->rowCount(), 1);
-    if (D.ChosenRooms() == 0 && D.gvMaster->rowCount() > 0) D.SetRoomQuantity(0, 1);
+    EXPECT_GE(D.OfferCount(), 1);
+    if (D.ChosenRooms() == 0 && D.OfferCount() > 0) D.SetRoomQuantity(0, 1);
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
     // The request's customer buys; he cannot be changed, and no services are ordered here.
     EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->GetCustomerKind() != ckNone);
@@ -257,7 +257,7 @@ TEST(AvailabilityRequestEndToEnd, APrivatePersonsRequestIsBookedForHimAsItsFixed
   bool Booked = false;
   Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-    if (D.ChosenRooms() == 0 && D.gvMaster->rowCount() > 0) D.SetRoomQuantity(0, 1);
+    if (D.ChosenRooms() == 0 && D.OfferCount() > 0) D.SetRoomQuantity(0, 1);
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
     TvkoOrderBookCustomerBox* Buyer = E->vkoOrderBookCustomerBox;
     EXPECT_NE(Buyer, nullptr);

@@ -515,7 +515,7 @@ TEST(LightEditor, APromoActionTheNewBuyerMayNotUseIsDroppedWithHisPrices) {
     ~TRestore() { FindPromoActionHook() = nullptr; }
   } Restore;
   D.LoadOffers();
-  ASSERT_GT(D.gvMaster->rowCount(), 0);
+  ASSERT_GT(D.OfferCount(), 0);
   D.vkcPromoActionPrecisePriceBox->SetPromoActionId(Variant(1));
   D.PromoInForce.PromoActionId = 1;
   TvkoOrderBookCustomerBox* Buyer = S.E->vkoOrderBookCustomerBox;
@@ -531,7 +531,7 @@ TEST(LightEditor, APromoActionTheNewBuyerMayNotUseIsDroppedWithHisPrices) {
   for (const Variant& Type : Asked) EXPECT_TRUE(VarSameValues(Type, AgencyType));
   EXPECT_TRUE(VarIsEmptyValue(D.vkcPromoActionPrecisePriceBox->GetPromoActionId()));
   EXPECT_EQ(D.PromoInForce.PromoActionId, 0);
-  EXPECT_GT(D.gvMaster->rowCount(), 0);
+  EXPECT_GT(D.OfferCount(), 0);
   FailUnansweredModalForms();
   EXPECT_TRUE(Said.empty()) << Said.front();
 }

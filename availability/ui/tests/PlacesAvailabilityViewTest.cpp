@@ -404,7 +404,7 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
     auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
     EXPECT_EQ(E->TouristCount(), 2);
-    EXPECT_GT(Dlg.gvMaster->rowCount(), 0) << "the stay's offers";
+    EXPECT_GT(Dlg.OfferCount(), 0) << "the stay's offers";
     if (Dlg.ChosenRooms() == 0) Dlg.SetRoomQuantity(0, 1);
     if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
@@ -751,7 +751,7 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     bool Booked = false;
     View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
       auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-      if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
+      if (Dlg.ChosenRooms() == 0 && Dlg.OfferCount() > 0) Dlg.SetRoomQuantity(0, 1);
       Booked = BookFromRegistryDialog(Dlg, Variant(11), Variant(2));
       return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
@@ -865,7 +865,7 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
     auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     EXPECT_FALSE(Dlg.Offers.empty());
     for (const TvkoOfferRow& O : Dlg.Offers) EXPECT_EQ(O.ReservationLine.substr(O.ReservationLine.rfind('|')), "|1") << O.ReservationLine;
-    if (Dlg.ChosenRooms() == 0 && Dlg.gvMaster->rowCount() > 0) Dlg.SetRoomQuantity(0, 1);
+    if (Dlg.ChosenRooms() == 0 && Dlg.OfferCount() > 0) Dlg.SetRoomQuantity(0, 1);
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
     if (VarIsEmptyValue(E->TourId()) && E->Tours.Count() > 0) E->SelectTour(Variant(E->Tours.Keys().front()));
     const Variant Point = E->TourPoints.Count() > 0 ? Variant(E->TourPoints.Keys().front()) : Variant::Null();

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <functional>
-#include <QTableWidget>
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include <QTest>
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
@@ -20,6 +22,7 @@
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/vkcTestLookup.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 
 namespace {
 
@@ -29,7 +32,10 @@ struct TSeaStarLookups {
                       {{"Id", ftInteger}, {"TownId", ftInteger}, {"ShortName", ftWideString}, {"Name_MultiLanguage", ftWideString}}};
   TTestLookup Categories{"cdsHotelRoomCategoryLookup", {{"Id", ftInteger}, {"HotelId", ftInteger}, {"RoomTypeId", ftInteger},
                                                         {"ShortName", ftWideString}, {"Name", ftWideString}}};
+  TTestLookup Currencies{"cdsCurrencyLookup",
+                         {{"Id", ftInteger}, {"DisplayDigitsAfterDecimal", ftInteger}, {"ShortName", ftWideString}, {"ISOCode", ftWideString}}};
   TSeaStarLookups() {
+    Currencies.Add({Variant(1), Variant(2), Variant("руб"), Variant("RUB")});
     Hotels.Add({Variant(int32_t(300)), Variant::Null(), Variant("Морская звезда"), Variant("Морская звезда")});
     Categories.Add({Variant(int32_t(31)), Variant(int32_t(300)), Variant::Null(), Variant("Стандарт"), Variant("Стандарт")});
   }
@@ -72,8 +78,8 @@ TEST(ReservationDialog, FreeRoomsAreOpenCountedOrToBeConfirmed) {
   TvkoAbodeReservationDialog D(Box, R);
   D.LoadOffers({O, OnRequest});
   EXPECT_EQ(D.teAvailibleRoomQuantity->text().toStdString(), "3(требует подтверждения)");
-  EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "3/?");
-  EXPECT_EQ(D.gvMaster->item(1, 2)->text().toStdString(), "?") << "an offer by request has no count";
+  EXPECT_EQ(D.MasterCellText(0, "gvMasterAvailQuantity"), "3/?");
+  EXPECT_EQ(D.MasterCellText(1, "gvMasterAvailQuantity"), "?") << "an offer by request has no count";
 }
 
 // Rooms of a partner block: the block is named in the header and its action is not chosen or priced
@@ -333,6 +339,82 @@ TEST(ReservationDialog, PriceTextsAreJoinedWithoutStraySeparators) {
   for (const Case& C : Cases) EXPECT_EQ(JoinPriceTexts(C.Parts), C.Text);
 }
 
+// The offers are the common variants views: a row per offer with its places below it, the rooms
+// typed into "Количество номеров" becoming the offer's reservation line (no more than the row
+// offers), and a change that would drop the ordered services asked about, kept when refused.
+TEST(ReservationDialog, TheOffersAreTheVariantsViewsAndTheRoomsTypedAreTheirLines) {
+  TSeaStarLookups Lookups;
+  TvkoReservationBoardLoadBox Box;
+  Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  R.HotelId = Variant(300), R.RoomCategoryId = Variant(31);
+  auto Offer = [](int32_t Id, int32_t Quantity, int64_t Cost) {
+    TvkoOfferRow O;
+    O.Id = Id, O.HotelId = 300, O.RoomCategoryId = 31, O.CurrencyId = 1, O.Quantity = Quantity, O.Nights = 7;
+    O.Cost = Variant(Currency::FromInt(Cost)), O.QuotaName = "Лето";
+    for (int Adult = 0; Adult < 2; ++Adult) {
+      TvkoOfferPlace P;
+      P.TouristTypeId = 1, P.Quantity = 1, P.AverageCost = Variant(Currency::FromInt(Cost / 14));
+      O.Places.push_back(P);
+    }
+    return O;
+  };
+  TvkoAbodeReservationDialog D(Box, R);
+  D.LoadOffers({Offer(1, 3, 37800), Offer(2, 1, 50000)});
+  TgarGridDBDataController* M = D.gvMaster->DataController();
+  ASSERT_EQ(M->RecordCount(), 2);
+  EXPECT_EQ(D.MasterCellText(0, "gvMasterAvailQuantity"), "3");
+  EXPECT_EQ(D.MasterCellText(0, "gvMasterOrderAmount"), "7");
+  EXPECT_EQ(D.MasterCellText(1, "gvMasterHotelQuotaName"), "Лето");
+  EXPECT_EQ(D.MasterCellText(0, TvkoAbodeReservationDialog::CostColumn),
+            FormatMoneyText(Variant(Currency::FromInt(37800)), Variant(1), true, false));
+  EXPECT_EQ(D.MasterCellText(0, TvkoAbodeReservationDialog::RoomsColumn), "") << "two offers: none chosen yet";
+  // Typed as the cell's editor gives it: the line follows; beyond what is left, what is left.
+  auto Type = [&](int Row, int Rooms) {
+    return M->setData(M->IndexOfRecord(Row, M->IndexOfColumn(D.MasterColumn(TvkoAbodeReservationDialog::RoomsColumn))),
+                      QVariant::fromValue(Variant(Rooms)), TgarGridDBDataController::ValueRole);
+  };
+  Type(0, 2);
+  Type(1, 4);
+  EXPECT_EQ(D.RoomQuantity(0), 2);
+  EXPECT_EQ(D.RoomQuantity(1), 1);
+  EXPECT_EQ(D.ChosenRooms(), 3);
+  ASSERT_NE(D.GetReserveManager(), nullptr);
+  EXPECT_EQ(D.GetReserveManager()->TotalQuantity(), 3);
+  EXPECT_NE(D.lTotal->text().toStdString().find("номеров: 3"), std::string::npos) << D.lTotal->text().toStdString();
+  Variant Currency_ = Variant::Null();
+  EXPECT_EQ(D.ChosenCost(Currency_).AsCurrency(), Currency::FromInt(2 * 37800 + 50000));
+  // Services ordered for these rooms: a change asks first; kept, the rooms stay as they were.
+  std::vector<std::string> Asked;
+  bool Accept = false;
+  D.Confirm = [&](const std::string& Q) {
+    Asked.push_back(Q);
+    return Accept;
+  };
+  D.Services = std::make_unique<TvkoAdditionalServicesLoad>([](TgarClientDataSet&) {});
+  Type(0, 1);
+  EXPECT_EQ(Asked, std::vector<std::string>{"Заказанные услуги будут отменены. Принять изменения?"});
+  EXPECT_EQ(D.RoomQuantity(0), 2);
+  EXPECT_EQ(D.GetReserveManager()->TotalQuantity(), 3);
+  Accept = true;
+  Type(0, 1);
+  EXPECT_EQ(D.Services, nullptr);
+  EXPECT_EQ(D.RoomQuantity(0), 1);
+  EXPECT_EQ(D.ChosenRooms(), 2);
+  // The places of an offer below it.
+  D.gvMaster->ExpandMasterRecord(0, true);
+  D.resize(1120, 600);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(D.gvMaster->IsMasterRecordExpanded(0));
+  EXPECT_FALSE(RenderWidgetToPng(&D, "ReservationDialogVariants").empty());
+  // New offers: the rooms of the old ones go with their lines.
+  D.LoadOffers({Offer(3, 2, 41000), Offer(4, 2, 42000)});
+  EXPECT_EQ(D.ChosenRooms(), 0);
+  EXPECT_EQ(D.GetReserveManager()->Count(), 0);
+}
+
 TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
   TvkoReservationBoardLoadBox Box;
   Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
@@ -460,14 +542,15 @@ TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedF
   // Found at 37 800 and 50 000; now the standard room costs 39 900, the suite the same.
   D.SetSearchPrices({Offer(11, "L1", 37800), Offer(12, "L2", 50000)}, 46500.25);
   D.LoadOffers({Offer(1, "L1", 39900), Offer(2, "L2", 50000)});
-  EXPECT_FALSE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
-  EXPECT_EQ(D.gvMaster->item(0, TvkoAbodeReservationDialog::SearchPriceColumn)->text().toStdString(), "37800.00");
+  EXPECT_FALSE(D.IsMasterColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
+  EXPECT_EQ(D.MasterCellText(0, TvkoAbodeReservationDialog::SearchPriceColumn),
+            FormatMoneyText(Variant(Currency::FromInt(37800)), Variant(1), true, false));
   D.resize(760, 520);
   D.show();
   QApplication::processEvents();
-  const QRect Cost0 = D.gvMaster->visualRect(D.gvMaster->model()->index(0, TvkoAbodeReservationDialog::CostColumn));
-  const QRect Cost1 = D.gvMaster->visualRect(D.gvMaster->model()->index(1, TvkoAbodeReservationDialog::CostColumn));
-  const QRect Name0 = D.gvMaster->visualRect(D.gvMaster->model()->index(0, 0));
+  const QRect Cost0 = D.MasterCellRect(0, TvkoAbodeReservationDialog::CostColumn);
+  const QRect Cost1 = D.MasterCellRect(1, TvkoAbodeReservationDialog::CostColumn);
+  const QRect Name0 = D.MasterCellRect(0, "gvMasterAvailQuantity");
   // The unchanged suite hints nothing.
   D.MasterMouseMoved(Cost1.center());
   EXPECT_FALSE(D.HintShown);
@@ -510,5 +593,5 @@ TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedF
   EXPECT_FALSE(D.HintShown) << "the link hides the hint";
   // Prices that did not change keep the search price's column hidden.
   D.LoadOffers({Offer(2, "L2", 50000)});
-  EXPECT_TRUE(D.gvMaster->isColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
+  EXPECT_TRUE(D.IsMasterColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
 }

@@ -125,8 +125,6 @@ int TvkoAbodeReserveManager::SetLineQuantity(int32_t Data, const Variant& BeginD
       FLines.clear();
       FPendingController = DataController;
       FPendingItemIndex = QuantityItemIndex;
-      FPendingKey = Key;
-      FPendingQuantity = Variant(Quantity);
       const TNotifyMethod Clear = TNotifyMethod::Of(this, &TvkoAbodeReserveManager::ClearOtherQuantities);
       // One clear is enough: it works on the latest pending values.
       CancelPostponedMethodCall(Clear);
@@ -207,16 +205,17 @@ void TvkoAbodeReserveManager::PostponeClearAllQuantities(TgarGridDBDataControlle
 void TvkoAbodeReserveManager::ClearOtherQuantities(QObject*) {
   TgarGridDBDataController* C = FPendingController;
   const int Item = FPendingItemIndex;
-  const int64_t Key = FPendingKey;
-  const Variant Quantity = FPendingQuantity;
   ForgetPendingClear();
   if (!ValidItem(C, Item)) return;
   TField* IdField = C->DataSet() ? C->DataSet()->FindField("Id") : nullptr;
   TColumnUpdate Update(C, Item);
+  // The grid shows the lines as they are when the loop turns: rooms typed or taken back since the
+  // clear was queued count, not those of the line that queued it.
   for (int R = 0; R < C->RecordCount(); ++R) {
     const Variant Id = C->GetFieldValue(R, IdField);
-    if (VarIsNumeric(Id) && VarToInt64OrZero(Id) == Key)
-      SetReserveGridValue(C, R, Item, Quantity);
+    const int Line = VarIsNumeric(Id) ? IndexOf(VarToInt64OrZero(Id)) : -1;
+    if (Line >= 0 && FLines[size_t(Line)].DataController == C)
+      SetReserveGridValue(C, R, Item, Variant(FLines[size_t(Line)].Quantity));
     else if (!VarIsEmptyValue(GetReserveGridValue(C, R, Item)))
       SetReserveGridValue(C, R, Item, Variant::Null());
   }
@@ -225,6 +224,4 @@ void TvkoAbodeReserveManager::ClearOtherQuantities(QObject*) {
 void TvkoAbodeReserveManager::ForgetPendingClear() {
   FPendingController = nullptr;
   FPendingItemIndex = -1;
-  FPendingKey = 0;
-  FPendingQuantity = Variant::Null();
 }

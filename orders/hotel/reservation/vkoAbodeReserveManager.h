@@ -121,8 +121,6 @@ private:
   Variant FBlockId, FHotelQuotaId, FOrderAmount, FBeginDateExact, FTourId, FTourPointId;
   QPointer<TgarGridDBDataController> FPendingController;
   int FPendingItemIndex = -1;
-  int64_t FPendingKey = 0;
-  Variant FPendingQuantity;
   bool FRequestMode = false;
   TvkoToClearDataControllerAllQuantitiesInfo* FClearAllInfo;
 };

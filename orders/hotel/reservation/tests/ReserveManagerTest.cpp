@@ -134,6 +134,21 @@ TEST_F(TReserveGrid, AnotherContextLeavesOnlyTheNewLineAndClearsTheOtherQuantiti
   EXPECT_EQ(VarToIntOrZero(Manager->TourPointId()), 1);
 }
 
+// Rooms typed again within the new stay before the loop turns are what the queued clear leaves:
+// the line taken back is cleared, the one typed since kept.
+TEST_F(TReserveGrid, TheQueuedClearShowsTheLinesAsTheyAreWhenItRuns) {
+  Enter(0, 1);
+  RunPostponedCalls();
+  const TStay Other{.Quota = 7};
+  Enter(1, 2, Other);
+  Enter(1, 0, Other);
+  Enter(2, 3, Other);
+  EXPECT_TRUE(Manager->ClearPending());
+  RunPostponedCalls();
+  EXPECT_EQ(LinesText(), "13:3");
+  EXPECT_EQ(RoomsText(), "- - 3");
+}
+
 TEST_F(TReserveGrid, ARefusalOrANoughtChangesNothingButAnswersMinusOne) {
   Enter(0, 2);
   Changes.clear();
