@@ -786,10 +786,10 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     ++Dialogs;
     EXPECT_NE(D.windowTitle().toStdString().find("Стоимость и оформление заказа: "), std::string::npos);
-    EXPECT_EQ(D.gvMaster->rowCount(), 4);  // two timetables × two placings of the standard room
-    EXPECT_EQ(D.gvMaster->item(0, 1)->text().toStdString().rfind("Квота сезона", 0), 0u);
-    EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "5");
-    EXPECT_EQ(D.gvMaster->item(0, 3)->text().toStdString(), "Из квоты");
+    EXPECT_EQ(D.OfferCount(), 4);  // two timetables × two placings of the standard room
+    EXPECT_EQ(D.MasterCellText(0, "gvMasterHotelQuotaName").rfind("Квота сезона", 0), 0u);
+    EXPECT_EQ(D.MasterCellText(0, "gvMasterAvailQuantity"), "5");
+    EXPECT_EQ(D.MasterCellText(0, "gvMasterReservationKind"), "Из квоты");
     EXPECT_FALSE(D.gvTourists->isVisible()) << "the book's tourists are seated after the booking";
     EXPECT_EQ(D.RoomQuantity(0), 1) << "one room on the first line to start with";
     D.SetRoomQuantity(0, 9);
@@ -979,8 +979,8 @@ TEST_F(TAbodeBoxTest, RoomsBeyondWhatIsLeftAreBookedByRequest) {
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(13))), true);
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-    EXPECT_EQ(D.gvMaster->item(0, 2)->text().toStdString(), "0");
-    EXPECT_EQ(D.gvMaster->item(0, 3)->text().toStdString(), "Из квоты, сверх — по запросу");
+    EXPECT_EQ(D.MasterCellText(0, "gvMasterAvailQuantity"), "0");
+    EXPECT_EQ(D.MasterCellText(0, "gvMasterReservationKind"), "Из квоты, сверх — по запросу");
     EXPECT_EQ(D.RoomQuantity(0), 1) << "rooms by request may be asked for where none is left";
     return D.Book();
   };
