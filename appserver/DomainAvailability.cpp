@@ -1836,7 +1836,8 @@ Variant DocumentReserve(TAppServerCall& C) {
   const TBookingResult R =
       BookDocument(C, TextArg(C.Args[9]), VarToBoolOrFalse(C.Args[10]), VarToBoolOrFalse(C.Args[11]),
                    Preview ? TBookingWrite::Preview : TBookingWrite::Store, 1);
-  C.Args[13] = Variant(R.Code);
+  // A document priced or booked answers 1; a refusal its negative code.
+  C.Args[13] = Variant(R.Code < 0 ? R.Code : 1);
   C.Args[14] = R.BookId;
   C.Args[15] = Null();
   C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);

@@ -758,7 +758,7 @@ TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   const std::u16string Text = Utf8ToWide(Document(Line));
   const int32_t Before = FreeOn(U, June5);
   auto P = Reserve(U, Text, true);
-  EXPECT_EQ(VarToIntOrZero(P[13]), 0);
+  EXPECT_EQ(VarToIntOrZero(P[13]), 1);
   EXPECT_TRUE(VarIsEmptyValue(P[14]));
   EXPECT_EQ(Rows(P[16]), 1);
   EXPECT_EQ(FreeOn(U, June5), Before);  // a preview holds nothing
@@ -1412,7 +1412,7 @@ TEST(Availability, TheAccommodationServicesOrderedWithTheRoomsAreStoredInTheirOr
   EXPECT_THROW(Book("<ServiceReservation Amount=\"1\"/>"), std::exception) << "a service without its key";
   // The parking per room and the resort fee of the first tourist.
   auto B = Book(Service("S|72|7|11|46543|7", "") + Service("S|75|7|11|46543|7", Fee));
-  ASSERT_EQ(VarToIntOrZero(B[13]), 0);
+  ASSERT_EQ(VarToIntOrZero(B[13]), 1);
   const int32_t BookId = VarToIntOrZero(B[14]);
   ASSERT_GT(BookId, 0);
   EXPECT_EQ(FreeOn(U, June5), Before - 1);
@@ -1453,7 +1453,7 @@ TEST(Availability, ATourServiceOrderedWithTheRoomsBecomesAServiceOrderOfTheBook)
   EXPECT_EQ(VarToIntOrZero(Book("A|3|46543|46551", "10")[13]), -3);
   // Tour 10's medical insurance for both tourists, for the week.
   auto B = Book("A|3|46543|46550", "10");
-  ASSERT_EQ(VarToIntOrZero(B[13]), 0);
+  ASSERT_EQ(VarToIntOrZero(B[13]), 1);
   const int32_t BookId = VarToIntOrZero(B[14]);
   ASSERT_GT(BookId, 0);
   TAppServerDatabase& Db = S.Server->Database();
@@ -1527,7 +1527,7 @@ TEST(Availability, ATransferChosenWithTheRoomsBecomesATransferOrderOfTheBook) {
                "<TripInfo><TextTripInfo><MLText Lang=\"RUS\" Text=\"Терминал B\"/></TextTripInfo></TripInfo>") +
           Transfer(Key(601, 1, 1, 1, Departure), "2027-06-12T10:00:00.000",
                    "<TouristList><Tourist TouristID=\"t2\"/></TouristList>"));
-  ASSERT_EQ(VarToIntOrZero(B[13]), 0);
+  ASSERT_EQ(VarToIntOrZero(B[13]), 1);
   const int32_t BookId = VarToIntOrZero(B[14]);
   ASSERT_GT(BookId, 0);
   TAppServerDatabase& Db = S.Server->Database();

@@ -22,6 +22,9 @@
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "orders/model/vkoReferenceBookItems.h"
+#include "tourism/common/vkoBookingBuyer.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace PA = protAvailability;
 namespace AvailField = protAvailability::Field;
@@ -106,12 +109,11 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
   if (GeneratedTourists) ReservationText = ReservationDocumentText(Doc);
   gvTourists->SetDocumentTourists(Tourists);
   // The preview: what the server would book, nothing held.
-  std::vector<Variant> A = {Variant(), Variant(ReservationKind), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                            Variant(0), Variant(0), Variant(Utf8ToWide(ReservationText)), Variant(false), Variant(false),
-                            Variant(true), Variant(0), Variant(), Variant(), Variant(), Variant()};
+  std::vector<Variant> A = ReserveArgs(ReservationText, true);
   Call(PA::DocumentReserve, A);
-  if (VarToIntOrZero(A[13]) < 0 || VarIsEmptyValue(A[16])) {
-    ShowError("Бронирование невозможно: сервер не нашёл заказов документа (код " + std::to_string(VarToIntOrZero(A[13])) + ")");
+  if (!CheckBookingResult(VarToIntOrZero(A[13]))) return false;
+  if (VarIsEmptyValue(A[16])) {
+    ShowError(ReservationDataNoOrdersText);
     return false;
   }
   FOrders = A[16];
@@ -164,18 +166,39 @@ bool TvkoAbodeReservationRegistryClipboardDialog::Book() {
     ShowError(ReservationDataNoOrdersText);
     return false;
   }
-  std::vector<Variant> A = {Variant(), Variant(ReservationKind), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
-                            Variant(0), Variant(0), Variant(Utf8ToWide(Text)), Variant(false), Variant(false), Variant(false),
-                            Variant(0), Variant(), Variant(), Variant(), Variant()};
+  std::vector<Variant> A = ReserveArgs(Text, false);
   Call(PA::DocumentReserve, A);
-  const int32_t Code = VarToIntOrZero(A[13]);
-  if (Code < 0 || VarIsEmptyValue(A[14])) {
-    ShowError("Бронирование отклонено сервером (код " + std::to_string(Code) + ")");
+  if (!CheckBookingResult(VarToIntOrZero(A[13]))) return false;
+  if (VarIsEmptyValue(A[14])) {
+    ShowError(BookingNotSavedText);
     return false;
   }
   OrderBookId = A[14];
   CanClose = true;
   return true;
+}
+
+bool TvkoAbodeReservationRegistryClipboardDialog::CheckBookingResult(int32_t Code) {
+  if (Code >= 1 && Code <= 3) return true;
+  const char* Text = Code == 8                             ? "Турист по возрасту не может быть выбран на данное место."
+                     : Code == 9                           ? "Недостаточно бронируемого ресурса"
+                     : Code == -23                         ? "Неверный возраст туриста"
+                     : Code == -16 || Code == -63 || Code == -64 ? "Несоответствие типов туристов варианту размещения"
+                                                                 : BookingFailedText;
+  ShowError(Text);
+  return false;
+}
+
+std::vector<Variant> TvkoAbodeReservationRegistryClipboardDialog::ReserveArgs(const std::string& Text, bool PreviewOnly) const {
+  std::shared_ptr<IvkoEnvironment> E = GetVkoEnvironment();
+  std::vector<Variant> A = BookingBuyerArgs(E.get());
+  A.insert(A.begin() + 1, Variant(ReservationKind));
+  const bool Agency = GetApplicationEnvironmentKind() == 1;
+  auto Right = [Agency](const char* Object) { return !Agency && HasVkoReferenceBookPrivilege(Object, 1); };
+  A.insert(A.end(), {Variant(E ? E->GetCustomerType() : 0), Variant(Utf8ToWide(Text)), Variant(Right("asoOrderBookStopSalseOrder")),
+                     Variant(Right("asoOrderBookExpiredOrder")), Variant(PreviewOnly), Variant(0), Variant(), Variant(), Variant(),
+                     Variant()});
+  return A;
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::reject() {

@@ -18,6 +18,9 @@ class QTableWidget;
 class TvkoReservationTouristGrid;
 struct TprotCall;
 
+inline constexpr char BookingFailedText[] = "Неудачное бронирование";
+inline constexpr char BookingNotSavedText[] = "Операция бронирования завершилась неудачно. Ошибка при сохранении заявки";
+
 class TvkoAbodeReservationRegistryClipboardDialog : public QDialog {
   Q_OBJECT
 public:
@@ -45,6 +48,14 @@ public:
   // The kept orders with the tourists as edited; false when the server refused.
   bool Book();
   void reject() override;
+
+  // Whether the server's answer to a booking or its preview lets the dialog go on: codes 1, 2 and 3
+  // do; any other shows its error.
+  static bool CheckBookingResult(int32_t Code);
+  // The arguments of the document's booking (call 348) for the session's buyer: the employee and
+  // contracts of its environment, the customer type, and the stop-sale and past-dates options of the
+  // user's rights (never in the agency edition).
+  std::vector<Variant> ReserveArgs(const std::string& Text, bool PreviewOnly) const;
 
 private:
   void Call(const TprotCall& C, std::vector<Variant>& Args);

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+#include "protocol/protDescriptors.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
@@ -594,4 +596,72 @@ TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedF
   // Prices that did not change keep the search price's column hidden.
   D.LoadOffers({Offer(2, "L2", 50000)});
   EXPECT_TRUE(D.IsMasterColumnHidden(TvkoAbodeReservationDialog::SearchPriceColumn));
+}
+
+// A pasted document's preview and booking go on only for the server's codes 1, 2 and 3; any other
+// code is told by its message, and a booking that names no order book is told as not saved.
+TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  const struct {
+    int32_t Code;
+    const char* Text;  // nullptr: goes on
+  } Cases[] = {{1, nullptr},
+               {2, nullptr},
+               {3, nullptr},
+               {0, "Неудачное бронирование"},
+               {8, "Турист по возрасту не может быть выбран на данное место."},
+               {9, "Недостаточно бронируемого ресурса"},
+               {-23, "Неверный возраст туриста"},
+               {-16, "Несоответствие типов туристов варианту размещения"},
+               {-63, "Несоответствие типов туристов варианту размещения"},
+               {-64, "Несоответствие типов туристов варианту размещения"},
+               {-3, "Неудачное бронирование"}};
+  for (const auto& C : Cases) {
+    Said.clear();
+    EXPECT_EQ(TvkoAbodeReservationRegistryClipboardDialog::CheckBookingResult(C.Code), C.Text == nullptr) << C.Code;
+    // The message box ends a sentence with its full stop.
+    EXPECT_EQ(Said, C.Text ? std::vector<std::string>{std::string(C.Text) + (std::string(C.Text).back() == '.' ? "" : ".")}
+                           : std::vector<std::string>{})
+        << C.Code;
+  }
+  // The server: a preview of one hotel order, then a booking that names no book.
+  TvkoAbodeReservationRegistryClipboardDialog D;
+  int32_t Code = 0;
+  std::vector<std::vector<Variant>> Calls;
+  D.CallServer = [&](const TprotCall& Call, std::vector<Variant>& A) {
+    Calls.push_back(A);
+    if (Call.DispID != 348) return;
+    A[13] = Variant(Code);
+    TpulClientDataSet Orders;
+    for (const char* F : {"HotelName", "RoomCategoryName"}) Orders.FieldDefs().Add(F, ftString, 40);
+    for (const char* F : {"BeginDate", "EndDate"}) Orders.FieldDefs().Add(F, ftDateTime);
+    Orders.FieldDefs().Add("RoomCount", ftInteger);
+    Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
+    Orders.CreateDataSet();
+    Orders.Append();
+    Orders.FieldByName("HotelName")->SetAsString("Морская звезда");
+    Orders.FieldByName("RoomCount")->SetAsInteger(1);
+    Orders.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromInt(37800)));
+    Orders.Post();
+    A[16] = Orders.Data();
+  };
+  const std::string Text =
+      "<ReservationData><ReservationList><Reservation ReservationLine=\"A|1\"/></ReservationList>"
+      "<TouristList><Tourist TouristID=\"t1\"><FullName><MLText Lang=\"RUS\" Text=\"Иванов\"/></FullName></Tourist></TouristList>"
+      "</ReservationData>";
+  Said.clear();
+  EXPECT_FALSE(D.LoadReservationText(Text)) << "code 0 books nothing";
+  EXPECT_EQ(Said, std::vector<std::string>{"Неудачное бронирование."});
+  Code = 1;
+  Said.clear();
+  ASSERT_TRUE(D.LoadReservationText(Text)) << ::testing::PrintToString(Said);
+  const std::vector<Variant>& Preview = Calls.back();
+  ASSERT_EQ(Preview.size(), 18u);
+  EXPECT_EQ(VarToIntOrZero(Preview[1]), 1) << "a hotel document";
+  EXPECT_TRUE(VarToBoolOrFalse(Preview[12])) << "a preview";
+  EXPECT_FALSE(D.Book());
+  EXPECT_EQ(Said, std::vector<std::string>{std::string(BookingNotSavedText) + "."});
+  EXPECT_FALSE(VarToBoolOrFalse(Calls.back()[12])) << "the booking itself";
+  FailUnansweredModalForms();
 }
