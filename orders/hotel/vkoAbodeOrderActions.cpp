@@ -16,6 +16,7 @@
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoFieldShortcuts.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulVariants.h"
@@ -156,12 +157,12 @@ bool TvkoOrderBookAbodeOrderEditBox::PlaceCellEditable(const std::string& Field,
     bool PacketConfirmed = false, Seen = false;
     if (TpulCustomDataFrame* Packets = PacketFrame(); Packets && VarSameValues(Value(BookField::Id), ValueOf(D, BookField::Id)))
       if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet()); P && P->Active()) {
-        TpulClientDataSet Clone;
-        Clone.CloneCursor(P, true);
-        for (Clone.First(); !Clone.Eof() && !Seen; Clone.Next())
-          if (!Flag(&Clone, BookField::IsAvoided)) {
+        // The place's own packets: a reset clone would walk those of every place.
+        TvkoClone Clone(*P);
+        for (Clone->First(); !Clone->Eof() && !Seen; Clone->Next())
+          if (!Flag(Clone.get(), BookField::IsAvoided)) {
             Seen = true;
-            TField* C = Clone.FindField(BookField::IsConfirmed);
+            TField* C = Clone->FindField(BookField::IsConfirmed);
             PacketConfirmed = C && VarToBoolDef(C->OldValue(), false);
           }
       }

@@ -339,6 +339,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
     L.Supplier->Editing = SupplierRight && RowAnnulled;
   }
   UpdateLineColumns();
+  UpdateTouristServiceLevel();
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::BookHasCustomer() {

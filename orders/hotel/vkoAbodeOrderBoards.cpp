@@ -22,6 +22,7 @@
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoAbodeOrderHelpers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
@@ -210,8 +211,9 @@ void TvkoOrderBookAbodeOrderEditBox::CopyRoom(TvkcAbodeLoadBoxParams& Params, Tg
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   auto* R = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
   if (!R) return;
-  TpulClientDataSet Clone;
-  Clone.CloneCursor(R, true);
+  // The order's own rooms: a reset clone would walk the rooms of every order of the book.
+  TvkoClone OrderRooms(*R);
+  TDataSet& Clone = *OrderRooms;
   auto* PlaceRows = dynamic_cast<TDataSetField*>(RoomsData.FindField("PlaceDataSet"));
   TDataSet* PlaceData = PlaceRows ? PlaceRows->NestedDataSet() : nullptr;
   int32_t Position = 0;
@@ -310,9 +312,9 @@ void TvkoOrderBookAbodeOrderEditBox::FillBoardData(int32_t Kind, TvkcAbodeLoadBo
   if (Kind == bkTouristServices)
     if (TpulCustomDataFrame* F = PacketFrame(); F && F->GetDataSet()->Active())
       if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet())) {
-        TpulClientDataSet Clone;
-        Clone.CloneCursor(P, true);
-        Packets = AbodePacketRuns(Clone);
+        // The place's own packets (a reset clone would walk those of every place).
+        TvkoClone Clone(*P);
+        Packets = AbodePacketRuns(*Clone);
       }
   L.FillServiceAvailabilityBoard(Params.HotelSetId, Begin, End, Cells, Lines, Params.RoomCategoryId,
                                  Params.RoomPlacingId, Params.TouristTypeId, Packets);
@@ -323,8 +325,9 @@ void TvkoOrderBookAbodeOrderEditBox::PrepareBoardSelection(int32_t Kind, TgarCus
   TpulCustomDataFrame* F = Kind == bkPackets ? PacketFrame() : Kind == bkTouristServices ? TouristServiceFrame() : RoomServiceFrame();
   auto* Lines = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
   if (!Lines || !Lines->Active()) return;
-  TpulClientDataSet Clone;
-  Clone.CloneCursor(Lines, true);
+  // The level's own lines (a reset clone would walk those of every place or room).
+  TvkoClone Own(*Lines);
+  TDataSet& Clone = *Own;
   for (Clone.First(); !Clone.Eof(); Clone.Next()) {
     if (VarToBoolDef(ValueOf(&Clone, BookField::IsAvoided), false)) continue;
     // Lines of a packet and non-standard services never go to a board.

@@ -57,6 +57,8 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "controls/grid/garLookupStyles.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcWebLinkEdit.h"
 #include "orders/boxes/vkoFrameProviderHelper.h"
@@ -389,6 +391,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   DisplayBy(PlaceKind, BookField::IsAdditional, [](const Variant& V) {
     return VarIsEmptyValue(V) ? std::string("(Без места)") : V.AsBoolean() ? std::string("Дополнительное") : std::string("Основное");
   });
+  // A tourist without a seat reads so whatever the field holds.
+  PlaceKind->OnGetDisplayText = [Text = PlaceKind->OnGetDisplayText](const TgarGridDBDataController* Ctl, int R) {
+    return VarToIntDef(GridFieldValue(Ctl, R, BookField::TouristTypeId), 0) == 2 ? std::string("(Без места)") : Text(Ctl, R);
+  };
   auto* PlaceKinds = new TgarImageComboBoxProperties(this);
   PlaceKinds->Items() = {{Variant(false), "Основное"}, {Variant(true), "Дополнительное"}};
   PlaceKind->Properties = PlaceKinds;
@@ -396,10 +402,17 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   DisplayBy(PlaceType, BookField::TouristTypeId,
             [](const Variant& V) { return LookupName("cdsTouristTypeLookup", V, LookupField::Name_MultiLanguage); });
   FTouristTypeSource = std::make_unique<TDataSource>();
-  auto* PlaceTypes = new TvkcLookupComboBoxProperties(this);
+  // The box's own item over the tourist types: a place without a seat lists its own type alone.
+  auto* PlaceTypeItem = new TvkcEditRepositoryLookupComboBoxItem(this);
+  PlaceTypeItem->setObjectName(QStringLiteral("erPlaceTouristTypeLookup"));
+  TvkcLookupComboBoxProperties* PlaceTypes = PlaceTypeItem->GetProperties();
   PlaceTypes->SetListSource(FTouristTypeSource.get());
   PlaceTypes->SetKeyFieldNames("Id");
   PlaceTypes->SetListFieldNames("Name_multilanguage");
+  RegisterLookupItemFilter(PlaceTypeItem, [this](const TgarCustomEdit*, const TgarGridDBDataController* List, int Record) {
+    TField* F = List->DataSet() ? List->DataSet()->FindField("Id") : nullptr;
+    return F && PlaceTouristTypeOffered(List->GetFieldValue(Record, F));
+  });
   PlaceType->Properties = PlaceTypes;
   DisplayBy(Column(gbvVko_abodeordertourist, BookField::TouristId, "Турист", 150), BookField::TouristId,
             [this](const Variant& V) { return TouristName(V); });
@@ -642,9 +655,37 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Split->addWidget(Upper);
   auto* Lower = new QSplitter(Qt::Horizontal, Split);
   Lower->addWidget(gbvVko_abodeordertourist);
-  for (QWidget* Lines : {Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bDeletePacket, bAvoidPacket}),
-                         Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice,
-                               {bTouristServices, bTouristNonstandardService, bDeleteTouristService, bAvoidTouristService})}) {
+  QWidget* TouristLines = Level(Lower, "Услуги туриста", gbvVko_abodeordertouristservice,
+                                {bTouristServices, bTouristNonstandardService, bDeleteTouristService, bAvoidTouristService});
+  // A place that is not its tourist's main one carries no services: a view of one row says so.
+  FEmptyRows = std::make_unique<TpulClientDataSet>();
+  FEmptyRows->FieldDefs().Add("Description", ftString, 100);
+  FEmptyRows->CreateDataSet();
+  FEmptyRows->Append();
+  FEmptyRows->Post();
+  FEmptySource = std::make_unique<TDataSource>();
+  FEmptySource->SetDataSet(FEmptyRows.get());
+  gvEmpty = new TgarGridDBTableView(TouristLines);
+  gvEmpty->setObjectName("gvEmpty");
+  gvEmpty->OptionsData.Editing = false;
+  gvEmpty->OptionsData.Inserting = false;
+  gvEmpty->OptionsData.Deleting = false;
+  gvEmptyDescription = gvEmpty->AddColumn("Description", "gvEmptyDescription");
+  gvEmptyDescription->Caption = "Услуги туриста";
+  gvEmptyDescription->Editing = false;
+  gvEmptyDescription->Alignment = int(Qt::AlignCenter);
+  gvEmptyDescription->OnGetDisplayText = [](const TgarGridDBDataController*, int) {
+    return std::string("Услуги туриста определены только для главного места");
+  };
+  gvEmpty->DataController()->SetDataSource(FEmptySource.get());
+  // The one column takes the view's width; its hint reads the whole text where the view is narrower.
+  gvEmpty->header()->setStretchLastSection(true);
+  gvEmptyDescription->OnGetHint = [](const TgarGridDBDataController*, int) {
+    return std::string("Услуги туриста определены только для главного места");
+  };
+  if (auto* Box = dynamic_cast<QBoxLayout*>(TouristLines->layout())) Box->addWidget(gvEmpty, 1);
+  gvEmpty->hide();
+  for (QWidget* Lines : {Level(Lower, "Пакеты", gbvVko_abodeorderpacket, {bPackets, bDeletePacket, bAvoidPacket}), TouristLines}) {
     // The two levels share what the places leave, whatever their commands would ask for.
     Lines->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Lower->addWidget(Lines);
@@ -883,6 +924,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
     V->DataController()->ProviderHelperOf = nullptr;
   }
   FRoomSource->OnDataChange = nullptr;
+  gvEmpty->DataController()->SetDataSource(nullptr);
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
@@ -1595,10 +1637,10 @@ bool TvkoOrderBookAbodeOrderEditBox::SeatTourist(TDataSet& Places, const Variant
   // Tourists already placed in this order's rooms are not seated twice.
   std::vector<Variant> Taken;
   if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(&Places)) {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(P, true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next())
-      if (!VarIsEmptyValue(ValueOf(&Clone, BookField::TouristId))) Taken.push_back(ValueOf(&Clone, BookField::TouristId));
+    // The room's own places (a reset clone would walk those of every order of the book).
+    TvkoClone Clone(*P);
+    for (Clone->First(); !Clone->Eof(); Clone->Next())
+      if (!VarIsEmptyValue(ValueOf(Clone.get(), BookField::TouristId))) Taken.push_back(ValueOf(Clone.get(), BookField::TouristId));
   }
   // ... and those of the order's other rooms (the places of each room read from its room row; the
   // current room's are those above, with what is not applied yet).
@@ -1727,6 +1769,8 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
       // An order without contract confirms each of its rooms.
       if (VarToBoolDef(ValueOf(D, "IsNonStandard"), false)) SetField(*R, BookField::IsConfirmed, Variant(false));
     }
+    // The rooms made without contract hold nothing on a quota: none is reserved.
+    if (FKeepStay) SetField(*R, BookField::IsReserved, Variant(false));
     SetField(*R, BookField::DesiredRoomNumber, Variant(std::to_string(Number)));
     if (!Rooms->Apply()) {
       Revert();
@@ -1793,13 +1837,13 @@ bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   const Variant Placing = ValueOf(R, BookField::RoomPlacingId), Category = ValueOf(D, BookField::RoomCategoryId);
   int32_t NoPlace = 0;
   bool NoAdditional = true;
-  // The room's places read on a clone: the place frame keeps its own cursor.
+  // The room's places read on a clone keeping the room's range: the place frame keeps its own
+  // cursor, and a reset clone would count the places of every room.
   if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Pl)) {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(P, true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-      if (VarToIntDef(ValueOf(&Clone, BookField::TouristTypeId), 0) == 2) ++NoPlace;
-      NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, BookField::IsAdditional), false);
+    TvkoClone Clone(*P);
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) {
+      if (VarToIntDef(ValueOf(Clone.get(), BookField::TouristTypeId), 0) == 2) ++NoPlace;
+      NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(Clone.get(), BookField::IsAdditional), false);
     }
   }
   const int32_t Max = L.GetMaxNoSeatCount(Category, Placing);

@@ -171,6 +171,12 @@ public:
   bool ChooseTourist(const Variant& TouristId);
   // Whether the tourist may take the current place (by age and type; asked about otherwise).
   bool CheckChosenTourist(const Variant& TouristId);
+  // The tourist (born then) does not fit the current place: his age does not fit its type, he is
+  // too young for any place, or he holds another place of a room where nobody may take two.
+  bool IsTouristTypeMismatch(const Variant& TouristId, const Variant& BirthDate);
+  bool FitsCurrentPlace(const Variant& TouristId, const Variant& BirthDate);
+  // The book's tourist's birth date (Null when unknown).
+  Variant TouristBirthDate(const Variant& TouristId);
   // The current place is the tourist's main place unless another place of the room already is.
   // Becoming main it takes the set's necessary services in place of the typed ones; ceasing to be,
   // it loses its tourist services (a stored one annulled) and, unless the room is priced per room
@@ -220,6 +226,8 @@ public:
   // its list offers the tourist to the current place.
   TgarEditProperties* TouristLookupProperties();
   bool TouristOffered(const Variant& TouristId);
+  // The place's "Тип туриста" list: a place without a seat keeps type 2, any other lists every type.
+  bool PlaceTouristTypeOffered(const Variant& TouristTypeId);
   TvkcEditRepositoryLookupComboBoxItem* FTouristLookup = nullptr;
   QObject* FTouristLookupSource = nullptr;
   // The current non-standard room takes that name for its placing. False when nothing changed.
@@ -354,6 +362,14 @@ public:
   bool ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel, TDataSet* BoardRooms = nullptr);
   QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
   TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
+  // Stands for the tourist services of a place that is not its tourist's main one (its one row
+  // says why), over a row of its own.
+  TgarGridDBTableView* gvEmpty = nullptr;
+  TgarGridColumn* gvEmptyDescription = nullptr;
+  std::unique_ptr<TpulClientDataSet> FEmptyRows;
+  std::unique_ptr<TDataSource> FEmptySource;
+  // The tourist service level shows gvEmpty while the current place is not a main place.
+  void UpdateTouristServiceLevel();
 
   // ---- single lines (vkoAbodeOrderLines.cpp) ----
   // A cell of a service line typed by the user (Kind bkTouristServices or bkRoomServices; Field

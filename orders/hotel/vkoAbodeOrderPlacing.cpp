@@ -35,6 +35,7 @@
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "runtime/pulExceptions.h"
@@ -86,6 +87,18 @@ std::vector<TRow> ReadNested(TDataSet& Master, const char* Field) {
   D.Close();
   D.SetDataSetField(nullptr);
   return Rows;
+}
+
+// The rows a frame's dataset shows (the details of its master's current row) on a clone of their
+// own. A dataset opened on the master's nested field instead may leave the master on another row
+// (the second new room's placing change ran on the first room).
+std::vector<TRow> ReadShown(TDataSet& Rows) {
+  std::vector<TRow> Read;
+  auto* D = dynamic_cast<TpulCustomClientDataSet*>(&Rows);
+  if (!D || !D->Active()) return Read;
+  TvkoClone Clone(*D);
+  for (Clone->First(); !Clone->Eof(); Clone->Next()) Read.push_back(ReadRow(*Clone));
+  return Read;
 }
 
 // Writes a row's data fields into the current record, keys and the names in Skip left out.
@@ -180,16 +193,17 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   // ---- the room as it is ----
   const TRow Room = ReadRow(*R);
   const Variant RoomId = Get(Room, BookField::Id);
-  const std::vector<TRow> OldRoomServices = ReadNested(*R, "vko_AbodeOrderRoomService");
+  const std::vector<TRow> OldRoomServices = ReadShown(*RoomServices->GetDataSet());
   std::vector<TOldPlace> Old;
   {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+    // The room's own places: a clone keeping the place dataset's range (a reset one walks the
+    // places of every room, and took another room's empty places for this one's).
+    TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(P));
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) {
       TOldPlace O;
-      O.Place = ReadRow(Clone);
-      O.Packets = ReadNested(Clone, "vko_AbodeOrderPacket");
-      O.Services = ReadNested(Clone, "vko_AbodeOrderTouristService");
+      O.Place = ReadRow(*Clone);
+      O.Packets = ReadNested(*Clone, "vko_AbodeOrderPacket");
+      O.Services = ReadNested(*Clone, "vko_AbodeOrderTouristService");
       O.PacketMoved.assign(O.Packets.size(), false);
       O.ServiceMoved.assign(O.Services.size(), false);
       Old.push_back(std::move(O));
@@ -536,6 +550,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     return AvoidAbodeOrderRoom(Rooms, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
   };
 
+  // Read before the rows change, on a clone of the orders.
+  const bool ByRequest = IsReservedByRequest();
+
   // ---- the rows change ----
   const bool WasInternal = InternalChange;
   InternalChange = true;
@@ -626,9 +643,6 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
     Put(*R, "RoomPlacingId", NewPlacing);
     Put(*R, "PricePerRoom", Variant(PerRoom));
     // A room booked from the quota needs no confirmation unless its placing or a booking by request does.
-    bool ByRequest = false;
-    for (const TRow& Row : ReadNested(*D, "vko_AbodeOrderReservation"))
-      ByRequest = ByRequest || VarToIntOrZero(Get(Row, BookField::RoomQuantityByRequest)) > 0;
     const bool NoConfirmation = !NeedsConfirmation && VarToBoolDef(Get(Room, BookField::IsReserved), false) && !ByRequest;
     Put(*R, "IsConfirmed", NoConfirmation && !Reconfirm ? Variant::Null() : Variant(false));
     Put(*R, "ConfirmationDateTime", Variant::Null());
@@ -828,9 +842,16 @@ void TvkoOrderBookAbodeOrderEditBox::InstallCurrentRoomPlacingColumn() {
   // Written once the cell's editor has closed: the placing change rebuilds the room's rows.
   C->OnSetUnboundValue = [this](TgarGridDBDataController* Ctl, int R, const Variant& Value) {
     const bool NonStandard = RowTrue(Ctl, R, "IsNonStandardRoomPlacing");
+    // The room typed in, by its id: by the time the change runs the grid may have put the rooms
+    // back on the row it focuses.
+    const Variant RoomId = GridFieldValue(Ctl, R, BookField::Id);
     Ctl->LocateRecord(R);
-    QMetaObject::invokeMethod(this, [this, NonStandard, Value] {
+    QMetaObject::invokeMethod(this, [this, NonStandard, Value, RoomId] {
       try {
+        TDataSet* Rooms = RoomFrame() ? RoomFrame()->GetDataSet() : nullptr;
+        if (!Rooms || !Rooms->Active() ||
+            (!VarSameValues(ValueOf(Rooms, BookField::Id), RoomId) && !Rooms->Locate(BookField::Id, RoomId, 0)))
+          return;
         if (NonStandard) {
           RenameNonStandardRoomPlacing(Value);
         } else {

@@ -515,23 +515,22 @@ void TvkoOrderBookAbodeOrderEditBox::PlaceTouristsInRooms() {
   TDataSet* P = Places->GetDataSet();
   std::vector<Variant> RoomIds;
   {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, BookField::Id));
+    TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(R));
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) RoomIds.push_back(ValueOf(Clone.get(), BookField::Id));
   }
   for (const Variant& RoomId : RoomIds) {
     if (!R->Locate(BookField::Id, RoomId, 0)) continue;
     const Variant Placing = ValueOf(R, BookField::RoomPlacingId);
-    // The room's places read on a clone (moving the frame's cursor recalculates the order).
+    // The room's places read on a clone (moving the frame's cursor recalculates the order) that
+    // keeps the room's range: a reset one walks the places of every room.
     bool NoAdditional = true;
     std::vector<std::pair<Variant, Variant>> Free;  // place, tourist type
     {
-      TpulClientDataSet Clone;
-      Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
-      for (Clone.First(); !Clone.Eof(); Clone.Next()) {
-        NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(&Clone, BookField::IsAdditional), false);
-        if (!VarIsEmptyValue(ValueOf(&Clone, BookField::TouristId))) FSeated.push_back(ValueOf(&Clone, BookField::TouristId));
-        else Free.emplace_back(ValueOf(&Clone, BookField::Id), ValueOf(&Clone, BookField::TouristTypeId));
+      TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(P));
+      for (Clone->First(); !Clone->Eof(); Clone->Next()) {
+        NoAdditional = NoAdditional && !VarToBoolDef(ValueOf(Clone.get(), BookField::IsAdditional), false);
+        if (!VarIsEmptyValue(ValueOf(Clone.get(), BookField::TouristId))) FSeated.push_back(ValueOf(Clone.get(), BookField::TouristId));
+        else Free.emplace_back(ValueOf(Clone.get(), BookField::Id), ValueOf(Clone.get(), BookField::TouristTypeId));
       }
     }
     for (const auto& [PlaceId, TouristTypeId] : Free) {
@@ -658,9 +657,8 @@ void TvkoOrderBookAbodeOrderEditBox::ClearOrderPenalties(const std::string& Pref
   TDataSet* R = Rooms->GetDataSet();
   std::vector<Variant> RoomIds;
   {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(R), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next()) RoomIds.push_back(ValueOf(&Clone, BookField::Id));
+    TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(R));
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) RoomIds.push_back(ValueOf(Clone.get(), BookField::Id));
   }
   const Variant Current = ValueOf(R, BookField::Id);
   for (const Variant& RoomId : RoomIds) {

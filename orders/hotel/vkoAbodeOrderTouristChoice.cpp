@@ -22,6 +22,7 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "protocol/protOrderBookData.h"
 #include "runtime/pulExceptions.h"
@@ -42,13 +43,23 @@ std::vector<Variant> OtherPlacesOf(TDataSet& Places, const Variant& Place, const
   std::vector<Variant> Ids;
   auto* P = dynamic_cast<TpulCustomClientDataSet*>(&Places);
   if (!P || !P->Active() || VarIsEmptyValue(Tourist)) return Ids;
-  TpulClientDataSet Clone;
-  Clone.CloneCursor(P, true);
-  for (Clone.First(); !Clone.Eof(); Clone.Next())
-    if (!VarSameValues(ValueOf(&Clone, BookField::Id), Place) && VarSameValues(ValueOf(&Clone, BookField::TouristId), Tourist) &&
-        (!MainOnly || Flag(&Clone, BookField::IsMain)))
-      Ids.push_back(ValueOf(&Clone, BookField::Id));
+  // A clone keeping the room's range: a reset one walks the places of every room.
+  TvkoClone Clone(*P);
+  for (Clone->First(); !Clone->Eof(); Clone->Next())
+    if (!VarSameValues(ValueOf(Clone.get(), BookField::Id), Place) && VarSameValues(ValueOf(Clone.get(), BookField::TouristId), Tourist) &&
+        (!MainOnly || Flag(Clone.get(), BookField::IsMain)))
+      Ids.push_back(ValueOf(Clone.get(), BookField::Id));
   return Ids;
+}
+
+// No place of the current room is an additional one.
+bool NoAdditionalPlaceIn(TDataSet& Places) {
+  auto* P = dynamic_cast<TpulCustomClientDataSet*>(&Places);
+  if (!P || !P->Active()) return true;
+  TvkoClone Clone(*P);
+  for (Clone->First(); !Clone->Eof(); Clone->Next())
+    if (Flag(Clone.get(), BookField::IsAdditional)) return false;
+  return true;
 }
 
 // The book's tourists as the tourist cell lists them: a cursor of their own, taken again when the
@@ -134,47 +145,61 @@ bool TvkoOrderBookAbodeOrderEditBox::TouristOffered(const Variant& TouristId) {
   TpulCustomDataFrame* Places = PlaceFrame();
   if (!HasCurrentRow(Places) || VarIsEmptyValue(TouristId)) return false;
   TDataSet* Pl = Places->GetDataSet();
+  // The agency offers only the tourists the place fits.
+  if (GetApplicationEnvironmentKind() == 1 && IsTouristTypeMismatch(TouristId, TouristBirthDate(TouristId))) return false;
   const bool Elsewhere = !OtherPlacesOf(*Pl, ValueOf(Pl, BookField::Id), TouristId, false).empty();
   if (VarToIntDef(ValueOf(Pl, BookField::TouristTypeId), 0) == 2) return !Elsewhere;
   // Twice in a room only where it has no additional place and a placing of the set.
-  bool Double = !Flag(RoomFrame()->GetDataSet(), "IsNonStandardRoomPlacing");
-  if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Pl); P && Double) {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(P, true);
-    for (Clone.First(); !Clone.Eof() && Double; Clone.Next()) Double = !Flag(&Clone, BookField::IsAdditional);
-  }
+  const bool Double = !Flag(RoomFrame()->GetDataSet(), "IsNonStandardRoomPlacing") && NoAdditionalPlaceIn(*Pl);
   return Double || !Elsewhere;
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::CheckChosenTourist(const Variant& TouristId) {
-  if (VarIsEmptyValue(TouristId)) return true;
+bool TvkoOrderBookAbodeOrderEditBox::PlaceTouristTypeOffered(const Variant& TouristTypeId) {
+  TpulCustomDataFrame* Places = PlaceFrame();
+  if (!HasCurrentRow(Places)) return true;
+  return VarToIntDef(ValueOf(Places->GetDataSet(), BookField::TouristTypeId), 0) != 2 || VarToIntDef(TouristTypeId, 0) == 2;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateTouristServiceLevel() {
+  TpulCustomDataFrame* Places = PlaceFrame();
+  const bool Main = !HasCurrentRow(Places) || VarToBoolDef(ValueOf(Places->GetDataSet(), BookField::IsMain), true);
+  if (gbvVko_abodeordertouristservice->isHidden() != !Main) gbvVko_abodeordertouristservice->setVisible(Main);
+  if (gvEmpty->isHidden() != Main) gvEmpty->setVisible(!Main);
+}
+
+Variant TvkoOrderBookAbodeOrderEditBox::TouristBirthDate(const Variant& TouristId) {
+  auto* Book = dynamic_cast<TpulCustomClientDataSet*>(Tourists());
+  if (VarIsEmptyValue(TouristId) || !Book || !Book->Active()) return Variant::Null();
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(Book, true);
+  return Clone.Locate(BookField::Id, TouristId, 0) ? ValueOf(&Clone, BookField::BirthDate) : Variant::Null();
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::FitsCurrentPlace(const Variant& TouristId, const Variant& BirthDate) {
   TpulCustomDataFrame* Places = PlaceFrame();
   TDataSet* D = Order();
-  TDataSet* T = Tourists();
   TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup");
-  if (!HasCurrentRow(Places) || !D || !T || !Types) return true;
+  if (!HasCurrentRow(Places) || !D || !Types) return true;
   TDataSet* Pl = Places->GetDataSet();
   TvkoTouristPlaceCheck C;
-  if (auto* Book = dynamic_cast<TpulCustomClientDataSet*>(T); Book && Book->Active()) {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(Book, true);
-    if (Clone.Locate(BookField::Id, TouristId, 0)) C.BirthDate = ValueOf(&Clone, BookField::BirthDate);
-  }
-  const Variant Place = ValueOf(Pl, BookField::Id);
-  C.PlacedElsewhere = !OtherPlacesOf(*Pl, Place, TouristId, false).empty();
+  C.BirthDate = BirthDate;
+  C.PlacedElsewhere = !OtherPlacesOf(*Pl, ValueOf(Pl, BookField::Id), TouristId, false).empty();
   // Double placing: a room without an additional place and of a placing of the set.
-  C.NoAdditionalPlace = !Flag(RoomFrame()->GetDataSet(), "IsNonStandardRoomPlacing");
-  if (auto* P = dynamic_cast<TpulCustomClientDataSet*>(Pl)) {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(P, true);
-    for (Clone.First(); !Clone.Eof() && C.NoAdditionalPlace; Clone.Next())
-      C.NoAdditionalPlace = !Flag(&Clone, BookField::IsAdditional);
-  }
+  C.NoAdditionalPlace = !Flag(RoomFrame()->GetDataSet(), "IsNonStandardRoomPlacing") && NoAdditionalPlaceIn(*Pl);
   C.TouristTypeId = ValueOf(Pl, BookField::TouristTypeId);
   C.BeginDate = ValueOf(D, BookField::BeginDate);
   C.EndDate = ValueOf(D, BookField::EndDate);
   C.Ages = GetHotelSetTouristAgeData();
-  return CheckTouristForPlace(C, *Types) || ConfirmTouristAgePlace();
+  return CheckTouristForPlace(C, *Types);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::IsTouristTypeMismatch(const Variant& TouristId, const Variant& BirthDate) {
+  return !FitsCurrentPlace(TouristId, BirthDate);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::CheckChosenTourist(const Variant& TouristId) {
+  if (VarIsEmptyValue(TouristId) || !Tourists()) return true;
+  return FitsCurrentPlace(TouristId, TouristBirthDate(TouristId)) || ConfirmTouristAgePlace();
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ChooseTourist(const Variant& TouristId) {

@@ -13,6 +13,7 @@
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoDocumentNumbers.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulRestore.h"
@@ -228,10 +229,10 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRo
   TDataSet* P = Places->GetDataSet();
   std::vector<Variant> Held;
   {
-    TpulClientDataSet C;
-    C.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(P), true);
-    for (C.First(); !C.Eof(); C.Next())
-      if (VarSameValues(Value(&C, BookField::TouristId), Place.TouristId)) Held.push_back(Value(&C, BookField::Id));
+    // This room's places only: a reset clone walks those of every room of the book.
+    TvkoClone C(*dynamic_cast<TpulCustomClientDataSet*>(P));
+    for (C->First(); !C->Eof(); C->Next())
+      if (VarSameValues(Value(C.get(), BookField::TouristId), Place.TouristId)) Held.push_back(Value(C.get(), BookField::Id));
   }
   for (const Variant& Id : Held) {
     if (Places->IsEditing() && !Places->Apply()) return false;

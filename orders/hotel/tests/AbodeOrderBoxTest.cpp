@@ -99,6 +99,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "orders/hotel/tests/HotelTestDays.h"
+#include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 
 namespace {
@@ -2114,6 +2115,47 @@ TEST_F(TAbodeBoxTest, ARoomAddedWithoutAPlacingGetsItsPlacesFromTheFirstPlacingP
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRoomAddedThenPlaced").empty());
 }
 
+// Two rooms added without a placing are placed one after the other: each room's pick builds that
+// room's places, the second is not judged by the first room's empty places.
+TEST_F(TAbodeBoxTest, TwoRoomsAddedWithoutAPlacingArePlacedInTurn) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  QApplication::processEvents();
+  for (int I = 0; I < 2; ++I) {
+    ASSERT_TRUE(Box->bAddRoom->isEnabled());
+    Box->bAddRoom->click();
+    QApplication::processEvents();
+    Settle();
+  }
+  ASSERT_EQ(Box->RoomCount(), 2) << (Messages.empty() ? std::string() : Messages.back());
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  Variant Names;
+  ASSERT_TRUE(FindVkcLookup("cdsRoomPlacingLookup")->LookupValues("Id", Variant(21), "Name_MultiLanguage", 0, Names));
+  TgarGridDBTableView& RoomView = *Box->gbvVko_abodeorderroom;
+  for (int Row = 0; Row < 2; ++Row) {
+    Messages.clear();
+    ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(RoomView, GridCell(RoomView, Row, Box->gbvVko_abodeorderroomCurrentRoomPlacing),
+                                                     WideToUtf8(GetMLText(Names, VkcCurrentLanguage())).c_str()));
+    QApplication::processEvents();
+    Settle();
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(RoomView.DataController()->GetDisplayText(Row, Box->gbvVko_abodeorderroomCurrentRoomPlacing), "DBL") << Row;
+  }
+  // Each room holds its own two places.
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+  int Seen = 0;
+  for (Clone.First(); !Clone.Eof(); Clone.Next(), ++Seen) {
+    EXPECT_EQ(VarToIntOrZero(Field(&Clone, "RoomPlacingId")), 21) << Seen;
+    int Places = 0;
+    EachNested(Clone, "vko_AbodeOrderPlace", [&](TDataSet&) { ++Places; });
+    EXPECT_EQ(Places, 2) << Seen;
+  }
+  EXPECT_EQ(Seen, 2);
+}
+
 // A tourist chosen for a second place of his room: that place is not his main one and loses his
 // services (the set's breakfast stays: the set prices every place by it); freed again, it is a main
 // place and takes the set's necessary services back. A tourist too young for the place is refused.
@@ -2188,7 +2230,30 @@ TEST_F(TAbodeBoxTest, ATouristChosenForASecondPlaceLeavesItsServicesToHisMainPla
     EXPECT_EQ(Necessary > 0, C.Services);
     EXPECT_EQ(Lines(true), PacketLines);
     EXPECT_GE(Packets->RecordCount(), 1);
+    // A place that is not the main one shows why it has no tourist services.
+    ASSERT_TRUE(Places->Locate("Id", Second, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(Box->gvEmpty->isVisibleTo(Box), !C.SecondMain);
+    EXPECT_EQ(Box->gbvVko_abodeordertouristservice->isVisibleTo(Box), C.SecondMain);
+    if (!C.SecondMain) {
+      EXPECT_EQ(Box->gvEmpty->DataController()->GetDisplayText(0, Box->gvEmptyDescription),
+                "Услуги туриста определены только для главного места");
+      // The places with the lines beside them, in a window wide enough for the text.
+      Editor->resize(1600, 820);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(Box->gvEmpty->parentWidget()->parentWidget(), "AbodeOrderSecondPlaceOfATourist").empty());
+      Editor->resize(1280, 820);
+    }
   }
+  // A place lists every tourist type; a place without a seat lists its own type alone.
+  ASSERT_TRUE(Places->Locate("Id", Second, 0));
+  EXPECT_TRUE(Box->PlaceTouristTypeOffered(Variant(1)));
+  EXPECT_TRUE(Box->PlaceTouristTypeOffered(Variant(2)));
+  ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->Edit());
+  Places->FieldByName("TouristTypeId")->SetValue(Variant(2));
+  EXPECT_FALSE(Box->PlaceTouristTypeOffered(Variant(1)));
+  EXPECT_TRUE(Box->PlaceTouristTypeOffered(Variant(2)));
+  Access->GetAbodeOrderPlaceDataFrame()->Cancel();
   // An infant fits no adult place: refused, told so, and the place stays free.
   TpulCustomDataFrame* TouristFrame = Access->GetTouristDataFrame();
   ASSERT_TRUE(TouristFrame->New());
@@ -2197,6 +2262,16 @@ TEST_F(TAbodeBoxTest, ATouristChosenForASecondPlaceLeavesItsServicesToHisMainPla
   ASSERT_TRUE(TouristFrame->Apply());
   const Variant Infant = TouristFrame->GetDataSet()->FieldByName("Id")->Value();
   ASSERT_TRUE(Places->Locate("Id", Second, 0));
+  // The operator's list offers him (and refuses him once chosen); the agency's list offers only
+  // the tourists the place fits.
+  EXPECT_TRUE(Box->TouristOffered(Infant));
+  EXPECT_TRUE(Box->IsTouristTypeMismatch(Infant, Variant(TDateTime(EncodeDate(2026, 6, 1)))));
+  {
+    ApplicationEnvironmentKindHook() = [] { return 1; };
+    EXPECT_FALSE(Box->TouristOffered(Infant));
+    EXPECT_TRUE(Box->TouristOffered(Adult)) << "an adult may take a second place of a room without an additional one";
+    ApplicationEnvironmentKindHook() = nullptr;
+  }
   Messages.clear();
   Answers = {"Cancel"};
   EXPECT_FALSE(Box->ChooseTourist(Infant));
@@ -2972,7 +3047,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   // Without the room count and the one-off supplier no room can be made.
   QApplication::processEvents();
   EXPECT_FALSE(Box->bReserve->isEnabled());
-  Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
   EXPECT_TRUE(Box->rbOnceOnlyContractId->isChecked()) << "a contract of the hotel is the first choice";
   EXPECT_TRUE(Box->eOnceOnlySupplierId->Properties()->ReadOnly());
   Box->rbOnceOnlySupplierId->click();
@@ -2982,9 +3057,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   ASSERT_TRUE(Box->bReserve->isEnabled());
   Box->bReserve->click();
   QApplication::processEvents();
-  // A room, no quota; the stay carries the set's hours: in at 14:00 on the 11th, out at
+  // Two rooms, no quota; the stay carries the set's hours: in at 14:00 on the 11th, out at
   // noon on the 15th, which leaves five nights by the rule of rooms made without contract.
-  EXPECT_EQ(Box->RoomCount(), 1) << (Messages.empty() ? std::string() : Messages.back());
+  EXPECT_EQ(Box->RoomCount(), 2) << (Messages.empty() ? std::string() : Messages.back());
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "EndDate")), Jan(15) + 0.5, 1e-6);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 5);
@@ -2997,9 +3072,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   Box->bReserve->click();
   EXPECT_EQ(Box->RoomCount(), 0);
   Box->bReserve->click();
-  EXPECT_EQ(Box->RoomCount(), 1);
+  EXPECT_EQ(Box->RoomCount(), 2);
   // The rooms wait for their placing: the first one picked in a room's "Вариант размещения" cell
-  // builds its places.
+  // builds its places, room after room; none holds a quota, so none is reserved.
   {
     auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
     TDataSet* RoomRows = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
@@ -3009,17 +3084,25 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     EXPECT_TRUE(Field(RoomRows, "RoomPlacingId").IsNull());
     EXPECT_FALSE(VarToBoolDef(Field(RoomRows, "IsNonStandardRoomPlacing"), true));
     EXPECT_EQ(PlaceRows->RecordCount(), 0);
+    for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
+      ASSERT_FALSE(Field(RoomRows, "IsReserved").IsNull());
+      EXPECT_FALSE(VarToBoolDef(Field(RoomRows, "IsReserved"), true));
+    }
     Variant Names;
     ASSERT_TRUE(FindVkcLookup("cdsRoomPlacingLookup")->LookupValues("Id", Variant(21), "Name_MultiLanguage", 0, Names));
     TgarGridDBTableView& Rooms = *Box->gbvVko_abodeorderroom;
     Answers = {"OK", "OK", "OK"};
-    ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(Rooms, GridCell(Rooms, 0, Box->gbvVko_abodeorderroomCurrentRoomPlacing),
-                                                     WideToUtf8(GetMLText(Names, VkcCurrentLanguage())).c_str()));
-    QApplication::processEvents();
-    Settle();
-    RoomRows->First();
-    EXPECT_EQ(VarToIntOrZero(Field(RoomRows, "RoomPlacingId")), 21) << (Messages.empty() ? std::string() : Messages.back());
-    EXPECT_EQ(PlaceRows->RecordCount(), 2);
+    for (int Row = 0; Row < 2; ++Row) {
+      Messages.clear();
+      ASSERT_TRUE(TypeIntoGridCell<TgarLookupComboBox>(Rooms, GridCell(Rooms, Row, Box->gbvVko_abodeorderroomCurrentRoomPlacing),
+                                                       WideToUtf8(GetMLText(Names, VkcCurrentLanguage())).c_str()));
+      QApplication::processEvents();
+      Settle();
+      EXPECT_TRUE(Messages.empty()) << Messages.front();
+      EXPECT_EQ(PlaceRows->RecordCount(), 2) << Row;
+    }
+    for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next())
+      EXPECT_EQ(VarToIntOrZero(Field(RoomRows, "RoomPlacingId")), 21) << (Messages.empty() ? std::string() : Messages.back());
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderWithoutContractPlacingPicked").empty());
   }
@@ -3035,7 +3118,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     EXPECT_TRUE(TypeIntoGridCell<TvkcPriceEdit>(*View, GridCell(*View, Row, Column), Text)) << Column->FieldName;
   };
   // Typing edits the room through its frame, and going on to the next row applies it.
-  for (int Row = 0; Row < 1; ++Row) {
+  for (int Row = 0; Row < 2; ++Row) {
     Type(Row, Box->gbvVko_abodeorderroomCostValue, "12000 руб.");
     Type(Row, Box->gbvVko_abodeorderroomNominalCostValue, "10000 руб.");
   }
@@ -3065,15 +3148,16 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
     return S;
   };
   EXPECT_EQ(SaveRefusal(), "Невозможно сохранить заказ проживание. Не указаны исходная или номинальная стоимость.");
-  for (int Row = 0; Row < 1; ++Row) Type(Row, Box->gbvVko_abodeorderroomInitialCostValue, "11000 руб.");
+  for (int Row = 0; Row < 2; ++Row) Type(Row, Box->gbvVko_abodeorderroomInitialCostValue, "11000 руб.");
   Settle();
   Messages.clear();
   Protocols.clear();
   ASSERT_TRUE(Editor->Apply()) << Why();
   EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
                   "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId IS NULL AND r.Cost = 12000 AND r.CostCurrencyId = 1 "
-                  "AND r.NominalCost = 10000 AND r.NominalCurrencyId = 1 AND r.InitialCost = 11000 AND r.InitialCurrencyId = 1"),
-            1);
+                  "AND r.NominalCost = 10000 AND r.NominalCurrencyId = 1 AND r.InitialCost = 11000 AND r.InitialCurrencyId = 1 "
+                  "AND r.IsReserved = 0 AND r.RoomPlacingId = 21"),
+            2);
 }
 
 // An order without contract made under one of the hotel's contracts: the list offers the contracts
