@@ -163,6 +163,12 @@ public:
   // each place; Null ("Добавить номер"): a room without a placing, whose places its "Вариант
   // размещения" cell builds when a placing is first picked. The message of a refusal in Error.
   bool AddRoom(const Variant& RoomPlacingId, std::string& Error);
+  // Every room of the order goes, from the first (the box's own deletion: no room's questions),
+  // to take a reservation back. False, without the reserved look recomputed, when one stays.
+  bool DeleteAllRooms();
+  // A board's results reach this box as its booking packet: none is applied here, so a run of
+  // results handed to it is refused with nothing to take back (its rooms stay).
+  bool ApplyReservationResult(TvkoReservationResults&) override { return false; }
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
   // The current place takes the tourist (Null: none), as picked in its "Турист" cell: checked by

@@ -235,9 +235,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
   if (RoomCount() > 0) {
     // Pressed again while the order is new: its rooms go (no server holds them).
     if (!NewOrder || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
-    TpulCustomDataFrame* Rooms = RoomFrame();
-    while (Rooms && Rooms->GetDataSet()->Active() && !Rooms->GetDataSet()->IsEmpty())
-      if (!Rooms->Delete()) break;
+    DeleteAllRooms();
     SetField(*D, BookField::StopSalePeriod, Variant::Null());
     RememberHeader();
     UpdateReservedState();
@@ -557,13 +555,24 @@ bool TvkoOrderBookAbodeOrderEditBox::ReleaseReservation() {
     LastVisitTimetableId = ValueOf(Reservations->GetDataSet(), BookField::HotelVisitTimetableId);
   ReleaseBoardReservation();
   // The rooms go with the booking.
-  TpulCustomDataFrame* Rooms = RoomFrame();
-  while (Rooms && Rooms->GetDataSet()->Active() && !Rooms->GetDataSet()->IsEmpty())
-    if (!Rooms->Delete()) break;
+  DeleteAllRooms();
   if (D->FindField(BookField::RoomCount) && Editing(D)) D->FieldByName(BookField::RoomCount)->SetValue(Variant::Null());
   ReservationCancelled = true;
   UpdateReservedState();
   RefreshViews();
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::DeleteAllRooms() {
+  TOwnRowChange Own(*this);
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  TDataSet* R = Rooms ? Rooms->GetDataSet() : nullptr;
+  if (!R) return false;
+  while (R->Active() && !R->IsEmpty()) {
+    R->First();
+    if (!Rooms->Delete()) return false;
+  }
+  UpdateReservedState();
   return true;
 }
 

@@ -125,19 +125,32 @@ void SeatAnAdultInEmptyPlaces(TvkoOrderBookEditFrame& Editor) {
   ASSERT_TRUE(Tourists->Apply());
   const Variant Adult = Tourists->GetDataSet()->FieldByName("Id")->Value();
   TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+  TpulCustomDataFrame* RoomFrame = Access->GetAbodeOrderRoomDataFrame();
   TDataSet* Places = PlaceFrame->GetDataSet();
-  std::vector<Variant> Empty;
+  TDataSet* Rooms = RoomFrame->GetDataSet();
+  // Room by room: the place frame shows the current room's places.
+  std::vector<Variant> RoomIds;
   {
-    TpulClientDataSet Clone;
-    Clone.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Places), true);
-    for (Clone.First(); !Clone.Eof(); Clone.Next())
-      if (Clone.FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone.FieldByName("Id")->Value());
+    TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(Rooms));
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) RoomIds.push_back(Clone->FieldByName("Id")->Value());
   }
-  for (const Variant& Id : Empty) {
-    ASSERT_TRUE(Places->Locate("Id", Id, 0));
-    ASSERT_TRUE(PlaceFrame->Edit());
-    Places->FieldByName("TouristId")->SetValue(Adult);
-    ASSERT_TRUE(PlaceFrame->Apply());
+  for (const Variant& RoomId : RoomIds) {
+    if (RoomFrame->IsEditing()) {
+      ASSERT_TRUE(RoomFrame->Apply());
+    }
+    ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+    std::vector<Variant> Empty;
+    {
+      TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(Places));
+      for (Clone->First(); !Clone->Eof(); Clone->Next())
+        if (Clone->FieldByName("TouristId")->Value().IsNull()) Empty.push_back(Clone->FieldByName("Id")->Value());
+    }
+    for (const Variant& Id : Empty) {
+      ASSERT_TRUE(Places->Locate("Id", Id, 0));
+      ASSERT_TRUE(PlaceFrame->Edit());
+      Places->FieldByName("TouristId")->SetValue(Adult);
+      ASSERT_TRUE(PlaceFrame->Apply());
+    }
   }
 }
 
@@ -454,8 +467,9 @@ TEST(HotelOrderEndToEnd, ALinkedTransferIsNamedWhenAnotherTouristTakesTheHotelPl
 }
 
 TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSaved) {
-  // Book 1001 takes a hotel order without contract: rooms made by the box under Морская звезда's
-  // contract, whose supplier and contracting parties the order takes, and saved.
+  // Book 1001 takes a hotel order without contract: two rooms made by the box under Морская
+  // звезда's contract, whose supplier and contracting parties the order takes, placed one after
+  // the other, and saved; no quota holds them, so neither is reserved.
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
   {
@@ -471,14 +485,14 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-    Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
+    Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
     Box->rbOnceOnlyContractId->click();
     Box->eOnceOnlyContractId->SetEditValueAsTyped(Variant(1), true);
     QApplication::processEvents();
     ASSERT_TRUE(Box->bReserve->isEnabled());
     Box->bReserve->click();
     QApplication::processEvents();
-    ASSERT_EQ(Box->RoomCount(), 1) << Run.LastShown();
+    ASSERT_EQ(Box->RoomCount(), 2) << Run.LastShown();
     // The rows the box made are applied, as leaving them would, before a place is seated.
     auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
     for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
@@ -487,15 +501,25 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
       if (F->IsEditing()) {
         ASSERT_TRUE(F->Apply());
       }
-    // The room waits for its placing; the one picked builds its places.
-    std::string Error;
-    ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << Run.LastShown();
-    for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
-                                   Access->GetAbodeOrderPlaceDataFrame(), Access->GetAbodeOrderRoomServiceDataFrame(),
-                                   Access->GetAbodeOrderRoomDataFrame()})
-      if (F->IsEditing()) {
-        ASSERT_TRUE(F->Apply());
-      }
+    // The rooms wait for their placing; the one picked builds a room's places.
+    TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+    std::vector<Variant> RoomIds;
+    {
+      TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(Rooms));
+      for (Clone->First(); !Clone->Eof(); Clone->Next()) RoomIds.push_back(Clone->FieldByName("Id")->Value());
+    }
+    ASSERT_EQ(RoomIds.size(), 2u);
+    for (const Variant& RoomId : RoomIds) {
+      ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+      std::string Error;
+      ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << Run.LastShown();
+      for (TpulCustomDataFrame* F : {Access->GetAbodeOrderPacketDataFrame(), Access->GetAbodeOrderTouristServiceDataFrame(),
+                                     Access->GetAbodeOrderPlaceDataFrame(), Access->GetAbodeOrderRoomServiceDataFrame(),
+                                     Access->GetAbodeOrderRoomDataFrame()})
+        if (F->IsEditing()) {
+          ASSERT_TRUE(F->Apply());
+        }
+    }
     SeatAnAdultInEmptyPlaces(*Editor);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndWithoutContract").empty());
@@ -505,6 +529,10 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
                       "AND HotelQuotaId IS NULL AND SupplierId = 40 AND OrgJuridicalPersonId = 1 AND JuridicalPersonId = 40"),
             1);
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
-                      "WHERE o.OrderBookId = 1001 AND o.OnceOnlyContractId = 1 AND r.RoomPlacingId = 21"),
-            1);
+                      "WHERE o.OrderBookId = 1001 AND o.OnceOnlyContractId = 1 AND r.RoomPlacingId = 21 AND r.IsReserved = 0"),
+            2);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId "
+                      "JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.OnceOnlyContractId = 1 "
+                      "AND p.TouristId IS NOT NULL"),
+            4);
 }

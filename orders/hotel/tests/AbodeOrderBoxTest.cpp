@@ -100,6 +100,7 @@
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "orders/hotel/tests/HotelTestDays.h"
 #include "orders/hotel/vkoNestedRows.h"
+#include "orders/boxes/vkoReservationResults.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 
 namespace {
@@ -2154,6 +2155,25 @@ TEST_F(TAbodeBoxTest, TwoRoomsAddedWithoutAPlacingArePlacedInTurn) {
     EXPECT_EQ(Places, 2) << Seen;
   }
   EXPECT_EQ(Seen, 2);
+}
+
+// Results of a board run handed to the hotel box are refused (its bookings come as a booking
+// packet), and nothing was applied, so nothing is taken back: the order keeps its rooms.
+TEST_F(TAbodeBoxTest, BoardResultsHandedToTheBoxAreRefusedAndTheRoomsStay) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  if (Box->GetDataFrame()->IsEditing()) {
+    ASSERT_TRUE(Box->GetDataFrame()->Apply());
+  }
+  ASSERT_EQ(Box->RoomCount(), 1);
+  const Variant Number = Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber");
+  EXPECT_FALSE(Box->ApplyReservationResults({std::make_shared<TvkoReservationResults>(Number, true, Variant(75))}));
+  EXPECT_EQ(Box->RoomCount(), 1);
+  // Taken back on purpose (a new order's booking released), every room goes.
+  EXPECT_TRUE(Box->DeleteAllRooms());
+  EXPECT_EQ(Box->RoomCount(), 0);
+  EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировать");
 }
 
 // A tourist chosen for a second place of his room: that place is not his main one and loses his
