@@ -340,6 +340,12 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateAvoidButtons() {
   }
   UpdateLineColumns();
   UpdateTouristServiceLevel();
+  bAddPlaceNonStandardMain->setVisible(GetApplicationEnvironmentKind() != 1);
+  bAddPlaceNonStandardAdditional->setVisible(GetApplicationEnvironmentKind() != 1);
+  if (!bDeleteTouristNP->isHidden()) bDeleteTouristNP->setEnabled(CanDeleteNoPlaceTourist());
+  const bool NonStandardPlaces = CanAddNonStandardPlace();
+  bAddPlaceNonStandardMain->setEnabled(NonStandardPlaces);
+  bAddPlaceNonStandardAdditional->setEnabled(NonStandardPlaces);
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::BookHasCustomer() {

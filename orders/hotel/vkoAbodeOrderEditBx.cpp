@@ -228,11 +228,18 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bReserve->setToolTip("Бронирование номеров из квот отеля");
   bAddTouristNP = new QPushButton("Турист без места", gbTop);
   bAddTouristNP->setObjectName("bAddTouristNP");
+  bDeleteTouristNP = new QPushButton("Удалить туриста без места", gbTop);
+  bDeleteTouristNP->setObjectName("bDeleteTouristNP");
   bReservationsInfo = new QPushButton("Детали...", gbTop);
   bReservationsInfo->setObjectName("bReservationsInfo");
   bReservationsInfo->setToolTip("Детали бронирования");
   bDeleteRoom = new QPushButton("Удалить номер", gbTop);
   bDeleteRoom->setObjectName("bDeleteRoom");
+  // A room of a non-standard placing takes its places by hand.
+  bAddPlaceNonStandardMain = new QPushButton("Добавить основное место", gbTop);
+  bAddPlaceNonStandardMain->setObjectName("bAddPlaceNonStandardMain");
+  bAddPlaceNonStandardAdditional = new QPushButton("Добавить дополнительное место", gbTop);
+  bAddPlaceNonStandardAdditional->setObjectName("bAddPlaceNonStandardAdditional");
   bTransmigration = new QPushButton("Переселение...", gbTop);
   bTransmigration->setObjectName("bTransmigration");
   bTransmigration->setToolTip("Переселение туристов между номерами заказов проживания заявки");
@@ -325,6 +332,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Buttons->addWidget(bReservationsInfo);
   Buttons->addWidget(bAddRoom);
   Buttons->addWidget(bAddTouristNP);
+  Buttons->addWidget(bDeleteTouristNP);
+  Buttons->addWidget(bAddPlaceNonStandardMain);
+  Buttons->addWidget(bAddPlaceNonStandardAdditional);
   Buttons->addWidget(bTransmigration);
   Buttons->addWidget(bDeleteRoom);
   lStatus = new QLabel(gbTop);
@@ -894,6 +904,26 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     std::string Error;
     if (!AddNoPlaceTourist(Error) && !Error.empty()) ReportError(Error);
   });
+  connect(bDeleteTouristNP, &QPushButton::clicked, this, [this] {
+    try {
+      DeleteNoPlaceTourist();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+    UpdateReservedState();
+    UpdateAvoidButtons();
+  });
+  for (auto [Button, Additional] : {std::pair{bAddPlaceNonStandardMain, false}, {bAddPlaceNonStandardAdditional, true}})
+    connect(Button, &QPushButton::clicked, this, [this, Additional = Additional] {
+      try {
+        AddNonStandardPlace(Additional);
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+      UpdateAvoidButtons();
+    });
   connect(bDeleteRoom, &QPushButton::clicked, this, [this] {
     try {
       DeleteRoom();
@@ -1388,6 +1418,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   const bool NoSeat = VarToIntDef(Ages.NoSeatAge, 0) > 0;
   bAddTouristNP->setVisible(NoSeat);
   bAddTouristNP->setEnabled(NoSeat && Reserved);
+  bDeleteTouristNP->setVisible(NoSeat);
+  bDeleteTouristNP->setEnabled(NoSeat && CanDeleteNoPlaceTourist());
   if (NoSeat) {
     int32_t Count = 0;
     if (TDataSet* T = Tourists(); T && T->Active())
@@ -1826,6 +1858,8 @@ bool TvkoOrderBookAbodeOrderEditBox::AddRoomWork(const Variant& RoomPlacingId, s
 
 bool TvkoOrderBookAbodeOrderEditBox::AddNoPlaceTourist(std::string& Error) {
   TOwnRowChange Own(*this);
+  // Who is seated is read from the places: a tourist whose place went may be seated again.
+  FSeated.clear();
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame();
   if (!D || !Rooms || !Places || !Rooms->GetDataSet()->Active() || Rooms->GetDataSet()->IsEmpty()) return false;

@@ -171,6 +171,11 @@ public:
   bool ApplyReservationResult(TvkoReservationResults&) override { return false; }
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
+  // "Удалить туриста без места": the current place of a tourist without a place goes. One whose
+  // lines are confirmed or necessary, or of an invoiced order, may only be annulled (asked): a copy
+  // of the room keeps the tourist's places with their lines and is annulled. False when nothing went.
+  bool DeleteNoPlaceTourist();
+  bool CanDeleteNoPlaceTourist();
   // The current place takes the tourist (Null: none), as picked in its "Турист" cell: checked by
   // age (asked about or refused), then the place and the room's other places of the new and the
   // previous tourist keep one main place per tourist. False when refused or a line could not go.
@@ -435,6 +440,12 @@ public:
   // without a tourist there, on the current room.
   bool ExecuteTransmigration();
   QPushButton* bTransmigration = nullptr;
+  // "Добавить основное место", "Добавить дополнительное место": a place of tourist type 1, main or
+  // additional, for the current room of a non-standard placing (outside the agency edition, for
+  // who holds asoAbodeOrderNonStandardService). False when no place was added.
+  bool AddNonStandardPlace(bool IsAdditional);
+  bool CanAddNonStandardPlace();
+  QPushButton *bAddPlaceNonStandardMain = nullptr, *bAddPlaceNonStandardAdditional = nullptr;
   // Applies the rows written and the order (False when a frame refuses).
   bool ApplyPendingRows();
   // The rooms of the book's accommodation orders of the current order's set and stay, with their
@@ -557,7 +568,7 @@ public:
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
-  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr;
+  QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bDeleteTouristNP = nullptr;
   // "Детали...": the order's reservation ("Детали бронирования"), for an order with a hotel set.
   QPushButton* bReservationsInfo = nullptr;
   bool ShowReservationDetails();

@@ -703,6 +703,108 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   return true;
 }
 
+bool TvkoOrderBookAbodeOrderEditBox::CanDeleteNoPlaceTourist() {
+  TpulCustomDataFrame* Places = PlaceFrame();
+  if (!HasCurrentRow(RoomFrame()) || !HasCurrentRow(Places) || IsAnnulled(RoomFrame()) || IsAnnulled(Places)) return false;
+  return VarToIntDef(ValueOf(Places->GetDataSet(), BookField::TouristTypeId), 0) == 2 && !VarToBoolDef(ValueOf(Order(), BookField::IsAvoided), false);
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::DeleteNoPlaceTourist() {
+  TOwnRowChange Own(*this);
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
+                      *TouristServices = TouristServiceFrame();
+  if (!D || !HasCurrentRow(Rooms) || !HasCurrentRow(Places) || !Packets || !TouristServices) return false;
+  TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  if (auto Interchange = GetOrderBookInterchange(EditorBook()))
+    if (!Interchange->CanChangeOrder(ValueOf(D, BookField::OrderNumber), true, 0)) return false;
+  const Variant PlaceId = ValueOf(P, BookField::Id), RoomId = ValueOf(R, BookField::Id);
+  const Variant Tourist = ValueOf(P, BookField::TouristId);
+  auto DeletePlace = [&] {
+    if (!R->Locate(BookField::Id, RoomId, 0) || !P->Locate(BookField::Id, PlaceId, 0)) return false;
+    const bool Gone = Places->Delete();
+    RefreshViews();
+    UpdateReservedState();
+    return Gone;
+  };
+  // A place without a tourist simply goes; only a tourist without a place is this command's.
+  if (VarIsEmptyValue(Tourist)) return DeletePlace();
+  if (VarToIntDef(ValueOf(P, BookField::TouristTypeId), 0) != 2) return false;
+  // What the place holds, read on clones of its own.
+  const std::vector<TRow> PlacePackets = ReadShown(*Packets->GetDataSet()), PlaceServices = ReadShown(*TouristServices->GetDataSet());
+  // Only what was stored may need the annulment: a new order's lines simply go.
+  const int32_t Invoice = GetOrderInvoiceState();
+  bool NeedsAnnulment = Invoice >= 3 && Invoice <= 8;
+  for (const std::vector<TRow>* Lines : {&PlacePackets, &PlaceServices})
+    for (const TRow& L : *Lines)
+      NeedsAnnulment = NeedsAnnulment || VarToBoolDef(Get(L, BookField::IsConfirmed), false) || VarToBoolDef(Get(L, BookField::IsNecessary), false);
+  if (NeedsAnnulment && !FNewOrder && (!PlacePackets.empty() || !PlaceServices.empty())) {
+    if (!ConfirmWarning("Данное место можно только аннулировать. Продолжить?")) return false;
+    // The room's copy keeps the tourist's places with what they hold, annulled; the place goes.
+    const TRow Room = ReadRow(*R);
+    std::vector<std::pair<TRow, std::pair<std::vector<TRow>, std::vector<TRow>>>> Held;
+    {
+      TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(P));
+      for (Clone->First(); !Clone->Eof(); Clone->Next())
+        if (VarSameValues(ValueOf(Clone.get(), BookField::TouristId), Tourist))
+          Held.push_back({ReadRow(*Clone), {ReadNested(*Clone, "vko_AbodeOrderPacket"), ReadNested(*Clone, "vko_AbodeOrderTouristService")}});
+    }
+    const bool WasInternal = InternalChange;
+    InternalChange = true;
+    try {
+      for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
+        if (F->IsEditing() && !F->Apply()) throw EAbort();
+      if (!Rooms->New()) throw EAbort();
+      WriteRow(*R, Room, {"AbodeOrderRoomLinkId"});
+      Put(*R, "IsReserved", Variant(VarToBoolDef(Get(Room, BookField::IsReserved), false)));
+      if (!Rooms->Apply()) throw EAbort();
+      const Variant CopyId = ValueOf(R, BookField::Id);
+      for (const auto& [Place, Lines] : Held) {
+        if (!Places->New()) throw EAbort();
+        WriteRow(*P, Place, {BookField::AbodeOrderRoomId});
+        Put(*P, "AbodeOrderRoomId", CopyId);
+        Put(*P, "NeedHistoryLog", Variant(false));
+        if (!Places->Apply()) throw EAbort();
+        for (const TRow& Pk : Lines.first) {
+          if (!Packets->New()) throw EAbort();
+          WriteRow(*Packets->GetDataSet(), Pk, {BookField::AbodeOrderPlaceId});
+          Put(*Packets->GetDataSet(), "NeedHistoryLog", Variant(false));
+          if (!Packets->Apply()) throw EAbort();
+        }
+        for (const TRow& S : Lines.second) {
+          if (!VarIsEmptyValue(Get(S, BookField::AbodeOrderPacketId))) continue;
+          if (!TouristServices->New()) throw EAbort();
+          TDataSet* Sd = TouristServices->GetDataSet();
+          WriteRow(*Sd, S, {BookField::AbodeOrderRoomId, BookField::AbodeOrderPlaceId, BookField::AbodeOrderPacketId});
+          Put(*Sd, "AbodeOrderRoomId", CopyId);
+          Put(*Sd, "NeedHistoryLog", Variant(false));
+          if (!TouristServices->Apply()) throw EAbort();
+        }
+      }
+      for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
+        if (F->IsEditing() && !F->Apply()) throw EAbort();
+      if (!R->Locate(BookField::Id, CopyId, 0) || !AnnulRoom(false, Get(Room, BookField::IsConfirmed))) {
+        // Refused: the copy goes, and the tourist keeps his place.
+        if (R->Locate(BookField::Id, CopyId, 0)) Rooms->Delete();
+        InternalChange = WasInternal;
+        R->Locate(BookField::Id, RoomId, 0);
+        RefreshViews();
+        return false;
+      }
+    } catch (...) {
+      InternalChange = WasInternal;
+      for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
+        if (F->IsEditing()) F->Cancel();
+      R->Locate(BookField::Id, RoomId, 0);
+      RefreshViews();
+      throw;
+    }
+    InternalChange = WasInternal;
+  }
+  return DeletePlace();
+}
+
 namespace {
 
 // A data source over a lookup that goes with its owner (an editor item of the box).

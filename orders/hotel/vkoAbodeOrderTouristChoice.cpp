@@ -160,6 +160,39 @@ bool TvkoOrderBookAbodeOrderEditBox::PlaceTouristTypeOffered(const Variant& Tour
   return VarToIntDef(ValueOf(Places->GetDataSet(), BookField::TouristTypeId), 0) != 2 || VarToIntDef(TouristTypeId, 0) == 2;
 }
 
+bool TvkoOrderBookAbodeOrderEditBox::CanAddNonStandardPlace() {
+  TpulCustomDataFrame* Rooms = RoomFrame();
+  if (GetApplicationEnvironmentKind() == 1 || !HasCurrentRow(Rooms) || !PlaceFrame()) return false;
+  TDataSet* R = Rooms->GetDataSet();
+  return Flag(R, "IsNonStandardRoomPlacing") && !Flag(R, BookField::IsAvoided) && !Flag(Order(), BookField::IsAvoided) &&
+         HasRight("asoAbodeOrderNonStandardService");
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AddNonStandardPlace(bool IsAdditional) {
+  if (!CanAddNonStandardPlace()) return false;
+  TOwnRowChange Own(*this);
+  TDataSet* D = Order();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  if (Places->IsEditing() && !Places->Apply()) return false;
+  if (Rooms->IsEditing() && !Rooms->Apply()) return false;
+  const Variant RoomId = ValueOf(Rooms->GetDataSet(), BookField::Id);
+  if (!Places->New()) return false;
+  TDataSet* Pl = Places->GetDataSet();
+  Put(*Pl, BookField::AbodeOrderId, ValueOf(D, BookField::Id));
+  Put(*Pl, BookField::AbodeOrderRoomId, RoomId);
+  Put(*Pl, BookField::TouristTypeId, Variant(int32_t(1)));
+  Put(*Pl, BookField::IsAdditional, Variant(IsAdditional));
+  Put(*Pl, BookField::IsMain, Variant(true));
+  Put(*Pl, BookField::IsAvoided, Variant(false));
+  if (!Places->Apply()) {
+    Places->Cancel();
+    return false;
+  }
+  RefreshViews();
+  return true;
+}
+
 void TvkoOrderBookAbodeOrderEditBox::UpdateTouristServiceLevel() {
   TpulCustomDataFrame* Places = PlaceFrame();
   const bool Main = !HasCurrentRow(Places) || VarToBoolDef(ValueOf(Places->GetDataSet(), BookField::IsMain), true);

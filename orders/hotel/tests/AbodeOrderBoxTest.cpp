@@ -488,6 +488,30 @@ TEST_F(TAbodeBoxTest, AHotelOrderIsBuiltThroughItsHeaderAndRooms) {
   EXPECT_FALSE(Box->AddNoPlaceTourist(Error));
   EXPECT_EQ(Error, "В заявке больше нет туристов, подходящих по возрасту под категорию \"Турист без места\"!");
   EXPECT_EQ(Places->RecordCount(), 3);
+  // "Удалить туриста без места" stands for the infant's place only; in a new order his place goes
+  // with its lines without a question, and he may be seated again.
+  {
+    Settle();
+    Box->UpdateReservedState();
+    EXPECT_TRUE(Box->bDeleteTouristNP->isVisibleTo(Box));
+    ASSERT_TRUE(Places->Locate("TouristId", Infant, 0));
+    Box->UpdateAvoidButtons();
+    EXPECT_TRUE(Box->bDeleteTouristNP->isEnabled());
+    Messages.clear();
+    Box->bDeleteTouristNP->click();
+    QApplication::processEvents();
+    Settle();
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(Places->RecordCount(), 2);
+    EXPECT_FALSE(Places->Locate("TouristId", Infant, 0));
+    Places->First();
+    Box->UpdateAvoidButtons();
+    EXPECT_FALSE(Box->bDeleteTouristNP->isEnabled()) << "an adult's place is no tourist's without a place";
+    EXPECT_FALSE(Box->DeleteNoPlaceTourist());
+    EXPECT_EQ(Places->RecordCount(), 2);
+    ASSERT_TRUE(Box->AddNoPlaceTourist(Error)) << Error;
+    EXPECT_EQ(Places->RecordCount(), 3);
+  }
   // A placing the set does not sell is refused, and the room booked before stays.
   EXPECT_FALSE(Box->AddRoom(Variant(23), Error));
   EXPECT_EQ(Error, "Вариант размещения не входит в набор услуг объекта размещения");
@@ -1107,6 +1131,68 @@ struct TAbodeRowAvoidTest : TAbodeBoxTest {
     EXPECT_FALSE(Box->CanAvoidRow(Kind));
   }
 };
+
+// A stored tourist without a place whose lines are confirmed may only be annulled: declined,
+// nothing changes; agreed, an annulled copy of his room is to keep his place, and when the
+// annulment is refused (here the server prices no penalty for a line never saved) the copy goes
+// and he keeps his place.
+TEST_F(TAbodeRowAvoidTest, AStoredTouristWithoutAPlaceWithConfirmedLinesMayOnlyBeAnnulled) {
+  // Book 1001's stored order, not invoiced.
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_FALSE(Box->IsNewOrder());
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+  TDataSet* Places = PlaceFrame->GetDataSet();
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  Places->First();
+  const Variant Tourist = Field(Places, "TouristId"), RoomId = Field(Rooms, "Id");
+  ASSERT_FALSE(Tourist.IsNull());
+  // The tourist's place taken as one without a place.
+  ASSERT_TRUE(PlaceFrame->Edit());
+  Places->FieldByName("TouristTypeId")->SetValue(Variant(2));
+  Places->FieldByName("IsAdditional")->SetValue(Variant::Null());
+  ASSERT_TRUE(PlaceFrame->Apply());
+  // A service of his that the hotel confirmed.
+  TpulCustomDataFrame* ServiceFrame = Access->GetAbodeOrderTouristServiceDataFrame();
+  ASSERT_TRUE(ServiceFrame->New());
+  for (auto [Name, Value] : {std::pair{"ServiceId", Variant(73)}, {"ServiceTypeId", Variant(100)}, {"ServiceMethod", Variant(4)},
+                             {"BeginDate", Field(Box->GetDataFrame()->GetDataSet(), "BeginDate")},
+                             {"EndDate", Field(Box->GetDataFrame()->GetDataSet(), "BeginDate")}, {"OrderAmount", Variant(1)},
+                             {"IsAvoided", Variant(false)}, {"IsConfirmed", Variant(true)}})
+    ServiceFrame->GetDataSet()->FieldByName(Name)->SetValue(Value);
+  ASSERT_TRUE(ServiceFrame->Apply());
+  Settle();
+  ASSERT_TRUE(Box->CanDeleteNoPlaceTourist());
+  auto RoomRows = [&] {
+    std::vector<std::pair<Variant, bool>> Got;  // id, annulled
+    TvkoClone Clone(*dynamic_cast<TpulCustomClientDataSet*>(Rooms));
+    for (Clone->First(); !Clone->Eof(); Clone->Next())
+      Got.emplace_back(Clone->FieldByName("Id")->Value(), VarToBoolDef(Clone->FieldByName("IsAvoided")->Value(), false));
+    return Got;
+  };
+  ASSERT_EQ(RoomRows().size(), 1u);
+  Answers = {"Cancel"};
+  Messages.clear();
+  EXPECT_FALSE(Box->DeleteNoPlaceTourist());
+  EXPECT_EQ(Messages, std::vector<std::string>{"Данное место можно только аннулировать. Продолжить?"});
+  EXPECT_EQ(RoomRows().size(), 1u);
+  ASSERT_TRUE(Places->Locate("TouristId", Tourist, 0));
+  Answers = {"OK", "Yes"};
+  Messages.clear();
+  Errors.clear();
+  EXPECT_FALSE(Box->DeleteNoPlaceTourist());
+  EXPECT_EQ(Errors, std::vector<std::string>{"Невозможно рассчитать сумму штрафа за аннулирование."});
+  Settle();
+  ASSERT_EQ(RoomRows().size(), 1u) << "the copy went";
+  ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+  EXPECT_TRUE(Places->Locate("TouristId", Tourist, 0));
+  EXPECT_FALSE(VarToBoolDef(Field(Rooms, "IsAvoided"), false));
+}
 
 // Book 1521's confirmed hotel order (one room, its tourist's place with half board, parking for
 // the room and the resort fee for the tourist): each row annulled on its own, priced by the server,
@@ -2680,6 +2766,36 @@ TEST_F(TAbodeBoxTest, ARoomIsSwitchedToANonStandardPlacingNamedAsItsPlacingWas) 
     EXPECT_EQ(Ctl->GetDisplayText(1, Ctl->ColumnByFieldName("IsAdditional")), "Дополнительное");
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlaceTyped").empty());
+    // Places are added by hand, of tourist type 1: a main one, then an additional one.
+    Box->UpdateAvoidButtons();
+    ASSERT_TRUE(Box->bAddPlaceNonStandardMain->isEnabled());
+    ASSERT_TRUE(Box->bAddPlaceNonStandardAdditional->isEnabled());
+    for (auto [Button, Additional] : {std::pair{Box->bAddPlaceNonStandardMain, false}, {Box->bAddPlaceNonStandardAdditional, true}}) {
+      const int Before = PlaceRows->RecordCount();
+      Button->click();
+      QApplication::processEvents();
+      Settle();
+      ASSERT_EQ(PlaceRows->RecordCount(), Before + 1) << Button->text().toStdString();
+      PlaceRows->Last();
+      EXPECT_EQ(VarToIntOrZero(Field(PlaceRows, "TouristTypeId")), 1);
+      EXPECT_EQ(VarToBoolDef(Field(PlaceRows, "IsAdditional"), !Additional), Additional);
+      EXPECT_TRUE(VarToBoolDef(Field(PlaceRows, "IsMain"), false));
+      EXPECT_TRUE(VarSameValues(Field(PlaceRows, "AbodeOrderRoomId"), Field(Rooms, "Id")));
+    }
+    EXPECT_EQ(Ctl->GetDisplayText(3, Ctl->ColumnByFieldName("IsAdditional")), "Дополнительное");
+    // Without the right the commands stay disabled; the agency edition has none.
+    Box->OnHasRight = [](const std::string& Right) { return Right != "asoAbodeOrderNonStandardService"; };
+    Box->UpdateAvoidButtons();
+    EXPECT_FALSE(Box->bAddPlaceNonStandardMain->isEnabled());
+    EXPECT_FALSE(Box->AddNonStandardPlace(false));
+    ApplicationEnvironmentKindHook() = [] { return 1; };
+    Box->UpdateAvoidButtons();
+    EXPECT_FALSE(Box->bAddPlaceNonStandardMain->isVisibleTo(Box));
+    ApplicationEnvironmentKindHook() = nullptr;
+    Box->OnHasRight = [](const std::string&) { return true; };
+    Box->UpdateAvoidButtons();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlacesAdded").empty());
   }
   // Back: no question, no placing and no name.
   Messages.clear();
