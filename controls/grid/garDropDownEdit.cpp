@@ -231,7 +231,16 @@ void TgarDateEdit::PopupClosing(bool Accept) {
       D.Value += Old - std::floor(Old);
     } catch (const Exception&) {
     }
-  SetEditValueAsTyped(Variant(D), true);
+  // A picked day is checked as a typed one is, while the calendar still shows (its checker may ask
+  // whether it was picked); refused, the editor keeps its value and the refusal is told.
+  Variant Value(D);
+  if (GetProperties()->OnValidate) {
+    std::string ErrorText;
+    bool Error = false;
+    GetProperties()->OnValidate(this, Value, ErrorText, Error);
+    if (Error) throw EpulError(ErrorText.empty() ? std::string("Неверное значение") : ErrorText);
+  }
+  SetEditValueAsTyped(Value, true);
 }
 
 Variant TgarDateEdit::ValueOfText(const std::string& Text) const { return GetProperties()->ParseText(Text); }

@@ -16,6 +16,7 @@
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garEditorRegistry.h"
 #include "controls/pulActions.h"
+#include "controls/pulApplication.h"
 #include "controls/pulBar.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
@@ -126,6 +127,51 @@ TEST(Editors, InputThatIsNoValueStaysAndIsRefused) {
   Date->InnerEdit()->setText(QStringLiteral("1.4.2023"));
   EXPECT_TRUE(Date->ValidateEdit(true));
   EXPECT_EQ(Date->EditValue().AsDateTime().Value, 45017);
+}
+
+// A day picked in the calendar goes through the editor's check as a typed one does, while the
+// calendar is still dropped down; a refused day leaves the value as it was and is told.
+TEST(Editors, ADayPickedInTheCalendarIsCheckedAsATypedOne) {
+  TMenuForm F;
+  auto* Date = F.Add<TgarDateEdit>("eDate");
+  F.ShowActive();
+  Date->SetEditValue(Variant(TDateTime(45000)));
+  std::vector<bool> Dropped;
+  Date->GetProperties()->OnValidate = [&](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
+    Dropped.push_back(Date->DroppedDown());
+    if (Value.AsDateTime().Value == 45010) {
+      Error = true;
+      ErrorText = "Этот день не продается";
+    }
+  };
+  std::vector<std::string> Told;
+  SetOnApplicationException([&Told](const void*, std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& X) {
+      Told.push_back(X.what());
+    }
+  });
+  const struct {
+    QDate Picked;
+    double Kept;
+    std::string Told;
+  } Cases[] = {{QDate(2023, 3, 20), 45005, ""}, {QDate(2023, 3, 25), 45005, "Этот день не продается"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Picked.toString().toStdString());
+    Dropped.clear();
+    Told.clear();
+    Focus(Date);
+    Date->DropDown();
+    ASSERT_TRUE(Date->DroppedDown());
+    Date->Calendar()->setSelectedDate(C.Picked);
+    Date->CloseUp(true);
+    EXPECT_FALSE(Date->DroppedDown());
+    EXPECT_EQ(Dropped, std::vector<bool>{true}) << "checked once, while picked";
+    EXPECT_EQ(Date->EditValue().AsDateTime().Value, C.Kept);
+    EXPECT_EQ(Told, C.Told.empty() ? std::vector<std::string>{} : std::vector<std::string>{C.Told});
+  }
+  SetOnApplicationException(nullptr);
 }
 
 TEST(Editors, DisplayTextsOfTheProperties) {

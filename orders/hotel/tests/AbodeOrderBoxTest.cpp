@@ -2,6 +2,7 @@
 // of a demo book built through its header (each change clearing what depends on it), a room of a
 // placing of the hotel set with its places, tourists and necessary packets, and the book saved.
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -73,6 +74,7 @@
 #include "testkit/OrderBoxTestKit.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garDropDownEdit.h"
+#include "controls/pulApplication.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
@@ -4457,6 +4459,64 @@ TEST_F(TAbodeBoxTest, AHeaderDateOutsideTheToursPeriodOrTheBoardsStaysIsRefused)
       EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderHeaderDateRefused").empty());
     }
   }
+  Box->OnIsStayAllowed = nullptr;
+}
+
+// A day picked in the calendar past the order's end is checked against the board as well, where the
+// same day typed is checked against the book's tour alone (tour 10 does not sell January): the board
+// refuses the picked day and the book's begin is put back; the typed one keeps the order's begin.
+TEST_F(TAbodeBoxTest, AHeaderDatePickedInTheCalendarIsCheckedAgainstTheBoard) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrder(11, 15);
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  TDataSet* Book = GetOrderBookDataFrameAccess(Editor->BookInterface())->GetOrderBookDataFrame()->GetDataSet();
+  const double BookBegin = std::floor(Field(Book, "BeginDate").AsDouble());
+  int Asked = 0;
+  Box->OnIsStayAllowed = [&Asked](const Variant&, const Variant&, bool, const Variant&) {
+    ++Asked;
+    return false;
+  };
+  std::vector<std::string> Told;
+  SetOnApplicationException([&Told](const void*, std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (const std::exception& X) {
+      Told.push_back(X.what());
+    }
+  });
+  const struct {
+    const char* Name;
+    bool Picked;
+    int Asked;
+    std::vector<std::string> Told;
+    double Begin;
+  } Cases[] = {{"typed: the tour's", false, 0, {"Введенная дата не соответствует периоду действия тура"}, Jan(11)},
+               {"picked: the board's", true, 1, {"Введенная дата не входит в период действия договора"}, BookBegin}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+    Asked = 0;
+    Told.clear();
+    if (C.Picked) {
+      Box->deDateFrom->DropDown();
+      ASSERT_TRUE(Box->deDateFrom->DroppedDown());
+      Box->deDateFrom->Calendar()->setSelectedDate(QDate(2027, 1, 20));
+      Box->deDateFrom->CloseUp(true);
+    } else {
+      Box->deDateFrom->InnerEdit()->setText("20.01.2027");
+      Box->deDateFrom->InnerEdit()->textEdited(Box->deDateFrom->InnerEdit()->text());
+      try {
+        Box->deDateFrom->ValidateEdit(true);
+      } catch (const std::exception& X) {
+        Told.push_back(X.what());
+      }
+    }
+    EXPECT_EQ(Asked, C.Asked);
+    EXPECT_EQ(Told, C.Told);
+    EXPECT_EQ(std::floor(Field(Order, "BeginDate").AsDouble()), C.Begin);
+  }
+  SetOnApplicationException(nullptr);
   Box->OnIsStayAllowed = nullptr;
 }
 
