@@ -58,6 +58,20 @@ INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate,
   (31, 31, 'Квота сети', 46290, 46760, 0, 0, 0),
   (32, 32, 'Квота сети', 46290, 46760, 0, 0, 0),
   (33, 33, 'Квота сети', 46290, 46760, 0, 0, 0);
+-- The next season of Морская звезда (01.11.2027 to 31.10.2028): its quota holds two standard rooms,
+-- one of which books 1534 and 1535 take in turn (their weeks of February and March 2028).
+INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId, Name,
+  OrgJuridicalPersonId, JuridicalPersonId) VALUES
+  (34, 1, 'ДГ-2028/01', 46650, 46692, 47057, 1, 40, 'Морская звезда: сезон 2027/2028', 1, 40);
+INSERT OR IGNORE INTO vkc_hotelvisittimetable (Id, HotelContractId, ShortName, Name_multilanguage, Description_multilanguage,
+  FixedDuration, CleanupDay, SupplierRecallPeriod, StopSale, ByRequestAfterStopSale) VALUES
+  (34, 34, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', 'RUS=Заезд в любой день', NULL, 0, 72, 48, 0);
+INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate, EndDate, StopSalePeriod,
+  ByRequestAfterStopSale, ActiveRemoting) VALUES
+  (34, 34, 'Квота сезона 2028', 46692, 47057, 48, 0, 0);
+UPDATE vkc_hotelquota SET Name_multilanguage = 'RUS=Квота сезона 2027/2028|EN=Season quota 2027/2028' WHERE Id = 34;
+INSERT OR IGNORE INTO vkc_hotelquotaroom (Id, HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, RoomQuantity) VALUES
+  (34, 34, 11, 34, 2);
 -- New Year holidays on request in Горный воздух; closed days in Морская звезда and Old Town.
 INSERT OR IGNORE INTO vkc_hotelquotastopsale (Id, HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest) VALUES
   (1, 7, 11, 46397, 46401, 1),

@@ -157,8 +157,8 @@ INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, Birt
   LastName_multilanguage, FirstName_multilanguage, CitizenshipId, DocumentType) VALUES
   (2501, 25, 'Петров Олег Игоревич', 31000, '4012 777888', 1, 1, 'Петров', 'Олег', 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
-  HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, CalcByFirstDayPrice) VALUES
-  (2501, 25, 1, 40, 0, 46365.4, 1, 1, 11, 46800, 46807, 7, 0);
+  HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, CalcByFirstDayPrice, HotelQuotaId, HotelQuotaShortName, DocNumber)
+  VALUES (2501, 25, 1, 40, 0, 46365.4, 1, 1, 11, 46800, 46807, 7, 0, 34, 'Квота сезона 2028', 'ДГ-2028/01');
 INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId, Cost,
   CostCurrencyId) VALUES
   (2501, 2501, 0, 0, 0, 21, 37800.00, 1);
@@ -180,8 +180,9 @@ INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, Birt
   (2601, 26, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
   HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, CalcByFirstDayPrice, SupplierOrderNumber, RemotingInteractId,
-  RemotingGuid, ActiveRemoting) VALUES
-  (2601, 26, 1, 40, 1, 46365.4, 1, 1, 11, 46820, 46827, 7, 0, 'HB-80415', 3, '{9B2E4C61-3A7F-4D08-B5C2-7E1F0A6D3B15}', 1);
+  RemotingGuid, ActiveRemoting, HotelQuotaId, HotelQuotaShortName, DocNumber) VALUES
+  (2601, 26, 1, 40, 1, 46365.4, 1, 1, 11, 46820, 46827, 7, 0, 'HB-80415', 3, '{9B2E4C61-3A7F-4D08-B5C2-7E1F0A6D3B15}', 1, 34,
+   'Квота сезона 2028', 'ДГ-2028/01');
 INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, ConfirmationDateTime, PricePerRoom,
   RoomPlacingId, Cost, CostCurrencyId) VALUES
   (2601, 2601, 0, 1, 46365.5, 0, 21, 37800.00, 1);

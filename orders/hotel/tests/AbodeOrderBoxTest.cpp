@@ -3323,8 +3323,8 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   EXPECT_TRUE(Offered().empty());
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
   Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
-  // The season contract and the agency network's have the set.
-  EXPECT_EQ(Offered(), (std::vector<int32_t>{1, 31}));
+  // The season contracts and the agency network's have the set.
+  EXPECT_EQ(Offered(), (std::vector<int32_t>{1, 31, 34}));
   // A card chosen first; the contract then takes its place.
   Box->rbOnceOnlySupplierId->click();
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(4), true);
@@ -4283,7 +4283,7 @@ TEST_F(TAbodeBoxTest, AOneOffContractIsOfferedForItsSetOrASetOfItsQuotas) {
   const struct {
     int32_t Set;
     std::vector<int32_t> Contracts;
-  } Cases[] = {{1, {1, 4, 31}}, {92, {4, 5}}};
+  } Cases[] = {{1, {1, 4, 31, 34}}, {92, {4, 5}}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Set);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(C.Set), true);
