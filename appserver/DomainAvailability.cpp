@@ -162,6 +162,7 @@ struct TLine {
   std::vector<int8_t> Stop;   // 0 open, 1 closed, 2 on request, per night
   int32_t BlockId = 0;        // an agency's block of the quota's rooms (0: the quota's own)
   std::string BlockName;
+  Variant BlockTitle;         // the block's multi-language name
 };
 
 // What a hotel search narrows its hotels and room categories by besides the hotel itself: a place
@@ -325,14 +326,15 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
 std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& Lines, const Variant& Touragency, double Begin) {
   std::vector<TLine> Blocks;
   if (!Has(Touragency)) return Blocks;
-  const auto Rows = Db.Query("SELECT Id, HotelQuotaId, RoomCategoryId, ShortName, RoomQuantity FROM vko_touragencyabodeblock "
+  const auto Rows = Db.Query("SELECT Id, HotelQuotaId, RoomCategoryId, ShortName, RoomQuantity, Name_multilanguage "
+                             "FROM vko_touragencyabodeblock "
                              "WHERE TouragencyId = :a ORDER BY Id",
                              {{"a", Touragency}});
   for (const TLine& L : Lines)
     for (const auto& B : Rows.Rows) {
       if (Int(B[1]) != L.QuotaId || Int(B[2]) != L.CategoryId) continue;
       TLine Block = L;
-      Block.BlockId = Int(B[0]), Block.BlockName = VarToTextDef(B[3], ""), Block.Rooms = Int(B[4]);
+      Block.BlockId = Int(B[0]), Block.BlockName = VarToTextDef(B[3], ""), Block.Rooms = Int(B[4]), Block.BlockTitle = B[5];
       std::vector<int32_t> Left(Block.Free.size(), Block.Rooms);
       // The rooms of the orders booked in the block and of the holds in it whose book is not saved
       // yet, night by night.
@@ -403,9 +405,15 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   const TPrices Prices(Db);
   std::vector<TLine> Lines = QueryLines(Db, Q);
   // Only an agency's own blocks: an agency user's are always its own agency's.
-  if (VarToBoolOrFalse(Param(Params, "BlocksOnly")))
+  if (VarToBoolOrFalse(Param(Params, "BlocksOnly"))) {
     Lines = BlockLines(Db, Lines, Session && Session->PartnerId > 0 ? Variant(static_cast<long long>(Session->PartnerId))
                                                                     : Param(Params, "TouragencyId"), Q.Begin);
+  } else if (const Variant Agency = Param(Params, "TouragencyId"); Has(Agency) && !(Session && Session->PartnerId > 0)) {
+    // The operator's board for an agency's book also sells the agency's own blocks of its quotas,
+    // each a line after the quotas' (its block group the one an order may be booked in).
+    std::vector<TLine> Blocks = BlockLines(Db, Lines, Agency, Q.Begin);
+    Lines.insert(Lines.end(), std::make_move_iterator(Blocks.begin()), std::make_move_iterator(Blocks.end()));
+  }
   if (Lines.size() > 2000) throw Exception("Слишком много строк шахматки: уточните параметры поиска");
   const double Now = LocalNow();
   int32_t LineId = 0, CellId = 0, StopId = 0;
@@ -435,8 +443,9 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
         .Set("GroupBlockShortName", L.BlockId ? Variant(L.BlockName) : Null()).Add();
     if (L.BlockId && !BlockGroups.count(L.BlockId)) {
       BlockGroups.insert(L.BlockId);
+      // Readable texts: the packet writer packs a multi-language field's text itself.
       TRow(N[B::RBblockgroups]).Set("GroupBlockId", Variant(L.BlockId)).Set("TouragencyAbodeBlockGroupId", Variant(L.BlockId))
-          .Set("shortname", Variant(L.BlockName)).Add();
+          .Set("shortname", Variant(L.BlockName)).Set("Name_multilanguage", L.BlockTitle).Add();
     }
     // Cells: a night each, or the fixed stays of the timetable (with a cleanup day after each).
     const int32_t Length = L.Fixed > 0 ? L.Fixed : 1, Step = L.Fixed > 0 ? L.Fixed + (L.Cleanup ? 2 : 0) : 1;

@@ -1162,6 +1162,9 @@ TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
       {"manager", Variant::Null(), true, {}},
       {"manager", Variant(50), true, {}},
       {"agency", Variant::Null(), false, {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}}},
+      // The operator's board for an agency's book: the quotas' lines and the agency's blocks after them.
+      {"manager", Variant(3), false,
+       {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 0}, {1, 1}, {1, 1}, {2, 2}}},
   };
   for (const Case& C : Cases) {
     TAgent U(S, C.User);
@@ -1196,8 +1199,11 @@ TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
         EXPECT_LE(Cells->FieldByName("RoomQuantity")->AsInteger(), Block == 1 ? 2 : 1);
       }
     }
-    if (C.BlocksOnly && !C.Blocks.empty()) {
-      EXPECT_EQ(Nested(B, "RBblockgroups")->RecordCount(), 2);
+    if (C.Blocks.count({1, 1})) {
+      auto Groups = Nested(B, "RBblockgroups");
+      EXPECT_EQ(Groups->RecordCount(), 2);
+      ASSERT_TRUE(Groups->Locate("GroupBlockId", Variant(1), {}));
+      EXPECT_EQ(Groups->FieldByName("Name_multilanguage")->AsString(), "Блок агентства «Солнечный берег»");
     }
   }
 }

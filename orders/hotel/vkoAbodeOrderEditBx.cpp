@@ -34,6 +34,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garSharedRepository.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFlowLayout.h"
 #include "framework/garDBClient.h"
@@ -106,6 +107,24 @@ TgarDBLookupComboBox* MakeLookup(QWidget* Parent, const char* Name, TDataSource*
   E->GetProperties()->SetListSource(List);
   E->GetProperties()->SetKeyFieldNames(Key);
   E->GetProperties()->SetListFieldNames(Text);
+  return E;
+}
+
+// A lookup made as the common repository's item (its look and list options), listing the box's own
+// records by the box's key and text.
+TgarDBLookupComboBox* MakeItemLookup(QWidget* Parent, const char* Name, const char* Item, TDataSource* List, const char* Key,
+                                     const char* Text) {
+  auto* E = new TgarDBLookupComboBox(Parent);
+  E->setObjectName(Name);
+  if (TgarEditRepositoryItem* Shared = FindSharedRepositoryItem(Item)) {
+    E->GetProperties()->Assign(*Shared->Properties());
+    // One column of the box's texts: no header to name it.
+    E->GetProperties()->ListOptions().ShowHeader = false;
+  }
+  E->GetProperties()->SetListSource(List);
+  E->GetProperties()->SetKeyFieldNames(Key);
+  E->GetProperties()->SetListFieldNames(Text);
+  E->GetProperties()->SetListFieldIndex(0);
   return E;
 }
 
@@ -192,6 +211,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   FQuotas->CreateDataSet();
   FQuotaSource = std::make_unique<TDataSource>();
   FQuotaSource->SetDataSet(FQuotas.get());
+  FGroupBlocks = std::make_unique<TpulClientDataSet>();
+  FGroupBlocks->FieldDefs().Add("GroupBlockId", ftInteger, 0);
+  FGroupBlocks->FieldDefs().Add("GroupBlockShortName", ftString, 20);
+  FGroupBlocks->CreateDataSet();
+  FGroupBlockSource = std::make_unique<TDataSource>();
+  FGroupBlockSource->SetDataSet(FGroupBlocks.get());
   FContractList = std::make_unique<TpulClientDataSet>();
   FContractList->CloneCursor(FContracts.get(), true);
   FContractDropSource->SetDataSet(FContractList.get());
@@ -273,7 +298,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // contract on the quota.
   lHotelQuotaId = Label("lHotelQuotaId", "Квота:");
   G->addWidget(lHotelQuotaId, 3, 4);
-  eHotelQuotaId = MakeLookup(gbTop, "eHotelQuotaId", FQuotaSource.get(), BookField::HotelQuotaId, BookField::HotelQuotaShortName);
+  eHotelQuotaId = MakeItemLookup(gbTop, "eHotelQuotaId", "erHotelContractQuotaLookup", FQuotaSource.get(), BookField::HotelQuotaId,
+                                 BookField::HotelQuotaShortName);
   eHotelQuotaId->GetProperties()->SetListAutoRefresh(false);
   // A booked order's quota the board no longer offers shows by the name the order keeps.
   eHotelQuotaId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
@@ -293,6 +319,18 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     }
   };
   G->addWidget(eHotelQuotaId, 3, 5, 1, 3);
+  // The agency block group of the quota's rooms (contract mode).
+  lGroupBlockId = Label("lGroupBlockId", "Блок:");
+  G->addWidget(lGroupBlockId, 2, 4);
+  eGroupBlockId = MakeItemLookup(gbTop, "eGroupBlockId", "erAbodeBlockGroupLookup", FGroupBlockSource.get(), "GroupBlockId",
+                                 "GroupBlockShortName");
+  eGroupBlockId->GetProperties()->SetListAutoRefresh(false);
+  // A booked order's block group the board no longer offers shows by the name the order keeps.
+  eGroupBlockId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
+    if (Text.empty() && !VarIsEmptyValue(Value) && VarSameValues(Value, ValueOf(Order(), "AbodeBlockGroupId")))
+      Text = VarToStr(ValueOf(Order(), "GroupBlockShortName"));
+  };
+  G->addWidget(eGroupBlockId, 2, 5, 1, 3);
   lContract = Label("lContract", "Договор:");
   G->addWidget(lContract, 4, 4);
   eContract = new TgarDBTextEdit(gbTop);
@@ -309,7 +347,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   rbOnceOnlyContractId->setObjectName("rbOnceOnlyContractId");
   rbOnceOnlySupplierId = new QRadioButton("Разовый поставщик", pOnceOnly);
   rbOnceOnlySupplierId->setObjectName("rbOnceOnlySupplierId");
-  eOnceOnlyContractId = MakeLookup(pOnceOnly, "eOnceOnlyContractId", FContractSource.get(), "HotelContractId", "ContractText");
+  eOnceOnlyContractId = MakeItemLookup(pOnceOnly, "eOnceOnlyContractId", "erHotelContractEditLookup", FContractSource.get(),
+                                       "HotelContractId", "ContractText");
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(FContractDropSource.get());
   eOnceOnlySupplierId = MakeLookup(pOnceOnly, "eOnceOnlySupplierId", FSupplierCardSource.get(), "Id", "ShortName");
   OnceOnly->addWidget(rbOnceOnlyContractId, 0, 0);
@@ -830,6 +869,22 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   };
   // The quotas the board sells for the order's category and stay, read when the list opens.
   eHotelQuotaId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FillQuotaList(); };
+  // A block group chosen brings its texts; the order's own shown again (written by code) runs nothing.
+  eGroupBlockId->OnEditValueChanged = [this](TgarCustomEdit* E) {
+    const Variant Now = VarIsEmptyValue(E->EditValue()) ? Variant::Null() : E->EditValue();
+    if (FCascading || !OrderEditing() || VarSameValues(Now, ValueOf(Order(), "AbodeBlockGroupId"))) return;
+    FCascading = true;
+    try {
+      vko_fields::Set(*Order(), "AbodeBlockGroupId", Now);
+      ApplyGroupBlockInfo(Now);
+    } catch (const std::exception& Error) {
+      FCascading = false;
+      ReportError(Error.what());
+      return;
+    }
+    FCascading = false;
+  };
+  eGroupBlockId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FillGroupBlockList(); };
   connect(eIsNonStandard, &QCheckBox::clicked, this, [this](bool On) { SetNonStandard(On); });
   connect(rbOnceOnlyContractId, &QRadioButton::clicked, this, [this] { CheckOnceOnlyKind(true); });
   connect(rbOnceOnlySupplierId, &QRadioButton::clicked, this, [this] { CheckOnceOnlyKind(false); });
@@ -943,7 +998,8 @@ void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) {
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
-                                                                  eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract}) {
+                                                                  eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract,
+                                                                  eGroupBlockId}) {
     E->OnEditValueChanged = nullptr;
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) DB->GetDataBinding()->SetDataSource(nullptr);
   }
@@ -961,6 +1017,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetListSource(nullptr);
   eHotelQuotaId->GetProperties()->SetListSource(nullptr);
+  eGroupBlockId->GetProperties()->SetListSource(nullptr);
   if (TgarGridColumn* Types = gbvVko_abodeordertourist->DataController()->ColumnByFieldName(BookField::TouristTypeId))
     if (auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(Types->Properties)) P->SetListSource(nullptr);
 }
@@ -1020,7 +1077,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
       {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
-      {eHotelQuotaId, BookField::HotelQuotaId}, {eContract, BookField::DocNumber}};
+      {eHotelQuotaId, BookField::HotelQuotaId}, {eContract, BookField::DocNumber}, {eGroupBlockId, "AbodeBlockGroupId"}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
   for (auto [E, Field] : Bindings)
     if (auto* DB = dynamic_cast<IgarDBEditor*>(E)) {
@@ -1178,6 +1235,8 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
   if (Change == TvkoAbodeHeaderChange::Hotel) FilterHotelLists();
   if (Change == TvkoAbodeHeaderChange::Hotel && !VarIsEmptyValue(Now)) LoadHotelContracts(Now);
   if (Change == TvkoAbodeHeaderChange::HotelSet) CheckOnceOnlyKind(true);
+  // Under contract the block group follows the hotel, category, stay and quota.
+  if (Change != TvkoAbodeHeaderChange::HotelSet && !IsNonStandardOrder()) UpdateGroupBlockEditor();
   FilterContractList();
   RememberHeader();
   UpdateAddRoomButton();
@@ -1396,6 +1455,9 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
                                             HasRight("asoOrderBookEditHotelContractFromAbodeOrder"));
   eHotelQuotaId->Properties()->SetButtons(QuotaButtons);
   UpdateQuotaHints();
+  lGroupBlockId->setVisible(!Ns);
+  eGroupBlockId->setVisible(!Ns);
+  UpdateGroupBlockReadOnly();
   // The one-off supplier or contract may change while the order has rooms; the rooms' costs follow it.
   CheckOnceOnlyKind(VarIsEmptyValue(ValueOf(Order(), BookField::OnceOnlySupplierId)));
   if (Ns) LoadHotelContracts(ValueOf(Order(), BookField::HotelId));

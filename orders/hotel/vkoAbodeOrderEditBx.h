@@ -506,6 +506,24 @@ public:
   // The quota's hint: its name and its contract's number and date, taken as GetContractText does.
   std::string GetQuotaHintText(const Variant& HotelQuotaId);
   void UpdateQuotaHints();
+  // "Блок:", the agency block group of the quota's rooms the order is booked in (contract mode):
+  // its list the block groups the board sells of the order's quota and category over the stay
+  // (AllowedGroupBlockIds, read again as the list opens). Editable only while the order is edited,
+  // has no room and has a quota of at least one block group.
+  TgarDBLookupComboBox* eGroupBlockId = nullptr;
+  QLabel* lGroupBlockId = nullptr;
+  std::vector<int32_t> AllowedGroupBlockIds;
+  // The block groups offered (GroupBlockId, GroupBlockShortName): the board's AllowedGroupBlockIds,
+  // each once; none without a quota, a category, both dates and a board that holds data.
+  void FillGroupBlockList();
+  TpulClientDataSet* GroupBlockList() { return FGroupBlocks.get(); }
+  // After a hotel, category, date or quota change (and the booking's): an order in edit without
+  // rooms that has a quota takes the only block group offered (none of several), with its texts;
+  // the editor is editable as said above.
+  void UpdateGroupBlockEditor();
+  // The block group's name, multi-language name and description from the board into the order in
+  // edit; cleared when the board does not hold the block group.
+  void ApplyGroupBlockInfo(const Variant& GroupBlockId);
   // "№ покупателя:", the customer's own number of the order (with asoCustomerOrderNumber).
   TgarDBTextEdit* eCustomerOrderNumber = nullptr;
   void SetNonStandard(bool On);
@@ -724,6 +742,10 @@ private:
   std::unique_ptr<TpulClientDataSet> FQuotas;
   std::unique_ptr<TDataSource> FQuotaSource;
   void ContractOfQuota(const Variant& HotelQuotaId, Variant& Number, Variant& Date);
+  // The block groups offered (GroupBlockId, GroupBlockShortName) and the list's source.
+  std::unique_ptr<TpulClientDataSet> FGroupBlocks;
+  std::unique_ptr<TDataSource> FGroupBlockSource;
+  void UpdateGroupBlockReadOnly();
 };
 
 // A place's packet lines that are not annulled as the runs a place keeps (AbodePacketId, first and

@@ -12,6 +12,7 @@
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
+#include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protOrderBookData.h"
@@ -145,4 +146,71 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateQuotaHints() {
   const Variant Quota = ValueOf(Order(), BookField::HotelQuotaId);
   eHotelQuotaId->setToolTip(QString::fromStdString(GetQuotaHintText(Quota)));
   eContract->setToolTip(QString::fromStdString(GetContractText(Quota)));
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FillGroupBlockList() {
+  FGroupBlocks->DisableControls();
+  FGroupBlocks->EmptyDataSet();
+  AllowedGroupBlockIds.clear();
+  TDataSet* D = Order();
+  const Variant Quota = ValueOf(D, BookField::HotelQuotaId), Category = ValueOf(D, BookField::RoomCategoryId),
+                Begin = ValueOf(D, BookField::BeginDate), End = ValueOf(D, BookField::EndDate);
+  std::shared_ptr<IvkoAbodeOrderBoard> Board = OrderBoard;
+  // The block groups of the quota's rooms of the category over the stay, to the check-out day the
+  // quota's set gives.
+  if (Board && !IsNonStandardOrder() && !VarIsEmptyValue(Quota) && !VarIsEmptyValue(Category) && IsDate(Begin) && IsDate(End) &&
+      Board->Reload())
+    AllowedGroupBlockIds =
+        Board->GetAllowedBlockGroups(Quota, Category, Board->GetCorrectedEndDate(Quota, DayOf(End)), DayOf(Begin));
+  TDataSet* Groups = AllowedGroupBlockIds.empty() ? nullptr : Board->GetAbodeBlockGroupDataSource();
+  if (Groups && Groups->Active())
+    for (Groups->First(); !Groups->Eof(); Groups->Next()) {
+      const Variant Id = ValueOf(Groups, "GroupBlockId");
+      if (VarIsEmptyValue(Id) || FGroupBlocks->Locate("GroupBlockId", Id, 0)) continue;
+      if (std::find(AllowedGroupBlockIds.begin(), AllowedGroupBlockIds.end(), VarToIntOrZero(Id)) == AllowedGroupBlockIds.end())
+        continue;
+      FGroupBlocks->Append();
+      FGroupBlocks->FieldByName("GroupBlockId")->SetValue(Id);
+      FGroupBlocks->FieldByName("GroupBlockShortName")->SetValue(ValueOf(Groups, "ShortName"));
+      FGroupBlocks->Post();
+    }
+  FGroupBlocks->First();
+  FGroupBlocks->EnableControls();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateGroupBlockEditor() {
+  TDataSet* D = Order();
+  if (D && OrderEditing() && RoomCount() == 0 && !VarIsEmptyValue(ValueOf(D, BookField::HotelQuotaId))) {
+    FillGroupBlockList();
+    Variant Only = Variant::Null();
+    if (FGroupBlocks->RecordCount() == 1) {
+      FGroupBlocks->First();
+      Only = ValueOf(FGroupBlocks.get(), "GroupBlockId");
+    }
+    const bool Was = FCascading;
+    FCascading = true;
+    vko_fields::Set(*D, "AbodeBlockGroupId", Only);
+    // The block group the box takes brings its texts as one the user chooses does.
+    ApplyGroupBlockInfo(Only);
+    FCascading = Was;
+  }
+  UpdateGroupBlockReadOnly();
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateGroupBlockReadOnly() {
+  TDataSet* D = Order();
+  const bool Editable = D && !IsNonStandardOrder() && OrderEditing() && RoomCount() == 0 &&
+                        !VarIsEmptyValue(ValueOf(D, BookField::HotelQuotaId)) && !AllowedGroupBlockIds.empty();
+  SetEditorReadOnly(eGroupBlockId, !Editable);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::ApplyGroupBlockInfo(const Variant& GroupBlockId) {
+  TDataSet* D = Order();
+  if (!D || !vko_fields::Editing(D)) return;
+  std::shared_ptr<IvkoAbodeOrderBoard> Board = OrderBoard;
+  TDataSet* Groups = Board && !VarIsEmptyValue(GroupBlockId) ? Board->GetAbodeBlockGroupDataSource() : nullptr;
+  const bool Found = Groups && Groups->Active() && Groups->Locate("GroupBlockId", GroupBlockId, 0);
+  vko_fields::Set(*D, "GroupBlockShortName", Found ? ValueOf(Groups, "ShortName") : Variant::Null());
+  vko_fields::Set(*D, "GBName_multilanguage", Found ? MLValueOf(Groups, "Name_multilanguage") : Variant::Null());
+  vko_fields::Set(*D, "GBDescription_multilanguage", Found ? MLValueOf(Groups, "Description_multilanguage") : Variant::Null());
 }

@@ -250,6 +250,7 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
     Stay(13);
     EXPECT_TRUE(VarIsEmptyValue(Order->FieldByName("HotelQuotaId")->Value())) << "two quotas sell the sea view in June";
     EXPECT_EQ(Offered(), (std::vector<int32_t>{7, 10}));
+    EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly()) << "no quota, no block group";
     Stay(11);
     EXPECT_EQ(Offered(), std::vector<int32_t>{7});
     ASSERT_EQ(VarToIntOrZero(Order->FieldByName("HotelQuotaId")->Value()), 7);
@@ -257,6 +258,13 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
     EXPECT_EQ(VarToStr(Order->FieldByName("DocNumber")->Value()), "ДГ-2027/01");
     EXPECT_EQ(VarToIntOrZero(Order->FieldByName("SupplierId")->Value()), 40);
     EXPECT_EQ(Order->FieldByName("HQName_multilanguage")->AsString(), "Квота сезона 2026/2027");
+    // The book's agency holds a block of the season's quota's standard rooms: its block group is
+    // the only one the board sells of the quota, and the order takes it with its texts.
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("AbodeBlockGroupId")->Value()), 1);
+    EXPECT_EQ(VarToStr(Order->FieldByName("GroupBlockShortName")->Value()), "Блок СБ");
+    EXPECT_EQ(Order->FieldByName("GBName_multilanguage")->AsString(), "Блок агентства «Солнечный берег»");
+    EXPECT_FALSE(Box->eGroupBlockId->Properties()->ReadOnly());
+    EXPECT_EQ(Box->eGroupBlockId->Properties()->GetDisplayText(Box->eGroupBlockId->EditValue()), "Блок СБ");
     EXPECT_EQ(Box->eHotelQuotaId->toolTip().toStdString(),
               "Квота сезона 2026/2027\r\nДоговор №ДГ-2027/01 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
     QApplication::processEvents();
@@ -276,6 +284,8 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
               "Номера отеля на весь сезон, заезд в любой день или по неделям");
     EXPECT_EQ(Box->eContract->toolTip().toStdString(), "Договор №ДГ-2027/01 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
     EXPECT_TRUE(Box->eHotelQuotaId->Properties()->ReadOnly()) << "the booked order keeps its quota";
+    EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly()) << "and its block group";
+    EXPECT_EQ(VarToStr(Order->FieldByName("GroupBlockShortName")->Value()), "Блок СБ");
     Box->GetDataFrame()->Cancel();
   }
 }

@@ -4546,8 +4546,9 @@ namespace {
 // A board as the order's host keeps it: its quotas, the quotas that sell each category over any
 // stay, and the quota's contract and supplier.
 struct TQuotaBoard : IvkoAbodeOrderBoard {
-  TpulClientDataSet Quotas;
+  TpulClientDataSet Quotas, BlockGroups;
   std::map<int32_t, std::vector<int32_t>> Selling;  // category → quotas
+  std::map<int32_t, std::vector<int32_t>> Blocks;   // quota → its block groups
   bool HasData = true;
   TQuotaBoard() {
     Quotas.FieldDefs().Add("HotelQuotaId", ftInteger);
@@ -4563,6 +4564,28 @@ struct TQuotaBoard : IvkoAbodeOrderBoard {
       Quotas.Post();
     }
     Selling = {{11, {7}}, {13, {7, 10}}};
+    BlockGroups.FieldDefs().Add("GroupBlockId", ftInteger);
+    BlockGroups.FieldDefs().Add("ShortName", ftString, 20);
+    // The board's multi-language texts come packed.
+    BlockGroups.FieldDefs().Add("Name_multilanguage", ftBlob);
+    BlockGroups.FieldDefs().Add("Description_multilanguage", ftBlob);
+    BlockGroups.CreateDataSet();
+    auto Packed = [](const std::u16string& Text) {
+      Variant V;
+      SetMLText(V, LanguageCodeToId("RUS"), Text);
+      return V;
+    };
+    for (auto [Id, Name, Title] : {std::tuple{71, "Блок А", u"Блок агентства А"}, {72, "Блок Б", u"Блок агентства Б"},
+                                   {73, "Блок В", u"Блок агентства В"}}) {
+      BlockGroups.Append();
+      BlockGroups.FieldByName("GroupBlockId")->SetValue(Variant(Id));
+      BlockGroups.FieldByName("ShortName")->SetValue(Variant(Name));
+      BlockGroups.FieldByName("Name_multilanguage")->SetValue(Packed(Title));
+      BlockGroups.FieldByName("Description_multilanguage")->SetValue(Packed(u"Номера агентства"));
+      BlockGroups.Post();
+    }
+    // The season's quota holds one agency block, the summer block two (73 sells in no quota).
+    Blocks = {{7, {71}}, {10, {71, 72}}};
   }
   bool Reload() override { return HasData; }
   bool IsStayAllowed(const Variant&, const Variant&, bool, const Variant&) override { return true; }
@@ -4574,9 +4597,15 @@ struct TQuotaBoard : IvkoAbodeOrderBoard {
     return std::find(Q.begin(), Q.end(), VarToIntOrZero(Quota)) != Q.end();
   }
   Variant GetCorrectedEndDate(const Variant&, const Variant& End) override { return End; }
-  std::vector<int32_t> GetAllowedBlockGroups(const Variant&, const Variant&, const Variant&, const Variant&) override { return {}; }
+  std::vector<int32_t> GetAllowedBlockGroups(const Variant& Quota, const Variant& Category, const Variant& End,
+                                             const Variant& Begin) override {
+    EXPECT_EQ(Begin.AsDouble(), std::floor(Begin.AsDouble()));
+    EXPECT_EQ(End.AsDouble(), std::floor(End.AsDouble()));
+    EXPECT_FALSE(VarIsEmptyValue(Category));
+    return Blocks[VarToIntOrZero(Quota)];
+  }
   TDataSet* GetHotelQuotaDataSource() override { return HasData ? &Quotas : nullptr; }
-  TDataSet* GetAbodeBlockGroupDataSource() override { return nullptr; }
+  TDataSet* GetAbodeBlockGroupDataSource() override { return HasData ? &BlockGroups : nullptr; }
   Variant GetQuotaSupplierId(const Variant&) override { return Variant(41); }
   Variant GetHotelContractText(const Variant&) override { return VarArrayOf({Variant("ДГ-2027/01"), Variant(TDateTime(46300))}); }
 };
@@ -4637,6 +4666,80 @@ TEST_F(TAbodeBoxTest, TheQuotasOfferedAreTheBoardsForTheStayAndTheTillDateTakesT
   EXPECT_EQ(Box->eContract->toolTip().toStdString(), Contract);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderQuotaChosen").empty());
+  Box->OrderBoard = nullptr;
+  Box->GetDataFrame()->Cancel();
+}
+
+// The block group follows the quota: the only block group the board sells of the quota over the
+// stay is taken with its texts, of two none until the user picks one, and without any (or without a
+// quota, or once the order has rooms) the editor is read-only.
+TEST_F(TAbodeBoxTest, TheBlockGroupIsTheOnlyOneTheBoardSellsOfTheQuota) {
+  auto Board = std::make_shared<TQuotaBoard>();
+  Board->Blocks[7] = {71};
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->OrderBoard = Board;
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  auto Offered = [Box] {
+    Box->eGroupBlockId->OnInitPopup(Box->eGroupBlockId);
+    std::vector<int32_t> Ids;
+    TDataSet* L = Box->GroupBlockList();
+    for (L->First(); !L->Eof(); L->Next()) Ids.push_back(VarToIntOrZero(Field(L, "GroupBlockId")));
+    return Ids;
+  };
+  auto Stay = [Box](int32_t Category) {
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(Category), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(20))), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(24))), true);
+  };
+  const struct {
+    const char* Name;
+    int32_t Category, Quota;  // Quota 0: the one the till date takes
+    std::vector<int32_t> Offered;
+    int32_t Taken;
+  } Cases[] = {{"the season's quota: its one block", 11, 0, {71}, 71},
+               {"the summer block: two blocks, none taken", 13, 10, {71, 72}, 0},
+               {"a quota of no block", 13, 7, {}, 0}};
+  Board->Blocks[7] = {71};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Quota == 7 && C.Category == 13) Board->Blocks[7] = {};
+    Stay(C.Category);
+    if (C.Quota) {
+      Box->eHotelQuotaId->OnInitPopup(Box->eHotelQuotaId);
+      Box->eHotelQuotaId->SetEditValueAsTyped(Variant(C.Quota), true);
+    }
+    ASSERT_FALSE(VarIsEmptyValue(Field(Order, "HotelQuotaId")));
+    EXPECT_EQ(VarToIntOrZero(Field(Order, "AbodeBlockGroupId")), C.Taken);
+    EXPECT_EQ(VarToStr(Field(Order, "GroupBlockShortName")), C.Taken ? "Блок А" : "");
+    EXPECT_EQ(Field(Order, "GBName_multilanguage").IsNull() ? std::string() : Order->FieldByName("GBName_multilanguage")->AsString(),
+              C.Taken ? "Блок агентства А" : "");
+    EXPECT_EQ(Box->eGroupBlockId->Properties()->ReadOnly(), C.Offered.empty());
+    EXPECT_EQ(Offered(), C.Offered);
+  }
+  // Of two the user picks one: its texts come; another quota takes its own again.
+  Board->Blocks[7] = {71};
+  Stay(13);
+  Box->eHotelQuotaId->OnInitPopup(Box->eHotelQuotaId);
+  Box->eHotelQuotaId->SetEditValueAsTyped(Variant(10), true);
+  ASSERT_TRUE(VarIsEmptyValue(Field(Order, "AbodeBlockGroupId")));
+  Box->eGroupBlockId->OnInitPopup(Box->eGroupBlockId);
+  Box->eGroupBlockId->SetEditValueAsTyped(Variant(72), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "AbodeBlockGroupId")), 72);
+  EXPECT_EQ(VarToStr(Field(Order, "GroupBlockShortName")), "Блок Б");
+  EXPECT_EQ(Order->FieldByName("GBDescription_multilanguage")->AsString(), "Номера агентства");
+  EXPECT_EQ(Box->eGroupBlockId->Properties()->GetDisplayText(Box->eGroupBlockId->EditValue()), "Блок Б");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBlockGroupChosen").empty());
+  Box->eHotelQuotaId->SetEditValueAsTyped(Variant(7), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "AbodeBlockGroupId")), 71);
+  EXPECT_EQ(VarToStr(Field(Order, "GroupBlockShortName")), "Блок А");
+  // A new room category clears the block group with the quota; the editor is read-only then.
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "AbodeBlockGroupId")));
+  EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly());
   Box->OrderBoard = nullptr;
   Box->GetDataFrame()->Cancel();
 }
