@@ -1,4 +1,5 @@
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDetailChoice.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -818,6 +819,7 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
       // A field's Null that does not apply to the record shows no box either (NoCheckForNull).
       const Variant V = GetFieldValue(Rec, F);
       if (C->NoCheckForNull && VarIsEmptyValue(V)) return {};
+      if (VarIsEmptyValue(V) && CheckColumnGrayed(C)) return Qt::PartiallyChecked;
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::ToolTipRole:
@@ -875,6 +877,7 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
     case ValueRole: return QVariant::fromValue(V);
     case Qt::CheckStateRole:
       if (C->EditKind != ekCheck || (C->NoCheckForNull && VarIsEmptyValue(V))) return {};
+      if (VarIsEmptyValue(V) && CheckColumnGrayed(C)) return Qt::PartiallyChecked;
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: case Qt::EditRole:
       if (C->EditKind == ekCheck) return {};

@@ -24,6 +24,7 @@
 
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDetailChoice.h"
 #include "controls/grid/garGridLayout.h"
 #include "controls/grid/garImageComboLook.h"
 #include "controls/grid/garMLCtrls.h"
@@ -86,6 +87,9 @@ public:
     Layout->setContentsMargins(16, 2, 2, 4);
     TgarDataGridLevel* Level = Master->Level();
     std::vector<TgarDataGridLevel*> Children = Level ? Level->ChildLevels() : std::vector<TgarDataGridLevel*>();
+    // A record may show one of the levels alone (its owner's choice).
+    if (TgarDataGridLevel* Chosen = ChosenDetailLevel(Level, Master->DataController(), MasterRecord))
+      Children = {Chosen};
     QTabWidget* Tabs = Children.size() > 1 ? new QTabWidget(this) : nullptr;
     FTabs = Tabs;
     if (Tabs) Layout->addWidget(Tabs);

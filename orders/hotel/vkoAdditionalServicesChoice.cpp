@@ -115,36 +115,45 @@ Variant ServiceChoiceTotal(TvkoAdditionalServicesLoad& L, int32_t TransferRoute)
 }
 
 void CheckServiceChoice(TvkoAdditionalServicesLoad& L, const TvkoTransferTermsOf& Terms) {
-  auto Refuse = [&](TvkoServiceKind K, const char* Text, const char* Field) {
-    TpulClientDataSet& Lines = ServiceLinesOf(L, K);
-    EvkoServiceChoiceError E(Text, K, Lines.FieldByName("OrderId")->Value());
+  auto Refuse = [&](TvkoServiceKind K, const char* Text, const Variant& OrderId, const char* Field) {
+    EvkoServiceChoiceError E(Text, K, OrderId);
     E.Field = Field;
     throw E;
   };
-  // Only tourists without a place among the ticked ones.
-  auto OnlyNoSeat = [&](TvkoServiceKind K) {
+  // Only tourists without a place among the ticked ones of the line.
+  auto OnlyNoSeat = [&](TvkoServiceKind K, const Variant& OrderId) {
     bool NoSeat = false, Other = false;
-    ForRows(L, K, [&](TDataSet& R) {
-      if (!VarToBoolDef(R.FieldByName("Ordered")->Value(), false)) return;
+    TpulClientDataSet R;
+    R.CloneCursor(&ServiceRowsOf(L, K), true);
+    for (R.First(); !R.Eof(); R.Next()) {
+      if (!VarSameValues(R.FieldByName("OrderId")->Value(), OrderId) || !VarToBoolDef(R.FieldByName("Ordered")->Value(), false))
+        continue;
       (VarToIntOrZero(R.FieldByName("TouristTypeId")->Value()) == NoSeatTouristType ? NoSeat : Other) = true;
-    });
+    }
     return NoSeat && !Other;
   };
-  TpulClientDataSet& Transfers = L.TransferServices();
+  // The lines are walked on cursors of their own: the views that show them keep their places (and
+  // a view that reads a line's rows moves the lines for a moment, which stopped a walk of its own).
+  TpulClientDataSet Transfers;
+  Transfers.CloneCursor(&L.TransferServices(), true);
   for (Transfers.First(); !Transfers.Eof(); Transfers.Next()) {
     if (!Chosen(Transfers.FieldByName("Ordered")->Value())) continue;
+    const Variant Order = Transfers.FieldByName("OrderId")->Value();
     if (Transfers.FieldByName("ForConnect")->AsString().empty())
-      Refuse(TvkoServiceKind::Transfer, ServiceChoiceEmptyFieldText, "ForConnect");
+      Refuse(TvkoServiceKind::Transfer, ServiceChoiceEmptyFieldText, Order, "ForConnect");
     const TvkoTransferTerms T = Terms ? Terms(Transfers.FieldByName("TransferId")->Value()) : TvkoTransferTerms{};
     if (T.Individual && T.MeetingConditions.find('%') != std::string::npos &&
         Transfers.FieldByName("Nameboard")->AsString().empty())
-      Refuse(TvkoServiceKind::Transfer, ServiceChoiceEmptyFieldText, "Nameboard");
-    if (OnlyNoSeat(TvkoServiceKind::Transfer)) Refuse(TvkoServiceKind::Transfer, ServiceChoiceOnlyNoSeatText, "");
+      Refuse(TvkoServiceKind::Transfer, ServiceChoiceEmptyFieldText, Order, "Nameboard");
+    if (OnlyNoSeat(TvkoServiceKind::Transfer, Order)) Refuse(TvkoServiceKind::Transfer, ServiceChoiceOnlyNoSeatText, Order, "");
   }
-  TpulClientDataSet& Extra = L.AdditionalServices();
-  for (Extra.First(); !Extra.Eof(); Extra.Next())
-    if (Chosen(Extra.FieldByName("Ordered")->Value()) && OnlyNoSeat(TvkoServiceKind::Additional))
-      Refuse(TvkoServiceKind::Additional, ServiceChoiceOnlyNoSeatText, "");
+  TpulClientDataSet Extra;
+  Extra.CloneCursor(&L.AdditionalServices(), true);
+  for (Extra.First(); !Extra.Eof(); Extra.Next()) {
+    const Variant Order = Extra.FieldByName("OrderId")->Value();
+    if (Chosen(Extra.FieldByName("Ordered")->Value()) && OnlyNoSeat(TvkoServiceKind::Additional, Order))
+      Refuse(TvkoServiceKind::Additional, ServiceChoiceOnlyNoSeatText, Order, "");
+  }
 }
 
 bool ServiceDateWithinStay(double Date, double StayBegin, double StayEnd) {

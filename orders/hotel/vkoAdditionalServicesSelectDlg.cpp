@@ -10,8 +10,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +18,11 @@
 
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridDetailChoice.h"
 #include "controls/pulDialogs.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "runtime/pulCodePage.h"
@@ -41,20 +44,23 @@ constexpr char NoPriceText[] = "Цена не найдена";
 constexpr int32_t RoutePortHotel = 3, RouteHotelPort = 1;
 constexpr int32_t DateTimeServiceMethod = 3;
 
-// What an item stands for: its kind, its level (0 a group, 1 a line, 2 a row) and its record (a
-// line's OrderId, a row's Id).
-enum { RoleKind = Qt::UserRole + 1, RoleLevel, RoleOrder, RoleId };
-
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 Variant Field(TDataSet& D, const char* Name) { return D.FieldByName(Name)->Value(); }
 
-bool Chosen(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
-
-Qt::CheckState TickOf(const Variant& Ordered) {
-  if (VarIsEmptyValue(Ordered)) return Qt::PartiallyChecked;
-  return Ordered.AsBoolean() ? Qt::Checked : Qt::Unchecked;
+// A record's value of a view (Null when the dataset lacks the field).
+Variant ValueOf(const TgarGridDBDataController* C, int R, const char* Name) {
+  TDataSet* D = C ? C->DataSet() : nullptr;
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F && R >= 0 ? C->GetFieldValue(R, F) : Variant::Null();
 }
+// The line a row view shows the rows of (a row view that is no line's copy: none).
+Variant LineValueOf(const TgarGridDBDataController* Rows, const char* Name) {
+  const TgarGridDBDataController* Lines = Rows ? Rows->MasterController() : nullptr;
+  return Lines ? ValueOf(Lines, Rows->MasterRecordIndex(), Name) : Variant::Null();
+}
+
+bool Chosen(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
 
 std::string LookupName(const char* Lookup, const Variant& Id) { return VarIsEmptyValue(Id) ? std::string() : ReferenceNameOf(Lookup, Id); }
 
@@ -79,7 +85,6 @@ bool ParseDate(const std::string& Text, double& Out) {
   return true;
 }
 
-// Finds a line by its OrderId, a row by its line and Id.
 bool LocateLine(TDataSet& Lines, const Variant& OrderId) { return Lines.Locate("OrderId", OrderId, 0); }
 bool LocateRow(TDataSet& Rows, const Variant& OrderId, const Variant& Id) {
   for (Rows.First(); !Rows.Eof(); Rows.Next())
@@ -87,17 +92,38 @@ bool LocateRow(TDataSet& Rows, const Variant& OrderId, const Variant& Id) {
   return false;
 }
 
-TvkoServiceKind KindOf(const QTreeWidgetItem* I) { return TvkoServiceKind(I->data(0, RoleKind).toInt()); }
-int LevelOf(const QTreeWidgetItem* I) { return I->data(0, RoleLevel).toInt(); }
-Variant OrderOf(const QTreeWidgetItem* I) { return Variant(I->data(0, RoleOrder).toInt()); }
-Variant IdOf(const QTreeWidgetItem* I) { return Variant(I->data(0, RoleId).toInt()); }
+// A refused value: the cell shows what the line holds again.
+[[noreturn]] void Refuse() { throw EAbort(); }
 
-// A tree that tells how wide its texts are in a column.
-class TServiceTree : public QTreeWidget {
-public:
-  using QTreeWidget::QTreeWidget;
-  int ContentWidth(int Column) const { return sizeHintForColumn(Column); }
-};
+TgarGridDBTableView* MakeView(QWidget* Parent, const char* Name, const char* Key) {
+  auto* V = new TgarGridDBTableView(Parent);
+  V->setObjectName(Name);
+  V->OptionsData.Editing = true;
+  V->OptionsData.Inserting = V->OptionsData.Appending = V->OptionsData.Deleting = false;
+  V->OptionsData.DeletingConfirmation = false;
+  V->OptionsBehavior.IncSearch = false;
+  V->DataController()->SetKeyFieldNames(Key);
+  return V;
+}
+
+// A column of the view by its key (the column's name is the view's name and the key).
+TgarGridColumn* AddColumn(TgarGridDBTableView* V, const std::string& Key, const char* Field, const char* Caption, int Width) {
+  TgarGridColumn* C = V->AddColumn(Field, V->objectName().toStdString() + Key);
+  C->Caption = Caption;
+  C->Width = Width;
+  C->Editing = false;
+  return C;
+}
+
+// A column of the values its owner gives (a text, a name, a formatted date).
+TgarGridColumn* AddTextColumn(TgarGridDBTableView* V, const std::string& Key, const char* Caption, int Width,
+                              std::function<Variant(const TgarGridDBDataController*, int)> Value) {
+  TgarGridColumn* C = AddColumn(V, Key, "", Caption, Width);
+  C->EditKind = ekText;
+  C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  C->OnGetUnboundValue = [Value](TgarGridDBDataController* Ctl, int R) { return Value(Ctl, R); };
+  return C;
+}
 
 // The width a caption needs when it may wrap between its words.
 int CaptionWidth(QHeaderView* H, const QString& Caption) {
@@ -107,63 +133,73 @@ int CaptionWidth(QHeaderView* H, const QString& Caption) {
   return Widest + 12;
 }
 
-// The columns after the first (the tick's, of its own width) take what their texts and their
-// captions' words need; when that is more than the tree's width, each keeps its caption's words and
-// the texts share what is left in proportion to what they need beyond them: the page needs no
-// sideways scroll.
-void FitColumnsToWidth(QTreeWidget* T) {
-  auto* Tree = dynamic_cast<TServiceTree*>(T);
-  if (!Tree) return;
-  QHeaderView* H = T->header();
-  const int Count = T->columnCount();
+// The shown columns after the tick take what their texts and their captions' words need; when
+// that is more than the view's width, each keeps its caption's words and the texts share what is
+// left in proportion to what they need beyond them: the page needs no sideways scroll.
+void FitColumnsToWidth(TgarGridDBTableView* V) {
+  TgarGridDBDataController* Ctl = V->DataController();
+  QHeaderView* H = V->header();
+  const int Count = Ctl->ColumnCount();
   std::vector<int> Floor(size_t(std::max(Count, 1)), 0), Want(Floor);
-  int Floors = 0, Beyond = 0;
-  for (int C = 1; C < Count; ++C) {
-    H->setSectionResizeMode(C, QHeaderView::Interactive);
-    Floor[size_t(C)] = CaptionWidth(H, T->headerItem()->text(C));
-    Want[size_t(C)] = std::max(Tree->ContentWidth(C) + 8, Floor[size_t(C)]);
+  int Floors = 0, Beyond = 0, Fixed = 0;
+  for (int C = 0; C < Count; ++C) {
+    TgarGridColumn* Col = Ctl->Column(C);
+    if (!Col->Visible || Col->GroupIndex >= 0) continue;
+    if (Col->EditKind == ekCheck) {
+      Fixed += Col->Width;
+      continue;
+    }
+    Floor[size_t(C)] = CaptionWidth(H, Q(Col->Caption));
+    Want[size_t(C)] = std::max(static_cast<QAbstractItemView*>(V)->sizeHintForColumn(C) + 8, Floor[size_t(C)]);
     Floors += Floor[size_t(C)];
     Beyond += Want[size_t(C)] - Floor[size_t(C)];
   }
-  const int Room = std::max(0, T->viewport()->width() - H->sectionSize(0));
+  // The tick, the first column, holds the marks of the groups and of the line's rows.
+  const int Room = std::max(0, V->viewport()->width() - Fixed - 2);
   const int Left = std::max(0, Room - Floors);
-  for (int C = 1; C < Count; ++C) {
+  const int Wanted = Floors + Beyond;
+  for (int C = 0; C < Count; ++C) {
+    TgarGridColumn* Col = Ctl->Column(C);
+    if (!Col->Visible || Col->GroupIndex >= 0 || Col->EditKind == ekCheck) continue;
     const size_t I = size_t(C);
     int W = Want[I];
-    if (Floors + Beyond > Room) W = Floors <= Room ? Floor[I] + (Want[I] - Floor[I]) * Left / std::max(Beyond, 1)
-                                                   : Floor[I] * Room / std::max(Floors, 1);
-    H->resizeSection(C, W);
+    if (Wanted > Room) W = Floors <= Room ? Floor[I] + (Want[I] - Floor[I]) * Left / std::max(Beyond, 1)
+                                          : Floor[I] * Room / std::max(Floors, 1);
+    // Room to spare goes to the columns as they want theirs: the lines fill the view's width.
+    else if (Wanted > 0) W = Want[I] + (Room - Wanted) * Want[I] / Wanted;
+    Col->Width = W;
   }
+  V->SyncHeader();
 }
 
-// Fits a tree's columns again whenever its view changes its size.
+// Fits a line view's columns again whenever it changes its size.
 class TColumnFit : public QObject {
 public:
-  explicit TColumnFit(QTreeWidget* Tree) : QObject(Tree), FTree(Tree) {
-    Tree->viewport()->installEventFilter(this);
+  explicit TColumnFit(TgarGridDBTableView* View) : QObject(View), FView(View) {
+    View->viewport()->installEventFilter(this);
     // Captions wrap between their words, on two lines.
-    Tree->header()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap));
-    Tree->header()->setMinimumHeight(2 * Tree->header()->fontMetrics().height() + 8);
+    View->header()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap));
+    View->header()->setMinimumHeight(2 * View->header()->fontMetrics().height() + 8);
   }
   bool eventFilter(QObject*, QEvent* E) override {
-    if (E->type() == QEvent::Resize) FitColumnsToWidth(FTree);
+    if (E->type() == QEvent::Resize && !FFitting) {
+      FFitting = true;
+      FitColumnsToWidth(FView);
+      FFitting = false;
+    }
     return false;
   }
 
 private:
-  QTreeWidget* FTree;
+  TgarGridDBTableView* FView;
+  bool FFitting = false;
 };
 
-QTreeWidget* MakeTree(QWidget* Page, const char* Name, const QStringList& Captions) {
-  auto* T = new TServiceTree(Page);
-  T->setObjectName(Name);
-  T->setColumnCount(int(Captions.size()));
-  T->setHeaderLabels(Captions);
-  T->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  T->setRootIsDecorated(true);
-  T->setUniformRowHeights(true);
-  T->header()->setStretchLastSection(false);
-  return T;
+TgarDataGrid* MakeGrid(QWidget* Page, const char* Name) {
+  auto* G = new TgarDataGrid(Page);
+  G->setObjectName(Name);
+  Page->layout()->addWidget(G);
+  return G;
 }
 
 }  // namespace
@@ -173,6 +209,7 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
   setWindowTitle("Заказ дополнительных услуг");
   setMinimumSize(600, 400);
   resize(855, 624);
+  while (FSources.size() < 6) FSources.push_back(std::make_unique<TDataSource>());
   auto* Main = new QVBoxLayout(ClientArea());
   Main->setContentsMargins(4, 4, 4, 4);
   pcServices = new QTabWidget(ClientArea());
@@ -181,9 +218,8 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
 
   auto* Abode = new QWidget(pcServices);
   Abode->setObjectName("tsAbodeServices");
-  auto* AL = new QVBoxLayout(Abode);
-  dgAbodeServices = MakeTree(Abode, "dgAbodeServices", {"", "Услуга", "Дата начала", "Дата окончания", "Заказ", "Цена"});
-  AL->addWidget(dgAbodeServices);
+  new QVBoxLayout(Abode);
+  dgAbodeServices = MakeGrid(Abode, "dgAbodeServices");
   pcServices->addTab(Abode, "Услуги проживания");
 
   auto* Transfers = new QWidget(pcServices);
@@ -199,19 +235,13 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
   Route->addWidget(rbHotelPort);
   Route->addStretch(1);
   TL->addLayout(Route);
-  dgTransfers = MakeTree(Transfers, "dgTransfers",
-                         {"", "Трансфер", "Транспорт", "Пункт встречи", "Рейс", "Информация о рейсе", "Дата трансфера",
-                          "Для связи", "Табличка", "Стоимость"});
-  TL->addWidget(dgTransfers);
-  new TColumnFit(dgTransfers);
+  dgTransfers = MakeGrid(Transfers, "dgTransfers");
   pcServices->addTab(Transfers, "Трансферы");
 
   auto* Extra = new QWidget(pcServices);
   Extra->setObjectName("tsAdditionalServices");
-  auto* XL = new QVBoxLayout(Extra);
-  dgAdditionalServices = MakeTree(Extra, "dgAdditionalServices",
-                                  {"", "Услуга", "Страховая сумма", "Дата начала", "Дата окончания", "Заказ", "Цена"});
-  XL->addWidget(dgAdditionalServices);
+  new QVBoxLayout(Extra);
+  dgAdditionalServices = MakeGrid(Extra, "dgAdditionalServices");
   pcServices->addTab(Extra, "Дополнительные услуги");
 
   auto* Total = new QHBoxLayout();
@@ -230,29 +260,19 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
   Total->addWidget(ceTotal);
   Main->addLayout(Total);
 
-  for (QTreeWidget* T : {dgAbodeServices, dgTransfers, dgAdditionalServices}) {
-    // The tick column holds the levels' indents and the row's box: groups, lines and rows on the
-    // service pages, lines and rows on the transfers'.
-    T->setIndentation(16);
-    T->setColumnWidth(0, T == dgTransfers ? 56 : 76);
-    connect(T, &QTreeWidget::itemChanged, this, [this, T](QTreeWidgetItem* Item, int Column) {
-      if (FFilling || LevelOf(Item) == 0) return;
-      if (Column == 0) Ticked(T, Item);
-      else CellEdited(T, Item, Column);
-    });
-    connect(T, &QTreeWidget::itemDoubleClicked, this, [this, T](QTreeWidgetItem* Item, int Column) {
-      if (T == dgTransfers && Column == tcNameboard && LevelOf(Item) == 1) return PickNameboard(Item);
-      if (CanEditCell(Item, Column)) T->editItem(Item, Column);
-    });
-  }
+  MakeAbodeViews();
+  MakeTransferViews();
+  MakeAdditionalViews();
+
   actRefresh = new QAction("Обновить", this);
   actRefresh->setObjectName("actRefresh");
   actRefresh->setShortcut(QKeySequence::Refresh);
   actRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(actRefresh);
-  for (QTreeWidget* T : {dgAbodeServices, dgTransfers, dgAdditionalServices}) {
-    T->addAction(actRefresh);
-    T->setContextMenuPolicy(Qt::ActionsContextMenu);
+  for (TgarGridDBTableView* V : {gvAbodeServices, gvTransfers, gvAdditionalServices}) {
+    V->addAction(actRefresh);
+    V->setContextMenuPolicy(Qt::ActionsContextMenu);
+    new TColumnFit(V);
   }
   connect(actRefresh, &QAction::triggered, this, [this] { RefreshOffers(); });
   // Switching the route shows the other transfers; the total stays until the next tick.
@@ -263,16 +283,416 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
 }
 
 TvkoAdditionalServicesSelectDialog::~TvkoAdditionalServicesSelectDialog() {
-  // The dialog's sources let go of a kept load's datasets, which outlive them.
+  for (TgarGridColumn* C : FGrayed) SetCheckColumnGrayed(C, false);
+  // The views let go of the sources, and the sources of a kept load's datasets, which outlive them.
+  for (TgarGridDBTableView* V : {gvAbodeServices, gvAbodeServicesTourist, gvAbodeServicesRoom, gvTransfers, gvTransferTourist,
+                                 gvAdditionalServices, gvAdditionalServicesTourists, gvAdditionalServicesTouristsGroup})
+    for (TgarGridDBTableView* Copy : V->DetailViews()) Copy->DataController()->SetDataSource(nullptr);
+  for (TgarGridDBTableView* V : {gvAbodeServices, gvAbodeServicesTourist, gvAbodeServicesRoom, gvTransfers, gvTransferTourist,
+                                 gvAdditionalServices, gvAdditionalServicesTourists, gvAdditionalServicesTouristsGroup})
+    V->DataController()->SetDataSource(nullptr);
   for (auto& S : FSources) S->SetDataSet(nullptr);
   if (FLoad) FLoad->BindDataSources(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
+
+// ---- the views ------------------------------------------------------------------------------------
+
+namespace {
+
+// The tick of a line (partly ticked while some of its rows are) or of a row.
+TgarGridColumn* AddTick(TgarGridDBTableView* V, std::function<void(const TgarGridDBDataController*, int, bool)> Ticked) {
+  TgarGridColumn* C = AddColumn(V, "Ordered", "", "", 24);
+  C->EditKind = ekCheck;
+  C->Editing = true;
+  C->Moving = false;
+  C->OnGetUnboundValue = [](TgarGridDBDataController* Ctl, int R) { return ValueOf(Ctl, R, "Ordered"); };
+  C->OnSetUnboundValue = [Ticked](TgarGridDBDataController* Ctl, int R, const Variant& On) { Ticked(Ctl, R, VarToBoolDef(On, false)); };
+  return C;
+}
+
+// Rows of the line the copy is for.
+bool RowOfLine(TgarGridDBDataController* C, int R) {
+  if (!C->MasterController()) return true;
+  return VarSameValues(ValueOf(C, R, "OrderId"), LineValueOf(C, "OrderId"));
+}
+
+}  // namespace
+
+TvkoAdditionalServicesLoad::TServiceInfo TvkoAdditionalServicesSelectDialog::ServiceOf(const TgarGridDBDataController* C,
+                                                                                       int Record) const {
+  return FLoad ? FLoad->ServiceInfo(ValueOf(C, Record, "ServiceId")) : TvkoAdditionalServicesLoad::TServiceInfo{};
+}
+
+void TvkoAdditionalServicesSelectDialog::MakeAbodeViews() {
+  TgarDataGridLevel* Lines = dgAbodeServices->AddLevel();
+  gvAbodeServices = MakeView(dgAbodeServices, "gvAbodeServices", "OrderId");
+  Lines->SetView(gvAbodeServices);
+  AbodeTouristLevel = Lines->AddChildLevel();
+  AbodeTouristLevel->SetCaption("Туристы");
+  gvAbodeServicesTourist = MakeView(dgAbodeServices, "gvAbodeServicesTourist", "Id");
+  AbodeTouristLevel->SetView(gvAbodeServicesTourist);
+  AbodeRoomLevel = Lines->AddChildLevel();
+  AbodeRoomLevel->SetCaption("Номера");
+  gvAbodeServicesRoom = MakeView(dgAbodeServices, "gvAbodeServicesRoom", "Id");
+  AbodeRoomLevel->SetView(gvAbodeServicesRoom);
+  // A service per tourist shows its tourists, one per room its rooms.
+  SetDetailLevelChoice(Lines, [this](const TgarGridDBDataController* C, int R) {
+    return VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? AbodeTouristLevel : AbodeRoomLevel;
+  });
+
+  TgarGridDBTableView* V = gvAbodeServices;
+  // The tick is the first column: it holds the marks of the groups and of the line's rows, and a
+  // group row writes its text from it.
+  FGrayed.push_back(AddTick(V, [this](const TgarGridDBDataController* C, int R, bool On) {
+    TickLine(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), On);
+  }));
+  TgarGridColumn* Kind = AddColumn(V, "IsIndividual", "IsIndividual", "Вид", 80);
+  Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? std::string("Услуга на туриста") : std::string("Услуга на номер");
+  };
+  TgarGridColumn* Service = AddColumn(V, "ServiceId", "ServiceId", "Услуга", 200);
+  Service->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return LookupName("cdsServiceLookup", ValueOf(C, R, "ServiceId"));
+  };
+  Service->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  // The accommodation services' dates are days.
+  for (auto [Key, Caption] : {std::pair{"BeginDate", "Дата начала"}, {"EndDate", "Дата окончания"}}) {
+    TgarGridColumn* Date = AddTextColumn(V, Key, Caption, 100, [Key](const TgarGridDBDataController* C, int R) {
+      return Variant(DateText(ValueOf(C, R, Key), false));
+    });
+    Date->Editing = true;
+    Date->OnSetUnboundValue = [this, Key](TgarGridDBDataController* C, int R, const Variant& Text) {
+      SetLineText(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), Key, VarToStr(Text));
+    };
+  }
+  TgarGridColumn* Amount = AddTextColumn(V, "OrderAmount", "Заказ", 80, [this](const TgarGridDBDataController* C, int R) {
+    return Variant(FormatServiceMethodQuantity(VarToIntOrZero(ValueOf(C, R, "OrderAmount")),
+                                               VarToIntOrZero(ServiceOf(C, R).ServiceMethod), true));
+  });
+  Amount->Editing = true;
+  // Daily services count their days themselves.
+  Amount->OnCanEditRecord = [this](const TgarGridDBDataController* C, int R) {
+    return !IsDailyServiceMethod(ServiceOf(C, R).ServiceMethod);
+  };
+  Amount->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& Text) {
+    SetLineText(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), "OrderAmount", VarToStr(Text));
+  };
+  TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Цена", 110);
+  Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+  Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    if (!Chosen(ValueOf(C, R, "Ordered")))
+      return std::string(VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? "(Выберите туристов)" : "(Выберите номер)");
+    return Money(ValueOf(C, R, "Price"));
+  };
+  // What the line's service is, as read from the service lookup.
+  TgarGridColumn* Type = AddTextColumn(V, "ServiceTypeId", "Тип услуги", 60, [](const TgarGridDBDataController* C, int R) {
+    TpulCustomClientDataSet* L = FindVkcLookup("cdsServiceLookup");
+    Variant Values;
+    const Variant Id = ValueOf(C, R, "ServiceId");
+    if (!L || VarIsEmptyValue(Id) || !L->FindField("ServiceTypeId")) return Variant::Null();
+    return L->LookupValues("Id", Id, "ServiceTypeId", 0, Values) ? Values : Variant::Null();
+  });
+  Type->Visible = false;
+  TgarGridColumn* Method = AddTextColumn(V, "ServiceMethod", "Метод", 60,
+                                         [this](const TgarGridDBDataController* C, int R) { return ServiceOf(C, R).ServiceMethod; });
+  Method->Visible = false;
+  V->DataController()->GroupBy(Kind, 0);
+  // The tick stands after the marks of the group and of the line's rows.
+  FGrayed.back()->Width = 2 * V->indentation() + 26;
+
+  for (TgarGridDBTableView* Rows : {gvAbodeServicesTourist, gvAbodeServicesRoom}) {
+    Rows->DataController()->RecordFilter = RowOfLine;
+    AddTick(Rows, [this](const TgarGridDBDataController* C, int R, bool On) {
+      TickRow(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), ValueOf(C, R, "Id"), On);
+    });
+  }
+  TgarGridDBTableView* T = gvAbodeServicesTourist;
+  AddTextColumn(T, "Tourist", "Турист", 180,
+                [this](const TgarGridDBDataController* C, int R) { return Variant(TouristName(VarToIntOrZero(ValueOf(C, R, "TouristId")))); });
+  TgarGridColumn* TouristType = AddColumn(T, "TouristTypeId", "TouristTypeId", "Тип туриста", 120);
+  TouristType->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  TouristType->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    const Variant Type = ValueOf(C, R, "TouristTypeId");
+    return VarIsEmptyValue(Type) ? std::string("(На номер)") : LookupName("cdsTouristTypeLookup", Type);
+  };
+  AddTextColumn(T, "PassportData", "Паспортные данные", 140, [this](const TgarGridDBDataController* C, int R) {
+    const TvkoServiceTourist* P = TouristOf(VarToIntOrZero(ValueOf(C, R, "TouristId")));
+    return P ? Variant(P->PassportData) : Variant::Null();
+  });
+  AddTextColumn(T, "BirthDate", "Дата рождения", 110, [this](const TgarGridDBDataController* C, int R) {
+    const TvkoServiceTourist* P = TouristOf(VarToIntOrZero(ValueOf(C, R, "TouristId")));
+    return P ? Variant(DateText(P->BirthDate, false)) : Variant::Null();
+  });
+  TgarGridDBTableView* Room = gvAbodeServicesRoom;
+  // "(#n)": the room's place among its line's.
+  AddTextColumn(Room, "Number", "Номер", 60, [](const TgarGridDBDataController* C, int R) {
+    int N = 0;
+    const Variant Order = ValueOf(C, R, "OrderId");
+    for (int I = 0; I <= R; ++I)
+      if (VarSameValues(ValueOf(C, I, "OrderId"), Order)) ++N;
+    return Variant("(#" + std::to_string(N) + ")");
+  });
+  TgarGridColumn* Placing = AddColumn(Room, "RoomPlacingId", "RoomPlacingId", "Вариант размещения", 160);
+  Placing->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Placing->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return LookupName("cdsRoomPlacingLookup", ValueOf(C, R, "RoomPlacingId"));
+  };
+  // The room's tourists found among the booking's, in the room's order.
+  AddTextColumn(Room, "Tourists", "Туристы", 240, [this](const TgarGridDBDataController* C, int R) {
+    std::string Names;
+    const Variant List = ValueOf(C, R, "TouristIdList");
+    std::vector<int32_t> Ids;
+    if (VarIsByteArray(List)) VarByteArrayToIntegerArray(List, Ids);
+    for (int32_t Id : Ids) {
+      const std::string Name = TouristName(Id);
+      if (Name.empty()) continue;
+      if (!Names.empty()) Names += ",";
+      Names += Name;
+    }
+    return Variant(Names);
+  });
+  for (TgarGridDBTableView* Rows : {gvAbodeServicesTourist, gvAbodeServicesRoom}) {
+    TgarGridColumn* Cost = AddColumn(Rows, "Cost", "Price", "Стоимость", 130);
+    Cost->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+    Cost->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return Money(ValueOf(C, R, "Price")); };
+  }
+}
+
+void TvkoAdditionalServicesSelectDialog::MakeTransferViews() {
+  TgarDataGridLevel* Lines = dgTransfers->AddLevel();
+  gvTransfers = MakeView(dgTransfers, "gvTransfers", "OrderId");
+  Lines->SetView(gvTransfers);
+  TransferTouristLevel = Lines->AddChildLevel();
+  TransferTouristLevel->SetCaption("Туристы");
+  gvTransferTourist = MakeView(dgTransfers, "gvTransferTourist", "Id");
+  TransferTouristLevel->SetView(gvTransferTourist);
+
+  TgarGridDBTableView* V = gvTransfers;
+  // The transfers of the route chosen.
+  V->DataController()->RecordFilter = [this](TgarGridDBDataController* C, int R) {
+    return VarToIntOrZero(ValueOf(C, R, "TransferRoute")) == TransferRoute();
+  };
+  FGrayed.push_back(AddTick(V, [this](const TgarGridDBDataController* C, int R, bool On) {
+    TickLine(TvkoServiceKind::Transfer, ValueOf(C, R, "OrderId"), On);
+  }));
+  auto Named = [](TgarGridColumn* C, const char* Lookup, const char* Field) {
+    C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    C->OnGetDisplayText = [Lookup, Field](const TgarGridDBDataController* Ctl, int R) { return LookupName(Lookup, ValueOf(Ctl, R, Field)); };
+  };
+  TgarGridColumn* Transfer = AddColumn(V, "TransferId", "TransferId", "Трансфер", 150);
+  Named(Transfer, "cdsTransferLookup", "TransferId");
+  Transfer->OnGetHint = Transfer->OnGetDisplayText;
+  Named(AddColumn(V, "TransportId", "TransportId", "Транспорт", 100), "cdsTransportLookup", "TransportId");
+  // The point with its port: where the transfer meets its tourists, or where it brings them.
+  for (auto [Point, Port, Caption] : {std::tuple{"DeparturePointId", "DeparturePortId", "Пункт встречи"},
+                                      {"ArrivalPointId", "ArrivalPortId", "Пункт прибытия"}}) {
+    TgarGridColumn* C = AddColumn(V, Point, Point, Caption, 150);
+    C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    C->OnGetDisplayText = [Point, Port](const TgarGridDBDataController* Ctl, int R) {
+      std::string Where = LookupName("cdsTownLookup", ValueOf(Ctl, R, Point));
+      const Variant P = ValueOf(Ctl, R, Port);
+      if (!VarIsEmptyValue(P)) Where += ", " + LookupName("cdsPortLookup", P);
+      return Where;
+    };
+    C->OnGetHint = C->OnGetDisplayText;
+  }
+  for (auto [Key, Caption] : {std::pair{"TripNumber", "Рейс"}, {"TripInfo", "Информация о рейсе"},
+                              {"DepartureDateTime", "Дата трансфера"}, {"ForConnect", "Для связи"}}) {
+    const std::string K = Key;
+    TgarGridColumn* C = AddTextColumn(V, Key, Caption, 100, [K](const TgarGridDBDataController* Ctl, int R) {
+      if (K == "TripInfo") return Variant(MLText(ValueOf(Ctl, R, "TripInfo_multilanguage")));
+      if (K == "DepartureDateTime") return Variant(DateText(ValueOf(Ctl, R, "DepartureDateTime"), true));
+      return ValueOf(Ctl, R, K.c_str());
+    });
+    if (K == "TripInfo") continue;
+    C->Editing = true;
+    C->OnSetUnboundValue = [this, K](TgarGridDBDataController* Ctl, int R, const Variant& Text) {
+      SetLineText(TvkoServiceKind::Transfer, ValueOf(Ctl, R, "OrderId"), K, VarToStr(Text));
+    };
+  }
+  // The name board is picked (double click) where the meeting conditions ask for one; its hint
+  // reads the meeting conditions with the board put in.
+  TgarGridColumn* Nameboard = AddColumn(V, "Nameboard", "Nameboard", "Табличка", 100);
+  Nameboard->OnGetHint = [](const TgarGridDBDataController* C, int R) {
+    std::string Meeting;
+    GetTransferMeetingConditions(ValueOf(C, R, "TransferId"), VarToStr(ValueOf(C, R, "Nameboard")), "", Meeting);
+    return Meeting;
+  };
+  connect(V, &QAbstractItemView::doubleClicked, this, [this, V, Nameboard](const QModelIndex& Index) {
+    TgarGridDBDataController* C = V->DataController();
+    if (C->RowKind(Index) != rkData || C->Column(Index.column()) != Nameboard) return;
+    try {
+      PickNameboard(VarToIntOrZero(ValueOf(C, C->RecordIndexOf(Index), "OrderId")));
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Стоимость", 100);
+  Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+  Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return Money(ValueOf(C, R, "Price")); };
+  // The tick stands after the mark of the line's tourists.
+  FGrayed.back()->Width = V->indentation() + 26;
+
+  TgarGridDBTableView* T = gvTransferTourist;
+  T->DataController()->RecordFilter = RowOfLine;
+  AddTick(T, [this](const TgarGridDBDataController* C, int R, bool On) {
+    TickRow(TvkoServiceKind::Transfer, ValueOf(C, R, "OrderId"), ValueOf(C, R, "Id"), On);
+  });
+  AddTextColumn(T, "Tourist", "Турист", 180,
+                [this](const TgarGridDBDataController* C, int R) { return Variant(TouristName(VarToIntOrZero(ValueOf(C, R, "TouristId")))); });
+  Named(AddColumn(T, "TouristTypeId", "TouristTypeId", "Тип туриста", 120), "cdsTouristTypeLookup", "TouristTypeId");
+  AddTextColumn(T, "PassportData", "Паспортные данные", 140, [this](const TgarGridDBDataController* C, int R) {
+    const TvkoServiceTourist* P = TouristOf(VarToIntOrZero(ValueOf(C, R, "TouristId")));
+    return P ? Variant(P->PassportData) : Variant::Null();
+  });
+  AddTextColumn(T, "BirthDate", "Дата рождения", 110, [this](const TgarGridDBDataController* C, int R) {
+    const TvkoServiceTourist* P = TouristOf(VarToIntOrZero(ValueOf(C, R, "TouristId")));
+    return P ? Variant(DateText(P->BirthDate, false)) : Variant::Null();
+  });
+}
+
+void TvkoAdditionalServicesSelectDialog::MakeAdditionalViews() {
+  TgarDataGridLevel* Lines = dgAdditionalServices->AddLevel();
+  gvAdditionalServices = MakeView(dgAdditionalServices, "gvAdditionalServices", "OrderId");
+  Lines->SetView(gvAdditionalServices);
+  AdditionalTouristLevel = Lines->AddChildLevel();
+  AdditionalTouristLevel->SetCaption("Туристы");
+  gvAdditionalServicesTourists = MakeView(dgAdditionalServices, "gvAdditionalServicesTourists", "Id");
+  AdditionalTouristLevel->SetView(gvAdditionalServicesTourists);
+  AdditionalGroupLevel = Lines->AddChildLevel();
+  AdditionalGroupLevel->SetCaption("Туристы группы");
+  // A service per tourist shows its tourists with their costs, one sold per group the tourists alone.
+  SetDetailLevelChoice(Lines, [this](const TgarGridDBDataController* C, int R) {
+    return ServiceOf(C, R).IsIndividual ? AdditionalTouristLevel : AdditionalGroupLevel;
+  });
+
+  TgarGridDBTableView* V = gvAdditionalServices;
+  FGrayed.push_back(AddTick(V, [this](const TgarGridDBDataController* C, int R, bool On) {
+    TickLine(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), On);
+  }));
+  TgarGridColumn* Kind = AddColumn(V, "IsIndividual", "IsIndividual", "Продажа", 80);
+  Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? std::string("(Индивидуальная)") : std::string("(На группу)");
+  };
+  Kind->SortOrder = soAscending;
+  Kind->SortIndex = 0;
+  TgarGridColumn* Service = AddColumn(V, "ServiceId", "ServiceId", "Услуга", 200);
+  Service->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Service->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return LookupName("cdsServiceLookup", ValueOf(C, R, "ServiceId"));
+  };
+  // The insured amount is the one the line's service set gives the service.
+  TgarGridColumn* Risk = AddTextColumn(V, "AmountAtRisk", "Страховая сумма", 110, [](const TgarGridDBDataController* C, int R) {
+    Variant Amount, Currency;
+    return GetServiceSetAmountAtRisk(ValueOf(C, R, "ServiceSetId"), ValueOf(C, R, "ServiceId"), Amount, Currency)
+               ? Variant(FormatMoneyText(Amount, Currency, true, false))
+               : Variant::Null();
+  });
+  Risk->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+  // Dates with their time for the twenty-four-hour services only.
+  for (auto [Key, Caption] : {std::pair{"BeginDate", "Дата начала"}, {"EndDate", "Дата окончания"}}) {
+    TgarGridColumn* Date = AddTextColumn(V, Key, Caption, 110, [this, Key](const TgarGridDBDataController* C, int R) {
+      return Variant(DateText(ValueOf(C, R, Key), VarToIntOrZero(ServiceOf(C, R).ServiceMethod) == DateTimeServiceMethod));
+    });
+    Date->Editing = true;
+    Date->OnSetUnboundValue = [this, Key](TgarGridDBDataController* C, int R, const Variant& Text) {
+      SetLineText(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), Key, VarToStr(Text));
+    };
+  }
+  TgarGridColumn* Amount = AddTextColumn(V, "OrderAmount", "Заказ", 80, [this](const TgarGridDBDataController* C, int R) {
+    return Variant(FormatServiceMethodQuantity(VarToIntOrZero(ValueOf(C, R, "OrderAmount")),
+                                               VarToIntOrZero(ServiceOf(C, R).ServiceMethod), true));
+  });
+  Amount->Editing = true;
+  Amount->OnCanEditRecord = [this](const TgarGridDBDataController* C, int R) {
+    return !IsDailyServiceMethod(ServiceOf(C, R).ServiceMethod);
+  };
+  Amount->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& Text) {
+    SetLineText(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), "OrderAmount", VarToStr(Text));
+  };
+  TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Цена", 110);
+  Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+  Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    if (!Chosen(ValueOf(C, R, "Ordered")) && ServiceOf(C, R).IsIndividual) return std::string("(Выберите туристов)");
+    return Money(ValueOf(C, R, "Price"));
+  };
+  TgarGridColumn* Method = AddTextColumn(V, "ServiceMethod", "Метод", 60,
+                                         [this](const TgarGridDBDataController* C, int R) { return ServiceOf(C, R).ServiceMethod; });
+  Method->Visible = false;
+  TgarGridColumn* RiskCurrency = AddTextColumn(V, "AmountAtRiskCurrencyId", "Валюта страховой суммы", 60,
+                                               [](const TgarGridDBDataController* C, int R) {
+                                                 Variant Amount, Currency;
+                                                 GetServiceSetAmountAtRisk(ValueOf(C, R, "ServiceSetId"), ValueOf(C, R, "ServiceId"),
+                                                                           Amount, Currency);
+                                                 return Currency;
+                                               });
+  RiskCurrency->Visible = false;
+  V->DataController()->GroupBy(Kind, 0);
+  FGrayed.back()->Width = 2 * V->indentation() + 26;
+
+  TgarGridDBTableView* T = gvAdditionalServicesTourists;
+  T->DataController()->RecordFilter = RowOfLine;
+  TgarGridColumn* Tick = AddTick(T, [this](const TgarGridDBDataController* C, int R, bool On) {
+    TickRow(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), ValueOf(C, R, "Id"), On);
+  });
+  // The tourists of a service linked to the accommodation come with it.
+  Tick->OnCanEditRecord = [](const TgarGridDBDataController* C, int) {
+    return !VarToBoolDef(LineValueOf(C, "IsAbodeLinked"), false);
+  };
+  AddTextColumn(T, "Tourist", "Турист", 180,
+                [this](const TgarGridDBDataController* C, int R) { return Variant(TouristName(VarToIntOrZero(ValueOf(C, R, "TouristId")))); });
+  TgarGridColumn* TouristType = AddColumn(T, "TouristTypeId", "TouristTypeId", "Тип турист", 150);
+  TouristType->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  TouristType->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return LookupName("cdsTouristTypeLookup", ValueOf(C, R, "TouristTypeId"));
+  };
+  AddTextColumn(T, "PassportData", "Паспортные данные", 140, [this](const TgarGridDBDataController* C, int R) {
+    const TvkoServiceTourist* P = TouristOf(VarToIntOrZero(ValueOf(C, R, "TouristId")));
+    return P ? Variant(P->PassportData) : Variant::Null();
+  });
+  AddTextColumn(T, "BirthDate", "Дата рождения", 110, [this](const TgarGridDBDataController* C, int R) {
+    const TvkoServiceTourist* P = TouristOf(VarToIntOrZero(ValueOf(C, R, "TouristId")));
+    return P ? Variant(DateText(P->BirthDate, false)) : Variant::Null();
+  });
+  TgarGridColumn* Cost = AddColumn(T, "Cost", "Cost", "Стоимость", 130);
+  Cost->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+  Cost->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) { return Money(ValueOf(C, R, "Cost")); };
+  TgarGridColumn* Individual = AddTextColumn(T, "IsIndividual", "Индивидуальная", 60, [](const TgarGridDBDataController* C, int) {
+    return LineValueOf(C, "IsIndividual");
+  });
+  Individual->Visible = false;
+  // The group's tourists: the same view without the costs.
+  gvAdditionalServicesTouristsGroup = MakeView(dgAdditionalServices, "gvAdditionalServicesTouristsGroup", "Id");
+  gvAdditionalServicesTouristsGroup->AssignFrom(T);
+  gvAdditionalServicesTouristsGroup->DataController()->RecordFilter = RowOfLine;
+  const std::string From = T->objectName().toStdString(), To = gvAdditionalServicesTouristsGroup->objectName().toStdString();
+  for (int I = 0; I < gvAdditionalServicesTouristsGroup->DataController()->ColumnCount(); ++I) {
+    TgarGridColumn* C = gvAdditionalServicesTouristsGroup->DataController()->Column(I);
+    if (C->Name.rfind(From, 0) == 0) C->Name = To + C->Name.substr(From.size());
+    if (C->FieldName == "Cost") C->Visible = false;
+  }
+  AdditionalGroupLevel->SetView(gvAdditionalServicesTouristsGroup);
+}
+
+void TvkoAdditionalServicesSelectDialog::Rebind() {
+  const std::pair<TgarGridDBTableView*, size_t> Views[] = {
+      {gvAbodeServices, 0},      {gvAbodeServicesTourist, 1},       {gvAbodeServicesRoom, 1},
+      {gvAdditionalServices, 2}, {gvAdditionalServicesTourists, 3}, {gvAdditionalServicesTouristsGroup, 3},
+      {gvTransfers, 4},          {gvTransferTourist, 5}};
+  // The rows first: a line's detail reads them as it is shown.
+  for (auto [View, Source] : Views)
+    if (View->IsPattern() && View->Level() && !View->Level()->IsTopLevel()) View->DataController()->SetDataSource(FSources[Source].get());
+  for (auto [View, Source] : Views)
+    if (View->Level() && View->Level()->IsTopLevel()) View->DataController()->SetDataSource(FSources[Source].get());
+  for (TgarGridColumn* C : FGrayed) SetCheckColumnGrayed(C, true);
+}
+
+// ---- preparing --------------------------------------------------------------------------------------
 
 void TvkoAdditionalServicesSelectDialog::Prepare(const TvkoAdditionalServicesPrepare& In) {
   FTourists = In.Tourists;
   FCurrencyId = In.CurrencyId;
   FBegin = In.BeginDate, FEnd = In.EndDate;
-  while (FSources.size() < 6) FSources.push_back(std::make_unique<TDataSource>());
   if (In.Kept) {
     FLoad = In.Kept;
     FLoad->BindDataSources(FSources[0].get(), FSources[1].get(), FSources[2].get(), FSources[3].get(), FSources[4].get(),
@@ -303,7 +723,8 @@ void TvkoAdditionalServicesSelectDialog::Prepare(const TvkoAdditionalServicesPre
     FLoad->Load(P);
   }
   FLoad->InstallLinePriceRule();
-  Refill();
+  Rebind();
+  RefillTransfers();
   UpdateTotal();
 }
 
@@ -332,10 +753,15 @@ TvkoTransferTerms TvkoAdditionalServicesSelectDialog::TermsOf(const Variant& Tra
   return T;
 }
 
-std::string TvkoAdditionalServicesSelectDialog::TouristName(int32_t Id) const {
+const TvkoServiceTourist* TvkoAdditionalServicesSelectDialog::TouristOf(int32_t Id) const {
   for (const TvkoServiceTourist& T : FTourists)
-    if (T.Id == Id) return MLText(T.FullName);
-  return {};
+    if (T.Id == Id) return &T;
+  return nullptr;
+}
+
+std::string TvkoAdditionalServicesSelectDialog::TouristName(int32_t Id) const {
+  const TvkoServiceTourist* T = TouristOf(Id);
+  return T ? MLText(T->FullName) : std::string();
 }
 
 std::string TvkoAdditionalServicesSelectDialog::Money(const Variant& Value) const {
@@ -343,18 +769,134 @@ std::string TvkoAdditionalServicesSelectDialog::Money(const Variant& Value) cons
   return FormatMoneyText(Value, FCurrencyId, false, false);
 }
 
-QTreeWidget* TvkoAdditionalServicesSelectDialog::TreeOf(TvkoServiceKind Kind) const {
-  return Kind == TvkoServiceKind::Abode ? dgAbodeServices : Kind == TvkoServiceKind::Transfer ? dgTransfers : dgAdditionalServices;
+TgarGridDBTableView* TvkoAdditionalServicesSelectDialog::LinesViewOf(TvkoServiceKind Kind) const {
+  return Kind == TvkoServiceKind::Abode ? gvAbodeServices : Kind == TvkoServiceKind::Transfer ? gvTransfers : gvAdditionalServices;
 }
 
-std::vector<QTreeWidgetItem*> TvkoAdditionalServicesSelectDialog::LineItems(QTreeWidget* Tree) const {
-  std::vector<QTreeWidgetItem*> Out;
-  for (QTreeWidgetItemIterator It(Tree); *It; ++It)
-    if (LevelOf(*It) == 1) Out.push_back(*It);
+// ---- cells ----------------------------------------------------------------------------------------
+
+TgarGridColumn* TvkoAdditionalServicesSelectDialog::ColumnOf(TgarGridDBTableView* View, const std::string& Key) const {
+  return View ? View->DataController()->ColumnByName(View->objectName().toStdString() + Key) : nullptr;
+}
+
+std::vector<int> TvkoAdditionalServicesSelectDialog::ShownRecords(TgarGridDBTableView* View) const {
+  std::vector<int> Out;
+  if (!View) return Out;
+  TgarGridDBDataController* C = View->DataController();
+  std::function<void(const QModelIndex&)> Walk = [&](const QModelIndex& Parent) {
+    for (int R = 0; R < C->rowCount(Parent); ++R) {
+      const QModelIndex I = C->index(R, 0, Parent);
+      if (C->RowKind(I) == rkGroup) Walk(I);
+      else if (C->RowKind(I) == rkData) Out.push_back(C->RecordIndexOf(I));
+    }
+  };
+  Walk({});
   return Out;
 }
 
-// ---- filling ------------------------------------------------------------------------------------
+int TvkoAdditionalServicesSelectDialog::LineRecord(TgarGridDBTableView* View, int32_t OrderId) const {
+  for (int R : ShownRecords(View))
+    if (VarToIntOrZero(ValueOf(View->DataController(), R, "OrderId")) == OrderId) return R;
+  return -1;
+}
+
+TgarGridDBTableView* TvkoAdditionalServicesSelectDialog::RowsView(TgarGridDBTableView* Lines, int32_t OrderId) {
+  const int R = LineRecord(Lines, OrderId);
+  if (R < 0) return nullptr;
+  Lines->ExpandMasterRecord(R, true);
+  return Lines->DetailViewOfRecord(R);
+}
+
+std::string TvkoAdditionalServicesSelectDialog::CellText(TgarGridDBTableView* View, int Record, const std::string& Key) const {
+  TgarGridColumn* Col = ColumnOf(View, Key);
+  if (!Col || Record < 0) return {};
+  TgarGridDBDataController* C = View->DataController();
+  return C->data(C->IndexOfRecord(Record, C->IndexOfColumn(Col)), Qt::DisplayRole).toString().toStdString();
+}
+
+int TvkoAdditionalServicesSelectDialog::TickState(TgarGridDBTableView* View, int Record) const {
+  TgarGridColumn* Col = ColumnOf(View, "Ordered");
+  if (!Col || Record < 0) return -1;
+  TgarGridDBDataController* C = View->DataController();
+  return C->data(C->IndexOfRecord(Record, C->IndexOfColumn(Col)), Qt::CheckStateRole).toInt();
+}
+
+bool TvkoAdditionalServicesSelectDialog::Tick(TgarGridDBTableView* View, int Record, bool On) {
+  TgarGridColumn* Col = ColumnOf(View, "Ordered");
+  if (!Col || Record < 0) return false;
+  TgarGridDBDataController* C = View->DataController();
+  const QModelIndex I = C->IndexOfRecord(Record, C->IndexOfColumn(Col));
+  if (!(C->flags(I) & Qt::ItemIsUserCheckable)) return false;
+  return C->setData(I, On ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+bool TvkoAdditionalServicesSelectDialog::CanEditCell(TgarGridDBTableView* View, int Record, const std::string& Key) const {
+  TgarGridColumn* Col = ColumnOf(View, Key);
+  if (!Col || Record < 0) return false;
+  TgarGridDBDataController* C = View->DataController();
+  return C->flags(C->IndexOfRecord(Record, C->IndexOfColumn(Col))) & Qt::ItemIsEditable;
+}
+
+bool TvkoAdditionalServicesSelectDialog::SetCellText(TgarGridDBTableView* View, int Record, const std::string& Key,
+                                                     const std::string& Text) {
+  if (!CanEditCell(View, Record, Key)) return false;
+  TgarGridDBDataController* C = View->DataController();
+  return C->setData(C->IndexOfRecord(Record, C->IndexOfColumn(ColumnOf(View, Key))), Q(Text), Qt::EditRole);
+}
+
+// ---- the user's changes -------------------------------------------------------------------------
+
+void TvkoAdditionalServicesSelectDialog::TickLine(TvkoServiceKind Kind, const Variant& OrderId, bool On) {
+  if (!FLoad || !LocateLine(ServiceLinesOf(*FLoad, Kind), OrderId)) return;
+  try {
+    TickServiceLine(*FLoad, Kind, On);
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+  UpdateTotal();
+}
+
+void TvkoAdditionalServicesSelectDialog::TickRow(TvkoServiceKind Kind, const Variant& OrderId, const Variant& RowId, bool On) {
+  if (!FLoad || !LocateLine(ServiceLinesOf(*FLoad, Kind), OrderId) || !LocateRow(ServiceRowsOf(*FLoad, Kind), OrderId, RowId))
+    return;
+  try {
+    TickServiceRow(*FLoad, Kind, On);
+  } catch (const std::exception& E) {
+    ShowError(E.what());
+  }
+  UpdateTotal();
+}
+
+void TvkoAdditionalServicesSelectDialog::SetLineText(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key,
+                                                     const std::string& Text) {
+  TpulClientDataSet& Lines = ServiceLinesOf(*FLoad, Kind);
+  if (!LocateLine(Lines, OrderId)) Refuse();
+  std::string Name = Key;
+  Variant Value;
+  if (Key == "TripNumber" || Key == "ForConnect") {
+    if (Text.size() > (Key == "TripNumber" ? 20u : 60u)) Refuse();
+    Value = Variant(Text);
+  } else if (Key == "DepartureDateTime") {
+    double When = 0;
+    const Variant Current = Field(Lines, "DepartureDateTime");
+    if (!ParseDate(Text, When) || VarIsEmptyValue(Current) || !TransferTimeKeepsDay(Current.AsDouble(), When)) Refuse();
+    Value = Variant(TDateTime(When));
+  } else if (Key == "OrderAmount") {
+    bool Ok = false;
+    // The amount typed, its unit word left out.
+    const int Amount = Q(Text).trimmed().section(' ', 0, 0).toInt(&Ok);
+    if (!Ok || Amount < 1) Refuse();
+    Value = Variant(int32_t(Amount));
+  } else {
+    double Date = 0;
+    if (!ParseDate(Text, Date) || !ServiceDateWithinStay(Date, FBegin, FEnd)) Refuse();
+    Value = Variant(TDateTime(Date));
+  }
+  Lines.Edit();
+  Lines.FieldByName(Name)->SetValue(Value);
+  Lines.Post();
+  UpdateTotal();
+}
 
 void TvkoAdditionalServicesSelectDialog::RefreshOffers() {
   if (!FLoad) return;
@@ -365,224 +907,24 @@ void TvkoAdditionalServicesSelectDialog::RefreshOffers() {
   } catch (const std::exception& E) {
     ShowError(E.what());
   }
-  Refill();
   UpdateTotal();
 }
 
-void TvkoAdditionalServicesSelectDialog::Refill() {
-  FillAbode();
-  RefillTransfers();
-  FillAdditional();
-}
-
-namespace {
-
-// A line item under its group (made on first use) and its row items.
-QTreeWidgetItem* AddLine(QTreeWidget* Tree, QTreeWidgetItem* Group, TvkoServiceKind Kind, TDataSet& Lines, TDataSet& Rows) {
-  auto* Line = Group ? new QTreeWidgetItem(Group) : new QTreeWidgetItem(Tree);
-  const Variant Order = Field(Lines, "OrderId");
-  Line->setData(0, RoleKind, int(Kind));
-  Line->setData(0, RoleLevel, 1);
-  Line->setData(0, RoleOrder, VarToIntOrZero(Order));
-  for (Rows.First(); !Rows.Eof(); Rows.Next()) {
-    if (!VarSameValues(Field(Rows, "OrderId"), Order)) continue;
-    auto* Row = new QTreeWidgetItem(Line);
-    Row->setData(0, RoleKind, int(Kind));
-    Row->setData(0, RoleLevel, 2);
-    Row->setData(0, RoleOrder, VarToIntOrZero(Order));
-    Row->setData(0, RoleId, VarToIntOrZero(Field(Rows, "Id")));
-  }
-  return Line;
-}
-
-QTreeWidgetItem* GroupItem(QTreeWidget* Tree, const QString& Caption) {
-  for (int I = 0; I < Tree->topLevelItemCount(); ++I)
-    if (Tree->topLevelItem(I)->text(0) == Caption) return Tree->topLevelItem(I);
-  auto* G = new QTreeWidgetItem(Tree);
-  G->setData(0, RoleLevel, 0);
-  G->setText(0, Caption);
-  QFont F = G->font(0);
-  F.setBold(true);
-  G->setFont(0, F);
-  G->setFirstColumnSpanned(true);
-  G->setFlags(Qt::ItemIsEnabled);
-  G->setExpanded(true);
-  return G;
-}
-
-}  // namespace
-
-void TvkoAdditionalServicesSelectDialog::FillAbode() {
-  FFilling = true;
-  dgAbodeServices->clear();
-  TpulClientDataSet Lines, Rows;
-  Lines.CloneCursor(&FLoad->AbodeServices(), true);
-  Rows.CloneCursor(&FLoad->AbodeServicePlaces(), true);
-  // Per-room services first, those per tourist after.
-  for (bool Individual : {false, true})
-    for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-      if (VarToBoolDef(Field(Lines, "IsIndividual"), false) != Individual) continue;
-      QTreeWidgetItem* G = GroupItem(dgAbodeServices, Individual ? "Услуга на туриста" : "Услуга на номер");
-      ShowLine(AddLine(dgAbodeServices, G, TvkoServiceKind::Abode, Lines, Rows));
-    }
-  dgAbodeServices->expandAll();
-  dgAbodeServices->header()->setSectionResizeMode(acService, QHeaderView::Stretch);
-  for (int C = acBegin; C < acCount; ++C) dgAbodeServices->header()->setSectionResizeMode(C, QHeaderView::ResizeToContents);
-  FFilling = false;
-}
-
-void TvkoAdditionalServicesSelectDialog::FillAdditional() {
-  FFilling = true;
-  dgAdditionalServices->clear();
-  TpulClientDataSet Lines, Rows;
-  Lines.CloneCursor(&FLoad->AdditionalServices(), true);
-  Rows.CloneCursor(&FLoad->AdditionalServiceTourists(), true);
-  for (bool Individual : {false, true})
-    for (Lines.First(); !Lines.Eof(); Lines.Next()) {
-      if (FLoad->ServiceInfo(Field(Lines, "ServiceId")).IsIndividual != Individual) continue;
-      QTreeWidgetItem* G = GroupItem(dgAdditionalServices, Individual ? "(Индивидуальная)" : "(На группу)");
-      ShowLine(AddLine(dgAdditionalServices, G, TvkoServiceKind::Additional, Lines, Rows));
-    }
-  dgAdditionalServices->expandAll();
-  dgAdditionalServices->header()->setSectionResizeMode(xcService, QHeaderView::Stretch);
-  for (int C = xcAmountAtRisk; C < xcCount; ++C)
-    dgAdditionalServices->header()->setSectionResizeMode(C, QHeaderView::ResizeToContents);
-  FFilling = false;
-}
-
 void TvkoAdditionalServicesSelectDialog::RefillTransfers() {
-  if (!FLoad) return;
-  FFilling = true;
-  dgTransfers->clear();
-  dgTransfers->headerItem()->setText(tcPoint, TransferRoute() == RoutePortHotel ? "Пункт встречи" : "Пункт прибытия");
-  TpulClientDataSet Lines, Rows;
-  Lines.CloneCursor(&FLoad->TransferServices(), true);
-  Rows.CloneCursor(&FLoad->TransferServiceTourists(), true);
-  for (Lines.First(); !Lines.Eof(); Lines.Next())
-    if (VarToIntOrZero(Field(Lines, "TransferRoute")) == TransferRoute())
-      ShowLine(AddLine(dgTransfers, nullptr, TvkoServiceKind::Transfer, Lines, Rows));
-  dgTransfers->expandAll();
-  FitColumnsToWidth(dgTransfers);
-  FFilling = false;
+  const bool ToHotel = TransferRoute() == RoutePortHotel;
+  if (TgarGridColumn* C = ColumnOf(gvTransfers, "DeparturePointId")) C->Visible = ToHotel;
+  if (TgarGridColumn* C = ColumnOf(gvTransfers, "ArrivalPointId")) C->Visible = !ToHotel;
+  gvTransfers->SyncHeader();
+  gvTransfers->DataController()->Rebuild();
+  FitColumnsToWidth(gvTransfers);
 }
 
-// ---- showing ------------------------------------------------------------------------------------
-
-void TvkoAdditionalServicesSelectDialog::ShowLine(QTreeWidgetItem* Item) {
-  const bool Was = FFilling;
-  FFilling = true;
-  const TvkoServiceKind Kind = KindOf(Item);
-  TpulClientDataSet Lines;
-  Lines.CloneCursor(&ServiceLinesOf(*FLoad, Kind), true);
-  if (LocateLine(Lines, OrderOf(Item))) {
-    Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-    const Variant Ordered = Field(Lines, "Ordered");
-    Item->setCheckState(0, TickOf(Ordered));
-    if (Kind == TvkoServiceKind::Transfer) {
-      const bool ToHotel = VarToIntOrZero(Field(Lines, "TransferRoute")) == RoutePortHotel;
-      const Variant Point = Field(Lines, ToHotel ? "DeparturePointId" : "ArrivalPointId");
-      const Variant Port = Field(Lines, ToHotel ? "DeparturePortId" : "ArrivalPortId");
-      std::string Where = LookupName("cdsTownLookup", Point);
-      if (!VarIsEmptyValue(Port)) Where += ", " + LookupName("cdsPortLookup", Port);
-      Item->setText(tcTransfer, Q(LookupName("cdsTransferLookup", Field(Lines, "TransferId"))));
-      Item->setToolTip(tcTransfer, Item->text(tcTransfer));
-      Item->setText(tcTransport, Q(LookupName("cdsTransportLookup", Field(Lines, "TransportId"))));
-      Item->setText(tcPoint, Q(Where));
-      Item->setToolTip(tcPoint, Item->text(tcPoint));
-      Item->setText(tcTrip, Q(Lines.FieldByName("TripNumber")->AsString()));
-      Item->setText(tcTripInfo, Q(MLText(Field(Lines, "TripInfo_multilanguage"))));
-      Item->setText(tcDateTime, Q(DateText(Field(Lines, "DepartureDateTime"), true)));
-      Item->setText(tcForConnect, Q(Lines.FieldByName("ForConnect")->AsString()));
-      Item->setText(tcNameboard, Q(Lines.FieldByName("Nameboard")->AsString()));
-      // The hint reads the meeting conditions with the name board put in.
-      std::string Meeting;
-      GetTransferMeetingConditions(Field(Lines, "TransferId"), Lines.FieldByName("Nameboard")->AsString(), "", Meeting);
-      Item->setToolTip(tcNameboard, Q(Meeting));
-      Item->setText(tcPrice, Q(Money(Field(Lines, "Price"))));
-    } else {
-      const bool Abode = Kind == TvkoServiceKind::Abode;
-      const Variant Service = Field(Lines, "ServiceId");
-      const TvkoAdditionalServicesLoad::TServiceInfo Info = FLoad->ServiceInfo(Service);
-      const bool WithTime = VarToIntOrZero(Info.ServiceMethod) == DateTimeServiceMethod;
-      const int Shift = Abode ? 0 : 1;  // the additional services' insured amount stands second
-      Item->setText(acService, Q(LookupName("cdsServiceLookup", Service)));
-      // The insured amount is the one the line's service set gives the service.
-      Variant Risk, RiskCurrency;
-      if (!Abode)
-        Item->setText(xcAmountAtRisk, GetServiceSetAmountAtRisk(Field(Lines, "ServiceSetId"), Service, Risk, RiskCurrency)
-                                          ? Q(FormatMoneyText(Risk, RiskCurrency, true, false))
-                                          : QString());
-      // The accommodation services' dates are days.
-      Item->setText(acBegin + Shift, Q(DateText(Field(Lines, "BeginDate"), !Abode && WithTime)));
-      Item->setText(acEnd + Shift, Q(DateText(Field(Lines, "EndDate"), !Abode && WithTime)));
-      Item->setText(acOrder + Shift, Q(FormatServiceMethodQuantity(VarToIntOrZero(Field(Lines, "OrderAmount")),
-                                                                   VarToIntOrZero(Info.ServiceMethod), true)));
-      std::string Price;
-      const bool Individual = Abode ? VarToBoolDef(Field(Lines, "IsIndividual"), false) : Info.IsIndividual;
-      if (!Chosen(Ordered) && Abode) Price = Individual ? "(Выберите туристов)" : "(Выберите номер)";
-      else if (!Chosen(Ordered) && Individual) Price = "(Выберите туристов)";
-      else Price = Money(Field(Lines, "Price"));
-      Item->setText(acPrice + Shift, Q(Price));
-    }
-    Item->setTextAlignment(Kind == TvkoServiceKind::Abode ? int(acPrice) : Kind == TvkoServiceKind::Transfer ? int(tcPrice) : int(xcPrice),
-                           Qt::AlignRight | Qt::AlignVCenter);
-  }
-  for (int I = 0; I < Item->childCount(); ++I) ShowRow(Item->child(I));
-  FFilling = Was;
-}
-
-void TvkoAdditionalServicesSelectDialog::ShowRow(QTreeWidgetItem* Item) {
-  const bool Was = FFilling;
-  FFilling = true;
-  const TvkoServiceKind Kind = KindOf(Item);
-  TpulClientDataSet Lines, Rows;
-  Lines.CloneCursor(&ServiceLinesOf(*FLoad, Kind), true);
-  Rows.CloneCursor(&ServiceRowsOf(*FLoad, Kind), true);
-  if (LocateLine(Lines, OrderOf(Item)) && LocateRow(Rows, OrderOf(Item), IdOf(Item))) {
-    // The tourists of a service linked to the accommodation come with it.
-    const bool Locked = Kind == TvkoServiceKind::Additional && VarToBoolDef(Field(Lines, "IsAbodeLinked"), false);
-    Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (Locked ? Qt::NoItemFlags : Qt::ItemIsUserCheckable));
-    Item->setCheckState(0, VarToBoolDef(Field(Rows, "Ordered"), false) ? Qt::Checked : Qt::Unchecked);
-    const bool Room = Kind == TvkoServiceKind::Abode && !VarToBoolDef(Field(Lines, "IsIndividual"), false);
-    if (Room) {
-      // "(#n)", the placing, the room's tourists found among the booking's.
-      Item->setText(1, Q("(#" + std::to_string(Item->parent()->indexOfChild(Item) + 1) + ")"));
-      Item->setText(2, Q(LookupName("cdsRoomPlacingLookup", Field(Rows, "RoomPlacingId"))));
-      std::string Names;
-      const Variant List = Field(Rows, "TouristIdList");
-      std::vector<int32_t> Ids;
-      if (VarIsByteArray(List)) VarByteArrayToIntegerArray(List, Ids);
-      for (int32_t Id : Ids) {
-        const std::string Name = TouristName(Id);
-        if (Name.empty()) continue;
-        if (!Names.empty()) Names += ",";
-        Names += Name;
-      }
-      Item->setText(3, Q(Names));
-      Item->setText(acPrice, Q(Money(Field(Rows, "Price"))));
-    } else {
-      const int32_t Tourist = VarToIntOrZero(Field(Rows, "TouristId"));
-      const Variant Type = Field(Rows, "TouristTypeId");
-      Item->setText(1, Q(TouristName(Tourist)));
-      Item->setText(2, VarIsEmptyValue(Type) && Kind == TvkoServiceKind::Abode ? QString("(На номер)")
-                                                                               : Q(LookupName("cdsTouristTypeLookup", Type)));
-      for (const TvkoServiceTourist& T : FTourists)
-        if (T.Id == Tourist) {
-          Item->setText(3, Q(T.PassportData));
-          Item->setText(4, Q(DateText(T.BirthDate, false)));
-        }
-      // Costs: an accommodation row's price, an individual service's cost; transfers and group-sold
-      // services show none per tourist.
-      if (Kind == TvkoServiceKind::Abode) Item->setText(acPrice, Q(Money(Field(Rows, "Price"))));
-      else if (Kind == TvkoServiceKind::Additional && FLoad->ServiceInfo(Field(Lines, "ServiceId")).IsIndividual)
-        Item->setText(xcPrice, Q(Money(Field(Rows, "Cost"))));
-    }
-    Item->setTextAlignment(Kind == TvkoServiceKind::Abode ? int(acPrice) : int(xcPrice), Qt::AlignRight | Qt::AlignVCenter);
-  }
-  FFilling = Was;
+void TvkoAdditionalServicesSelectDialog::FitLineColumns() {
+  for (TgarGridDBTableView* V : {gvAbodeServices, gvTransfers, gvAdditionalServices}) FitColumnsToWidth(V);
 }
 
 void TvkoAdditionalServicesSelectDialog::UpdateTotal() {
+  if (!FLoad) return;
   const Variant Sum = ServiceChoiceTotal(*FLoad, TransferRoute());
   const bool NoPrice = VarIsEmptyValue(Sum);
   ceTotal->setText(NoPrice ? QString(NoPriceText) : Q(Money(Sum)));
@@ -597,102 +939,9 @@ void TvkoAdditionalServicesSelectDialog::UpdateTotal() {
   ceTotal->setFont(F);
 }
 
-// ---- the user's changes -------------------------------------------------------------------------
-
-void TvkoAdditionalServicesSelectDialog::Ticked(QTreeWidget*, QTreeWidgetItem* Item) {
-  const TvkoServiceKind Kind = KindOf(Item);
-  const bool On = Item->checkState(0) == Qt::Checked;
-  QTreeWidgetItem* Line = LevelOf(Item) == 1 ? Item : Item->parent();
-  try {
-    if (!LocateLine(ServiceLinesOf(*FLoad, Kind), OrderOf(Item))) return;
-    if (LevelOf(Item) == 1) {
-      TickServiceLine(*FLoad, Kind, On);
-    } else if (LocateRow(ServiceRowsOf(*FLoad, Kind), OrderOf(Item), IdOf(Item))) {
-      TickServiceRow(*FLoad, Kind, On);
-    }
-  } catch (const std::exception& E) {
-    ShowLine(Line);
-    ShowError(E.what());
-    return;
-  }
-  ShowLine(Line);
-  UpdateTotal();
-}
-
-bool TvkoAdditionalServicesSelectDialog::CanEditCell(QTreeWidgetItem* Item, int Column) const {
-  if (!FLoad || LevelOf(Item) != 1) return false;
-  const TvkoServiceKind Kind = KindOf(Item);
-  TpulClientDataSet Lines;
-  Lines.CloneCursor(&ServiceLinesOf(*FLoad, Kind), true);
-  if (!LocateLine(Lines, OrderOf(Item))) return false;
-  if (Kind == TvkoServiceKind::Transfer) {
-    if (Column == tcTrip || Column == tcForConnect || Column == tcDateTime) return true;
-    // The name board is picked (its button) where the meeting conditions ask for one.
-    return false;
-  }
-  const int Shift = Kind == TvkoServiceKind::Abode ? 0 : 1;
-  if (Column == acBegin + Shift || Column == acEnd + Shift) return true;
-  // Daily services count their days themselves.
-  if (Column == acOrder + Shift) return !IsDailyServiceMethod(FLoad->ServiceInfo(Field(Lines, "ServiceId")).ServiceMethod);
-  return false;
-}
-
-bool TvkoAdditionalServicesSelectDialog::SetCellText(QTreeWidgetItem* Item, int Column, const std::string& Text) {
-  if (!CanEditCell(Item, Column)) return false;
-  const TvkoServiceKind Kind = KindOf(Item);
-  TpulClientDataSet& Lines = ServiceLinesOf(*FLoad, Kind);
-  if (!LocateLine(Lines, OrderOf(Item))) return false;
-  const char* Name = nullptr;
-  Variant Value;
-  if (Kind == TvkoServiceKind::Transfer) {
-    if (Column == tcTrip || Column == tcForConnect) {
-      Name = Column == tcTrip ? "TripNumber" : "ForConnect";
-      const size_t Max = Column == tcTrip ? 20 : 60;
-      if (Text.size() > Max) return false;
-      Value = Variant(Text);
-    } else {
-      double When = 0;
-      const Variant Current = Field(Lines, "DepartureDateTime");
-      if (!ParseDate(Text, When) || VarIsEmptyValue(Current) || !TransferTimeKeepsDay(Current.AsDouble(), When)) return false;
-      Name = "DepartureDateTime";
-      Value = Variant(TDateTime(When));
-    }
-  } else {
-    const int Shift = Kind == TvkoServiceKind::Abode ? 0 : 1;
-    if (Column == acOrder + Shift) {
-      bool Ok = false;
-      const int Amount = Q(Text).trimmed().toInt(&Ok);
-      if (!Ok || Amount < 1) return false;
-      Name = "OrderAmount";
-      Value = Variant(int32_t(Amount));
-    } else {
-      double Date = 0;
-      if (!ParseDate(Text, Date) || !ServiceDateWithinStay(Date, FBegin, FEnd)) return false;
-      Name = Column == acBegin + Shift ? "BeginDate" : "EndDate";
-      Value = Variant(TDateTime(Date));
-    }
-  }
-  Lines.Edit();
-  Lines.FieldByName(Name)->SetValue(Value);
-  Lines.Post();
-  return true;
-}
-
-void TvkoAdditionalServicesSelectDialog::CellEdited(QTreeWidget*, QTreeWidgetItem* Item, int Column) {
-  QTreeWidgetItem* Line = LevelOf(Item) == 1 ? Item : Item->parent();
-  try {
-    if (LevelOf(Item) == 1) SetCellText(Item, Column, Item->text(Column).toStdString());
-  } catch (const std::exception& E) {
-    ShowError(E.what());
-  }
-  // A refused value gives way to what the line holds.
-  ShowLine(Line);
-  UpdateTotal();
-}
-
-void TvkoAdditionalServicesSelectDialog::PickNameboard(QTreeWidgetItem* Item) {
+void TvkoAdditionalServicesSelectDialog::PickNameboard(int32_t OrderId) {
   TpulClientDataSet& Lines = FLoad->TransferServices();
-  if (!LocateLine(Lines, OrderOf(Item))) return;
+  if (!LocateLine(Lines, Variant(OrderId))) return;
   const TvkoTransferTerms Terms = TermsOf(Field(Lines, "TransferId"));
   if (Terms.MeetingConditions.find('%') == std::string::npos) return;
   Variant Typed;
@@ -701,11 +950,10 @@ void TvkoAdditionalServicesSelectDialog::PickNameboard(QTreeWidgetItem* Item) {
   Lines.Edit();
   Lines.FieldByName("Nameboard")->SetValue(Typed);
   Lines.Post();
-  ShowLine(Item);
 }
 
 void TvkoAdditionalServicesSelectDialog::FocusRefused(const EvkoServiceChoiceError& E) {
-  QTreeWidget* Tree = TreeOf(E.Kind);
+  TgarGridDBTableView* View = LinesViewOf(E.Kind);
   if (E.Kind == TvkoServiceKind::Transfer) {
     TpulClientDataSet Lines;
     Lines.CloneCursor(&FLoad->TransferServices(), true);
@@ -713,13 +961,11 @@ void TvkoAdditionalServicesSelectDialog::FocusRefused(const EvkoServiceChoiceErr
     if (LocateLine(Lines, E.OrderId) && VarToIntOrZero(Field(Lines, "TransferRoute")) != TransferRoute())
       (VarToIntOrZero(Field(Lines, "TransferRoute")) == RouteHotelPort ? rbHotelPort : rbPortHotel)->setChecked(true);
   }
-  pcServices->setCurrentWidget(Tree->parentWidget());
-  for (QTreeWidgetItem* Line : LineItems(Tree))
-    if (VarSameValues(OrderOf(Line), E.OrderId)) {
-      const int Column = E.Field == "ForConnect" ? int(tcForConnect) : E.Field == "Nameboard" ? int(tcNameboard) : 0;
-      Tree->setCurrentItem(Line, Column);
-    }
-  Tree->setFocus();
+  pcServices->setCurrentIndex(E.Kind == TvkoServiceKind::Abode ? 0 : E.Kind == TvkoServiceKind::Transfer ? 1 : 2);
+  const int R = LineRecord(View, VarToIntOrZero(E.OrderId));
+  if (R >= 0) View->FocusRecord(R);
+  if (TgarGridColumn* C = ColumnOf(View, E.Field.empty() ? std::string("Ordered") : E.Field)) View->SetFocusedColumn(C);
+  View->setFocus();
 }
 
 void TvkoAdditionalServicesSelectDialog::bOKClick() {

@@ -1,8 +1,8 @@
 // "Заказ дополнительных услуг": the accommodation services, transfers and additional services the
-// server offers with a hotel booking, on three pages of lines with their tourist or room rows. The
-// user ticks lines and rows, types a transfer's trip, contact and hour, and sees the running total;
-// OK checks the choice and hands the load (the datasets holding it) to the reservation dialog,
-// which keeps it for its next run and writes it into the booking.
+// server offers with a hotel booking, on three pages of grids: the lines, and under each line the
+// view of its tourists or rooms. The user ticks lines and rows, types a transfer's trip, contact and
+// hour, and sees the running total; OK checks the choice and hands the load (the datasets holding
+// it) to the reservation dialog, which keeps it for its next run and writes it into the booking.
 //
 //   auto* D = TpulForm::Create<TvkoAdditionalServicesSelectDialog>(this);
 //   D->Prepare(In);                     // asks the server, or shows a kept load's choice
@@ -25,10 +25,13 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class IvkoEnvironment;
 class TDataSource;
+class TgarDataGrid;
+class TgarDataGridLevel;
+class TgarGridColumn;
+class TgarGridDBDataController;
+class TgarGridDBTableView;
 
 // A tourist of the booking as the dialog shows it.
 struct TvkoServiceTourist {
@@ -55,17 +58,19 @@ public:
   ~TvkoAdditionalServicesSelectDialog() override;
 
   QTabWidget* pcServices;
-  QTreeWidget *dgAbodeServices, *dgTransfers, *dgAdditionalServices;
+  TgarDataGrid *dgAbodeServices, *dgTransfers, *dgAdditionalServices;
+  // The line views, and the views of a line's rows: an accommodation service per tourist shows its
+  // tourists, one per room its rooms; an additional service per tourist its tourists with their
+  // costs, one sold per group its tourists alone.
+  TgarGridDBTableView *gvAbodeServices, *gvAbodeServicesTourist, *gvAbodeServicesRoom;
+  TgarGridDBTableView *gvTransfers, *gvTransferTourist;
+  TgarGridDBTableView *gvAdditionalServices, *gvAdditionalServicesTourists, *gvAdditionalServicesTouristsGroup;
+  TgarDataGridLevel *AbodeTouristLevel, *AbodeRoomLevel, *TransferTouristLevel, *AdditionalTouristLevel, *AdditionalGroupLevel;
   QRadioButton *rbPortHotel, *rbHotelPort;
   QLabel* lTotal;
   QLineEdit* ceTotal;
-  // "Обновить" (F5, and the pages' context menus): the server is asked again; the choice is lost.
+  // "Обновить" (F5, and the grids' context menus): the server is asked again; the choice is lost.
   QAction* actRefresh;
-
-  // The tree columns of each page (column 0 holds the tick).
-  enum { acTick, acService, acBegin, acEnd, acOrder, acPrice, acCount };
-  enum { tcTick, tcTransfer, tcTransport, tcPoint, tcTrip, tcTripInfo, tcDateTime, tcForConnect, tcNameboard, tcPrice, tcCount };
-  enum { xcTick, xcService, xcAmountAtRisk, xcBegin, xcEnd, xcOrder, xcPrice, xcCount };
 
   // Shows the kept load, or makes one and asks the server (its error passes to the caller).
   void Prepare(const TvkoAdditionalServicesPrepare& In);
@@ -74,11 +79,27 @@ public:
   std::unique_ptr<TvkoAdditionalServicesLoad> ExtractLoad();
   TvkoAdditionalServicesLoad* Load() const { return FLoad; }
 
-  // The line items of a page, and the row items of a line (the tree's order).
-  std::vector<QTreeWidgetItem*> LineItems(QTreeWidget* Tree) const;
-  // Whether a typed cell value is taken (the editing rules); the dataset follows when it is.
-  bool SetCellText(QTreeWidgetItem* Item, int Column, const std::string& Text);
-  bool CanEditCell(QTreeWidgetItem* Item, int Column) const;
+  // A view's cells by record and column key: "Ordered" (the tick), the line's "ServiceId",
+  // "BeginDate", "EndDate", "OrderAmount", "Price", "AmountAtRisk"; a transfer's "TransferId",
+  // "TransportId", "DeparturePointId" / "ArrivalPointId", "TripNumber", "TripInfo",
+  // "DepartureDateTime", "ForConnect", "Nameboard"; a row's "Tourist", "TouristTypeId",
+  // "PassportData", "BirthDate", "Cost", "Number", "RoomPlacingId", "Tourists".
+  TgarGridColumn* ColumnOf(TgarGridDBTableView* View, const std::string& Key) const;
+  // The records a view shows, in its order.
+  std::vector<int> ShownRecords(TgarGridDBTableView* View) const;
+  // The shown record of the line of that OrderId (-1 when not shown).
+  int LineRecord(TgarGridDBTableView* View, int32_t OrderId) const;
+  // The view of the line's rows, its detail expanded (nullptr when the line is not shown).
+  TgarGridDBTableView* RowsView(TgarGridDBTableView* Lines, int32_t OrderId);
+  std::string CellText(TgarGridDBTableView* View, int Record, const std::string& Key) const;
+  // The tick of a line or row as a click gives it; its check state (partly ticked: a line some of
+  // whose rows are ticked).
+  bool Tick(TgarGridDBTableView* View, int Record, bool On);
+  int TickState(TgarGridDBTableView* View, int Record) const;
+  bool CanEditCell(TgarGridDBTableView* View, int Record, const std::string& Key) const;
+  // A typed cell value as the cell's editor hands it: false when refused (the editing rules).
+  bool SetCellText(TgarGridDBTableView* View, int Record, const std::string& Key, const std::string& Text);
+
   // The transfer's individuality and meeting conditions (none: the transfer lookup's).
   TvkoTransferTermsOf TransferTerms;
   // The route of the shown transfers: 3 port to hotel, 1 hotel to port.
@@ -88,28 +109,32 @@ public:
   void bOKClick();
   // The refresh command: the offers asked anew and shown (a failure is shown, the offers stay).
   void RefreshOffers();
+  // The name board of a transfer line picked in the meeting conditions dialog.
+  void PickNameboard(int32_t OrderId);
 
 private:
-  void Refill();
-  void FillAbode();
-  void FillAdditional();
-  void ShowLine(QTreeWidgetItem* Item);
-  void ShowRow(QTreeWidgetItem* Item);
-  void Ticked(QTreeWidget* Tree, QTreeWidgetItem* Item);
-  void CellEdited(QTreeWidget* Tree, QTreeWidgetItem* Item, int Column);
+  void MakeAbodeViews();
+  void MakeTransferViews();
+  void MakeAdditionalViews();
+  void Rebind();
+  void FitLineColumns();
+  void TickLine(TvkoServiceKind Kind, const Variant& OrderId, bool On);
+  void TickRow(TvkoServiceKind Kind, const Variant& OrderId, const Variant& RowId, bool On);
+  void SetLineText(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key, const std::string& Text);
   void UpdateTotal();
-  void PickNameboard(QTreeWidgetItem* Item);
   void FocusRefused(const EvkoServiceChoiceError& E);
   TvkoTransferTerms TermsOf(const Variant& TransferId) const;
   std::string TouristName(int32_t Id) const;
+  const TvkoServiceTourist* TouristOf(int32_t Id) const;
   std::string Money(const Variant& Value) const;
-  QTreeWidget* TreeOf(TvkoServiceKind Kind) const;
+  TgarGridDBTableView* LinesViewOf(TvkoServiceKind Kind) const;
+  TvkoAdditionalServicesLoad::TServiceInfo ServiceOf(const TgarGridDBDataController* C, int Record) const;
 
   TvkoAdditionalServicesLoad* FLoad = nullptr;
   std::unique_ptr<TvkoAdditionalServicesLoad> FOwned;
   std::vector<std::unique_ptr<TDataSource>> FSources;
   std::vector<TvkoServiceTourist> FTourists;
+  std::vector<TgarGridColumn*> FGrayed;
   Variant FCurrencyId = Variant::Null();
   double FBegin = 0, FEnd = 0;
-  bool FFilling = false;
 };

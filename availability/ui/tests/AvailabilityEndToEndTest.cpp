@@ -1101,8 +1101,9 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
       auto* Services = dynamic_cast<TvkoAdditionalServicesSelectDialog*>(&F);
       if (!Services) return (void)AnswerModalFormYes(F, Said);
       ++Offered;
-      for (QTreeWidgetItem* Line : Services->LineItems(Services->dgAbodeServices))
-        if (Line->text(TvkoAdditionalServicesSelectDialog::acService).contains("арковк")) Line->setCheckState(0, Qt::Checked);
+      for (int Line : Services->ShownRecords(Services->gvAbodeServices))
+        if (QString::fromStdString(Services->CellText(Services->gvAbodeServices, Line, "ServiceId")).contains("арковк"))
+          Services->Tick(Services->gvAbodeServices, Line, true);
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(Services, "AdditionalServicesFromTheStandIn").empty());
       EXPECT_NE(Services->ceTotal->text().toStdString(), "Цена не найдена");
@@ -1169,24 +1170,25 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
       ++Offered;
       if (WithTransfer) {
         // Met at Adler airport off flight SU 1120.
-        std::vector<QTreeWidgetItem*> Lines = Services->LineItems(Services->dgTransfers);
+        std::vector<int> Lines = Services->ShownRecords(Services->gvTransfers);
         EXPECT_EQ(Lines.size(), 1u);
         if (Lines.empty()) return;
-        Lines[0]->setCheckState(0, Qt::Checked);
-        EXPECT_TRUE(Services->SetCellText(Lines[0], TvkoAdditionalServicesSelectDialog::tcTrip, "SU 1120"));
-        EXPECT_TRUE(Services->SetCellText(Lines[0], TvkoAdditionalServicesSelectDialog::tcForConnect, "+7 900 111-22-33"));
+        EXPECT_TRUE(Services->Tick(Services->gvTransfers, Lines[0], true));
+        EXPECT_TRUE(Services->SetCellText(Services->gvTransfers, Lines[0], "TripNumber", "SU 1120"));
+        EXPECT_TRUE(Services->SetCellText(Services->gvTransfers, Lines[0], "ForConnect", "+7 900 111-22-33"));
       } else {
         auto TickParking = [&] {
-          for (QTreeWidgetItem* Line : Services->LineItems(Services->dgAbodeServices))
-            if (Line->text(TvkoAdditionalServicesSelectDialog::acService).contains("арковк")) Line->setCheckState(0, Qt::Checked);
+          for (int Line : Services->ShownRecords(Services->gvAbodeServices))
+            if (QString::fromStdString(Services->CellText(Services->gvAbodeServices, Line, "ServiceId")).contains("арковк"))
+              Services->Tick(Services->gvAbodeServices, Line, true);
         };
         TickParking();
         EXPECT_TRUE(Services->Load()->HasOrderedServices());
         // The refresh command asks the stand-in again: the same offers, the choice lost.
-        const size_t Offers = Services->LineItems(Services->dgAbodeServices).size();
+        const size_t Offers = Services->ShownRecords(Services->gvAbodeServices).size();
         Services->actRefresh->trigger();
         EXPECT_FALSE(Services->Load()->HasOrderedServices());
-        EXPECT_EQ(Services->LineItems(Services->dgAbodeServices).size(), Offers);
+        EXPECT_EQ(Services->ShownRecords(Services->gvAbodeServices).size(), Offers);
         TickParking();
       }
       QApplication::processEvents();

@@ -1,9 +1,13 @@
 // The grid over a document list: rows read in place, editing through the data frame, the
 // document keys, multi-row delete, and the state a refresh keeps.
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
+#include <tuple>
+
 #include "controls/grid/tests/GridFixture.h"
+#include "controls/grid/garGridDetailChoice.h"
 #include "controls/pulControls.h"
 #include "runtime/pulExceptions.h"
 
@@ -154,4 +158,90 @@ TEST_F(TGridFixture, DetailCopiesShowTheirOwnMastersLines) {
   B->setCurrentIndex(B->DataController()->IndexOfRecord(1, 0));
   EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 5);
   EXPECT_EQ(Detail->FrameDataSet()->FieldByName("No")->AsInteger(), 2);
+}
+
+// Lines and their rows in two flat datasets: a line of one kind shows its rows in one child level's
+// view alone, a line of the other kind in the other's (no tabs); a line's tick whose value is Null
+// shows partly ticked where its column asks for that.
+TEST(DataGridDetails, ALineShowsTheChildLevelItsOwnerChoosesAndANullTickIsPartlyTicked) {
+  TpulClientDataSet Lines, Rows;
+  Lines.FieldDefs().Add("Id", ftInteger);
+  Lines.FieldDefs().Add("PerTourist", ftBoolean);
+  Lines.FieldDefs().Add("Ordered", ftBoolean);
+  Lines.CreateDataSet();
+  Rows.FieldDefs().Add("Id", ftInteger);
+  Rows.FieldDefs().Add("LineId", ftInteger);
+  Rows.FieldDefs().Add("Name", ftString, 20);
+  Rows.CreateDataSet();
+  for (auto [Id, PerTourist, Ordered] : {std::tuple{1, true, Variant::Null()}, {2, false, Variant(true)}}) {
+    Lines.Append();
+    Lines.FieldByName("Id")->SetAsInteger(Id);
+    Lines.FieldByName("PerTourist")->SetValue(Variant(PerTourist));
+    Lines.FieldByName("Ordered")->SetValue(Ordered);
+    Lines.Post();
+  }
+  for (auto [Id, Line, Name] : {std::tuple{11, 1, "Иванов"}, {12, 1, "Петров"}, {21, 2, "Номер 1"}}) {
+    Rows.Append();
+    Rows.FieldByName("Id")->SetAsInteger(Id);
+    Rows.FieldByName("LineId")->SetAsInteger(Line);
+    Rows.FieldByName("Name")->SetAsString(Name);
+    Rows.Post();
+  }
+  TDataSource LineSource, RowSource;
+  LineSource.SetDataSet(&Lines);
+  RowSource.SetDataSet(&Rows);
+  QWidget Window;
+  Window.resize(500, 400);
+  auto* Grid = new TgarDataGrid(&Window);
+  Grid->resize(500, 400);
+  TgarDataGridLevel* Top = Grid->AddLevel();
+  auto* gvLines = new TgarGridDBTableView(Grid);
+  Top->SetView(gvLines);
+  TgarDataGridLevel* Tourists = Top->AddChildLevel();
+  TgarDataGridLevel* Rooms = Top->AddChildLevel();
+  for (TgarDataGridLevel* L : {Tourists, Rooms}) {
+    auto* V = new TgarGridDBTableView(Grid);
+    V->setObjectName(L == Tourists ? "gvTourists" : "gvRooms");
+    V->AddColumn("Name");
+    // The rows of the line the copy is for.
+    V->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
+      TDataSet* D = C->DataSet();
+      const TgarGridDBDataController* M = C->MasterController();
+      if (!M) return true;
+      return VarSameValues(C->GetFieldValue(R, D->FieldByName("LineId")),
+                           M->GetFieldValue(C->MasterRecordIndex(), M->DataSet()->FieldByName("Id")));
+    };
+    L->SetView(V);
+    V->DataController()->SetDataSource(&RowSource);
+  }
+  TgarGridColumn* Tick = gvLines->AddColumn("Ordered");
+  Tick->EditKind = ekCheck;
+  gvLines->AddColumn("Id");
+  SetDetailLevelChoice(Top, [&](const TgarGridDBDataController* C, int R) {
+    return VarToBoolDef(C->GetFieldValue(R, C->DataSet()->FieldByName("PerTourist")), false) ? Tourists : Rooms;
+  });
+  gvLines->DataController()->SetDataSource(&LineSource);
+  Window.show();
+  TgarGridDBDataController* C = gvLines->DataController();
+  const QModelIndex First = C->IndexOfRecord(0, C->IndexOfColumn(Tick));
+  EXPECT_EQ(C->data(First, Qt::CheckStateRole).toInt(), int(Qt::Unchecked)) << "the column asks for nothing yet";
+  SetCheckColumnGrayed(Tick, true);
+  EXPECT_EQ(C->data(First, Qt::CheckStateRole).toInt(), int(Qt::PartiallyChecked));
+  EXPECT_EQ(C->data(C->IndexOfRecord(1, C->IndexOfColumn(Tick)), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  SetCheckColumnGrayed(Tick, false);
+  for (auto [Record, Level, Names] : {std::tuple{0, Tourists, std::vector<std::string>{"Иванов", "Петров"}},
+                                      {1, Rooms, std::vector<std::string>{"Номер 1"}}}) {
+    SCOPED_TRACE(Record);
+    gvLines->ExpandMasterRecord(Record, true);
+    TgarGridDBTableView* Detail = gvLines->DetailViewOfRecord(Record);
+    ASSERT_NE(Detail, nullptr);
+    EXPECT_EQ(Detail->objectName(), Level->View()->objectName());
+    EXPECT_EQ(Detail->parentWidget()->findChild<QTabWidget*>(), nullptr) << "the one view, no tabs";
+    std::vector<std::string> Shown;
+    TgarGridDBDataController* D = Detail->DataController();
+    for (int R = 0; R < D->rowCount(); ++R) Shown.push_back(D->index(R, 0).data().toString().toStdString());
+    EXPECT_EQ(Shown, Names);
+  }
+  for (TgarDataGridLevel* L : {Tourists, Rooms}) L->View()->DataController()->SetDataSource(nullptr);
+  C->SetDataSource(nullptr);
 }

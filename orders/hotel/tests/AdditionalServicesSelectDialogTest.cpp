@@ -1,5 +1,5 @@
-// The select dialog of the services ordered with a hotel booking, driven through its trees: ticking
-// lines and rows, the prices and the total with "Цена не найдена", the route switch of the
+// The select dialog of the services ordered with a hotel booking, driven through its grids (the lines
+// and under each line the view of its tourists or rooms): ticking lines and rows, the prices and the total with "Цена не найдена", the route switch of the
 // transfers, the typed cells it takes and refuses, and OK refusing a choice with the check's
 // messages until it is mended.
 #include <QApplication>
@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +16,9 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/hotel/tests/ServiceOffersAnswer.h"
@@ -133,13 +135,29 @@ struct TSelectDialog : ::testing::Test {
     SetModalFormTestHook(nullptr);
   }
 
-  QTreeWidgetItem* Line(QTreeWidget* Tree, int Order) {
-    for (QTreeWidgetItem* I : Dialog->LineItems(Tree))
-      if (I->data(0, Qt::UserRole + 3).toInt() == Order) return I;
-    return nullptr;
-  }
+  // A line's record in its view (-1 when not shown), its cells and its rows' view.
+  int Line(TgarGridDBTableView* V, int Order) { return Dialog->LineRecord(V, Order); }
   std::string Total() { return Dialog->ceTotal->text().toStdString(); }
-  std::string Text(QTreeWidgetItem* I, int Column) { return I->text(Column).toStdString(); }
+  std::string Text(TgarGridDBTableView* V, int Record, const char* Key) { return Dialog->CellText(V, Record, Key); }
+  TgarGridDBTableView* Rows(TgarGridDBTableView* V, int Order) { return Dialog->RowsView(V, Order); }
+  // The record of a view's n-th shown row.
+  int Row(TgarGridDBTableView* V, size_t N) {
+    const std::vector<int> R = Dialog->ShownRecords(V);
+    return N < R.size() ? R[N] : -1;
+  }
+  std::string Caption(TgarGridDBTableView* V, const char* Key) {
+    TgarGridColumn* C = Dialog->ColumnOf(V, Key);
+    return C ? C->Caption : std::string();
+  }
+  bool Shown(TgarGridDBTableView* V, const char* Key) {
+    TgarGridColumn* C = Dialog->ColumnOf(V, Key);
+    return C && C->Visible;
+  }
+  // The text of the group row a line stands under.
+  std::string GroupOf(TgarGridDBTableView* V, int Record) {
+    const QModelIndex I = V->DataController()->IndexOfRecord(Record);
+    return I.parent().data().toString().toStdString();
+  }
   Variant LineValue(TpulClientDataSet& Lines, int Order, const char* Field) {
     EXPECT_TRUE(Lines.Locate("OrderId", Variant(Order), 0));
     return Lines.FieldByName(Field)->Value();
@@ -154,119 +172,161 @@ struct TSelectDialog : ::testing::Test {
 }  // namespace
 
 TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsMended) {
-  using D = TvkoAdditionalServicesSelectDialog;
   // Three pages; nothing chosen costs nothing.
   ASSERT_EQ(Dialog->pcServices->count(), 3);
   EXPECT_EQ(Dialog->pcServices->tabText(0).toStdString(), "Услуги проживания");
   EXPECT_EQ(Total(), Money(0));
-  QTreeWidgetItem* PerTourist = Line(Dialog->dgAbodeServices, 1);
-  QTreeWidgetItem* PerRoom = Line(Dialog->dgAbodeServices, 2);
-  ASSERT_TRUE(PerTourist && PerRoom);
-  EXPECT_EQ(PerTourist->parent()->text(0).toStdString(), "Услуга на туриста");
-  EXPECT_EQ(PerRoom->parent()->text(0).toStdString(), "Услуга на номер");
-  EXPECT_EQ(Text(PerTourist, D::acService), "Курортный сбор");
-  EXPECT_EQ(Text(PerTourist, D::acPrice), "(Выберите туристов)");
-  EXPECT_EQ(Text(PerRoom, D::acPrice), "(Выберите номер)");
-  ASSERT_EQ(PerRoom->childCount(), 1);
-  EXPECT_EQ(Text(PerRoom->child(0), 1), "(#1)");
-  EXPECT_EQ(Text(PerRoom->child(0), 2), "DBL");
-  EXPECT_EQ(Text(PerRoom->child(0), 3), "Иванов Иван,Иванова Мария");
-  ASSERT_EQ(PerTourist->childCount(), 3);
-  EXPECT_EQ(Text(PerTourist->child(2), D::acPrice), "Цена не найдена");
+  TgarGridDBTableView* Abode = Dialog->gvAbodeServices;
+  const int PerTourist = Line(Abode, 1), PerRoom = Line(Abode, 2);
+  ASSERT_TRUE(PerTourist >= 0 && PerRoom >= 0);
+  EXPECT_EQ(GroupOf(Abode, PerTourist), "Вид: Услуга на туриста (1)");
+  EXPECT_EQ(GroupOf(Abode, PerRoom), "Вид: Услуга на номер (1)");
+  EXPECT_EQ(Dialog->ShownRecords(Abode), (std::vector<int>{PerRoom, PerTourist})) << "per room first";
+  EXPECT_EQ(Text(Abode, PerTourist, "ServiceId"), "Курортный сбор");
+  EXPECT_EQ(Text(Abode, PerTourist, "Price"), "(Выберите туристов)");
+  EXPECT_EQ(Text(Abode, PerRoom, "Price"), "(Выберите номер)");
+  // A line per room shows its rooms, one per tourist its tourists.
+  TgarGridDBTableView* Room = Rows(Abode, 2);
+  ASSERT_NE(Room, nullptr);
+  EXPECT_EQ(Room->objectName().toStdString(), "gvAbodeServicesRoom");
+  ASSERT_EQ(Dialog->ShownRecords(Room).size(), 1u);
+  EXPECT_EQ(Text(Room, Row(Room, 0), "Number"), "(#1)");
+  EXPECT_EQ(Text(Room, Row(Room, 0), "RoomPlacingId"), "DBL");
+  EXPECT_EQ(Text(Room, Row(Room, 0), "Tourists"), "Иванов Иван,Иванова Мария");
+  TgarGridDBTableView* Tourists = Rows(Abode, 1);
+  ASSERT_NE(Tourists, nullptr);
+  EXPECT_EQ(Tourists->objectName().toStdString(), "gvAbodeServicesTourist");
+  ASSERT_EQ(Dialog->ShownRecords(Tourists).size(), 3u);
+  EXPECT_EQ(Text(Tourists, Row(Tourists, 0), "Tourist"), "Иванов Иван");
+  EXPECT_EQ(Text(Tourists, Row(Tourists, 0), "PassportData"), "4510 123456");
+  EXPECT_EQ(Text(Tourists, Row(Tourists, 2), "Cost"), "Цена не найдена");
 
   // The room: its price counts.
-  PerRoom->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(PerRoom->child(0)->checkState(0), Qt::Checked);
-  EXPECT_EQ(Text(PerRoom, D::acPrice), Money(50));
+  ASSERT_TRUE(Dialog->Tick(Abode, Line(Abode, 2), true));
+  Room = Rows(Abode, 2);
+  ASSERT_NE(Room, nullptr);
+  EXPECT_EQ(Dialog->TickState(Room, Row(Room, 0)), int(Qt::Checked));
+  EXPECT_EQ(Text(Abode, Line(Abode, 2), "Price"), Money(50));
   EXPECT_EQ(Total(), Money(50));
   // The line per tourist with its tourist without a price: no price, no total.
-  PerTourist->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(Text(PerTourist, D::acPrice), "Цена не найдена");
+  ASSERT_TRUE(Dialog->Tick(Abode, Line(Abode, 1), true));
+  EXPECT_EQ(Text(Abode, Line(Abode, 1), "Price"), "Цена не найдена");
   EXPECT_EQ(Total(), "Цена не найдена");
   // In the common wrong-value style, italic red.
   EXPECT_EQ(Dialog->ceTotal->palette().color(QPalette::Text), QColor::fromRgba(VkcStyles().srWrong.TextColor));
   EXPECT_EQ(VkcStyles().srWrong.TextColor, 0xFFFF0000u);
   EXPECT_TRUE(Dialog->ceTotal->font().italic());
   // That tourist left out: partly ticked, the others' sum.
-  PerTourist->child(2)->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(PerTourist->checkState(0), Qt::PartiallyChecked);
-  EXPECT_EQ(Text(PerTourist, D::acPrice), Money(45));
+  Tourists = Rows(Abode, 1);
+  ASSERT_NE(Tourists, nullptr);
+  ASSERT_TRUE(Dialog->Tick(Tourists, Row(Tourists, 2), false));
+  EXPECT_EQ(Dialog->TickState(Abode, Line(Abode, 1)), int(Qt::PartiallyChecked));
+  EXPECT_EQ(Text(Abode, Line(Abode, 1), "Price"), Money(45));
   EXPECT_EQ(Total(), Money(95));
   EXPECT_FALSE(Dialog->ceTotal->font().italic()) << "a sum in the dialog's own style";
   // Every tourist unticked: the line goes unticked at cost 0; the line unticked itself: no cost.
-  PerTourist->child(0)->setCheckState(0, Qt::Unchecked);
-  PerTourist->child(1)->setCheckState(0, Qt::Unchecked);
-  EXPECT_EQ(PerTourist->checkState(0), Qt::Unchecked);
+  for (size_t N : {0u, 1u}) {
+    Tourists = Rows(Abode, 1);
+    ASSERT_NE(Tourists, nullptr);
+    ASSERT_TRUE(Dialog->Tick(Tourists, Row(Tourists, N), false));
+  }
+  EXPECT_EQ(Dialog->TickState(Abode, Line(Abode, 1)), int(Qt::Unchecked));
   EXPECT_EQ(LineValue(Load.AbodeServices(), 1, "Cost").AsDouble(), 0);
-  PerTourist->setCheckState(0, Qt::Checked);
-  PerTourist->setCheckState(0, Qt::Unchecked);
+  ASSERT_TRUE(Dialog->Tick(Abode, Line(Abode, 1), true));
+  ASSERT_TRUE(Dialog->Tick(Abode, Line(Abode, 1), false));
   EXPECT_TRUE(VarIsEmptyValue(LineValue(Load.AbodeServices(), 1, "Cost")));
   EXPECT_EQ(Total(), Money(50));
 
   // Transfers: to the hotel first, the meeting point with its port.
   Dialog->pcServices->setCurrentIndex(1);
-  QTreeWidgetItem* To = Line(Dialog->dgTransfers, 3);
-  ASSERT_NE(To, nullptr);
-  EXPECT_EQ(Line(Dialog->dgTransfers, 4), nullptr) << "the way back is on the other route";
-  EXPECT_EQ(Dialog->dgTransfers->headerItem()->text(D::tcPoint).toStdString(), "Пункт встречи");
-  EXPECT_EQ(Text(To, D::tcPoint), "Адлер, Аэропорт Сочи");
+  TgarGridDBTableView* Transfers = Dialog->gvTransfers;
+  const int To = Line(Transfers, 3);
+  ASSERT_GE(To, 0);
+  EXPECT_EQ(Line(Transfers, 4), -1) << "the way back is on the other route";
+  EXPECT_TRUE(Shown(Transfers, "DeparturePointId"));
+  EXPECT_FALSE(Shown(Transfers, "ArrivalPointId"));
+  EXPECT_EQ(Caption(Transfers, "DeparturePointId"), "Пункт встречи");
+  EXPECT_EQ(Text(Transfers, To, "DeparturePointId"), "Адлер, Аэропорт Сочи");
   // Two of three tourists: partly ticked, the transfer's price counted.
-  To->child(0)->setCheckState(0, Qt::Checked);
-  To->child(1)->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(To->checkState(0), Qt::PartiallyChecked);
+  for (size_t N : {0u, 1u}) {
+    TgarGridDBTableView* T = Rows(Transfers, 3);
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->objectName().toStdString(), "gvTransferTourist");
+    ASSERT_TRUE(Dialog->Tick(T, Row(T, N), true));
+  }
+  EXPECT_EQ(Dialog->TickState(Transfers, Line(Transfers, 3)), int(Qt::PartiallyChecked));
   EXPECT_EQ(Total(), Money(90));
   // OK: a chosen transfer needs its contact.
   Dialog->bOK->click();
   EXPECT_EQ(Messages, std::vector<std::string>{"Поле не может быть пустым."});
   EXPECT_EQ(Dialog->ModalResult(), mrNone);
-  EXPECT_EQ(Dialog->dgTransfers->currentItem(), To);
-  EXPECT_EQ(Dialog->dgTransfers->currentColumn(), int(D::tcForConnect));
+  EXPECT_EQ(Transfers->FocusedRecordIndex(), Line(Transfers, 3));
+  ASSERT_NE(Transfers->FocusedColumn(), nullptr);
+  EXPECT_EQ(Transfers->FocusedColumn()->Name, "gvTransfersForConnect");
   // Typed: the contact and trip go into the line; the hour moves within its day only.
-  EXPECT_TRUE(Dialog->CanEditCell(To, D::tcForConnect));
-  EXPECT_FALSE(Dialog->CanEditCell(To, D::tcTransfer));
-  To->setText(D::tcForConnect, "+7 900 000-00-00");
-  EXPECT_EQ(Load.TransferServices().FieldByName("ForConnect")->AsString(), "+7 900 000-00-00");
-  To->setText(D::tcDateTime, "10.05.2026 18:30");
+  EXPECT_TRUE(Dialog->CanEditCell(Transfers, Line(Transfers, 3), "ForConnect"));
+  EXPECT_FALSE(Dialog->CanEditCell(Transfers, Line(Transfers, 3), "TransferId"));
+  EXPECT_TRUE(Dialog->SetCellText(Transfers, Line(Transfers, 3), "ForConnect", "+7 900 000-00-00"));
+  EXPECT_EQ(LineValue(Load.TransferServices(), 3, "ForConnect").AsString(), "+7 900 000-00-00");
+  EXPECT_TRUE(Dialog->SetCellText(Transfers, Line(Transfers, 3), "DepartureDateTime", "10.05.2026 18:30"));
   EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), May(10, 18, 30), 1e-6);
-  To->setText(D::tcDateTime, "11.05.2026 09:00");
+  EXPECT_FALSE(Dialog->SetCellText(Transfers, Line(Transfers, 3), "DepartureDateTime", "11.05.2026 09:00"));
   EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), May(10, 18, 30), 1e-6);
-  EXPECT_EQ(Text(To, D::tcDateTime), FormatDateTimeText(false, TDateTime(May(10, 18, 30)))) << "the refused hour gives way";
+  EXPECT_EQ(Text(Transfers, Line(Transfers, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(May(10, 18, 30))))
+      << "the refused hour gives way";
   Dialog->show();
   QApplication::processEvents();
-  EXPECT_EQ(Dialog->dgTransfers->horizontalScrollBar()->maximum(), 0) << "no sideways scroll at the normal width";
-  EXPECT_GT(Dialog->dgTransfers->columnWidth(D::tcTransfer), Dialog->dgTransfers->columnWidth(D::tcPrice) / 2)
+  EXPECT_EQ(Transfers->horizontalScrollBar()->maximum(), 0) << "no sideways scroll at the normal width";
+  EXPECT_GT(Dialog->ColumnOf(Transfers, "TransferId")->Width, Dialog->ColumnOf(Transfers, "Price")->Width / 2)
       << "the transfer keeps its share of the width";
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectTransfers").empty());
   // The other route: the arrival point; the total waits for the next tick.
   Dialog->rbHotelPort->click();
-  EXPECT_EQ(Dialog->dgTransfers->headerItem()->text(D::tcPoint).toStdString(), "Пункт прибытия");
-  ASSERT_NE(Line(Dialog->dgTransfers, 4), nullptr);
-  EXPECT_EQ(Line(Dialog->dgTransfers, 3), nullptr);
+  EXPECT_FALSE(Shown(Transfers, "DeparturePointId"));
+  EXPECT_TRUE(Shown(Transfers, "ArrivalPointId"));
+  EXPECT_EQ(Caption(Transfers, "ArrivalPointId"), "Пункт прибытия");
+  ASSERT_GE(Line(Transfers, 4), 0);
+  EXPECT_EQ(Line(Transfers, 3), -1);
   EXPECT_EQ(Total(), Money(90));
   Dialog->rbPortHotel->click();
 
   // Additional services: a service of the accommodation keeps its tourists.
   Dialog->pcServices->setCurrentIndex(2);
-  QTreeWidgetItem* Insurance = Line(Dialog->dgAdditionalServices, 5);
-  QTreeWidgetItem* Breakfast = Line(Dialog->dgAdditionalServices, 6);
-  ASSERT_TRUE(Insurance && Breakfast);
-  EXPECT_EQ(Insurance->parent()->text(0).toStdString(), "(Индивидуальная)");
-  EXPECT_EQ(Breakfast->parent()->text(0).toStdString(), "(На группу)");
-  EXPECT_FALSE(Breakfast->child(0)->flags() & Qt::ItemIsUserCheckable);
-  EXPECT_EQ(Text(Insurance, D::xcPrice), "(Выберите туристов)");
-  EXPECT_EQ(Text(Insurance->child(0), 2), "Ребёнок без места");
+  TgarGridDBTableView* Extra = Dialog->gvAdditionalServices;
+  const int Insurance = Line(Extra, 5), Breakfast = Line(Extra, 6);
+  ASSERT_TRUE(Insurance >= 0 && Breakfast >= 0);
+  EXPECT_EQ(GroupOf(Extra, Insurance), "Продажа: (Индивидуальная) (1)");
+  EXPECT_EQ(GroupOf(Extra, Breakfast), "Продажа: (На группу) (1)");
+  TgarGridDBTableView* Group = Rows(Extra, 6);
+  ASSERT_NE(Group, nullptr);
+  EXPECT_EQ(Group->objectName().toStdString(), "gvAdditionalServicesTouristsGroup");
+  EXPECT_FALSE(Shown(Group, "Cost")) << "a group's tourists show no cost";
+  EXPECT_FALSE(Dialog->Tick(Group, Row(Group, 0), true)) << "the breakfast's tourists come with the stay";
+  EXPECT_EQ(Text(Extra, Line(Extra, 5), "Price"), "(Выберите туристов)");
+  TgarGridDBTableView* Insured = Rows(Extra, 5);
+  ASSERT_NE(Insured, nullptr);
+  EXPECT_EQ(Insured->objectName().toStdString(), "gvAdditionalServicesTourists");
+  EXPECT_TRUE(Shown(Insured, "Cost"));
+  EXPECT_EQ(Text(Insured, Row(Insured, 0), "TouristTypeId"), "Ребёнок без места");
   // Only the child without a place: refused.
-  Insurance->child(0)->setCheckState(0, Qt::Checked);
+  ASSERT_TRUE(Dialog->Tick(Insured, Row(Insured, 0), true));
   Messages.clear();
   Dialog->bOK->click();
   EXPECT_EQ(Messages, std::vector<std::string>{"Запрещено оформление заказа только на туриста без места."});
   EXPECT_EQ(Dialog->ModalResult(), mrNone);
-  EXPECT_EQ(Dialog->dgAdditionalServices->currentItem(), Insurance);
+  EXPECT_EQ(Extra->FocusedRecordIndex(), Line(Extra, 5));
   // With a grown-up it goes: two tourists at 15, twice.
-  Insurance->child(1)->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(Text(Insurance, D::xcPrice), Money(60));
+  Insured = Rows(Extra, 5);
+  ASSERT_NE(Insured, nullptr);
+  ASSERT_TRUE(Dialog->Tick(Insured, Row(Insured, 1), true));
+  EXPECT_EQ(Text(Extra, Line(Extra, 5), "Price"), Money(60));
   EXPECT_EQ(Total(), Money(150));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectExtra").empty());
   Dialog->pcServices->setCurrentIndex(0);
+  Rows(Abode, 1);
+  Rows(Abode, 2);
+  QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectDialog").empty());
   Messages.clear();
   Dialog->bOK->click();
@@ -277,33 +337,35 @@ TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsM
 }
 
 TEST_F(TSelectDialog, TypedDatesStayWithinTheStayAndAmountsOfDailyServicesAreNotTyped) {
-  using D = TvkoAdditionalServicesSelectDialog;
-  QTreeWidgetItem* PerRoom = Line(Dialog->dgAbodeServices, 2);
-  ASSERT_NE(PerRoom, nullptr);
-  EXPECT_FALSE(Dialog->CanEditCell(PerRoom, D::acOrder)) << "a daily service counts its days";
-  EXPECT_FALSE(Dialog->CanEditCell(PerRoom->child(0), D::acBegin));
-  PerRoom->setText(D::acBegin, "11.05.2026");
+  TgarGridDBTableView* Abode = Dialog->gvAbodeServices;
+  const int PerRoom = Line(Abode, 2);
+  ASSERT_GE(PerRoom, 0);
+  EXPECT_FALSE(Dialog->CanEditCell(Abode, PerRoom, "OrderAmount")) << "a daily service counts its days";
+  TgarGridDBTableView* Room = Rows(Abode, 2);
+  ASSERT_NE(Room, nullptr);
+  EXPECT_FALSE(Dialog->CanEditCell(Room, Row(Room, 0), "Tourists"));
+  EXPECT_TRUE(Dialog->SetCellText(Abode, Line(Abode, 2), "BeginDate", "11.05.2026"));
   EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), May(11));
-  PerRoom->setText(D::acEnd, "14.05.2026");
-  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), May(13)) << "after the stay";
-  PerRoom->setText(D::acEnd, "13.05.2026");
+  EXPECT_FALSE(Dialog->SetCellText(Abode, Line(Abode, 2), "EndDate", "14.05.2026")) << "after the stay";
   EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), May(13));
-  PerRoom->setText(D::acBegin, "09.05.2026");
-  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), May(11)) << "before the stay";
+  EXPECT_TRUE(Dialog->SetCellText(Abode, Line(Abode, 2), "EndDate", "13.05.2026"));
+  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), May(13));
+  EXPECT_FALSE(Dialog->SetCellText(Abode, Line(Abode, 2), "BeginDate", "09.05.2026")) << "before the stay";
+  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), May(11));
+  EXPECT_EQ(Text(Abode, Line(Abode, 2), "BeginDate"), FormatDateText(TDateTime(May(11))));
   // A counted service takes a typed amount.
-  QTreeWidgetItem* Insurance = Line(Dialog->dgAdditionalServices, 5);
-  ASSERT_NE(Insurance, nullptr);
-  EXPECT_TRUE(Dialog->CanEditCell(Insurance, D::xcOrder));
-  Insurance->setText(D::xcOrder, "3");
+  TgarGridDBTableView* Extra = Dialog->gvAdditionalServices;
+  ASSERT_GE(Line(Extra, 5), 0);
+  EXPECT_TRUE(Dialog->CanEditCell(Extra, Line(Extra, 5), "OrderAmount"));
+  EXPECT_TRUE(Dialog->SetCellText(Extra, Line(Extra, 5), "OrderAmount", "3"));
   EXPECT_EQ(VarToIntOrZero(LineValue(Load.AdditionalServices(), 5, "OrderAmount")), 3);
-  Insurance->setText(D::xcOrder, "ноль");
+  EXPECT_FALSE(Dialog->SetCellText(Extra, Line(Extra, 5), "OrderAmount", "ноль"));
   EXPECT_EQ(VarToIntOrZero(LineValue(Load.AdditionalServices(), 5, "OrderAmount")), 3);
 }
 
 // The name board's hint reads the transfer's meeting conditions with the board put in; the insured
 // amount of a service is the one its line's service set lists.
 TEST_F(TSelectDialog, TheNameBoardHintsTheMeetingAndTheInsuredAmountComesFromTheServiceSet) {
-  using D = TvkoAdditionalServicesSelectDialog;
   TTourismTables T;
   T.Make("cdsTransferLookup", {{"Id", ftInteger}, {"shortname", ftString, 20}, {"Individual", ftBoolean}, {"MeetingConditions", ftBlob}})
       .Add({Variant(302), Variant("Отель - аэропорт"), Variant(true), ML({{"RU", "Водитель с табличкой «%NAMEBOARD%»"}})});
@@ -318,20 +380,23 @@ TEST_F(TSelectDialog, TheNameBoardHintsTheMeetingAndTheInsuredAmountComesFromThe
   Extra.Edit();
   Extra.FieldByName("ServiceSetId")->SetValue(Variant(7));
   Extra.Post();
-  QTreeWidgetItem* Insurance = Line(Dialog->dgAdditionalServices, 5);
-  ASSERT_NE(Insurance, nullptr);
-  Insurance->setText(D::xcOrder, "2");  // the line is shown again
-  EXPECT_EQ(Text(Insurance, D::xcAmountAtRisk), FormatMoneyText(Variant(Currency::FromInt(30000)), Variant(1), true, false));
-  EXPECT_EQ(Text(Line(Dialog->dgAdditionalServices, 6), D::xcAmountAtRisk), "") << "a line of no service set";
+  TgarGridDBTableView* Lines = Dialog->gvAdditionalServices;
+  ASSERT_GE(Line(Lines, 5), 0);
+  EXPECT_EQ(Text(Lines, Line(Lines, 5), "AmountAtRisk"), FormatMoneyText(Variant(Currency::FromInt(30000)), Variant(1), true, false));
+  EXPECT_EQ(Text(Lines, Line(Lines, 6), "AmountAtRisk"), "") << "a line of no service set";
   TpulClientDataSet& Transfers = Load.TransferServices();
   ASSERT_TRUE(Transfers.Locate("OrderId", Variant(4), 0));
   Transfers.Edit();
   Transfers.FieldByName("Nameboard")->SetValue(Variant(std::string("IVANOV")));
   Transfers.Post();
   Dialog->rbHotelPort->setChecked(true);
-  QTreeWidgetItem* Back = Line(Dialog->dgTransfers, 4);
-  ASSERT_NE(Back, nullptr);
-  EXPECT_EQ(Back->toolTip(D::tcNameboard).trimmed().toStdString(), "Водитель с табличкой «IVANOV»");
+  TgarGridDBTableView* V = Dialog->gvTransfers;
+  const int Back = Line(V, 4);
+  ASSERT_GE(Back, 0);
+  TgarGridDBDataController* C = V->DataController();
+  const QModelIndex Board = C->IndexOfRecord(Back, C->IndexOfColumn(Dialog->ColumnOf(V, "Nameboard")));
+  EXPECT_EQ(C->data(Board, Qt::ToolTipRole).toString().trimmed().toStdString(), "Водитель с табличкой «IVANOV»");
+  EXPECT_EQ(Text(V, Back, "Nameboard"), "IVANOV");
 }
 
 TEST(ServiceChoiceRules, DatesWithinTheStayAndTransferHoursOnTheirDay) {
