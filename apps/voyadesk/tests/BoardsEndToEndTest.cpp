@@ -39,8 +39,9 @@ TEST(BoardsEndToEnd, AHotelContractsBoardFromTheDesktop) {
   Contracts->click();
   auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
   ASSERT_NE(View, nullptr);
-  // The season and agency network contracts of the three demo hotels, one of each world hotel.
-  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 30; }));
+  // The season and agency network contracts of the three demo hotels, Морская звезда's next season's,
+  // one of each world hotel.
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active() && View->DataSet()->RecordCount() == 31; }));
   ASSERT_TRUE(View->DataSet()->Locate("Id", Variant(1), {}));
   auto* Button = View->findChild<QPushButton*>("btBoard");
   ASSERT_NE(Button, nullptr);
