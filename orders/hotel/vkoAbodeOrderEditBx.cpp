@@ -128,6 +128,9 @@ TgarDBLookupComboBox* MakeItemLookup(QWidget* Parent, const char* Name, const ch
   return E;
 }
 
+// A date of the stay that is set (not the no-date value).
+bool IsStayDate(const Variant& V) { return !VarIsEmptyValue(V) && VarToDateOrNoDate(V).Value != -700000; }
+
 // The display name of a record of a tourism lookup (its id when the lookup lacks it).
 std::string LookupName(const char* Lookup, const Variant& Id, const char* NameField) {
   TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
@@ -859,6 +862,17 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
+  // The sets of the order's hotel, offered once the stay has both dates; without a hotel the list
+  // does not open ("Поле не может быть пустым" on the hotel).
+  eHotelSetId->OnInitPopup = [this](TgarCustomDropDownEdit*) {
+    GetRequiredEditValue(eHotelId);
+    TDataSet* D = Order();
+    const bool Stay = IsStayDate(ValueOf(D, BookField::BeginDate)) && IsStayDate(ValueOf(D, BookField::EndDate));
+    if (FSetList) {
+      FSetList->SetFilter(Stay ? "HotelId = " + std::to_string(VarToIntOrZero(ValueOf(D, BookField::HotelId))) : "HotelId = -1");
+      FSetList->SetFiltered(true);
+    }
+  };
   eHotelQuotaId->OnEditValueChanged = [this](TgarCustomEdit* E) {
     // The order's own quota shown (the order holds it already, written by code): nothing to apply.
     if (VarSameValues(E->EditValue(), ValueOf(Order(), BookField::HotelQuotaId))) {

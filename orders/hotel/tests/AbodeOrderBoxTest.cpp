@@ -4462,6 +4462,46 @@ TEST_F(TAbodeBoxTest, AHeaderDateOutsideTheToursPeriodOrTheBoardsStaysIsRefused)
   Box->OnIsStayAllowed = nullptr;
 }
 
+// The set list opens only for a hotel ("Поле не может быть пустым" on the hotel otherwise) and offers
+// the hotel's sets once the stay has both dates.
+TEST_F(TAbodeBoxTest, TheSetListNeedsAHotelAndOffersItsSetsForAStayWithBothDates) {
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  auto Open = [Box]() -> std::string {
+    try {
+      Box->eHotelSetId->DropDown();
+    } catch (const std::exception& E) {
+      return E.what();
+    }
+    return {};
+  };
+  // The list as it was open (read on a cursor of its own).
+  auto Offered = [Box] {
+    std::vector<int32_t> Ids;
+    TpulClientDataSet L;
+    L.CloneCursor(Box->eHotelSetId->GetProperties()->DropDownListSource()->DataSet(), false);
+    Box->eHotelSetId->CloseUp(false);
+    for (L.First(); !L.Eof(); L.Next()) Ids.push_back(VarToIntOrZero(Field(&L, "Id")));
+    return Ids;
+  };
+  EXPECT_EQ(Open(), "Поле не может быть пустым");
+  EXPECT_FALSE(Box->eHotelSetId->DroppedDown());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
+  EXPECT_EQ(Open(), "");
+  EXPECT_TRUE(Offered().empty()) << "no till date yet";
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
+  EXPECT_EQ(Open(), "");
+  const std::vector<int32_t> Sets = Offered();
+  ASSERT_FALSE(Sets.empty());
+  for (int32_t Set : Sets)
+    EXPECT_EQ(VarToIntOrZero(Server.Server->Database().Query("SELECT HotelId FROM vkc_hotelset WHERE Id = :s", {{"s", Variant(Set)}})
+                                 .Rows.at(0).at(0)), 1);
+  Box->GetDataFrame()->Cancel();
+}
+
 // A day picked in the calendar past the order's end is checked against the board as well, where the
 // same day typed is checked against the book's tour alone (tour 10 does not sell January): the board
 // refuses the picked day and the book's begin is put back; the typed one keeps the order's begin.
