@@ -905,6 +905,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eOnceOnlyContractId->OnEditValueChanged = [this](TgarCustomEdit* Edit) {
     try {
       OnceOnlyContractChanged(Edit->EditValue());
+      UpdateQuotaHints();
     } catch (const EAbort&) {
     } catch (const std::exception& Error) {
       ReportError(Error.what());

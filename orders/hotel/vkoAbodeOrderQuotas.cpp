@@ -146,6 +146,16 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateQuotaHints() {
   const Variant Quota = ValueOf(Order(), BookField::HotelQuotaId);
   eHotelQuotaId->setToolTip(QString::fromStdString(GetQuotaHintText(Quota)));
   eContract->setToolTip(QString::fromStdString(GetContractText(Quota)));
+  // The one-off contract names its number and period.
+  std::string Hint;
+  const Variant Contract = ValueOf(Order(), "OnceOnlyContractId");
+  if (!VarIsEmptyValue(Contract) && FContracts->Active()) {
+    TpulClientDataSet C;
+    C.CloneCursor(FContracts.get(), true);
+    if (C.Locate("HotelContractId", Contract, 0))
+      FormatContractPeriodHint(ValueOf(&C, BookField::DocNumber), ValueOf(&C, BookField::BeginDate), ValueOf(&C, BookField::EndDate), Hint);
+  }
+  eOnceOnlyContractId->setToolTip(QString::fromStdString(Hint));
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FillGroupBlockList() {

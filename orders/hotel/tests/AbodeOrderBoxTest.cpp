@@ -3342,6 +3342,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   EXPECT_EQ(VarToIntOrZero(Field(Order, "JuridicalPersonId")), 40);
   EXPECT_FALSE(VarToBoolDef(Field(Order, "CommissionContract"), true));
   EXPECT_EQ(Box->eOnceOnlyContractId->GetProperties()->GetDisplayText(Variant(1)), "№ДГ-2027/01 от " + FormatDateText(Variant(TDateTime(46300))));
+  // Its hint: the number and the period of the contract.
+  EXPECT_EQ(Box->eOnceOnlyContractId->toolTip().toStdString(), "Договор № ДГ-2027/01 (" + FormatDateText(Variant(TDateTime(46327))) +
+                                                                  " - " + FormatDateText(Variant(TDateTime(46691))) + ")");
   EXPECT_TRUE(Box->ShowsNominalCost()) << "a contract's supplier is paid a nominal cost";
   QApplication::processEvents();
   ASSERT_TRUE(Box->bReserve->isEnabled());
