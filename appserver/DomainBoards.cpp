@@ -184,7 +184,8 @@ Variant ReadHotelSetView(TAppServer& Server, const std::vector<TAppServerParam>&
     Bound.push_back({Name, Variant(Id)});
   }
   std::string Sql =
-      "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime, s.IsDefault FROM vkc_hotelset s "
+      "SELECT s.Id, s.HotelId, s.ShortName, s.CalendarId, o.CheckInTime, o.CheckOutTime, s.IsDefault, s.Name_multilanguage, "
+      "0 AS ExternalOwned FROM vkc_hotelset s "
       "LEFT JOIN vkc_hotelsetoption o ON o.HotelSetId = s.Id AND o.DateGridId IS NULL "
       "WHERE (:Id IS NULL OR s.Id = :Id)";
   // A book's sets and those of the hotel a transfer goes to.

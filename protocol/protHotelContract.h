@@ -137,11 +137,12 @@ inline constexpr TprotCall UserContact{"vkcCommonRemoteData", 318, "UserContact"
                                        TprotArgType::Any, protAnySession};
 
 // The hotel sets of one hotel (HotelId) or of all, with the check-in and check-out times of their
-// option without a date grid; IsDefault marks the hotel's default set.
+// option without a date grid; IsDefault marks the hotel's default set; the set's name in the
+// languages, and whether it came from another system (ExternalOwned), name it to the user.
 inline constexpr TprotField HotelSetFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},      {Field::ShortName, F::String, 40},
     {Field::CalendarId, F::Integer},   {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime},
-    {Field::IsDefault, F::Boolean}};
+    {Field::IsDefault, F::Boolean},    {"Name_MultiLanguage", F::MLText, 100}, {"ExternalOwned", F::Boolean}};
 // One set (Id), a hotel's (HotelId), the sets of a packed id list (HotelSetIdList: 4 bytes an id),
 // with a hotel besides a list: the list's sets and the hotel's.
 inline constexpr TprotParam HotelSetParams[] = {

@@ -862,6 +862,16 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
+  // A set shows by its name in the user's language, and only while the order names its hotel.
+  eHotelSetId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
+    if (VarIsEmptyValue(eHotelId->EditValue()) || VarIsEmptyValue(Value)) {
+      Text.clear();
+      return;
+    }
+    if (FHotelSets && FHotelSets->Active() && FHotelSets->FindField("Name_MultiLanguage"))
+      Text = GetReferenceRecordDisplayName(*FHotelSets, Value, VkcCurrentLanguage(), true, "Name_MultiLanguage", "ShortName",
+                                           "ExternalOwned");
+  };
   // The sets of the order's hotel, offered once the stay has both dates; without a hotel the list
   // does not open ("Поле не может быть пустым" on the hotel).
   eHotelSetId->OnInitPopup = [this](TgarCustomDropDownEdit*) {

@@ -4466,7 +4466,8 @@ TEST_F(TAbodeBoxTest, AHeaderDateOutsideTheToursPeriodOrTheBoardsStaysIsRefused)
 }
 
 // The set list opens only for a hotel ("Поле не может быть пустым" on the hotel otherwise) and offers
-// the hotel's sets once the stay has both dates.
+// the hotel's sets once the stay has both dates; a set is named (as the reference names it) only
+// while the order has its hotel.
 TEST_F(TAbodeBoxTest, TheSetListNeedsAHotelAndOffersItsSetsForAStayWithBothDates) {
   TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
   ASSERT_NE(Box, nullptr);
@@ -4490,7 +4491,10 @@ TEST_F(TAbodeBoxTest, TheSetListNeedsAHotelAndOffersItsSetsForAStayWithBothDates
   };
   EXPECT_EQ(Open(), "Поле не может быть пустым");
   EXPECT_FALSE(Box->eHotelSetId->DroppedDown());
+  // A set is named only while the order names its hotel.
+  EXPECT_EQ(Box->eHotelSetId->GetProperties()->GetDisplayText(Variant(1)), "");
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(Box->eHotelSetId->GetProperties()->GetDisplayText(Variant(1)), "Морская звезда 2027");
   Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   EXPECT_EQ(Open(), "");
