@@ -55,6 +55,20 @@ std::unique_ptr<TvkoAbodeReservationLoadBoxParams> AbodeOrderBoardLoadParams(Tvk
     P->CustomerKind = CustomerKindToCustomerType(static_cast<uint8_t>(Interchange->GetCustomerKind()));
   if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment())
     P->WithNetworkBlocks = VarToBoolOrFalse(Env->GetCanAccessNetworkBlocks());
+  // A subagency's book: the board sells its touragency's own blocks only where the subagency may
+  // book in them (and then none of the network's); otherwise the touragency is not the board's.
+  if (!VarIsEmptyValue(Of("SubagencyId"))) {
+    std::shared_ptr<IvkoEnvironment> Customer;
+    try {
+      if (Editor && Editor->vkoOrderBookCustomerBox) Customer = Editor->vkoOrderBookCustomerBox->GetEnvironment();
+    } catch (const std::exception&) {
+      // No environment of the customer: the subagency is not known to be allowed.
+    }
+    if (Customer && VarToBoolOrFalse(Customer->GetSubagencyAllowReserveInOwnerBlocks()))
+      P->WithNetworkBlocks = false;
+    else
+      P->TouragencyId = Variant::Null();
+  }
   return P;
 }
 

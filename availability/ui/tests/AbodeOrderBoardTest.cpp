@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "appserver/AppServerDatabase.h"
+#include "availability/ui/vkoAbodeOrderBoardHost.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -287,5 +288,33 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
     EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly()) << "and its block group";
     EXPECT_EQ(VarToStr(Order->FieldByName("GroupBlockShortName")->Value()), "Блок СБ");
     Box->GetDataFrame()->Cancel();
+  }
+}
+
+// The board of a subagency's book (1530: subagency 7 of «Солнечный берег») sells the touragency's
+// own blocks only where the subagency's card lets it book in them, and then none of the network's;
+// a card without that leave gives the board no touragency (so none of its blocks).
+TEST(AbodeOrderBoard, ASubagencysBookSellsTheTouragencysBlocksOnlyWhereItsCardAllows) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  for (const bool Allowed : {true, false}) {
+    SCOPED_TRACE(Allowed ? "the card allows" : "the card does not");
+    {
+      TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+      std::lock_guard G(Db.Lock());
+      Db.Execute("UPDATE vko_subagencycard SET AllowReserveInOwnerBlocks = :a WHERE Id = 1", {{"a", Variant(Allowed ? 1 : 0)}});
+    }
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(21), false));
+    Editor->show();
+    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    const std::unique_ptr<TvkoAbodeReservationLoadBoxParams> P = AbodeOrderBoardLoadParams(*Box);
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(VarToIntOrZero(P->TouragencyId), Allowed ? 3 : 0);
+    EXPECT_FALSE(P->WithNetworkBlocks);
   }
 }
