@@ -19,6 +19,7 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -510,9 +511,25 @@ void TvkoAdditionalServicesSelectDialog::MakeTransferViews() {
       SetLineText(TvkoServiceKind::Transfer, ValueOf(Ctl, R, "OrderId"), K, VarToStr(Text));
     };
   }
-  // The name board is picked (double click) where the meeting conditions ask for one; its hint
-  // reads the meeting conditions with the board put in.
+  // The name board is not typed: its button (or a double click) picks it where the meeting
+  // conditions ask for one; its hint reads the meeting conditions with the board put in.
   TgarGridColumn* Nameboard = AddColumn(V, "Nameboard", "Nameboard", "Табличка", 100);
+  auto* Board = new TgarButtonEditProperties(this);
+  Board->SetReadOnly(true);
+  Board->OnButtonClick = [this, V](QObject*, int) {
+    const int R = V->FocusedRecordIndex();
+    if (R < 0) return;
+    try {
+      PickNameboard(VarToIntOrZero(ValueOf(V->DataController(), R, "OrderId")));
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  };
+  Nameboard->Properties = Board;
+  Nameboard->Editing = true;
+  Nameboard->OnCanEditRecord = [this](const TgarGridDBDataController* C, int R) {
+    return TermsOf(ValueOf(C, R, "TransferId")).MeetingConditions.find('%') != std::string::npos;
+  };
   Nameboard->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     std::string Meeting;
     GetTransferMeetingConditions(ValueOf(C, R, "TransferId"), VarToStr(ValueOf(C, R, "Nameboard")), "", Meeting);

@@ -397,6 +397,10 @@ TEST_F(TSelectDialog, TheNameBoardHintsTheMeetingAndTheInsuredAmountComesFromThe
   const QModelIndex Board = C->IndexOfRecord(Back, C->IndexOfColumn(Dialog->ColumnOf(V, "Nameboard")));
   EXPECT_EQ(C->data(Board, Qt::ToolTipRole).toString().trimmed().toStdString(), "Водитель с табличкой «IVANOV»");
   EXPECT_EQ(Text(V, Back, "Nameboard"), "IVANOV");
+  // Its cell opens (for its button) where the meeting conditions ask for a board.
+  EXPECT_TRUE(Dialog->CanEditCell(V, Back, "Nameboard"));
+  Dialog->rbPortHotel->setChecked(true);
+  EXPECT_FALSE(Dialog->CanEditCell(V, Line(V, 3), "Nameboard")) << "the way to the hotel asks for none";
 }
 
 TEST(ServiceChoiceRules, DatesWithinTheStayAndTransferHoursOnTheirDay) {
