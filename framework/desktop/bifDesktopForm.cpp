@@ -60,7 +60,7 @@ std::vector<TbifDesktopForm*> GetDesktopForms() { return LiveDesktops(); }
 TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   setObjectName("bifDesktopForm");
   setWindowTitle("Рабочее место турагенства");
-  resize(1016, 642);
+  resize(1016, 642);  // its restored size: a desktop shows maximised
   LiveDesktops().push_back(this);
   FStorage = std::make_unique<TbifExecutiveFrameStorage>(this);
   FStorage->OnFrameGone = [this](QWidget* F) { FrameGone(F); };
@@ -295,6 +295,8 @@ TbifDesktopForm* CreateDesktop(IbifExecutiveFrame* Frame, TbifDesktopForm* Sourc
     }
     Form->BuildNavBar();
     StartTraceStamp("navigation bar");
+    // Set as the window is shown: set in the constructor, the state did not outlive the building of the desktop.
+    Form->setWindowState(Form->windowState() | Qt::WindowMaximized);
     Form->show();
     Form->repaint();
     StartTraceStamp("desktop painted");

@@ -76,6 +76,7 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   ASSERT_EQ(GetDesktopForms().size(), 1u);
   TbifDesktopForm* D = GetDesktopForms()[0];
   EXPECT_TRUE(D->isVisible());
+  EXPECT_TRUE(D->isMaximized());  // as the desktop opens when no profile places it
   EXPECT_EQ(D->windowTitle().toStdString(), "Велмар - Клиент (тест)");
   EXPECT_NE(D->bsUser->Caption(), "");
   // The server and user panels show their texts whole (the demo database's name was cut).
