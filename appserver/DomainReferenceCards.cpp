@@ -19,6 +19,7 @@
 #include "clientdata/pulDBClient.h"
 #include "protocol/protNewKeys.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protTariff.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
@@ -375,6 +376,31 @@ const std::vector<TColumnName>& RequisiteNames() {
   return Names;
 }
 
+// The rates of a tariff: each of one of its own lines, with a price that is no negative amount nor a
+// fall below nothing.
+void CheckTariffRates(TAppServerDatabase& Db, const Variant& Id) {
+  const auto Foreign = Db.Query(
+      "SELECT r.Id FROM vkc_tarifflinerate r WHERE r.TariffId = :id AND NOT EXISTS (SELECT 1 FROM vkc_tariffline l "
+      "WHERE l.Id = r.TariffLineId AND l.TariffId = r.TariffId) LIMIT 1",
+      {{"id", Id}});
+  if (!Foreign.Rows.empty()) throw Exception("Цена тарифа: строка тарифа не относится к тарифу");
+  const auto Priceless = Db.Query(
+      "SELECT COUNT(*) FROM vkc_tarifflinerate WHERE TariffId = :id AND AbsoluteValue IS NULL AND AddValue IS NULL "
+      "AND PercentValue IS NULL",
+      {{"id", Id}});
+  if (!Priceless.Rows.empty() && VarToIntDef(Priceless.Rows[0][0], 0) > 0) throw Exception("Цена тарифа: должна быть указана цена");
+  const auto Negative = Db.Query(
+      "SELECT COUNT(*) FROM vkc_tarifflinerate WHERE TariffId = :id AND (AbsoluteValue < 0 OR PercentValue < -100)", {{"id", Id}});
+  if (!Negative.Rows.empty() && VarToIntDef(Negative.Rows[0][0], 0) > 0)
+    throw Exception("Цена тарифа: числовое значение не может быть отрицательным");
+  const auto Period = Db.Query(
+      "SELECT COUNT(*) FROM vkc_tarifflinerate WHERE TariffId = :id AND (Type IS NULL OR Type NOT BETWEEN 2 AND 6 "
+      "OR (BeginDate IS NOT NULL AND EndDate IS NOT NULL AND BeginDate > EndDate) "
+      "OR (BeginDate IS NULL AND SeasonId IS NULL AND EventId IS NULL))",
+      {{"id", Id}});
+  if (!Period.Rows.empty() && VarToIntDef(Period.Rows[0][0], 0) > 0) throw Exception("Цена тарифа: период задан неверно");
+}
+
 const std::vector<TCard>& Cards() {
   static const std::vector<TCard> All = [] {
     const TprotProvider& P = R::vkc_Partner_Edit;
@@ -423,6 +449,19 @@ const std::vector<TCard>& Cards() {
                         {"vkc_personalcard", &NestedOf(Person, R::Field::vkc_PersonalCard), "PersonId", {}, {},
                          "Персональные карты клиента", true}}},
                       {{"vkc_personalcard", "PersonId"}, {"vko_orderbook", "PersonId"}, {"vko_basedocument", "PersonId"}}});
+    // A hotel tariff's rates are changed with the tariff; its lines are only shown.
+    const TprotProvider& Tariff = protTariff::vkc_Tariff_Edit;
+    L.push_back(TCard{&Tariff,
+                      {"vko_demotariff", &Tariff.Rows, nullptr, {}, {{"ShortName", "Код"}, {"TariffType", "Тип тарифа"}}, "", false,
+                       {{"CalendarId", "(SELECT s.CalendarId FROM vkc_hotelset s WHERE s.Id = vko_demotariff.HotelSetId)"}}},
+                      {{protTariff::Field::vkc_TariffLine,
+                        {"vkc_tariffline", &NestedOf(Tariff, protTariff::Field::vkc_TariffLine), "TariffId", {}, {},
+                         "Строки тарифа", true}},
+                       {protTariff::Field::vkc_TariffLineRate,
+                        {"vkc_tarifflinerate", &NestedOf(Tariff, protTariff::Field::vkc_TariffLineRate), "TariffId", {},
+                         {{"TariffLineId", "Строка тарифа"}}, "Цена тарифа"}}},
+                      {{"vkc_hotelpromoaction", "NominalTariffId"}, {"vkc_promoaction", "CommissionTariffId"}},
+                      CheckTariffRates});
     return L;
   }();
   return All;
@@ -503,6 +542,10 @@ void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
       R::vkc_SPO_Edit,
       "SELECT Id, Number AS SPONumber, HotelId, BeginDate AS BeginDateTime, EndDate AS EndDateTime, Description_multilanguage, "
       "CreationTime, IsDraft AS SPOInactive FROM vkc_spo WHERE Id = :Id"));
+  Providers.push_back(DeclaredProvider(
+      protTariff::vkc_HotelTariff_View,
+      "SELECT Id, ShortName, Name_multilanguage, TariffType, HotelId, HotelSetId, SupplierId, COALESCE(Inactive, 0) AS Inactive, "
+      "ExternalOwned FROM vko_demotariff WHERE HotelId IS NOT NULL ORDER BY Id"));
   Providers.push_back(DeclaredProvider(
       R::vkc_Bank_BankAccount_Load,
       "SELECT Id, JuridicalPersonId, AccountNumber AS Account, Description_multilanguage, BankId, CurrencyId, IsDefault, "

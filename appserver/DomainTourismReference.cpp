@@ -3,6 +3,7 @@
 // sale exists for a reference record) and what the tour-operator module ("vkoCommonRemoteData",
 // the order book's module) serves the tourism layer: its two lookups and the customer
 // environment documents (call 310).
+#include "AppServerSql.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/DomainTourism.h"
 #include "protocol/protTourism.h"
@@ -215,6 +216,9 @@ TAppServerDomain TourismReferenceBookDomain() {
   TAppServerDomain d;
   d.Name = "vkcReferenceBookRemoteData";
   d.Version = TourismModuleVersion;
+  // The hotel tariffs' lines and rates (the tariffs themselves are the order book domain's).
+  d.Schema = SqlTariffs;
+  d.DemoData = SqlTariffsDemo;
   d.Providers = ReferenceBookProviders();
   AddReferenceCardProviders(d.Providers);
   return d;

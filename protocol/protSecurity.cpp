@@ -1,6 +1,7 @@
 #include "protocol/protSecurity.h"
 
 #include "protocol/protHotelContract.h"
+#include "protocol/protTariff.h"
 
 #include <vector>
 
@@ -121,7 +122,7 @@ std::span<const TprotSecurityObject* const> SecurityObjects() {
                                                    &asLogView,   &asChangeReportTemplate,     &asChangePassword,
                                                    &aeHotels,    &aeRoles,     &adOrderBook,  &asdOrderBookPerson,
                                                    &adPerson,    &adPartner,   &adJuridicalPerson, &adBank,
-                                                   &adTuneUser};
+                                                   &adTuneUser,  &protTariff::adHotelTariff};
     for (const TprotSecurityObject& O : Tourism) Out.push_back(&O);
     for (const TprotSecurityObject& O : OrderBook) Out.push_back(&O);
     return Out;

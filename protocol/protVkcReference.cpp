@@ -4,6 +4,7 @@
 
 #include "protocol/protAdmin.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protTariff.h"
 
 namespace protVkcReference {
 namespace {
@@ -384,6 +385,8 @@ constinit const TprotProvider* const AllProviders[] = {
     &vkc_Person_Edit,
     &vkc_JuridicalPersonContact_Load,
     &vkc_JuridicalPersonRequisitesHistory_View,
+    &protTariff::vkc_Tariff_Edit,
+    &protTariff::vkc_HotelTariff_View,
 };
 }  // namespace
 

@@ -331,7 +331,8 @@ CREATE TABLE IF NOT EXISTS vko_invoiceoperation (
 -- the contacts of its agency.
 CREATE TABLE IF NOT EXISTS vko_demotariff (
   Id INTEGER PRIMARY KEY, TariffType INTEGER, Name_multilanguage VARCHAR(100), CurrencyId INTEGER, Percent REAL,
-  Inactive BOOLEAN);
+  Inactive BOOLEAN, ShortName VARCHAR(20), HotelId INTEGER, HotelSetId INTEGER, SupplierId INTEGER,
+  ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS vko_demobankaccount (
   Id INTEGER PRIMARY KEY, OrgId INTEGER NOT NULL, Name VARCHAR(100), AccountNumber VARCHAR(30), Bik VARCHAR(12),
   CurrencyId INTEGER);

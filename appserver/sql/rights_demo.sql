@@ -85,3 +85,8 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
 -- The hotel contracts {3A9E6C21-...1E44}: the operator manager changes their users.
 INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
   SELECT id, '{3A9E6C21-4F7B-4D18-9B2E-5C0D8A7F1E44}', 7 FROM as_role WHERE shortname = 'manager';
+-- The hotel tariffs {7B2E4C90-...4E31} (adHotelTariff): the operator manager changes their rates,
+-- the reader views them.
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT id, '{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E31}', CASE shortname WHEN 'manager' THEN 3 ELSE 1 END FROM as_role
+  WHERE shortname IN ('manager', 'reader');

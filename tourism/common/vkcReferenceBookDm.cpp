@@ -5,6 +5,7 @@
 #include "framework/garCommonClientDm.h"
 #include "session/garDsnapSessionData.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protTariff.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -72,7 +73,7 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
   Person->SetEditFrame("TvkcPersonEditFrame");
   Person->SetDisplayMode(dmShow);
   // The reference cards' lists (not on the menus; the reference views show the records) and their
-  // documents: the rights to read and change partners, juridical persons and banks.
+  // documents: the rights to read and change partners, juridical persons, banks and hotel tariffs.
   const struct {
     const char* Name;
     const char* Caption;
@@ -82,7 +83,9 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
   } Cards[] = {{"aePartner", "Партнеры", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F11}", protSecurity::adPartner, "TvkcPartnerEditFrame"},
                {"aeJuridicalPerson", "Юридические лица", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F12}", protSecurity::adJuridicalPerson,
                 "TvkcJuridicalPersonEditFrame"},
-               {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank, "TvkcBankEditFrame"}};
+               {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank, "TvkcBankEditFrame"},
+               {"aeHotelTariff", "Тарифы объектов размещения", "{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E30}", protTariff::adHotelTariff,
+                "TvkcHotelTariffEditFrame"}};
   for (const auto& C : Cards) {
     auto* List = new TgarApplicationExecutive(this);
     List->SetName(C.Name);
