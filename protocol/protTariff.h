@@ -19,6 +19,10 @@ using F = TprotFieldType;
 inline constexpr TprotSecurityObject adHotelTariff{"adHotelTariff", "{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E31}",
                                                    "Тариф объекта размещения"};
 
+// The client's sub-documents of a tariff's lines and their rates (no security objects of their own).
+inline constexpr char asdHotelTariffLine[] = "{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E32}";
+inline constexpr char asdHotelTariffLineRate[] = "{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E33}";
+
 namespace Field {
 inline constexpr char vkc_TariffLine[] = "vkc_TariffLine";
 inline constexpr char vkc_TariffLineRate[] = "vkc_TariffLineRate";

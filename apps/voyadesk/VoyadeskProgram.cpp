@@ -38,6 +38,7 @@
 #include "tourism/ui/vkcReferenceViews.h"
 #include "tourism/cards/vkcCardFrames.h"
 #include "contracts/vkoContractFrames.h"
+#include "tariffs/vkcTariffFrames.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditStartup.h"
 #include "tourism/boxes/vkcTouristProfileEditors.h"
@@ -160,6 +161,8 @@ void InitializeVoyadesk() {
   RegisterVkcCardFrames();
   // The hotel contract, opened by the hotel orders' quota.
   RegisterVkoContractFrames();
+  // The hotel tariffs' card, opened from the reference book's list of tariffs.
+  RegisterVkcTariffFrames();
   // The air suppliers' tourist profile editors, by the profile CLSID an order keeps.
   RegisterSupplierTouristProfileEditors();
   InitializeZepConnectionContext();
@@ -271,6 +274,7 @@ void FinalizeVoyadesk() {
   FinalizeZepConnectionContext();
   UnregisterSupplierTouristProfileEditors();
   UnregisterVkcCardFrames();
+  UnregisterVkcTariffFrames();
   UnregisterVkoContractFrames();
   UnregisterNonstandardServiceFrames();
   FinalizeVkcUI();

@@ -1,6 +1,8 @@
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkcStartup.h"
 
+#include <tuple>
+
 #include "session/garClientApplication.h"
 #include "framework/garCommonClientDm.h"
 #include "session/garDsnapSessionData.h"
@@ -102,6 +104,18 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
     // A card opens in a window of its own beside the list it came from.
     Doc->SetEditFrame(C.EditFrame);
     Doc->SetDisplayMode(dmShow);
+    if (&C.Document != &protTariff::adHotelTariff) continue;
+    // A tariff's lines and their rates are edited in its card's grids, under the tariff's rights.
+    for (const auto& [Name, Caption, GUID] : {std::tuple{"asdHotelTariffLine", "Строка тарифа", protTariff::asdHotelTariffLine},
+                                              std::tuple{"asdHotelTariffLineRate", "Цена тарифа", protTariff::asdHotelTariffLineRate}}) {
+      auto* Sub = new TgarApplicationSubDocument(this);
+      Sub->SetName(Name);
+      Sub->SetCaption(Caption);
+      Sub->SetObjectID(GUID);
+      Sub->SetIsSecurityObject(false);
+      Sub->SetParentItem(Doc);
+      Sub->SetDisplayMode(dmInplace);
+    }
   }
   // The special offers' documents, one per kind of tariff (not on the menus: the places that name
   // an offer open it, read-only).

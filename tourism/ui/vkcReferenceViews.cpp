@@ -28,6 +28,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "protocol/protSecurity.h"
+#include "protocol/protTariff.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcIdLists.h"
 #include "runtime/pulCodePage.h"
@@ -230,6 +231,13 @@ const std::vector<TViewDef>& Views() {
         {"PersonalCardNumber", "Персональная карта", "", 140}},
        {},
        protSecurity::adPerson.GUID},
+      {"aeHotelTariffView", "Тарифы объектов размещения", 6, "TvkcHotelTariffViewFrame", "vkc_HotelTariff_View",
+       With({{"TariffType", "Тип тарифа", "erTariffTypeImageComboBox", 150},
+             {"HotelId", "Объект размещения", "erHotelLookup", 180},
+             {"SupplierId", "Поставщик", "erPartnerLookup", 170},
+             InactiveColumn}),
+       {{"HotelId", "Объект размещения:", "erHotelLookup"}},
+       protTariff::adHotelTariff.GUID},
   };
   return List;
 }

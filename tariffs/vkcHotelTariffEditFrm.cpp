@@ -1,0 +1,269 @@
+#include "tariffs/vkcHotelTariffEditFrm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDataFrame.h"
+#include "protocol/protTariff.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
+#include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/ui/vkcVisitPopup.h"
+
+namespace Field = protTariff::Field;
+
+namespace {
+
+constexpr char DateGridValue[] = "DateGridValue";
+constexpr char VisitValue[] = "VisitValue";
+constexpr char PriceValue[] = "PriceValue";
+// The period of a rate as its timetable packet carries it.
+const char* const PeriodFields[] = {"BeginDate", "EndDate", "SeasonId", "EventId", "Mask", "Type"};
+
+// A value the rate keeps in memory only: its period, check-in condition or price as one packet.
+void AddPacketField(TDataSet& DataSet, const char* Name) {
+  std::unique_ptr<TField> F = CreateFieldOfType(ftBlob, 0);
+  F->SetFieldName(Name);
+  F->SetFieldKind(fkInternalCalc);
+  DataSet.AddField(std::move(F));
+}
+
+TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, TDataSet* MasterSet, const char* Name, const char* FieldName) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(Name);
+  Child->SetDataSetFieldName(FieldName);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
+  Frame->FrameDataSet()->SetName(FieldName);
+  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(MasterSet));
+  Frame->FrameDataSet()->SetDataSetFieldName(FieldName);
+  return Frame;
+}
+
+// A copy of the repository item's properties for one column (the column's own settings stay its own).
+template <class TProperties>
+TProperties* ColumnProperties(QObject* Owner, const char* Item) {
+  auto* P = new TProperties(Owner);
+  TgarEditRepositoryItem* I = FindVkcRepository() ? FindVkcRepository()->FindItem(Item) : nullptr;
+  if (I) P->Assign(*I->Properties());
+  return P;
+}
+
+Variant Value(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F && !F->IsNull() ? F->Value() : Variant::Null();
+}
+
+}  // namespace
+
+TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
+  setObjectName("vkcHotelTariffEditFrame");
+  SetUpCardDataSet(this, protTariff::vkc_Tariff_Edit.Name, protTariff::adHotelTariff.Caption);
+  FRatesEditable = HasPrivileges(GetApplicationFramework(), StringToGUID(protTariff::adHotelTariff.GUID), spEdit, spNone);
+  DataFrame()->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) |
+                                 (FRatesEditable ? ActionBit(TpulDataFrameAction::daEdit) : TpulDataFrameActions(0)));
+  auto* L = new QVBoxLayout(this);
+  // The header: shown, not changed here.
+  auto* Header = new QGroupBox(QString::fromUtf8("Тариф"), this);
+  Header->setObjectName("gbHeader");
+  auto* H = new QGridLayout(Header);
+  H->setColumnStretch(1, 1);
+  H->setColumnStretch(3, 1);
+  TvkcCardEditors Left(Header, H, DataSource(), 0), Right(Header, H, DataSource(), 2);
+  eShortName = Left.Text("ShortName", "Код:", 20, "eShortName");
+  eName = Left.MLText("Name_multilanguage", "Название:", "eName");
+  eHotelId = Right.Lookup("HotelId", "Объект размещения:", "cdsHotelLookup", "ShortName", "eHotelId");
+  eSupplierId = Right.Lookup("SupplierId", "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eShortName, eName, eHotelId, eSupplierId}) SetEditorReadOnly(E, true);
+  L->addWidget(Header);
+
+  dfVkc_tariffline = AddNestedFrame(*DataFrame(), DataSet(), "dfVkc_tariffline", Field::vkc_TariffLine);
+  dfVkc_tarifflinerate = AddNestedFrame(*DataFrame(), DataSet(), "dfVkc_tarifflinerate", Field::vkc_TariffLineRate);
+  // The grids edit the lines' and rates' sub-documents in place (their actions are the frame's, below).
+  if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
+    for (const auto& [Frame, GUID] : {std::pair{dfVkc_tariffline, protTariff::asdHotelTariffLine},
+                                      std::pair{dfVkc_tarifflinerate, protTariff::asdHotelTariffLineRate}})
+      if (!Frame->ApplicationDocument())
+        if (auto* D = dynamic_cast<TgarApplicationDocument*>(Framework->FindByObjectID(StringToGUID(GUID))))
+          Frame->SetApplicationDocument(D);
+  dfVkc_tariffline->SetCaption("Строка тарифа");
+  dfVkc_tariffline->SetAllowedActions(ActionBit(TpulDataFrameAction::daView));
+  dfVkc_tarifflinerate->SetCaption("Цена тарифа");
+  dfVkc_tarifflinerate->SetAllowedActions(FRatesEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
+  TDataSet* Rates = dfVkc_tarifflinerate->GetDataSet();
+  for (const char* Name : {DateGridValue, VisitValue, PriceValue}) AddPacketField(*Rates, Name);
+  Rates->OnCalcFields = [this, Previous = Rates->OnCalcFields](TDataSet* D) {
+    if (Previous) Previous(D);
+    CalcRate(D);
+  };
+  Rates->BeforePost = [this, Previous = Rates->BeforePost](TDataSet* D) {
+    StoreRate(D);
+    if (Previous) Previous(D);
+  };
+  // A new rate prices the current line for a plain period.
+  dfVkc_tarifflinerate->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
+    D->FieldByName("TariffLineId")->SetValue(Value(dfVkc_tariffline->GetDataSet(), "Id"));
+    D->FieldByName("Type")->SetAsInteger(3);
+    D->FieldByName("Mask")->SetAsInteger(0);
+  };
+  dfVkc_tarifflinerate->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
+    CheckFieldByNameNotEmpty(D, "TariffLineId");
+    Valid = true;
+  };
+
+  auto* Split = new QSplitter(Qt::Vertical, this);
+  Split->setObjectName("spLines");
+  L->addWidget(Split, 1);
+  dgLine = new TgarDataGrid(Split);
+  dgLine->setObjectName("dgLine");
+  TgarDataGridLevel* LineLevel = dgLine->AddLevel();
+  gvAbodeLine = new TgarGridDBTableView;
+  gvAbodeLine->setObjectName("gvAbodeLine");
+  gvAbodeLine->OptionsData.Inserting = gvAbodeLine->OptionsData.Deleting = gvAbodeLine->OptionsData.Editing = false;
+  LineLevel->SetView(gvAbodeLine);
+  AddLookupColumn(LineLevel, "Id", "gvAbodeLineId", "Id", 0)->Visible = false;
+  AddLookupColumn(LineLevel, "HotelRoomCategoryId", "gvAbodeLineHotelRoomCategoryId", "Категория номера", 240,
+                  "cdsHotelRoomCategoryLookup", "Name");
+  AddLookupColumn(LineLevel, "RoomPlacingId", "gvAbodeLineRoomPlacingId", "Размещение", 240, "cdsRoomPlacingLookup",
+                  "Name_multilanguage");
+  AddLookupColumn(LineLevel, "TouristTypeId", "gvAbodeLineTouristTypeId", "Тип туриста", 160, "cdsTouristTypeLookup",
+                  "Name_multilanguage");
+  LineLevel->SetDataFrame(dfVkc_tariffline);
+  gvAbodeLine->SyncHeader();
+
+  dgLineRate = new TgarDataGrid(Split);
+  dgLineRate->setObjectName("dgLineRate");
+  TgarDataGridLevel* RateLevel = dgLineRate->AddLevel();
+  gvLineRate = new TgarGridDBTableView;
+  gvLineRate->setObjectName("gvLineRate");
+  gvLineRate->OptionsData.Inserting = gvLineRate->OptionsData.Deleting = FRatesEditable;
+  gvLineRate->OptionsData.DeletingConfirmation = false;
+  RateLevel->SetView(gvLineRate);
+  AddLookupColumn(RateLevel, "Id", "gvLineRateId", "Id", 0)->Visible = false;
+  gvLineRateDateGridValue = AddLookupColumn(RateLevel, DateGridValue, "gvLineRateDateGridValue", "Период", 300, nullptr, "Name", FRatesEditable);
+  gvLineRateVisitValue = AddLookupColumn(RateLevel, VisitValue, "gvLineRateVisitValue", "Заезд", 300, nullptr, "Name", FRatesEditable);
+  gvLineRatePriceValue = AddLookupColumn(RateLevel, PriceValue, "gvLineRatePriceValue", "Цена", 150, nullptr, "Name", FRatesEditable);
+  // The period's popup knows the calendar of the tariff's service set; the event set it has none of.
+  auto* Period = ColumnProperties<TvkcTimetableEditProperties>(gvLineRate, "erTimeTablePopupEdit");
+  if (TgarEditRepositoryItem* I = FindVkcRepository() ? FindVkcRepository()->FindItem("erTimeTablePopupEdit") : nullptr)
+    if (auto* Base = dynamic_cast<TvkcTimetableEditProperties*>(I->Properties())) {
+      Period->Seasons = Base->Seasons;
+      Period->Events = Base->Events;
+    }
+  gvLineRateDateGridValue->Properties = Period;
+  gvLineRateDateGridValue->SortOrder = soAscending;
+  gvLineRateDateGridValue->SortIndex = 0;
+  gvLineRateVisitValue->Properties = ColumnProperties<TvkcVisitEditProperties>(gvLineRate, "erVisitPopupEdit");
+  gvLineRatePriceValue->Properties = ColumnProperties<TvkcPriceEditProperties>(gvLineRate, "erPriceExPopupEdit");
+  RateLevel->SetDataFrame(dfVkc_tarifflinerate);
+  gvLineRate->SyncHeader();
+  Split->setStretchFactor(0, 1);
+  Split->setStretchFactor(1, 2);
+  // The rates grid follows the line chosen.
+  TDataSet* LineSet = dfVkc_tariffline->GetDataSet();
+  LineSet->AfterScroll = [this, Previous = LineSet->AfterScroll](TDataSet* D) {
+    if (Previous) Previous(D);
+    ShowRatesOfLine();
+  };
+
+  DataFrame()->OnOpen = [this, Previous = DataFrame()->OnOpen](TpulCustomDataFrame* Sender, TpulDataFrameState State, TDataSet* D) {
+    if (Previous) Previous(Sender, State, D);
+    Opened();
+  };
+  resize(980, 620);
+}
+
+TvkcHotelTariffEditFrame::~TvkcHotelTariffEditFrame() {
+  if (dfVkc_tariffline) dfVkc_tariffline->GetDataSet()->AfterScroll = nullptr;
+  ReleaseCardControls(this);
+}
+
+int32_t TvkcHotelTariffEditFrame::GetPriceKind(QWidget*) { return 1; }
+
+Variant TvkcHotelTariffEditFrame::GetDefaultCurrency(QWidget*) { return Value(DataSet(), "CurrencyId"); }
+
+void TvkcHotelTariffEditFrame::Opened() {
+  if (auto* P = dynamic_cast<TvkcTimetableEditProperties*>(gvLineRateDateGridValue->Properties)) {
+    P->CalendarId = Value(DataSet(), "CalendarId");
+    P->EventSetId = Variant::Null();
+  }
+  if (!dfVkc_tariffline->GetDataSet()->Active()) dfVkc_tariffline->Open();
+  if (!dfVkc_tarifflinerate->GetDataSet()->Active()) dfVkc_tarifflinerate->Open();
+  dfVkc_tariffline->GetDataSet()->First();
+  ShowRatesOfLine();
+  // The texts of the lines and of every rate in full.
+  gvAbodeLine->FitColumnsToTexts();
+  TgarGridDBDataController* C = gvLineRate->DataController();
+  auto Filter = std::move(C->RecordFilter);
+  C->Rebuild();
+  gvLineRate->FitColumnsToTexts(200, 480);
+  C->RecordFilter = std::move(Filter);
+  C->Rebuild();
+}
+
+void TvkcHotelTariffEditFrame::ShowRatesOfLine() {
+  TgarGridDBDataController* C = gvLineRate->DataController();
+  const Variant Line = Value(dfVkc_tariffline->GetDataSet(), "Id");
+  TField* LineField = dfVkc_tarifflinerate->GetDataSet()->FindField("TariffLineId");
+  C->RecordFilter = [Line, LineField](TgarGridDBDataController* Sender, int Record) {
+    return LineField && VarSameValues(Sender->GetFieldValue(Record, LineField), Line);
+  };
+  C->Rebuild();
+}
+
+// The packets of a rate from its fields.
+void TvkcHotelTariffEditFrame::CalcRate(TDataSet* D) {
+  if (D->State() != dsInternalCalc) return;
+  TpulClientDataSet Period;
+  CreateTimeTableDataSet(Period);
+  Period.Append();
+  for (const char* Name : PeriodFields) Period.FieldByName(Name)->SetValue(D->FieldByName(Name)->Value());
+  Period.Post();
+  StoreTimeTableBlob(D->FieldByName(DateGridValue), Period);
+  StoreVisitBlob(D->FieldByName(VisitValue), D->FieldByName("VisitDuration")->Value(), D->FieldByName("ArrivalPeriodBegin")->Value(),
+                 D->FieldByName("ArrivalPeriodEnd")->Value(), D->FieldByName("DeparturePeriodBegin")->Value(),
+                 D->FieldByName("DeparturePeriodEnd")->Value());
+  StoreMoneyValueBlob(D->FieldByName(PriceValue), D->FieldByName("AbsoluteValue")->Value(), D->FieldByName("AddValue")->Value(),
+                      D->FieldByName("PercentValue")->Value(), D->FieldByName("CurrencyId")->Value(), false);
+}
+
+// What the popups wrote into the packets goes back into the rate's fields before it is posted.
+void TvkcHotelTariffEditFrame::StoreRate(TDataSet* D) {
+  TField* Grid = D->FieldByName(DateGridValue);
+  if (!Grid->IsNull()) {
+    TpulClientDataSet Period;
+    Period.SetData(PacketTextToBytes(Grid->Value()));
+    Period.First();
+    if (!Period.IsEmpty() && VarToBoolOrFalse(Period.FieldByName("TimeTableExists")->Value()))
+      for (const char* Name : PeriodFields) D->FieldByName(Name)->SetValue(Period.FieldByName(Name)->Value());
+  }
+  Variant Duration, ArrivalBegin, ArrivalEnd, DepartureBegin, DepartureEnd;
+  ReadVisitBlob(D->FieldByName(VisitValue), Duration, ArrivalBegin, ArrivalEnd, DepartureBegin, DepartureEnd);
+  D->FieldByName("VisitDuration")->SetValue(Duration);
+  D->FieldByName("ArrivalPeriodBegin")->SetValue(ArrivalBegin);
+  D->FieldByName("ArrivalPeriodEnd")->SetValue(ArrivalEnd);
+  D->FieldByName("DeparturePeriodBegin")->SetValue(DepartureBegin);
+  D->FieldByName("DeparturePeriodEnd")->SetValue(DepartureEnd);
+  Variant Absolute, Add, Currency, Percent;
+  ReadMoneyValueBlob(D->FieldByName(PriceValue), Absolute, Add, Currency, Percent);
+  D->FieldByName("AbsoluteValue")->SetValue(Absolute);
+  D->FieldByName("AddValue")->SetValue(Add);
+  D->FieldByName("PercentValue")->SetValue(Percent);
+  D->FieldByName("CurrencyId")->SetValue(Currency);
+}
