@@ -6,6 +6,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDBUtils.h"
 #include "controls/grid/garCtrls.h"
@@ -194,9 +197,29 @@ TvkcHotelTariffEditFrame::~TvkcHotelTariffEditFrame() {
   ReleaseCardControls(this);
 }
 
-int32_t TvkcHotelTariffEditFrame::GetPriceKind(QWidget*) { return 1; }
+int32_t TvkcHotelTariffEditFrame::GetPriceKind(QWidget*) {
+  // No rate is priced from the initial price here: a remembered "none" is an amount.
+  if (FHasLastKind) return FLastKind == 0 ? 1 : FLastKind;
+  static const int32_t AmountTypes[] = {1, 2, 6, 101, 102, 106, 201, 202, 206, 301, 302, 306};
+  const int32_t Type = VarToIntDef(Value(DataSet(), "TariffType"), 0);
+  return std::find(std::begin(AmountTypes), std::end(AmountTypes), Type) != std::end(AmountTypes) ? 1 : 3;
+}
 
-Variant TvkcHotelTariffEditFrame::GetDefaultCurrency(QWidget*) { return Value(DataSet(), "CurrencyId"); }
+Variant TvkcHotelTariffEditFrame::GetDefaultCurrency(QWidget*) {
+  TgarGridDBDataController* C = gvLineRate->DataController();
+  TField* Currency = dfVkc_tarifflinerate->GetDataSet()->FindField("CurrencyId");
+  for (int R = C->RecordCount() - 1; Currency && R >= 0; --R)
+    if (C->IndexOfRecord(R).isValid())
+      if (const Variant V = C->GetFieldValue(R, Currency); !VarIsEmptyValue(V)) return V;
+  return Value(DataSet(), "CurrencyId");
+}
+
+void TvkcHotelTariffEditFrame::SetLastKind(QWidget* Control, int32_t Kind) {
+  FHasLastKind = true;
+  FLastKind = Kind;
+  auto* Edit = dynamic_cast<TgarCustomEdit*>(Control);
+  FLastValue = Edit ? Edit->EditValue() : Variant::Null();
+}
 
 void TvkcHotelTariffEditFrame::Opened() {
   if (auto* P = dynamic_cast<TvkcTimetableEditProperties*>(gvLineRateDateGridValue->Properties)) {

@@ -20,7 +20,7 @@ class TgarDBTextEdit;
 class TgarGridColumn;
 class TgarGridDBTableView;
 
-class TvkcHotelTariffEditFrame : public TgarClientEditFrame, public IvkcPriceKindProvider {
+class TvkcHotelTariffEditFrame : public TgarClientEditFrame, public IvkcPriceKindProvider, public IvkcPriceKindMemory {
   Q_OBJECT
 public:
   explicit TvkcHotelTariffEditFrame(QWidget* Owner = nullptr);
@@ -37,9 +37,16 @@ public:
   // Whether the session may change the rates.
   bool RatesEditable() const { return FRatesEditable; }
 
-  // A new price is an amount, in the tariff's currency.
+  // A new price takes the kind last chosen in the rates' popups, else an amount (a base tariff of a
+  // sale, initial or nominal type; a percentage for the other types), in the currency of the line's
+  // last rate that has one, else the tariff's.
   int32_t GetPriceKind(QWidget* Control) override;
   Variant GetDefaultCurrency(QWidget* Control) override;
+  // The choice last made in the rates' price popups, kept while the card lives.
+  bool HasLastKind(QWidget*) override { return FHasLastKind; }
+  int32_t GetLastKind(QWidget*) override { return FLastKind; }
+  Variant GetLastValue(QWidget*) override { return FLastValue; }
+  void SetLastKind(QWidget* Control, int32_t Kind) override;
 
 private:
   void Opened();
@@ -47,5 +54,8 @@ private:
   void CalcRate(TDataSet* Rates);
   void StoreRate(TDataSet* Rates);
   bool FRatesEditable = false;
+  bool FHasLastKind = false;
+  int32_t FLastKind = 0;
+  Variant FLastValue;
   std::unique_ptr<TDataSource> FSeasons, FEvents;
 };

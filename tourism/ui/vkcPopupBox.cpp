@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TvkcPopupBoxBase::TvkcPopupBoxBase(QWidget* Parent) : QFrame(Parent) {
+TvkcApplicationPopupBox::TvkcApplicationPopupBox(QWidget* Parent) : QFrame(Parent) {
   bOK = new QPushButton(QStringLiteral("ОК"), this);
   bOK->setObjectName("bOK");
   bOK->setDefault(true);
@@ -16,6 +16,9 @@ TvkcPopupBoxBase::TvkcPopupBoxBase(QWidget* Parent) : QFrame(Parent) {
   lMessage->setObjectName("Message");
   lMessage->setStyleSheet("color: #A00000");
   lMessage->hide();
+}
+
+TvkcApplicationSizeablePopupBox::TvkcApplicationSizeablePopupBox(QWidget* Parent) : TvkcApplicationPopupBox(Parent) {
   connect(bOK, &QPushButton::clicked, this, [this] {
     lMessage->hide();
     if (Edit && (!OnAccept || OnAccept())) Edit->CloseUp(true);
@@ -25,7 +28,7 @@ TvkcPopupBoxBase::TvkcPopupBoxBase(QWidget* Parent) : QFrame(Parent) {
   });
 }
 
-void TvkcPopupBoxBase::AddButtonBar(QGridLayout* Layout, int Row, int Columns) {
+void TvkcApplicationSizeablePopupBox::AddButtonBar(QGridLayout* Layout, int Row, int Columns) {
   Layout->addWidget(lMessage, Row, 0, 1, Columns);
   auto* Buttons = new QHBoxLayout;
   Buttons->addStretch(1);
@@ -35,18 +38,18 @@ void TvkcPopupBoxBase::AddButtonBar(QGridLayout* Layout, int Row, int Columns) {
   Layout->addLayout(Buttons, Row + 1, 0, 1, Columns);
 }
 
-void TvkcPopupBoxBase::Refuse(QWidget* Editor, const std::string& Text) {
+void TvkcApplicationPopupBox::Refuse(QWidget* Editor, const std::string& Text) {
   lMessage->setText(QString::fromStdString(Text));
   lMessage->show();
   if (Editor && Editor->isEnabled() && isVisible()) Editor->setFocus();
 }
 
-std::string TvkcPopupBoxBase::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
+std::string TvkcApplicationPopupBox::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
 
 TvkcBoxEdit::TvkcBoxEdit(TgarCustomDropDownEditProperties* Properties, QWidget* Parent)
     : TgarCustomDropDownEdit(Properties, Parent) {}
 
-TvkcPopupBoxBase* TvkcBoxEdit::PopupBox() {
+TvkcApplicationSizeablePopupBox* TvkcBoxEdit::PopupBox() {
   if (!FBox) {
     FBox = CreateBox();
     FBox->hide();

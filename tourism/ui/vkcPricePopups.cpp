@@ -46,8 +46,11 @@ TDataSource* CurrencySource() {
 
 }  // namespace
 
-TvkcPricePopupBox::TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : QFrame(Parent), FKind(Kind) {
-  setObjectName("vkcPricePopupBox");
+TvkcPriceExPopupBox::TvkcPriceExPopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : QFrame(Parent), FKind(Kind) {
+  // The component names of the family's members.
+  const char* const Names[] = {"vkcPriceExPopupBox", "vkcPricePopupBox", "vkcPriceChangePopupBox", "vkcPenaltyPopupBox",
+                               "vkcPriceCommissionPopupBox", "vkcPriceDiscountPopupBox"};
+  setObjectName(Names[FKind]);
   setFrameShape(QFrame::NoFrame);
   const bool Share = GetMode();
   auto* L = new QGridLayout(this);
@@ -153,11 +156,11 @@ TvkcPricePopupBox::TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : Q
   });
 }
 
-TpulCustomClientDataSet* TvkcPricePopupBox::Currencies() const { return FindVkcLookup("cdsCurrencyLookup"); }
+TpulCustomClientDataSet* TvkcPriceExPopupBox::Currencies() const { return FindVkcLookup("cdsCurrencyLookup"); }
 
-std::string TvkcPricePopupBox::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
+std::string TvkcPriceExPopupBox::Message() const { return lMessage->isHidden() ? std::string() : lMessage->text().toStdString(); }
 
-void TvkcPricePopupBox::Choose(QRadioButton* Choice) {
+void TvkcPriceExPopupBox::Choose(QRadioButton* Choice) {
   const std::pair<QRadioButton*, QLineEdit*> Pairs[] = {
       {rbAbsoluteValue, eAbsoluteValue}, {rbAddValue, eAddValue}, {rbPercentValue, ePercentValue}};
   for (const auto& [R, E] : Pairs) {
@@ -171,13 +174,13 @@ void TvkcPricePopupBox::Choose(QRadioButton* Choice) {
     if (R == Choice && isVisible()) E->setFocus();
 }
 
-void TvkcPricePopupBox::Refuse(QWidget* Editor, const std::string& Text) {
+void TvkcPriceExPopupBox::Refuse(QWidget* Editor, const std::string& Text) {
   lMessage->setText(UIText(Text));
   lMessage->show();
   if (Editor && Editor->isEnabled() && isVisible()) Editor->setFocus();
 }
 
-void TvkcPricePopupBox::ParseText(const Variant& CurrentValue, const std::string& Text, Variant& Value, bool& Failed,
+void TvkcPriceExPopupBox::ParseText(const Variant& CurrentValue, const std::string& Text, Variant& Value, bool& Failed,
                                   std::string& Message) {
   Value = Variant::Null();
   if (Text.empty()) return;
@@ -191,10 +194,7 @@ void TvkcPricePopupBox::ParseText(const Variant& CurrentValue, const std::string
     QWidget* Edit = FEdit;
     for (QWidget* P = parentWidget(); !Edit && P; P = P->parentWidget())
       if (dynamic_cast<TvkcPriceEdit*>(P)) Edit = P;
-    if (IvkcPriceKindProvider* Owner = FindPriceKindProvider(Edit)) {
-      Kind = Owner->GetPriceKind(Edit);
-      CurrencyId = Owner->GetDefaultCurrency(Edit);
-    }
+    Kind = GetDefaultKind(Edit, CurrencyId);
     if (Kind < 1 || Kind > 3) Kind = Absolute ? 1 : Add ? 2 : 3;
   }
   if (Text == BasePriceText) {
@@ -277,10 +277,12 @@ void TvkcPricePopupBox::ParseText(const Variant& CurrentValue, const std::string
   }
 }
 
-void TvkcPricePopupBox::InitPopup(TvkcPriceEdit* Edit) {
+void TvkcPriceExPopupBox::InitPopup(TvkcPriceEdit* Edit) {
   FEdit = Edit;
   FModified = false;
   lMessage->hide();
+  // The owner says whether the initial price may be taken.
+  if (IvkcBasePriceCalcSupport* Base = FindBasePriceCalcSupport(Edit)) rbCalcBasePrice->setVisible(Base->CanCalcByBasePrice());
   const Variant Value = Edit->EditValue();
   FWasEmpty = VarIsEmptyValue(Value);
   Variant Abs, Add, Cur, Pct;
@@ -293,21 +295,21 @@ void TvkcPricePopupBox::InitPopup(TvkcPriceEdit* Edit) {
   eAbsoluteValue->setText(UIText(NumberText(Abs)));
   eAddValue->setText(UIText(NumberText(Add)));
   ePercentValue->setText(UIText(NumberText(Pct)));
-  // An empty currency takes the owner's default, as if chosen.
-  if (VarIsEmptyValue(Cur))
-    if (IvkcPriceKindProvider* Owner = FindPriceKindProvider(Edit)) Cur = Owner->GetDefaultCurrency(Edit);
-  cbCurrency->SetEditValue(Cur);
-  // The last non-empty entry is the chosen one; else the member's first choice.
+  // The last non-empty entry is the chosen one; else the default kind's.
   QRadioButton* Choice = nullptr;
   if (!VarIsEmptyValue(Abs)) Choice = rbAbsoluteValue;
   if (!VarIsEmptyValue(Add)) Choice = rbAddValue;
   if (!VarIsEmptyValue(Pct)) Choice = rbPercentValue;
-  if (!Choice)
-    Choice = property("voyaAbsolute").toBool() ? rbAbsoluteValue : property("voyaAdd").toBool() ? rbAddValue : rbPercentValue;
+  Variant DefaultCurrency;
+  const int32_t Kind = GetDefaultKind(Edit, DefaultCurrency);
+  if (!Choice && Kind != 0) Choice = Kind == 1 ? rbAbsoluteValue : Kind == 2 ? rbAddValue : rbPercentValue;
+  // An empty currency takes the owner's default, as if chosen.
+  if (VarIsEmptyValue(Cur)) Cur = DefaultCurrency;
+  cbCurrency->SetEditValue(Cur);
   Choose(Choice);
 }
 
-bool TvkcPricePopupBox::ComposeValue() {
+bool TvkcPriceExPopupBox::ComposeValue() {
   lMessage->hide();
   double V = 0;
   if (rbAbsoluteValue->isChecked()) {
@@ -327,7 +329,7 @@ bool TvkcPricePopupBox::ComposeValue() {
   return true;
 }
 
-Variant TvkcPricePopupBox::PanelValue() const {
+Variant TvkcPriceExPopupBox::PanelValue() const {
   const Variant Cur = cbCurrency->EditValue();
   double V = 0;
   auto Money = [&](const QLineEdit* E) -> Variant {
@@ -343,12 +345,38 @@ Variant TvkcPricePopupBox::PanelValue() const {
   return Variant::Null();
 }
 
-bool TvkcPricePopupBox::AcceptPopup(TvkcPriceEdit* Edit, bool OK) {
+int32_t TvkcPriceExPopupBox::GetDefaultKind(QWidget* Edit, Variant& CurrencyId) {
+  int32_t Kind = 0;
+  CurrencyId = Variant::Null();
+  IvkcPriceKindProvider* Owner = FindPriceKindProvider(Edit);
+  if (Owner) {
+    Kind = Owner->GetPriceKind(Edit);
+    CurrencyId = Owner->GetDefaultCurrency(Edit);
+  }
+  if (Kind == 0)
+    if (IvkcPriceKindMemory* Memory = FindPriceKindMemory(Edit); Memory && Memory->HasLastKind(Edit)) Kind = Memory->GetLastKind(Edit);
+  auto* Price = dynamic_cast<TvkcPriceEdit*>(Edit);
+  if (rbCalcBasePrice->isVisibleTo(this) && (!Owner || (Price && Price->EditingText() == BasePriceText))) return 0;
+  // A kind the member does not offer is its first choice.
+  const bool Offered[] = {false, property("voyaAbsolute").toBool(), property("voyaAdd").toBool(), property("voyaPercent").toBool()};
+  if (Kind < 1 || Kind > 3 || !Offered[Kind]) Kind = Offered[1] ? 1 : Offered[2] ? 2 : 3;
+  return Kind;
+}
+
+int32_t TvkcPriceExPopupBox::ChosenKind() const {
+  return rbAbsoluteValue->isChecked() ? 1 : rbAddValue->isChecked() ? 2 : rbPercentValue->isChecked() ? 3 : 0;
+}
+
+bool TvkcPriceExPopupBox::AcceptPopup(TvkcPriceEdit* Edit, bool OK) {
   if (!OK) return true;  // nothing is written
-  if (!ComposeValue()) return false;
-  if (FModified || Edit->EditModified()) Edit->TakeValue(PanelValue());
-  FModified = false;
-  return true;
+  const bool Accepted = ComposeValue();
+  if (Accepted && (FModified || Edit->EditModified())) {
+    Edit->TakeValue(PanelValue());
+    FModified = false;
+  }
+  // The owner remembers the choice made with OK, taken or not.
+  if (IvkcPriceKindMemory* Memory = FindPriceKindMemory(Edit)) Memory->SetLastKind(Edit, ChosenKind());
+  return Accepted;
 }
 
 // ---- the editor -----------------------------------------------------------------------------------------
@@ -379,19 +407,44 @@ std::string TvkcPriceEditProperties::GetDisplayText(const Variant& Value, bool) 
   }
 }
 
-IvkcPriceKindProvider* FindPriceKindProvider(QWidget* Control) {
+TvkcPriceExPopupBox* CreatePricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) {
+  switch (Kind) {
+    case pbkPrice: return new TvkcPricePopupBox(Parent);
+    case pbkPriceChange: return new TvkcPriceChangePopupBox(Parent);
+    case pbkPenalty: return new TvkcPricePenaltyPopupBox(Parent);
+    case pbkCommission: return new TvkcPriceCommissionPopupBox(Parent);
+    case pbkDiscount: return new TvkcPriceDiscountPopupBox(Parent);
+    case pbkPriceEx: break;
+  }
+  return new TvkcPriceExPopupBox(pbkPriceEx, Parent);
+}
+
+namespace {
+
+template <class TInterface>
+TInterface* FindParentInterface(QWidget* Control) {
   for (QWidget* P = Control ? Control->parentWidget() : nullptr; P; P = P->parentWidget())
-    if (auto* Provider = dynamic_cast<IvkcPriceKindProvider*>(P)) return Provider;
+    if (auto* I = dynamic_cast<TInterface*>(P)) return I;
   return nullptr;
+}
+
+}  // namespace
+
+IvkcPriceKindProvider* FindPriceKindProvider(QWidget* Control) { return FindParentInterface<IvkcPriceKindProvider>(Control); }
+
+IvkcPriceKindMemory* FindPriceKindMemory(QWidget* Control) { return FindParentInterface<IvkcPriceKindMemory>(Control); }
+
+IvkcBasePriceCalcSupport* FindBasePriceCalcSupport(QWidget* Control) {
+  return FindParentInterface<IvkcBasePriceCalcSupport>(Control);
 }
 
 TvkcPriceEdit::TvkcPriceEdit(QWidget* Parent) : TgarCustomDropDownEdit(new TvkcPriceEditProperties, Parent) {}
 
-TvkcPricePopupBox* TvkcPriceEdit::Box() {
-  if (!FBox) FBox = new TvkcPricePopupBox(GetProperties()->Kind(), this);
+TvkcPriceExPopupBox* TvkcPriceEdit::Box() {
+  if (!FBox) FBox = CreatePricePopupBox(GetProperties()->Kind(), this);
   if (FBox->Kind() != GetProperties()->Kind()) {
     delete FBox;
-    FBox = new TvkcPricePopupBox(GetProperties()->Kind(), this);
+    FBox = CreatePricePopupBox(GetProperties()->Kind(), this);
   }
   FBox->hide();
   return FBox;

@@ -35,10 +35,32 @@ public:
 // The first widget among Control's parents that answers (nullptr: none).
 IvkcPriceKindProvider* FindPriceKindProvider(QWidget* Control);
 
-class TvkcPricePopupBox : public QFrame {
+// What the owner remembers of the choice last made in a price popup of a control: the kind (0 the
+// initial price, 1 to 3) and the control's value with it. The popup hands it every choice taken
+// with OK and asks for it when the provider leaves the kind of a new value open.
+class IvkcPriceKindMemory {
+public:
+  virtual ~IvkcPriceKindMemory() = default;
+  virtual bool HasLastKind(QWidget* Control) = 0;
+  virtual int32_t GetLastKind(QWidget* Control) = 0;
+  virtual Variant GetLastValue(QWidget* Control) = 0;
+  virtual void SetLastKind(QWidget* Control, int32_t Kind) = 0;
+};
+IvkcPriceKindMemory* FindPriceKindMemory(QWidget* Control);
+
+// Whether the owner's price may be calculated from the initial price: the popup then offers
+// "Расчет по исходной цене".
+class IvkcBasePriceCalcSupport {
+public:
+  virtual ~IvkcBasePriceCalcSupport() = default;
+  virtual bool CanCalcByBasePrice() = 0;
+};
+IvkcBasePriceCalcSupport* FindBasePriceCalcSupport(QWidget* Control);
+
+class TvkcPriceExPopupBox : public QFrame {
   Q_OBJECT
 public:
-  explicit TvkcPricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent = nullptr);
+  explicit TvkcPriceExPopupBox(TvkcPriceBoxKind Kind, QWidget* Parent = nullptr);
   TvkcPriceBoxKind Kind() const { return FKind; }
   // A share (penalty, commission, discount: never negative) rather than a change of a price.
   bool GetMode() const { return FKind == pbkPenalty || FKind == pbkCommission || FKind == pbkDiscount; }
@@ -63,6 +85,11 @@ public:
   bool AcceptPopup(TvkcPriceEdit* Edit, bool OK);
   // The value the panel holds (built from the chosen entry).
   Variant PanelValue() const;
+  // The kind a new value of the editor takes (0: the initial price) and its currency: the owner's,
+  // else the one remembered, else the member's first choice.
+  int32_t GetDefaultKind(QWidget* Edit, Variant& CurrencyId);
+  // The kind of the choice checked (0: the initial price or none).
+  int32_t ChosenKind() const;
   std::string Message() const;
 
 private:
@@ -74,6 +101,40 @@ private:
   bool FModified = false;
   bool FWasEmpty = false;
 };
+
+// The members of the family, each with the choices and checks of its kind: an amount alone, a change
+// (amount or percentage), a penalty, a commission and a discount (shares, never negative; the
+// commission's and the discount's no more than 100 %).
+class TvkcPricePopupBox : public TvkcPriceExPopupBox {
+  Q_OBJECT
+public:
+  explicit TvkcPricePopupBox(QWidget* Parent = nullptr) : TvkcPriceExPopupBox(pbkPrice, Parent) {}
+};
+class TvkcPriceChangePopupBox : public TvkcPriceExPopupBox {
+  Q_OBJECT
+public:
+  explicit TvkcPriceChangePopupBox(QWidget* Parent = nullptr) : TvkcPriceExPopupBox(pbkPriceChange, Parent) {}
+};
+class TvkcPricePenaltyPopupBox : public TvkcPriceExPopupBox {
+  Q_OBJECT
+public:
+  explicit TvkcPricePenaltyPopupBox(QWidget* Parent = nullptr) : TvkcPriceExPopupBox(pbkPenalty, Parent) {}
+};
+class TvkcPriceCommissionPopupBox : public TvkcPriceExPopupBox {
+  Q_OBJECT
+public:
+  explicit TvkcPriceCommissionPopupBox(QWidget* Parent = nullptr) : TvkcPriceExPopupBox(pbkCommission, Parent) {}
+
+protected:
+  TvkcPriceCommissionPopupBox(TvkcPriceBoxKind Kind, QWidget* Parent) : TvkcPriceExPopupBox(Kind, Parent) {}
+};
+class TvkcPriceDiscountPopupBox : public TvkcPriceCommissionPopupBox {
+  Q_OBJECT
+public:
+  explicit TvkcPriceDiscountPopupBox(QWidget* Parent = nullptr) : TvkcPriceCommissionPopupBox(pbkDiscount, Parent) {}
+};
+// The member of the family of that kind.
+TvkcPriceExPopupBox* CreatePricePopupBox(TvkcPriceBoxKind Kind, QWidget* Parent);
 
 class TvkcPriceEditProperties : public TgarCustomDropDownEditProperties {
   Q_OBJECT
@@ -98,7 +159,7 @@ class TvkcPriceEdit : public TgarCustomDropDownEdit {
 public:
   explicit TvkcPriceEdit(QWidget* Parent = nullptr);
   TvkcPriceEditProperties* GetProperties() const { return static_cast<TvkcPriceEditProperties*>(Properties()); }
-  TvkcPricePopupBox* Box();
+  TvkcPriceExPopupBox* Box();
   // The panel's value taken as if typed.
   void TakeValue(const Variant& Value);
 
@@ -109,7 +170,7 @@ protected:
   Variant ValueOfText(const std::string& Text) const override;
 
 private:
-  QPointer<TvkcPricePopupBox> FBox;
+  QPointer<TvkcPriceExPopupBox> FBox;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryPriceItem, TvkcPriceEditProperties)

@@ -33,7 +33,7 @@ QSpinBox* Spin(QWidget* Parent, const char* Name, int Max) {
 
 // ---- trip time ----------------------------------------------------------------------------------------
 
-TvkcTripTimeBox::TvkcTripTimeBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
+TvkcTripTimePopupBox::TvkcTripTimePopupBox(QWidget* Parent) : TvkcApplicationSizeablePopupBox(Parent) {
   setObjectName("vkcTripTimePopupBox");
   auto* L = new QGridLayout(this);
   L->setContentsMargins(8, 6, 8, 6);
@@ -59,7 +59,7 @@ TvkcTripTimeBox::TvkcTripTimeBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
   AddButtonBar(L, 2, 2);
 }
 
-void TvkcTripTimeBox::InitPopup(TgarCustomDropDownEdit* E) {
+void TvkcTripTimePopupBox::InitPopup(TgarCustomDropDownEdit* E) {
   Edit = E;
   lMessage->hide();
   const Variant Value = E->EditValue();
@@ -91,7 +91,7 @@ void TvkcTripTimeBox::InitPopup(TgarCustomDropDownEdit* E) {
   FModified = Empty;
 }
 
-Variant TvkcTripTimeBox::PanelValue() const {
+Variant TvkcTripTimePopupBox::PanelValue() const {
   const QTime T = eTime->time();
   Variant Value;
   BuildTimeDeltaPacket(Variant(TDateTime((T.hour() * 60 + T.minute()) / 1440.0)), Variant(eDelta->value()), Value);
@@ -116,7 +116,7 @@ std::string TvkcTripTimeEditProperties::GetDisplayText(const Variant& Value, boo
 
 TvkcTripTimeEdit::TvkcTripTimeEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTripTimeEditProperties, Parent) {}
 
-bool TvkcTripTimeBox::Accept(TvkcBoxEdit* E) {
+bool TvkcTripTimePopupBox::Accept(TvkcBoxEdit* E) {
   if (Modified()) E->TakeValue(PanelValue());
   return true;
 }
@@ -132,7 +132,7 @@ Variant TvkcTripTimeEdit::ValueOfText(const std::string& Text) const {
 
 // ---- minutes ------------------------------------------------------------------------------------------
 
-TvkcMinuteBox::TvkcMinuteBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
+TvkcMinutePopupBox::TvkcMinutePopupBox(QWidget* Parent) : TvkcApplicationSizeablePopupBox(Parent) {
   setObjectName("vkcMinutePopupBox");
   auto* L = new QGridLayout(this);
   L->setContentsMargins(8, 6, 8, 6);
@@ -153,22 +153,22 @@ TvkcMinuteBox::TvkcMinuteBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
   AddButtonBar(L, Row, 2);
 }
 
-void TvkcMinuteBox::Clear() {
+void TvkcMinutePopupBox::Clear() {
   seDays->setValue(0);
   seHour->setValue(0);
   seMinute->setValue(0);
 }
 
-void TvkcMinuteBox::CheckEnable() {
+void TvkcMinutePopupBox::CheckEnable() {
   for (QSpinBox* S : {seDays, seHour, seMinute}) S->setEnabled(!cbAny->isChecked());
 }
 
-int32_t TvkcMinuteBox::GetMinutes() const {
+int32_t TvkcMinutePopupBox::GetMinutes() const {
   if (cbAny->isChecked()) return -1;
   return seMinute->value() + 60 * seHour->value() + 1440 * seDays->value();
 }
 
-void TvkcMinuteBox::InitPopup(TgarCustomDropDownEdit* E) {
+void TvkcMinutePopupBox::InitPopup(TgarCustomDropDownEdit* E) {
   Edit = E;
   lMessage->hide();
   const Variant Value = E->EditValue();
@@ -207,7 +207,7 @@ std::string TvkcMinuteEditProperties::GetDisplayText(const Variant& Value, bool)
 
 TvkcMinuteEdit::TvkcMinuteEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcMinuteEditProperties, Parent) {}
 
-bool TvkcMinuteBox::Accept(TvkcBoxEdit* E) {
+bool TvkcMinutePopupBox::Accept(TvkcBoxEdit* E) {
   E->TakeValue(Variant(GetMinutes()));
   return true;
 }

@@ -15,10 +15,10 @@ class QPushButton;
 class QSpinBox;
 class QTimeEdit;
 
-class TvkcTripTimeBox : public TvkcPopupBoxBase {
+class TvkcTripTimePopupBox : public TvkcApplicationSizeablePopupBox {
   Q_OBJECT
 public:
-  explicit TvkcTripTimeBox(QWidget* Parent = nullptr);
+  explicit TvkcTripTimePopupBox(QWidget* Parent = nullptr);
   QTimeEdit* eTime;
   QSpinBox* eDelta;
   void InitPopup(TgarCustomDropDownEdit* Edit) override;
@@ -31,10 +31,10 @@ private:
   bool FModified = false;
 };
 
-class TvkcMinuteBox : public TvkcPopupBoxBase {
+class TvkcMinutePopupBox : public TvkcApplicationSizeablePopupBox {
   Q_OBJECT
 public:
-  explicit TvkcMinuteBox(QWidget* Parent = nullptr);
+  explicit TvkcMinutePopupBox(QWidget* Parent = nullptr);
   QSpinBox *seDays, *seHour, *seMinute;
   QCheckBox* cbAny;
   void InitPopup(TgarCustomDropDownEdit* Edit) override;
@@ -57,10 +57,10 @@ class TvkcTripTimeEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcTripTimeEdit(QWidget* Parent = nullptr);
-  TvkcTripTimeBox* Box() { return static_cast<TvkcTripTimeBox*>(PopupBox()); }
+  TvkcTripTimePopupBox* Box() { return static_cast<TvkcTripTimePopupBox*>(PopupBox()); }
 
 protected:
-  TvkcPopupBoxBase* CreateBox() override { return new TvkcTripTimeBox(this); }
+  TvkcApplicationSizeablePopupBox* CreateBox() override { return new TvkcTripTimePopupBox(this); }
   Variant ValueOfText(const std::string& Text) const override;
 };
 
@@ -77,10 +77,10 @@ class TvkcMinuteEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcMinuteEdit(QWidget* Parent = nullptr);
-  TvkcMinuteBox* Box() { return static_cast<TvkcMinuteBox*>(PopupBox()); }
+  TvkcMinutePopupBox* Box() { return static_cast<TvkcMinutePopupBox*>(PopupBox()); }
 
 protected:
-  TvkcPopupBoxBase* CreateBox() override { return new TvkcMinuteBox(this); }
+  TvkcApplicationSizeablePopupBox* CreateBox() override { return new TvkcMinutePopupBox(this); }
   // Only the panel sets the value.
   Variant ValueOfText(const std::string& Text) const override { (void)Text; return EditValue(); }
 };

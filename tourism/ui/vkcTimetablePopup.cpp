@@ -24,7 +24,7 @@ const char* const NoEventSet = "В головном документе не ук
 }  // namespace
 
 TvkcTimetablePopupBox::TvkcTimetablePopupBox(QWidget* Parent)
-    : TvkcPopupBoxBase(Parent), FDateGrid(std::make_unique<TpulClientDataSet>()), FDateGridSource(std::make_unique<TDataSource>()) {
+    : TvkcApplicationSizeablePopupBox(Parent), FDateGrid(std::make_unique<TpulClientDataSet>()), FDateGridSource(std::make_unique<TDataSource>()) {
   setObjectName("vkcTimetablePopupBox");
   setFrameShape(QFrame::StyledPanel);
   FDateGrid->SetName("dsDateGrid");

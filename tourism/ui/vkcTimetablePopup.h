@@ -15,7 +15,7 @@
 class TDataSource;
 class TpulClientDataSet;
 
-class TvkcTimetablePopupBox : public TvkcPopupBoxBase {
+class TvkcTimetablePopupBox : public TvkcApplicationSizeablePopupBox {
   Q_OBJECT
 public:
   explicit TvkcTimetablePopupBox(QWidget* Parent = nullptr);
@@ -59,7 +59,7 @@ public:
   TvkcTimetablePopupBox* Box() { return static_cast<TvkcTimetablePopupBox*>(PopupBox()); }
 
 protected:
-  TvkcPopupBoxBase* CreateBox() override { return new TvkcTimetablePopupBox(this); }
+  TvkcApplicationSizeablePopupBox* CreateBox() override { return new TvkcTimetablePopupBox(this); }
   // Only the panel sets the value.
   Variant ValueOfText(const std::string& Text) const override { (void)Text; return EditValue(); }
 };

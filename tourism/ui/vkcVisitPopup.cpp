@@ -36,7 +36,7 @@ bool ReadDate(const QLineEdit* E, Variant& Date) {
 
 }  // namespace
 
-TvkcVisitBox::TvkcVisitBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
+TvkcVisitPopupBox::TvkcVisitPopupBox(QWidget* Parent) : TvkcApplicationSizeablePopupBox(Parent) {
   setObjectName("vkcVisitPopupBox");
   auto* L = new QGridLayout(this);
   L->setContentsMargins(8, 6, 8, 6);
@@ -103,13 +103,13 @@ TvkcVisitBox::TvkcVisitBox(QWidget* Parent) : TvkcPopupBoxBase(Parent) {
   });
 }
 
-void TvkcVisitBox::SelectVisitChoice(bool Params) {
+void TvkcVisitPopupBox::SelectVisitChoice(bool Params) {
   rbAnyVisit->setChecked(!Params);
   rbVisitParams->setChecked(Params);
   for (QLineEdit* E : {deArrivalFrom, deArrivalTill, deDepartureFrom, deDepartureTill, seVisitDuration}) E->setEnabled(Params);
 }
 
-void TvkcVisitBox::InitPopup(TgarCustomDropDownEdit* E) {
+void TvkcVisitPopupBox::InitPopup(TgarCustomDropDownEdit* E) {
   Edit = E;
   lMessage->hide();
   Variant Parts[5];
@@ -137,7 +137,7 @@ void TvkcVisitBox::InitPopup(TgarCustomDropDownEdit* E) {
   FModified = false;
 }
 
-bool TvkcVisitBox::ValidatePeriod(QLineEdit* Begin, QLineEdit* End) {
+bool TvkcVisitPopupBox::ValidatePeriod(QLineEdit* Begin, QLineEdit* End) {
   Variant B, E;
   if (End->text().trimmed().isEmpty()) return true;
   if (Begin->text().trimmed().isEmpty()) return Refuse(Begin, "Укажите даты заезда"), false;
@@ -151,7 +151,7 @@ bool TvkcVisitBox::ValidatePeriod(QLineEdit* Begin, QLineEdit* End) {
   return true;
 }
 
-bool TvkcVisitBox::ValidateVisit() {
+bool TvkcVisitPopupBox::ValidateVisit() {
   lMessage->hide();
   if (!rbVisitParams->isChecked()) return true;
   const std::string Duration = Trim(seVisitDuration->text().toStdString());
@@ -173,7 +173,7 @@ bool TvkcVisitBox::ValidateVisit() {
   return true;
 }
 
-Variant TvkcVisitBox::PanelValue() const {
+Variant TvkcVisitPopupBox::PanelValue() const {
   if (!rbVisitParams->isChecked()) return Variant::Null();
   Variant AB, AE, DB, DE;
   ReadDate(deArrivalFrom, AB);
@@ -204,7 +204,7 @@ std::string TvkcVisitEditProperties::GetDisplayText(const Variant& Value, bool) 
 
 TvkcVisitEdit::TvkcVisitEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcVisitEditProperties, Parent) {}
 
-bool TvkcVisitBox::Accept(TvkcBoxEdit* E) {
+bool TvkcVisitPopupBox::Accept(TvkcBoxEdit* E) {
   if (!ValidateVisit()) return false;
   if (Modified()) E->TakeValue(PanelValue());
   return true;

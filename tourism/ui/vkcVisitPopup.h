@@ -10,10 +10,10 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
-class TvkcVisitBox : public TvkcPopupBoxBase {
+class TvkcVisitPopupBox : public TvkcApplicationSizeablePopupBox {
   Q_OBJECT
 public:
-  explicit TvkcVisitBox(QWidget* Parent = nullptr);
+  explicit TvkcVisitPopupBox(QWidget* Parent = nullptr);
   QRadioButton *rbAnyVisit, *rbVisitParams;
   QLineEdit *deArrivalFrom, *deArrivalTill, *deDepartureFrom, *deDepartureTill;
   QLineEdit* seVisitDuration;
@@ -43,10 +43,10 @@ class TvkcVisitEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcVisitEdit(QWidget* Parent = nullptr);
-  TvkcVisitBox* Box() { return static_cast<TvkcVisitBox*>(PopupBox()); }
+  TvkcVisitPopupBox* Box() { return static_cast<TvkcVisitPopupBox*>(PopupBox()); }
 
 protected:
-  TvkcPopupBoxBase* CreateBox() override { return new TvkcVisitBox(this); }
+  TvkcApplicationSizeablePopupBox* CreateBox() override { return new TvkcVisitPopupBox(this); }
   Variant ValueOfText(const std::string& Text) const override;
 };
 

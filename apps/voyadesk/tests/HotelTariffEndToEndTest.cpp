@@ -119,7 +119,7 @@ TEST(HotelTariffEndToEnd, RatesAreEditedInTheirPopupsAndSaved) {
   // The check-in: a departure window before the arrival window is refused, a longer stay taken.
   auto* Visit = DropDownCell<TvkcVisitEdit>(*Card, 6, Card->gvLineRateVisitValue);
   ASSERT_NE(Visit, nullptr);
-  TvkcVisitBox* VB = Visit->Box();
+  TvkcVisitPopupBox* VB = Visit->Box();
   EXPECT_TRUE(VB->rbVisitParams->isChecked());
   EXPECT_EQ(VB->seVisitDuration->text(), "7");
   Type(VB->deDepartureFrom, "30.06.2027");
@@ -163,7 +163,7 @@ TEST(HotelTariffEndToEnd, RatesAreEditedInTheirPopupsAndSaved) {
   EXPECT_FALSE(Price->DroppedDown());
   EXPECT_TRUE(VarSameValues(Price->EditValue(), Before));
   Price->DropDown();
-  TvkcPricePopupBox* Box = Price->Box();
+  TvkcPriceExPopupBox* Box = Price->Box();
   EXPECT_TRUE(Box->rbAbsoluteValue->isChecked());
   Box->eAbsoluteValue->clear();
   QTest::keyClick(Box->eAbsoluteValue, Qt::Key_Backspace);
@@ -174,6 +174,9 @@ TEST(HotelTariffEndToEnd, RatesAreEditedInTheirPopupsAndSaved) {
   Type(Box->eAbsoluteValue, "9100");
   Box->bOK->click();
   EXPECT_FALSE(Price->DroppedDown());
+  // The card remembers the kind chosen: the next new price opens with it.
+  EXPECT_TRUE(Card->HasLastKind(Price));
+  EXPECT_EQ(Card->GetPriceKind(Price), 1);
   TakeCell(Price);
 
   Card->gvLineRate->SyncHeader();

@@ -226,7 +226,7 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
       Edit->DropDown();
       QApplication::processEvents();
       ASSERT_TRUE(Edit->DroppedDown());
-      TvkcPricePopupBox* Popup = Edit->Box();
+      TvkcPriceExPopupBox* Popup = Edit->Box();
       ASSERT_NE(Popup, nullptr);
       EXPECT_EQ(Popup->gfPrice->text().toStdString(), "Ввод комиссии");
       EXPECT_TRUE(Popup->rbPercentValue->isChecked());

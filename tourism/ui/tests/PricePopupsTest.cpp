@@ -140,7 +140,7 @@ TEST_F(TPriceForm, ThePanelChecksItsEntryAndWritesOnlyWithOK) {
   TvkcPriceEdit* E = Edit(pbkPriceChange);
   E->DropDown();
   ASSERT_TRUE(E->DroppedDown());
-  TvkcPricePopupBox* B = E->Box();
+  TvkcPriceExPopupBox* B = E->Box();
   EXPECT_FALSE(B->rbAbsoluteValue->isVisibleTo(B));
   EXPECT_TRUE(B->rbAddValue->isChecked());
   // The percentage of a change may not fall below -100 %.
@@ -204,7 +204,7 @@ TEST_F(TPriceForm, ThePenaltyAndCommissionPanelsCheckTheirShare) {
     Form = std::make_unique<QWidget>();
     TvkcPriceEdit* E = Edit(C.Kind);
     E->DropDown();
-    TvkcPricePopupBox* B = E->Box();
+    TvkcPriceExPopupBox* B = E->Box();
     B->rbPercentValue->click();
     B->ePercentValue->setText(QString::fromUtf8(C.Percent));
     B->ePercentValue->textEdited(B->ePercentValue->text());
@@ -216,4 +216,81 @@ TEST_F(TPriceForm, ThePenaltyAndCommissionPanelsCheckTheirShare) {
     }
     if (E->DroppedDown()) E->CloseUp(false);
   }
+}
+
+namespace {
+
+// An owner of price editors that remembers their last choice and may offer the initial price.
+struct TPriceOwner : QWidget, IvkcPriceKindProvider, IvkcPriceKindMemory, IvkcBasePriceCalcSupport {
+  int32_t Kind = 0;
+  bool BasePrice = false, Has = false;
+  int32_t Last = 0;
+  Variant LastValue;
+  int32_t GetPriceKind(QWidget*) override { return Kind; }
+  Variant GetDefaultCurrency(QWidget*) override { return Variant(1); }
+  bool HasLastKind(QWidget*) override { return Has; }
+  int32_t GetLastKind(QWidget*) override { return Last; }
+  Variant GetLastValue(QWidget*) override { return LastValue; }
+  void SetLastKind(QWidget* Control, int32_t K) override {
+    Has = true;
+    Last = K;
+    LastValue = static_cast<TvkcPriceEdit*>(Control)->EditValue();
+  }
+  bool CanCalcByBasePrice() override { return BasePrice; }
+};
+
+}  // namespace
+
+// The owner's kind, else the one it remembers, decides the choice a new value opens with; a choice
+// taken with OK is remembered; "Расчет по исходной цене" is offered only where the owner allows it.
+TEST_F(TPriceForm, TheOwnerRemembersTheChoiceAndMayOfferTheInitialPrice) {
+  auto* Owner = new TPriceOwner;
+  Owner->setParent(Form.get());
+  new QVBoxLayout(Owner);
+  auto* E = new TvkcPriceEdit(Owner);
+  Owner->layout()->addWidget(E);
+  Form->resize(380, 320);
+  Owner->resize(380, 320);
+  Form->show();
+  QApplication::processEvents();
+  const struct {
+    int32_t Kind;  // the owner's
+    bool Has;
+    int32_t Last;
+    const char* Checked;
+  } Cases[] = {{2, false, 0, "rbAddValue"}, {0, true, 3, "rbPercentValue"}, {0, false, 0, "rbAbsoluteValue"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Checked);
+    Owner->Kind = C.Kind;
+    Owner->Has = C.Has;
+    Owner->Last = C.Last;
+    E->SetEditValue(Variant());
+    E->DropDown();
+    TvkcPriceExPopupBox* B = E->Box();
+    EXPECT_FALSE(B->rbCalcBasePrice->isVisibleTo(B));
+    EXPECT_TRUE(B->findChild<QRadioButton*>(C.Checked)->isChecked());
+    EXPECT_EQ(VarToIntDef(B->cbCurrency->EditValue(), 0), 1) << "the owner's currency";
+    E->CloseUp(false);
+  }
+  // OK remembers the choice with the value it gave.
+  Owner->Kind = 0;
+  Owner->Has = false;
+  E->DropDown();
+  TvkcPriceExPopupBox* B = E->Box();
+  B->rbAddValue->click();
+  B->eAddValue->setText("150");
+  B->eAddValue->textEdited(B->eAddValue->text());
+  B->bOK->click();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_TRUE(Owner->Has);
+  EXPECT_EQ(Owner->Last, 2);
+  EXPECT_DOUBLE_EQ(Parts(Owner->LastValue).Add.AsDouble(), 150);
+  // Where the initial price may be taken and the owner gives no kind, a new value opens with it.
+  Owner->BasePrice = true;
+  E->SetEditValue(Variant());
+  E->DropDown();
+  EXPECT_TRUE(B->rbCalcBasePrice->isVisibleTo(B));
+  EXPECT_TRUE(B->rbAddValue->isChecked()) << "the owner gives a kind (the one remembered): no initial price";
+  EXPECT_FALSE(RenderWidgetToPng(B, "TourismPricePopupOfOwner").empty());
+  E->CloseUp(false);
 }

@@ -71,7 +71,7 @@ TEST(TourismTripTimePopup, ThePanelWritesOnlyWithOK) {
   // An empty value opens at midnight of the same day; OK stores those zeros.
   F.Edit->DropDown();
   ASSERT_TRUE(F.Edit->DroppedDown());
-  TvkcTripTimeBox* B = F.Edit->Box();
+  TvkcTripTimePopupBox* B = F.Edit->Box();
   EXPECT_EQ(B->eTime->time(), QTime(0, 0));
   B->bOK->click();
   EXPECT_FALSE(F.Edit->DroppedDown());
@@ -98,7 +98,7 @@ TEST(TourismMinutePopup, DaysHoursAndMinutesOrAny) {
     bool Any;
     int Days, Hours, Minutes;
   } Opens[] = {{Variant(1505), false, 1, 1, 5}, {Variant(-1), true, 0, 0, 0}, {Variant::Null(), true, 0, 0, 0}, {Variant(59), false, 0, 0, 59}};
-  TvkcMinuteBox* B = F.Edit->Box();
+  TvkcMinutePopupBox* B = F.Edit->Box();
   for (const auto& C : Opens) {
     SCOPED_TRACE(VarToStr(C.Value));
     F.Edit->SetEditValue(C.Value);
@@ -159,7 +159,7 @@ TEST(TourismVisitPopup, ThePanelChecksTheStayBeforeOK) {
   F.Form->resize(620, 300);
   F.Edit->DropDown();
   ASSERT_TRUE(F.Edit->DroppedDown());
-  TvkcVisitBox* B = F.Edit->Box();
+  TvkcVisitPopupBox* B = F.Edit->Box();
   EXPECT_TRUE(B->rbAnyVisit->isChecked());
   EXPECT_FALSE(B->seVisitDuration->isEnabled());
   B->rbVisitParams->click();
