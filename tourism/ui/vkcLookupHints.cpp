@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcLookupHints.h"
+#include "tourism/ui/vkcValueItems.h"
 
 #include <map>
 
@@ -116,6 +117,11 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
     // A hotel list: its groups and hotels by name.
     Add({"erHotelAvailLookupEdit"}, [](const Variant& Value, const std::string& Language) {
       return FormatHotelListLanguageText(Value, Language.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Language));
+    });
+    // A moment stamped in UTC names its zone; the document numbers and the GUID say how to type them.
+    Add({"erShowUTCDateTime"}, [](const Variant& Value, const std::string&) { return UTCDateTimeHint(Value); });
+    Add({"erParamsDocNumbers"}, [](const Variant& Value, const std::string&) {
+      return VarIsEmptyValue(Value) ? std::string() : VarToStr(Value);
     });
     Add({"erTimeTablePopupEdit"}, [](const Variant& Value, const std::string& Language) {
       std::string Text;

@@ -3,12 +3,18 @@
 
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garMLCtrls.h"
+#include "clientdata/pulDBUtils.h"
+#include "runtime/pulFormat.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcLookupItems.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcValueTexts.h"
 
 GAR_EDITOR_OF(TvkcSpinTextEditProperties, TgarSpinEdit)
 GAR_EDITOR_OF(TvkcCalcTextEditProperties, TgarCalcEdit)
+GAR_EDITOR_OF(TvkcDateTextEditProperties, TgarDateEdit)
 
 void TvkcSpinTextEditProperties::Assign(const TgarEditProperties& Source) {
   if (auto* S = dynamic_cast<const TvkcSpinTextEditProperties*>(&Source)) OnGetDisplayValue = S->OnGetDisplayValue;
@@ -26,6 +32,41 @@ void TvkcCalcTextEditProperties::Assign(const TgarEditProperties& Source) {
 
 std::string TvkcCalcTextEditProperties::GetDisplayText(const Variant& Value, bool Focused) const {
   return OnGetDisplayValue ? OnGetDisplayValue(Value, Focused) : TgarCalcEditProperties::GetDisplayText(Value, Focused);
+}
+
+void TvkcDateTextEditProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TvkcDateTextEditProperties*>(&Source)) OnGetDisplayValue = S->OnGetDisplayValue;
+  TgarDateEditProperties::Assign(Source);
+}
+
+std::string TvkcDateTextEditProperties::GetDisplayText(const Variant& Value, bool Focused) const {
+  return OnGetDisplayValue ? OnGetDisplayValue(Value, Focused) : TgarDateEditProperties::GetDisplayText(Value, Focused);
+}
+
+namespace {
+
+// A text that reads as no moment (an explanation the server put in place of one).
+bool IsTextNotMoment(const Variant& Value) {
+  if (!VarIsStr(Value)) return false;
+  TDateTime Moment;
+  return !TryStrToDateTime(VarToStr(Value), Moment);
+}
+
+}  // namespace
+
+std::string UTCDateTimeText(const Variant& Value) {
+  if (VarIsEmptyValue(Value)) return {};
+  if (IsTextNotMoment(Value)) return VarToStr(Value);
+  return FormatVariantDateTimeText(Value, false);
+}
+
+std::string UTCDateTimeHint(const Variant& Value) {
+  if (VarIsEmptyValue(Value) || IsTextNotMoment(Value)) return {};
+  return "Время UTC/GMT (по Гринвичу): " + FormatDateTimeZoneText(Value, false);
+}
+
+std::string IntegerListText(const Variant& Value) {
+  return VarIsEmptyValue(Value) ? std::string() : VarIntegerArrayToText(Value, ",");
 }
 
 std::string NoValueText(const Variant& Value) { return VarIsEmptyValue(Value) ? "(Нет)" : VarToStr(Value); }
@@ -94,4 +135,23 @@ void CreateVkcValueItems(QObject* Owner, std::map<std::string, TgarEditRepositor
     P->SetButtons({});
     SetDocumentNumbersProperties(P);
   }
+  // A moment stamped in UTC, shown in full; a text in its place stays as it is.
+  auto* UTC = Add<TvkcEditRepositoryDateTextItem>(Owner, Items, "erShowUTCDateTime")->GetProperties();
+  UTC->SetShowTime(true);
+  UTC->SetButtons({});
+  UTC->OnGetDisplayValue = [](const Variant& Value, bool) { return UTCDateTimeText(Value); };
+  Add<TgarEditRepositoryTimeItem>(Owner, Items, "erTime");
+  for (const char* Name : {"erString", "erDocNumber", "erLikeParam", "erParamsDocNumbers"})
+    Add<TgarEditRepositoryTextItem>(Owner, Items, Name)->GetProperties()->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  for (const auto& [Name, Length] : {std::pair{"erJuridicalTIN", 20}, std::pair{"erPersonTIN", 12}, std::pair{"erPromoCode", 24}})
+    Add<TgarEditRepositoryTextItem>(Owner, Items, Name)->GetProperties()->SetMaxLength(Length);
+  // Values shown, not typed: an id list and a sales sum.
+  auto* Numbers = Add<TgarEditRepositoryButtonItem>(Owner, Items, "erIntegerNumberList")->GetProperties();
+  Numbers->SetButtons({});
+  Numbers->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = IntegerListText(Value); };
+  auto* Sum = Add<TgarEditRepositoryButtonItem>(Owner, Items, "erBonusSchemeLevelSalesSumDisplayText")->GetProperties();
+  Sum->SetButtons({});
+  Sum->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Sum->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = MoneyKeyText(Value); };
+  Add<TgarEditRepositoryMultiLanguageMemoItem>(Owner, Items, "erText");
 }

@@ -1,7 +1,8 @@
 // The plain value items of the tourism edit repository: ages ("5 лет", "до года"), percentages
 // ("+5 %"), calculator values of at most 15 characters, dates in the allowed range, dates of birth
-// not in the future, GUIDs typed with or without braces, comma-separated document numbers and
-// "(Нет)" for a missing seat age. Grid columns show their values through these items' properties;
+// not in the future, moments stamped in UTC, times, GUIDs typed with or without braces, comma-
+// separated document numbers, id lists, sales sums, taxpayer numbers and promo codes of their
+// lengths, texts, multi-language texts, links and "(Нет)" for a missing seat age. Grid columns show their values through these items' properties;
 // the editors made from them check what is typed with the items' messages.
 #pragma once
 
@@ -36,6 +37,24 @@ public:
   TvkcDisplayValueEvent OnGetDisplayValue;
 };
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryCalcTextItem, TvkcCalcTextEditProperties)
+
+class TvkcDateTextEditProperties : public TgarDateEditProperties {
+  Q_OBJECT
+  GAR_EDIT_PROPERTIES(TvkcDateTextEditProperties, TgarDateEdit, "TourismDateEdit|Represents a tourism date editor")
+public:
+  using TgarDateEditProperties::TgarDateEditProperties;
+  void Assign(const TgarEditProperties& Source) override;
+  std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
+  TvkcDisplayValueEvent OnGetDisplayValue;
+};
+GAR_REPOSITORY_ITEM(TvkcEditRepositoryDateTextItem, TvkcDateTextEditProperties)
+
+// A moment kept in UTC as the server stamps it: a text that is no moment as it is, else the moment
+// with its short time; its hint names the moment with its zone ("" for a text that is no moment).
+std::string UTCDateTimeText(const Variant& Value);
+std::string UTCDateTimeHint(const Variant& Value);
+// The integers of an id list kept as a byte array, joined with "," ("" for none).
+std::string IntegerListText(const Variant& Value);
 
 // "(Нет)" for no value, other values as they are (a seat age, whether an order is necessary).
 std::string NoValueText(const Variant& Value);

@@ -15,7 +15,11 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/pulGridTyping.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "runtime/pulSysUtils.h"
 #include "tourism/ui/vkcValueItems.h"
 
 namespace {
@@ -134,4 +138,50 @@ TEST_F(TValueItems, AGridShowsAgesPercentagesAndMissingSeatAgesInWords) {
   ASSERT_TRUE(TypeIntoGridCell<TgarSpinEdit>(*View, GridCell(*View, 0, Cols[0]), "7"));
   EXPECT_EQ(Ctl->GetDisplayText(0, Cols[0]), "7 лет");
   Form.reset();  // the grid goes before the data it shows
+}
+
+// The items that show stored values: a moment stamped in UTC (a text in its place as it is, with
+// no hint), an id list, a sales sum kept as a money key; the taxpayer numbers and the promo code
+// take no more characters than they may hold.
+TEST_F(TValueItems, StoredValuesAreShownAndTypedTextsKeepTheirLengths) {
+  TpulClientDataSet Currencies;
+  Currencies.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Currencies.FieldDefs().Add("ShortName", ftString, 10);
+  Currencies.FieldDefs().Add("ISOCode", ftString, 3);
+  Currencies.FieldDefs().Add("DigitsAfterDecimal", ftInteger);
+  Currencies.FieldDefs().Add("DisplayDigitsAfterDecimal", ftInteger);
+  Currencies.CreateDataSet();
+  Currencies.Append();
+  Currencies.FieldByName("Id")->SetAsInteger(1);
+  Currencies.FieldByName("ShortName")->SetAsString("руб.");
+  Currencies.FieldByName("ISOCode")->SetAsString("RUB");
+  Currencies.FieldByName("DigitsAfterDecimal")->SetAsInteger(2);
+  Currencies.FieldByName("DisplayDigitsAfterDecimal")->SetAsInteger(2);
+  Currencies.Post();
+  RegisterVkcLookup("cdsCurrencyLookup", &Currencies);
+  const Variant Moment(TDateTime(EncodeDate(2027, 7, 1).Value + EncodeTime(10, 30, 0, 0).Value));
+  const struct {
+    const char* Item;
+    Variant Value;
+    std::string Text;
+  } Cases[] = {
+      {"ershowutcdatetime", Moment, FormatVariantDateTimeText(Moment, false)},
+      {"ershowutcdatetime", Variant("нет данных"), "нет данных"},
+      {"ershowutcdatetime", Variant(), ""},
+      {"erintegernumberlist", IntegerArrayToBlobVariant({3, 5, 8}), "3,5,8"},
+      {"erintegernumberlist", Variant(), ""},
+      {"erbonusschemelevelsalessumdisplaytext", Variant(EncodeMoneyKey(1, Currency::FromDouble(150000))),
+       FormatMoneyText(Variant(Currency::FromDouble(150000)), Variant(1), true, false)},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Props(C.Item)->GetDisplayText(C.Value), C.Text) << C.Item << " " << C.Text;
+  EXPECT_NE(FormatVariantDateTimeText(Moment, false).find("01.07.2027"), std::string::npos);
+  EXPECT_NE(Props("erbonusschemelevelsalessumdisplaytext")->GetDisplayText(Cases[5].Value).find("руб."), std::string::npos);
+  EXPECT_EQ(UTCDateTimeHint(Moment).rfind("Время UTC/GMT (по Гринвичу): ", 0), 0u);
+  EXPECT_EQ(UTCDateTimeHint(Variant("нет данных")), "");
+  for (const auto& [Item, Length] : {std::pair{"erjuridicaltin", 20}, std::pair{"erpersontin", 12}, std::pair{"erpromocode", 24}}) {
+    TgarCustomTextEdit* E = Editor(Item);
+    E->InnerEdit()->setText(QString(Length + 5, QChar('7')));
+    EXPECT_EQ(E->InnerEdit()->text().size(), Length) << Item;
+  }
+  UnregisterVkcLookup("cdsCurrencyLookup");
 }
