@@ -447,6 +447,18 @@ TAppServerDomain HotelContractDomain() {
       Contracts,
       HotelSets,
       ContractEdit,
+      DeclaredProvider(protHotelContract::vkc_HotelContractChange_Load,
+                       "SELECT c.Id, c.HotelContractId, c.HotelQuotaId, c.ChangeKind, c.CreationTime, c.CreatorGuid, "
+                       "c.Comment_multilanguage, c.AvoidanceDateTime, c.AvoiderGuid, s.ShortName AS SourceVisitTimetableShortName, "
+                       "s.Name_multilanguage AS SourceVTTName_multilanguage, d.ShortName AS DestVisitTimetableShortName, "
+                       "d.Name_multilanguage AS DestVTTName_multilanguage, c.BeginDate, c.EndDate, c.RoomQuantity, c.ByRequest, "
+                       "c.RoomCategoryId, r.RoomTypeId, cu.name AS CreatorName, au.name AS AvoiderName FROM vkc_hotelcontractchange c "
+                       "LEFT JOIN as_user cu ON upper(cu.guid) = upper(c.CreatorGuid) "
+                       "LEFT JOIN as_user au ON upper(au.guid) = upper(c.AvoiderGuid) "
+                       "LEFT JOIN vkc_hotelvisittimetable s ON s.Id = c.SourceVisitTimetableId "
+                       "LEFT JOIN vkc_hotelvisittimetable d ON d.Id = c.DestVisitTimetableId "
+                       "LEFT JOIN vkc_hotelroomcategory r ON r.Id = c.RoomCategoryId "
+                       "WHERE c.HotelQuotaId = :HotelQuotaId ORDER BY c.CreationTime DESC, c.Id DESC"),
       {"vko_HotelContract_GetByHotelQuota", "vkc_hotelcontract",
        "SELECT c.Id AS HotelContractId, c.DocNumber, c.DocDate, c.SupplierId, q.Id AS HotelQuotaId FROM vkc_hotelquota q "
        "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId WHERE q.Id = :HotelQuotaId",

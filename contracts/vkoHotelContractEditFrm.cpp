@@ -19,6 +19,7 @@
 #include "framework/garAppFramework.h"
 #include "framework/garAutoRefresh.h"
 #include "framework/garDBClient.h"
+#include "framework/desktop/garDBExctvFrame.h"
 #include "connection/rotProtocolCall.h"
 #include "protocol/protCheck.h"
 #include "runtime/pulCodePage.h"
@@ -41,6 +42,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcAuthorBx.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/ui/vkcContractChangeView.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcEditorOperations.h"
 
@@ -256,6 +258,26 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
                                                                       vkcDateFromTillBoxQuota->deDateTill, eQuotaHotelSetId,
                                                                       eQuotaStopSale, eQuotaByRequestAfterStopSale})
     SetEditorReadOnly(Quota, true);
+  // The quota's stored changes under its editors.
+  auto* Changes = new QGroupBox(QString::fromUtf8("Изменения договора"), pQuota);
+  Changes->setObjectName("gbContractChanges");
+  auto* CL = new QVBoxLayout(Changes);
+  dgContractChanges = new TgarDataGrid(Changes);
+  dgContractChanges->setObjectName("dgContractChanges");
+  CL->addWidget(dgContractChanges);
+  gvVkc_hotelcontractchanges = new TgarGridDBTableView;
+  gvVkc_hotelcontractchanges->setObjectName("gvVkc_hotelcontractchanges");
+  dgContractChanges->AddLevel()->SetView(gvVkc_hotelcontractchanges);
+  FChanges = std::make_unique<TgarClientDataSet>();
+  FChanges->SetName("cdsContractChangeLoad");
+  FChanges->SetProviderName(protHotelContract::vkc_HotelContractChange_Load.Name);
+  FChanges->Params().CreateParam(ftInteger, Field::HotelQuotaId, ptInput);
+  if (DesktopConnectionBrokerHook()) FChanges->SetConnectionBroker(DesktopConnectionBrokerHook()());
+  FChangeSource = std::make_unique<TDataSource>();
+  FChangeSource->SetDataSet(FChanges.get());
+  SetupHotelContractChangeView(gvVkc_hotelcontractchanges, *FChanges, VkcCurrentLanguage());
+  gvVkc_hotelcontractchanges->DataController()->SetDataSource(FChangeSource.get());
+  QuotaGrid->addWidget(Changes, QE.Row(), 0, 1, QuotaGrid->columnCount());
   QuotaGrid->setRowStretch(QE.Row(), 1);
   Right->addWidget(pQuota, 1);
   connect(tcQuots, &QTabBar::currentChanged, this, [this](int Index) { QuotaTabChanged(Index); });
@@ -274,6 +296,8 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
 TvkoHotelContractEditFrame::~TvkoHotelContractEditFrame() {
   UnregisterAutoRefreshHandler(this);
   ReleaseCardControls(this);
+  gvVkc_hotelcontractchanges->DataController()->SetDataSource(nullptr);
+  FChangeSource->SetDataSet(nullptr);
   FQuotaSource->SetDataSet(nullptr);
   FContactSource->SetDataSet(nullptr);
 }
@@ -306,6 +330,19 @@ void TvkoHotelContractEditFrame::Opened() {
 void TvkoHotelContractEditFrame::QuotaTabChanged(int Index) {
   if (Index < 0 || !FQuotas->Active()) return;
   FQuotas->Locate(Field::Id, Variant(tcQuots->tabData(Index).toInt()), 0);
+  LoadQuotaChanges();
+}
+
+void TvkoHotelContractEditFrame::LoadQuotaChanges() {
+  FChanges->Close();
+  const Variant Quota = FQuotas->Active() && !FQuotas->IsEmpty() ? FQuotas->FieldByName(Field::Id)->Value() : Variant::Null();
+  if (VarIsEmptyValue(Quota)) return;
+  FChanges->Params().ParamByName(Field::HotelQuotaId).SetValue(Quota);
+  FChanges->Open();
+  gvVkc_hotelcontractchanges->FitColumnsToTexts(200, 560);
+  // The change's icon keeps its narrow column.
+  if (TgarGridColumn* Icon = gvVkc_hotelcontractchanges->DataController()->ColumnByFieldName("ChangeKind")) Icon->Width = 32;
+  gvVkc_hotelcontractchanges->SyncHeader();
 }
 
 bool TvkoHotelContractEditFrame::ShowQuota(int QuotaId) {

@@ -98,6 +98,12 @@ public:
   // How the contact button edits a supplier's contact (tests replace it).
   std::function<bool(Variant& ContactId, const Variant& Supplier)> EditPartnerContact;
 
+  // "Изменения договора": the stored changes of the quota shown (vkc_HotelContractChange_Load),
+  // newest first, in the common change history view.
+  TgarDataGrid* dgContractChanges = nullptr;
+  TgarGridDBTableView* gvVkc_hotelcontractchanges = nullptr;
+  TgarClientDataSet* cdsContractChangeLoad() const { return FChanges.get(); }
+
 public slots:
   // The page "Квоты" with the quota's tab; False when the contract has no such quota.
   bool ShowQuota(int QuotaId);
@@ -113,4 +119,7 @@ private:
   std::unique_ptr<TgarClientDataSet> FPartnerContact;
   std::unique_ptr<TpulClientDataSet> FQuotas;
   std::unique_ptr<TDataSource> FQuotaSource;
+  std::unique_ptr<TgarClientDataSet> FChanges;
+  std::unique_ptr<TDataSource> FChangeSource;
+  void LoadQuotaChanges();
 };

@@ -78,7 +78,8 @@ constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::v
                                                            &protHotelContract::vkc_HotelSet_LoadView,
                                                            &protHotelContract::vko_HotelContract_GetByHotelQuota,
                                                            &protHotelContract::vkc_HotelContractResourceDataLoad,
-                                                           &protHotelContract::vkc_HotelContract_Edit};
+                                                           &protHotelContract::vkc_HotelContract_Edit,
+                                                           &protHotelContract::vkc_HotelContractChange_Load};
 constexpr const TprotProvider* HotelSetProviders[] = {&protHotelSet::vkc_HotelSet_LoadEx,
                                                       &protHotelSet::vkc_HotelSet_LoadAll};
 

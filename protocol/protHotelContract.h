@@ -136,6 +136,27 @@ inline constexpr TprotArg UserContactArgs[] = {protLinkArg, {"UserGuid", TprotAr
 inline constexpr TprotCall UserContact{"vkcCommonRemoteData", 318, "UserContact", TprotSession::Link, UserContactArgs,
                                        TprotArgType::Any, protAnySession};
 
+// The stored changes of a quota (HotelQuotaId), newest first, as the contract's change list shows
+// them: the kind (1 rooms added, 2 removed, 3 moved between visit timetables, 4 a timetable split,
+// 5 a new one, 6 to 8 synchronisations, 9 a timetable prolonged, 10 the translation table), who
+// made and annulled it when (UTC), the visit timetables' codes and names, the period, the rooms
+// and their category with its room type, the names of the two users.
+inline constexpr TprotParam ContractChangeParams[] = {{Field::HotelQuotaId, F::Integer}};
+inline constexpr TprotField ContractChangeFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},           {Field::HotelContractId, F::Integer},
+    {Field::HotelQuotaId, F::Integer},            {"ChangeKind", F::Integer},
+    {Field::CreationTime, F::DateTime},           {"CreatorGuid", F::String, 38},
+    {"Comment_multilanguage", F::MLText, 255},    {"AvoidanceDateTime", F::DateTime},
+    {"AvoiderGuid", F::String, 38},               {"SourceVisitTimetableShortName", F::String, 40},
+    {"SourceVTTName_multilanguage", F::MLText, 100}, {"DestVisitTimetableShortName", F::String, 40},
+    {"DestVTTName_multilanguage", F::MLText, 100}, {Field::BeginDate, F::DateTime},
+    {Field::EndDate, F::DateTime},                {Field::RoomQuantity, F::Integer},
+    {"ByRequest", F::Boolean},                    {Field::RoomCategoryId, F::Integer},
+    {"RoomTypeId", F::Integer},                   {"CreatorName", F::String, 255},
+    {"AvoiderName", F::String, 255}};
+inline constexpr TprotProvider vkc_HotelContractChange_Load{"vkc_HotelContractChange_Load", Module, "vkc_hotelcontractchange",
+                                                           ContractChangeParams, {ContractChangeFields}, pfReadOnly};
+
 // The hotel sets of one hotel (HotelId) or of all, with the check-in and check-out times of their
 // option without a date grid; IsDefault marks the hotel's default set; the set's name in the
 // languages, and whether it came from another system (ExternalOwned), name it to the user.

@@ -55,3 +55,11 @@ CREATE TABLE IF NOT EXISTS vkc_hoteluser (HotelId INTEGER NOT NULL, UserGuid TEX
 CREATE TABLE IF NOT EXISTS vkc_hotelcontact (
   Id INTEGER PRIMARY KEY, HotelId INTEGER NOT NULL, Name_multilanguage MLTEXT, PositionId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_usercontact (UserGuid TEXT PRIMARY KEY, ContactId INTEGER NOT NULL);
+-- The stored changes of a contract's quotas (rooms added to or removed from visits, moved between
+-- visit timetables, a timetable split, created or prolonged, synchronisations): who made each and
+-- when (UTC), and who annulled it when (empty while in force).
+CREATE TABLE IF NOT EXISTS vkc_hotelcontractchange (
+  Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, HotelQuotaId INTEGER NOT NULL, ChangeKind INTEGER NOT NULL,
+  CreationTime DATETIME, CreatorGuid VARCHAR(38), Comment_multilanguage VARCHAR(255), AvoidanceDateTime DATETIME,
+  AvoiderGuid VARCHAR(38), SourceVisitTimetableId INTEGER, DestVisitTimetableId INTEGER, BeginDate DATETIME, EndDate DATETIME,
+  RoomQuantity INTEGER, ByRequest BOOLEAN NOT NULL DEFAULT 0, RoomCategoryId INTEGER);

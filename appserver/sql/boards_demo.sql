@@ -111,3 +111,17 @@ INSERT OR IGNORE INTO vkc_usercontact (UserGuid, ContactId) VALUES
   ('{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}', 6011);
 UPDATE vkc_hotelcontractuser SET ContactId = 6001
   WHERE HotelContractId = 1 AND UserGuid = '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}' AND ContactId IS NULL;
+-- The season quota of «Морская звезда» (quota 7) was changed four times: two sea-view rooms added
+-- to the free arrivals for July by request, one standard room removed in August (annulled the
+-- next day), rooms moved from the free arrivals to the seven-night schedule, and a tariff
+-- synchronisation, all made in the last days of June 2027 (UTC).
+INSERT OR IGNORE INTO vkc_hotelcontractchange (Id, HotelContractId, HotelQuotaId, ChangeKind, CreationTime, CreatorGuid,
+  Comment_multilanguage, AvoidanceDateTime, AvoiderGuid, SourceVisitTimetableId, DestVisitTimetableId, BeginDate, EndDate,
+  RoomQuantity, ByRequest, RoomCategoryId) VALUES
+  (1, 1, 7, 1, 46560.4375, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', 'RUS=Доп. номера на июль', NULL, NULL, 1, NULL,
+   46569, 46599, 2, 1, 13),
+  (2, 1, 7, 2, 46561.5, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', NULL, 46562.375, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', 1,
+   NULL, 46600, 46630, 1, 0, 11),
+  (3, 1, 7, 3, 46563.625, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}', 'RUS=По просьбе отеля', NULL, NULL, 1, 2, 46600, 46630, 3, 0,
+   11),
+  (4, 1, 7, 7, 46564.25, '{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);

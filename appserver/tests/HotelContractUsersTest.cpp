@@ -137,3 +137,29 @@ TEST(HotelContractUsers, TheContractsUsersAreSavedAndWhatElseIsRefused) {
   EXPECT_EQ(ServerErrorOf([&] { Contract->ApplyUpdates(0); }), "");
   EXPECT_EQ(Rows(S), "460:6001:0 461:6002:1 462:0:0 ");
 }
+
+// A quota's stored changes, newest first, with the visit timetables' codes and names, the room
+// category's room type and the names of who made and annulled them.
+TEST(HotelContractUsers, AQuotasChangesAreListedNewestFirst) {
+  TFrontServer S("contract_changes");
+  TUser Manager(S, "manager");
+  TLinkedClientDataSet D;
+  D.Link = Manager.Link;
+  D.SetAppServer(Manager.Client.Broker.GetServer());
+  D.SetProviderName(protHotelContract::vkc_HotelContractChange_Load.Name);
+  D.Params().CreateParam(ftInteger, "HotelQuotaId", ptInput).SetValue(Variant(7));
+  D.Open();
+  std::vector<std::string> Rows;
+  for (D.First(); !D.Eof(); D.Next())
+    Rows.push_back(D.FieldByName("Id")->AsString() + ":" + D.FieldByName("ChangeKind")->AsString() + ":" +
+                   D.FieldByName("SourceVisitTimetableShortName")->AsString() + ">" +
+                   D.FieldByName("DestVisitTimetableShortName")->AsString() + ":" + D.FieldByName("RoomTypeId")->AsString() + ":" +
+                   D.FieldByName("CreatorName")->AsString() + ":" + D.FieldByName("AvoiderName")->AsString());
+  EXPECT_EQ(Rows, (std::vector<std::string>{"4:7:>::Орлова Марина:", "3:3:Свободный>Неделя:1:Лебедев Игорь:",
+                                            "2:2:Свободный>:1:Орлова Марина:Орлова Марина",
+                                            "1:1:Свободный>:2:Орлова Марина:"}));
+  D.Params().ParamByName("HotelQuotaId").SetValue(Variant(8));
+  D.Close();
+  D.Open();
+  EXPECT_EQ(D.RecordCount(), 0) << "another quota's changes are its own";
+}

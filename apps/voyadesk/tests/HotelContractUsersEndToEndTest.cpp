@@ -248,3 +248,55 @@ TEST(HotelContractUsersEndToEnd, AReaderSeesTheUsersWithoutChangingThem) {
   Contract->window()->close();
   QApplication::processEvents();
 }
+
+// The season quota's stored changes under its editors, newest first: each with its icon (its kind
+// as the hint), when and by whom it was made, its description in words and its note; the change
+// annulled the next day is greyed and names who annulled it. The summer block has none.
+TEST(HotelContractUsersEndToEnd, AQuotaListsItsContractChangesInWords) {
+  TClientOnStandIn Client(u"reader");
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelContractEditFrame* Contract = OpenContract(false);
+  ASSERT_NE(Contract, nullptr);
+  QWidget* Form = Contract->window();
+  Form->resize(1180, 640);
+  ASSERT_TRUE(Contract->ShowQuota(7));
+  TgarGridDBTableView* View = Contract->gvVkc_hotelcontractchanges;
+  TgarGridDBDataController* C = View->DataController();
+  ASSERT_TRUE(Contract->cdsContractChangeLoad()->Active());
+  ASSERT_EQ(C->RecordCount(), 4);
+  auto Column = [&](const char* Field) { return C->ColumnByFieldName(Field); };
+  auto Record = [&](int Id) {
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (VarToIntDef(C->GetValue(R, Column("Id")), 0) == Id) return R;
+    return -1;
+  };
+  const struct {
+    int Id;
+    const char *Kind, *Description, *Creator;
+    bool Annulled;
+  } Rows[] = {
+      {4, "Синхронизация тарифов", "Синхронизация тарифов", "Орлова Марина", false},
+      {3, "Перенос номеров графика заездов", "Свободный заезд->Заезды по 7 ночей, 01.08.2027 - 31.08.2027, 3", "Лебедев Игорь",
+       false},
+      {2, "Удаление номеров", "Свободный заезд, 01.08.2027 - 31.08.2027, -1", "Орлова Марина", true},
+      {1, "Добавление номеров", "Свободный заезд, 01.07.2027 - 31.07.2027, +2(/?)", "Орлова Марина", false},
+  };
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R.Id);
+    const int Rec = Record(R.Id);
+    ASSERT_GE(Rec, 0);
+    EXPECT_EQ(Column("ChangeKind")->OnGetHint(C, Rec), R.Kind);
+    EXPECT_EQ(C->GetDisplayText(Rec, Column("Description")).rfind(R.Description, 0), 0u) << C->GetDisplayText(Rec, Column("Description"));
+    EXPECT_EQ(C->GetDisplayText(Rec, Column("CreatorGuid")), R.Creator);
+    EXPECT_EQ(Column("Id")->OnGetContentStyle(C, Rec, Column("Id")) != nullptr, R.Annulled);
+    EXPECT_EQ(C->GetDisplayText(Rec, Column("AvoiderGuid")).empty(), !R.Annulled);
+  }
+  EXPECT_EQ(Column("CreationTime")->OnGetHint(C, Record(1)).rfind("Время UTC/GMT (по Гринвичу): ", 0), 0u);
+  View->SyncHeader();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Form, "HotelContractQuotaChanges").empty());
+  ASSERT_TRUE(Contract->ShowQuota(10));
+  EXPECT_EQ(C->RecordCount(), 0);
+  Form->close();
+  QApplication::processEvents();
+}
