@@ -9,10 +9,12 @@
 #include "controls/grid/garLookupComboBox.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcPeriodValidation.h"
 #include "tourism/common/vkcValuePackets.h"
 #include "tourism/ui/vkcLookupHints.h"
 
@@ -122,7 +124,7 @@ bool TvkcTimetablePopupBox::Accept(TvkcBoxEdit* E) {
 
 TvkcTimetableEditProperties::TvkcTimetableEditProperties(QObject* Owner) : TgarCustomDropDownEditProperties(Owner) {
   SetImmediateDropDown(false);
-  SetEditingStyle(esNoEdit);
+  SetEditingStyle(esEdit);
   TgarEditButton B;
   B.Kind = bkDown;
   AddButton(B);
@@ -148,6 +150,24 @@ TvkcTimetableEdit::TvkcTimetableEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTime
     }
     setToolTip(QString::fromStdString(Text));
   });
+}
+
+Variant TvkcTimetableEdit::ValueOfText(const std::string& Text) const {
+  const Variant Current = EditValue();
+  if (Text == Properties()->GetDisplayText(Current, false)) return Current;
+  std::string Error;
+  Variant Values[6];  // BeginDate, EndDate, Type, Mask, SeasonId, EventId
+  if (!ParseDatePeriodText(Text, Error, Values[0], Values[1], Values[2], Values[3], Values[4], Values[5])) throw EpulError(Error);
+  bool Empty = true;
+  for (const Variant& V : Values) Empty = Empty && VarIsEmptyValue(V);
+  if (Empty) return Variant::Null();
+  TpulClientDataSet Period;
+  CreateTimeTableDataSet(Period);
+  Period.Append();
+  const char* const Names[] = {"BeginDate", "EndDate", "Type", "Mask", "SeasonId", "EventId"};
+  for (int I = 0; I < 6; ++I) Period.FieldByName(Names[I])->SetValue(Values[I]);
+  Period.Post();
+  return BuildTimeTablePacket(Period);
 }
 
 GAR_EDITOR_OF(TvkcTimetableEditProperties, TvkcTimetableEdit)

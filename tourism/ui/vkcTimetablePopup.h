@@ -60,8 +60,10 @@ public:
 
 protected:
   TvkcApplicationSizeablePopupBox* CreateBox() override { return new TvkcTimetablePopupBox(this); }
-  // Only the panel sets the value.
-  Variant ValueOfText(const std::string& Text) const override { (void)Text; return EditValue(); }
+  // A period typed as "<date> - <date>" becomes a timetable of every day of it; an empty text no
+  // timetable; the text shown for the value keeps it. A text that is no period is refused with the
+  // parser's message.
+  Variant ValueOfText(const std::string& Text) const override;
 };
 
 GAR_REPOSITORY_ITEM(TvkcEditRepositoryTimeTableItem, TvkcTimetableEditProperties)

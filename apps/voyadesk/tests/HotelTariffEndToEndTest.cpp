@@ -133,6 +133,11 @@ TEST(HotelTariffEndToEnd, RatesAreEditedInTheirPopupsAndSaved) {
   EXPECT_FALSE(Visit->DroppedDown());
   TakeCell(Visit);
 
+  // A period typed into its cell: the first half of July, every day.
+  ASSERT_TRUE(TypeIntoGridCell<TvkcTimetableEdit>(*Card->gvLineRate, GridCell(*Card->gvLineRate, RateRecord(*Card, 6),
+                                                                              Card->gvLineRateDateGridValue),
+                                                  "01.07.2027 - 15.07.2027"));
+
   // The period of the sea-view room's autumn days off becomes the weekends.
   auto* Period = DropDownCell<TvkcTimetableEdit>(*Card, 7, Card->gvLineRateDateGridValue);
   ASSERT_NE(Period, nullptr);
@@ -186,7 +191,9 @@ TEST(HotelTariffEndToEnd, RatesAreEditedInTheirPopupsAndSaved) {
     ASSERT_TRUE(Card->dfVkc_tarifflinerate->Apply());
   }
   ASSERT_TRUE(Card->DataFrame()->Apply());
-  EXPECT_EQ(Stored(Client, "SELECT VisitDuration || ' ' || DeparturePeriodBegin FROM vkc_tarifflinerate WHERE Id = 6"), "10 46576");
+  EXPECT_EQ(Stored(Client, "SELECT VisitDuration || ' ' || DeparturePeriodBegin || ' ' || BeginDate || '-' || EndDate || ' ' || Type "
+                           "FROM vkc_tarifflinerate WHERE Id = 6"),
+            "10 46576 46569-46583 3");
   EXPECT_EQ(Stored(Client, "SELECT Type || '/' || Mask || ' ' || CAST(AbsoluteValue AS INTEGER) || ' ' || CurrencyId "
                            "FROM vkc_tarifflinerate WHERE Id = 7"),
             "4/65 9100 1");

@@ -14,6 +14,8 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "testkit/pulGridTyping.h"
+#include "tourism/common/vkcPeriodValidation.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/ui/vkcTimetablePopup.h"
@@ -123,4 +125,31 @@ TEST(TourismTimetablePopup, ChoicesThatNeedTheDocumentsIdsAreRefusedWithoutThem)
   EXPECT_EQ(T->Hint(), "В головном документе не указан календарь. Выбор выходных и будних дней недопустим.");
   B->bCancel->click();
   EXPECT_FALSE(F.Edit->DroppedDown());
+}
+
+// A period typed into the editor is a timetable of every day of it; the text the editor shows keeps
+// the value, a text that is no period is refused with the parser's message (the value kept), and an
+// empty text leaves no timetable.
+TEST(TourismTimetablePopup, APeriodTypedBecomesATimetableOfEveryDay) {
+  TTimetableForm F;
+  EXPECT_EQ(TypedTextRefusal(F.Edit, "01.06.2027 - 15.06.2027"), "");
+  TpulClientDataSet Written;
+  Written.SetData(PacketTextToBytes(F.Edit->EditValue()));
+  Written.First();
+  EXPECT_TRUE(Written.FieldByName("TimeTableExists")->AsBoolean());
+  EXPECT_EQ(Written.FieldByName("Type")->AsInteger(), 3);
+  EXPECT_EQ(Written.FieldByName("Mask")->AsInteger(), 0);
+  EXPECT_EQ(Written.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2027, 6, 1).Value);
+  EXPECT_EQ(Written.FieldByName("EndDate")->AsDateTime().Value, EncodeDate(2027, 6, 15).Value);
+  const Variant Typed = F.Edit->EditValue();
+  EXPECT_EQ(TypedTextRefusal(F.Edit, F.Edit->Properties()->GetDisplayText(Typed, false).c_str()), "");
+  EXPECT_TRUE(VarSameValues(F.Edit->EditValue(), Typed));
+  std::string Error;
+  Variant B, E, T, M, S, Ev;
+  ASSERT_FALSE(ParseDatePeriodText("с понедельника", Error, B, E, T, M, S, Ev));
+  EXPECT_EQ(TypedTextRefusal(F.Edit, "с понедельника"), Error);
+  EXPECT_TRUE(VarSameValues(F.Edit->EditValue(), Typed));
+  EXPECT_EQ(TypedTextRefusal(F.Edit, ""), "");
+  EXPECT_TRUE(VarIsEmptyValue(F.Edit->EditValue()));
+  EXPECT_EQ(F.Edit->Properties()->GetDisplayText(F.Edit->EditValue(), false), "(Все)");
 }
