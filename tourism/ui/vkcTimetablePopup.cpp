@@ -130,6 +130,16 @@ TvkcTimetableEditProperties::TvkcTimetableEditProperties(QObject* Owner) : TgarC
   AddButton(B);
 }
 
+void TvkcTimetableEditProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TvkcTimetableEditProperties*>(&Source)) {
+    Seasons = S->Seasons;
+    Events = S->Events;
+    EventSetId = S->EventSetId;
+    CalendarId = S->CalendarId;
+  }
+  TgarCustomDropDownEditProperties::Assign(Source);
+}
+
 std::string TvkcTimetableEditProperties::GetDisplayText(const Variant& Value, bool) const {
   if (VarIsEmptyValue(Value)) return "(Все)";
   try {

@@ -46,6 +46,8 @@ class TvkcTimetableEditProperties : public TgarCustomDropDownEditProperties {
   GAR_EDIT_PROPERTIES(TvkcTimetableEditProperties, TvkcTimetableEdit, "TourismTimetableEdit|Represents a timetable editor")
 public:
   explicit TvkcTimetableEditProperties(QObject* Owner = nullptr);
+  // Copies the lists and the document's ids too (an editor made from the properties has them).
+  void Assign(const TgarEditProperties& Source) override;
   // "(Все)" for no value or a packet without a timetable, else the timetable's text.
   std::string GetDisplayText(const Variant& Value, bool Focused = false) const override;
   TDataSource *Seasons = nullptr, *Events = nullptr;

@@ -153,3 +153,28 @@ TEST(TourismTimetablePopup, APeriodTypedBecomesATimetableOfEveryDay) {
   EXPECT_TRUE(VarIsEmptyValue(F.Edit->EditValue()));
   EXPECT_EQ(F.Edit->Properties()->GetDisplayText(F.Edit->EditValue(), false), "(Все)");
 }
+
+// An editor made from the properties (a grid cell's) knows the document's ids and the lists: the
+// days off of the document's calendar are offered, events refused without an event set.
+TEST(TourismTimetablePopup, AnEditorMadeFromThePropertiesKnowsTheDocumentsIds) {
+  TvkcTimetableEditProperties P;
+  P.CalendarId = Variant(1);
+  P.EventSetId = Variant();
+  QWidget Form;
+  auto* L = new QVBoxLayout(&Form);
+  auto* E = dynamic_cast<TvkcTimetableEdit*>(P.CreateEditor(&Form));
+  ASSERT_NE(E, nullptr);
+  L->addWidget(E);
+  Form.resize(620, 460);
+  Form.show();
+  QApplication::processEvents();
+  auto* Own = static_cast<TvkcTimetableEditProperties*>(E->Properties());
+  EXPECT_EQ(VarToIntDef(Own->CalendarId, 0), 1);
+  E->DropDown();
+  TvkcTimetableBox* T = E->Box()->vkcTimetableLookupBox;
+  T->rbRestDay->click();
+  EXPECT_TRUE(T->rbRestDay->isChecked()) << "the calendar is known";
+  T->rbEventCh->click();
+  EXPECT_EQ(T->Hint(), "В головном документе не указан набор событий. Выбор событий недопустим.");
+  E->CloseUp(false);
+}
