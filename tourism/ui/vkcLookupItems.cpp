@@ -31,6 +31,7 @@
 #include "tourism/ui/vkcPricePopups.h"
 #include "tourism/ui/vkcTimePopups.h"
 #include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/ui/vkoTranspContractTimetablePopup.h"
 #include "tourism/ui/vkcTreeLookupItems.h"
 #include "tourism/ui/vkcValueItems.h"
 #include "runtime/pulTimezone.h"
@@ -596,13 +597,15 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     Item->setObjectName("erVisitPopupEdit");
     FItems["ervisitpopupedit"] = Item;
   }
-  {
-    auto* Item = new TvkcEditRepositoryTimeTableItem(this);
-    Item->setObjectName("erTimeTablePopupEdit");
+  // The timetables of records and of a transport contract's blocks of places.
+  for (TgarEditRepositoryItem* Item : {static_cast<TgarEditRepositoryItem*>(new TvkcEditRepositoryTimeTableItem(this)),
+                                       static_cast<TgarEditRepositoryItem*>(new TvkoEditRepositoryTranspContractTimetableItem(this))}) {
+    const bool Transport = dynamic_cast<TvkoEditRepositoryTranspContractTimetableItem*>(Item) != nullptr;
+    Item->setObjectName(Transport ? "erTranspContractTimetablePopupEdit" : "erTimeTablePopupEdit");
     auto* P = static_cast<TvkcTimetableEditProperties*>(Item->Properties());
     if (TgarClientDataSource* Seasons = Data.FindLookup("cdsSeasonLookup")) P->Seasons = Seasons->DataSource();
     if (TgarClientDataSource* Events = Data.FindLookup("cdsEventLookup")) P->Events = Events->DataSource();
-    FItems["ertimetablepopupedit"] = Item;
+    FItems[Transport ? "ertranspcontracttimetablepopupedit" : "ertimetablepopupedit"] = Item;
   }
   for (const char* Name : {"erTripTimePopupEdit", "erMinutePopupEdit"}) {
     TgarEditRepositoryItem* Item = Name[2] == 'T' ? static_cast<TgarEditRepositoryItem*>(new TvkcEditRepositoryTripTimeItem(this))

@@ -149,7 +149,9 @@ std::string TvkcTimetableEditProperties::GetDisplayText(const Variant& Value, bo
   }
 }
 
-TvkcTimetableEdit::TvkcTimetableEdit(QWidget* Parent) : TvkcBoxEdit(new TvkcTimetableEditProperties, Parent) {
+TvkcTimetableEdit::TvkcTimetableEdit(QWidget* Parent) : TvkcTimetableEdit(new TvkcTimetableEditProperties, Parent) {}
+
+TvkcTimetableEdit::TvkcTimetableEdit(TvkcTimetableEditProperties* Properties, QWidget* Parent) : TvkcBoxEdit(Properties, Parent) {
   // The editor's hint is the timetable's validity and day rule.
   connect(this, &TgarCustomEdit::EditValueChanged, this, [this] {
     const TvkcVerboseHint Hint = LookupItemVerboseHint("erTimeTablePopupEdit");

@@ -58,6 +58,8 @@ class TvkcTimetableEdit : public TvkcBoxEdit {
   Q_OBJECT
 public:
   explicit TvkcTimetableEdit(QWidget* Parent = nullptr);
+  // An editor of properties of a kind of its own (the editor takes them).
+  TvkcTimetableEdit(TvkcTimetableEditProperties* Properties, QWidget* Parent);
   TvkcTimetablePopupBox* Box() { return static_cast<TvkcTimetablePopupBox*>(PopupBox()); }
 
 protected:

@@ -9,6 +9,7 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garEditorRegistry.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcPeriodValidation.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
@@ -58,6 +59,7 @@ void TvkoTranspContractTimetablePopupBx::AdaptToBlock() {
 }
 
 void TvkoTranspContractTimetablePopupBx::InitPopup(TgarCustomDropDownEdit* Edit) {
+  if (auto* P = dynamic_cast<TvkoTranspContractTimetableEditProperties*>(Edit->Properties()); P && P->Block) FBlock = P->Block;
   TvkcTimetablePopupBox::InitPopup(Edit);
   AdaptToBlock();
 }
@@ -96,3 +98,10 @@ bool TvkoTranspContractTimetablePopupBx::Accept(TvkcBoxEdit* Edit) {
   if (!ValidateInput()) return false;
   return TvkcTimetablePopupBox::Accept(Edit);
 }
+
+void TvkoTranspContractTimetableEditProperties::Assign(const TgarEditProperties& Source) {
+  if (auto* S = dynamic_cast<const TvkoTranspContractTimetableEditProperties*>(&Source)) Block = S->Block;
+  TvkcTimetableEditProperties::Assign(Source);
+}
+
+GAR_EDITOR_OF(TvkoTranspContractTimetableEditProperties, TvkoTranspContractTimetableEdit)

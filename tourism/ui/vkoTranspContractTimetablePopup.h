@@ -1,5 +1,5 @@
 // The timetable popup of a transport contract's timetables (repository item
-// erTranspContractTimetablePopupEdit): the timetable popup whose choices follow the block of places
+// erTranspContractTimetablePopupEdit, whose owner gives the block through its properties): the timetable popup whose choices follow the block of places
 // the timetable is for (its Type and Mask: a block of given days, of even or odd days, of weekdays,
 // working days or days off, or free, every day), and whose OK also checks a given date against the
 // block: within the block's validity and on one of its days.
@@ -28,12 +28,26 @@ private:
   TDataSet* FBlock = nullptr;
 };
 
+class TvkoTranspContractTimetableEditProperties : public TvkcTimetableEditProperties {
+  Q_OBJECT
+  GAR_EDIT_PROPERTIES(TvkoTranspContractTimetableEditProperties, TvkoTranspContractTimetableEdit,
+                      "TransportTimetableEdit|Represents a transport contract timetable editor")
+public:
+  using TvkcTimetableEditProperties::TvkcTimetableEditProperties;
+  void Assign(const TgarEditProperties& Source) override;
+  // The block of places the edited timetable is for (its owner's; nullptr: none).
+  TDataSet* Block = nullptr;
+};
+
 class TvkoTranspContractTimetableEdit : public TvkcTimetableEdit {
   Q_OBJECT
 public:
-  explicit TvkoTranspContractTimetableEdit(QWidget* Parent = nullptr) : TvkcTimetableEdit(Parent) {}
+  explicit TvkoTranspContractTimetableEdit(QWidget* Parent = nullptr)
+      : TvkcTimetableEdit(new TvkoTranspContractTimetableEditProperties, Parent) {}
   TvkoTranspContractTimetablePopupBx* Box() { return static_cast<TvkoTranspContractTimetablePopupBx*>(PopupBox()); }
 
 protected:
   TvkcApplicationSizeablePopupBox* CreateBox() override { return new TvkoTranspContractTimetablePopupBx(this); }
 };
+
+GAR_REPOSITORY_ITEM(TvkoEditRepositoryTranspContractTimetableItem, TvkoTranspContractTimetableEditProperties)

@@ -61,9 +61,11 @@ TEST(TranspContractTimetablePopup, ABlockOfEvenDaysOffersItsDaysAndRefusesAnOddD
   Form.resize(620, 460);
   Form.show();
   QApplication::processEvents();
+  // The owner gives the block through the editor's properties.
+  static_cast<TvkoTranspContractTimetableEditProperties*>(Edit->Properties())->Block = &Block;
   TvkoTranspContractTimetablePopupBx* P = Edit->Box();
-  P->SetBlock(&Block);
   Edit->DropDown();
+  EXPECT_EQ(P->Block(), &Block);
   ASSERT_TRUE(Edit->DroppedDown());
   TvkcTimetableBox* T = P->vkcTimetableLookupBox;
   EXPECT_TRUE(T->rbDay->isEnabled());
