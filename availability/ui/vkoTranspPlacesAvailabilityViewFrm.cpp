@@ -951,16 +951,11 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   R.TourId = P.TourId, R.TourPointId = P.TourPointId;
   R.RoundTrip = IsRoundTrip() && Ret.IsValid();
   Dialog.LoadRegistryParams(R);
-  if ((RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) != QDialog::Accepted) {
-    if (Dialog.CloseReason != TvkoTranspCloseReason::None && IsTableView()) {
-      Cache->RepeatSearch();
-    } else if (Dialog.CloseReason != TvkoTranspCloseReason::None) {
-      // The carrier's system had no seats left (the dialog said the boards are read again): the
-      // boards show what is left, with the days picked chosen again where they still can be.
-      ShowBoard();
-      SelectTrip(false, Out);
-      if (Ret.IsValid()) SelectTrip(true, Ret);
-    }
+  const bool Booked = !Dialog.NoRemoteSeatsAtOpening() &&
+                      (RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) == QDialog::Accepted;
+  const int Answer = TranspReservationAnswer(Booked, Dialog.CloseReason);
+  if (Answer != 1) {
+    ReservationAnswered(Answer, Out, Ret);
     return false;
   }
   const Variant Book = Dialog.BookedOrderBook;
@@ -975,6 +970,36 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   }
   if (OpenBookedBook) OpenBookedBook(Book, Dialog.BookedCustomerType);
   return true;
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ReservationAnswered(int Answer, const TvkoTripRecord& Outbound,
+                                                                const TvkoTripRecord& Return) {
+  switch (Answer) {
+    case 2:
+      // The fare chosen needs a return trip: the return board (or the round-trip offers) for it.
+      if (!IsRoundTrip()) SetParamValue("IsAround", Variant(true));
+      if (IsTableView()) Search();
+      return;
+    case 3:
+      if (IsTableView()) Search();
+      else ShowBoard();
+      return;
+    case 4:
+    case 5:
+    case 6:
+      if (IsTableView()) {
+        Cache->RepeatSearch();
+        return;
+      }
+      // The carrier's system had no seats left (the dialog said the boards are read again): the
+      // boards show what is left, with the days picked chosen again where they still can be (the
+      // reading dropped both picks).
+      ShowBoard();
+      SelectTrip(false, Outbound);
+      if (Return.IsValid()) SelectTrip(true, Return);
+      return;
+    default: return;
+  }
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::SelectTrip(bool Back, const TvkoTripRecord& Trip) {

@@ -147,6 +147,11 @@ public:
   // answers the book it built, which a new order book's editor takes over (the user saves it
   // there), and the boards are read again. True when booked.
   bool Reserve();
+  // What the view does after the seat dialog answered without a booking (TranspReservationAnswer):
+  // 2 the fare chosen needs a return trip: the round trip is switched on (the offers searched
+  // again); 3 the boards or offers read again; 4 to 6 a carrier had no seats left: the offers
+  // searched again, or the boards read again with the trips picked chosen again.
+  void ReservationAnswered(int Answer, const TvkoTripRecord& Outbound, const TvkoTripRecord& Return);
   // Picks the board cell of a trip's line and day again (false when the board has none to pick).
   bool SelectTrip(bool Back, const TvkoTripRecord& Trip);
   // The dialog runs modally by default; the booked book goes to a new book's editor

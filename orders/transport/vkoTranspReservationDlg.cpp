@@ -341,13 +341,39 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   FillGrids();
 }
 
+int TranspReservationAnswer(bool Booked, TvkoTranspCloseReason Reason) {
+  if (Booked) return 1;
+  switch (Reason) {
+    case TvkoTranspCloseReason::ChooseReturnTrip: return 2;
+    case TvkoTranspCloseReason::NoRemoteSeatsOutbound: return 4;
+    case TvkoTranspCloseReason::NoRemoteSeatsReturn: return 5;
+    case TvkoTranspCloseReason::NoRemoteSeatsBoth: return 6;
+    case TvkoTranspCloseReason::None: break;
+  }
+  return 0;
+}
+
+bool TvkoTranspReservationDialog::NoRemoteSeatsAtOpening() {
+  auto Empty = [this](bool Back) {
+    return std::none_of(FRows.begin(), FRows.end(), [Back](const TvkoTranspQuotaRow& R) { return R.IsBack == Back; });
+  };
+  const bool NoOutbound = FOutbound.IsRemoting && Empty(false);
+  const bool NoReturn = HasReturnTrip() && FReturn.IsRemoting && Empty(true);
+  if (!NoOutbound && !NoReturn) return false;
+  CloseReason = NoOutbound && NoReturn ? TvkoTranspCloseReason::NoRemoteSeatsBoth
+                : NoOutbound           ? TvkoTranspCloseReason::NoRemoteSeatsOutbound
+                                       : TvkoTranspCloseReason::NoRemoteSeatsReturn;
+  ShowWarning("Нет мест в удаленной системе. Таблица мест будет обновлена.");
+  return true;
+}
+
 int TvkoTranspReservationDialog::Execute(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
                                          const TvkoTripRecord& Outbound, const TvkoTripRecord& Return,
                                          const TvkoTranspCustomer& Customer) {
   Load(TourId, DeparturePointId, ArrivalPointId, Outbound, Return, Customer);
   CloseReason = TvkoTranspCloseReason::None;
-  if (exec() == QDialog::Accepted) return 1;
-  return CloseReason == TvkoTranspCloseReason::NoRemoteSeatsOutbound ? 4 : CloseReason == TvkoTranspCloseReason::NoRemoteSeatsReturn ? 5 : 0;
+  if (NoRemoteSeatsAtOpening()) return TranspReservationAnswer(false, CloseReason);
+  return TranspReservationAnswer(exec() == QDialog::Accepted, CloseReason);
 }
 
 TFieldType TranspQuotaListParamType(const std::string& Name) {
@@ -437,7 +463,17 @@ void TvkoTranspReservationDialog::SetRoundTripFares(bool) {
 void TvkoTranspReservationDialog::SetQuantity(bool Back, int ShownRow, int Quantity) {
   auto Rows = ShownRows(Back);
   if (ShownRow < 0 || ShownRow >= static_cast<int>(Rows.size())) return;
-  Rows[ShownRow]->Quantity = std::max(0, Quantity);
+  TvkoTranspQuotaRow& Row = *Rows[ShownRow];
+  // A round-trip fare needs a return trip: the user may go back to the boards for one.
+  if (!Back && Quantity > 0 && Row.IsRoundTrip && !HasReturnTrip()) {
+    FillGrids();
+    if (ConfirmWarning("Заказ билетов данного типа невозможен! Необходимо выбрать рейс обратно")) {
+      CloseReason = TvkoTranspCloseReason::ChooseReturnTrip;
+      reject();
+    }
+    return;
+  }
+  Row.Quantity = std::max(0, Quantity);
   FillGrids();
 }
 
@@ -922,15 +958,7 @@ bool TvkoTranspReservationDialog::ReloadAfterRemoteRefusal() {
     if (R.Quantity > 0) Chosen.push_back(R);
   const bool Around = cbAround->isChecked();
   Load(FTourId, FDeparturePointId, FArrivalPointId, FOutbound, FReturn, FCustomer);
-  auto Empty = [this](bool Back) {
-    return std::none_of(FRows.begin(), FRows.end(), [Back](const TvkoTranspQuotaRow& R) { return R.IsBack == Back; });
-  };
-  const bool NoOutbound = FOutbound.IsRemoting && Empty(false);
-  if (NoOutbound || (HasReturnTrip() && FReturn.IsRemoting && Empty(true))) {
-    ShowWarning("Нет мест в удаленной системе. Таблица мест будет обновлена.");
-    CloseReason = NoOutbound ? TvkoTranspCloseReason::NoRemoteSeatsOutbound : TvkoTranspCloseReason::NoRemoteSeatsReturn;
-    return true;
-  }
+  if (NoRemoteSeatsAtOpening()) return true;
   // The choice stays as it was wherever its rows are still offered.
   if (HasReturnTrip() && cbAround->isEnabled()) {
     const QSignalBlocker Block(cbAround);

@@ -61,9 +61,14 @@ struct TvkoTranspQuotaRow {
   int32_t Quantity = 0;  // "Заказать мест"
 };
 
-// Why the dialog closed without a booking, for its caller: the remote system of a direction had no
-// seats left for it (the caller reads the board again).
-enum class TvkoTranspCloseReason { None, NoRemoteSeatsOutbound, NoRemoteSeatsReturn };
+// Why the dialog closed without a booking, for its caller: the remote system of a direction (or of
+// both) had no seats left for it (the caller reads the board again), or a fare needs a return trip
+// the user went back to choose.
+enum class TvkoTranspCloseReason { None, NoRemoteSeatsOutbound, NoRemoteSeatsReturn, NoRemoteSeatsBoth, ChooseReturnTrip };
+
+// What a run of the dialog answers its caller: 1 booked; 2 the user went back to choose a return
+// trip; 4, 5 or 6 the remote system had no seats outbound, for the return or for both; else 0.
+int TranspReservationAnswer(bool Booked, TvkoTranspCloseReason Reason);
 
 inline constexpr char STranspNoSeatOverAdultSeats[] =
     "Количество туристов без места не может превышать количество мест туристов с типом туриста \"Взрослый\"";
@@ -75,14 +80,18 @@ public:
   // Reads the quota list for the trips and fills the grids; errors pass out.
   void Load(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId, const TvkoTripRecord& Outbound,
             const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
-  // Load and show; 1 when booked, 4 or 5 when the remote system of the outbound or return trip had
-  // no seats left (CloseReason), else 0.
+  // Load and show; answers TranspReservationAnswer. A remote trip without seats at opening is told
+  // and the dialog not shown.
   int Execute(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
               const TvkoTripRecord& Outbound, const TvkoTripRecord& Return, const TvkoTranspCustomer& Customer);
   // The booking behind "Забронировать": true when the dialog may close: the seats are booked, or a
   // remote direction turned out to have no seats left (CloseReason tells, nothing is booked).
   bool Reserve();
   TvkoTranspCloseReason CloseReason = TvkoTranspCloseReason::None;
+  // After Load: a remote trip the server offers no seats on is told ("Нет мест в удаленной
+  // системе. Таблица мест будет обновлена.") and named by CloseReason; true then, and the dialog is
+  // not to be shown.
+  bool NoRemoteSeatsAtOpening();
   // What a host adds to a booking (the registry dialog's new book): a last check of the choice
   // (false after its message; an exception passes out), the header of the book the server makes
   // (tour and tour point, written on the document's root when not empty) and whom the book is for

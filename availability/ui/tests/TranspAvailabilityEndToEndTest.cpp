@@ -889,6 +889,61 @@ TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsLeftHasTheBoardsReadAgain
   Told.clear();
 }
 
+// A charter whose seats another seller took before the dialog opened: the user is told, the dialog
+// is not shown, and the boards are read again.
+TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsAtOpeningShowsNoSeatDialog) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseRoute(1, 11, 13);
+  constexpr double July7 = 46575;
+  SetParam(View, "BeginDate", Date(July7));
+  SetParam(View, "EndDate", Date(July7 + 6));
+  View->pcParamView->setCurrentWidget(View->tsView);
+  View->ShowBoard();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  const int Day7 = int(July7 - View->BoardBegin());
+  ASSERT_TRUE(View->Board->Choose(false, 0, Day7));
+  ASSERT_TRUE(View->Board->Chosen(false).IsRemoting);
+  {
+    TAppServerDatabase Db(Client->Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("INSERT INTO vko_transpreservation (TranspQuotaId, DepartureDate, TouristTypeId, SeatQuantity, UserName) "
+               "VALUES (6, :d, 1, 30, 'other')",
+               {{"d", Variant(July7)}});
+  }
+  bool Shown = false;
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog&) {
+    Shown = true;
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->Reserve());
+  EXPECT_FALSE(Shown);
+  EXPECT_EQ(Told, std::vector<std::string>{"Нет мест в удаленной системе. Таблица мест будет обновлена."});
+  EXPECT_TRUE(View->Board->Chosen(false).IsValid()) << "the day picked is chosen again";
+  Told.clear();
+}
+
+// The seat dialog closed for a return trip (its fare needs one): the one-way search becomes a
+// round trip, its return board shown for the user to pick the return.
+TEST_F(TranspAvailabilityEndToEnd, AFareNeedingAReturnTripSwitchesTheRoundTripOn) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseRoute(1, 11, 7);
+  SetParam(View, "BeginDate", Date(46575));
+  SetParam(View, "EndDate", Date(46575 + 6));
+  ASSERT_FALSE(View->IsRoundTrip());
+  View->pcParamView->setCurrentWidget(View->tsView);
+  View->ShowBoard();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  ASSERT_TRUE(View->Board->Choose(false, 0, int(46575 - View->BoardBegin())));
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    D.CloseReason = TvkoTranspCloseReason::ChooseReturnTrip;
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->Reserve());
+  EXPECT_TRUE(View->IsRoundTrip());
+  EXPECT_TRUE(View->Board->cbTurnAround->isChecked());
+  EXPECT_TRUE(Told.empty()) << Told.front();
+}
+
 // The points drop down the geography: only the countries, regions and areas that hold a town of
 // the routes offered, and such towns; a country is not taken, a town is.
 TEST_F(TranspAvailabilityEndToEnd, ThePointsDropDownTheGeographyOfTheRoutesOffered) {

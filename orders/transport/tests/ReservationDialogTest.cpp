@@ -264,6 +264,49 @@ TEST_F(TDialogTest, ARemoteCharterIsSoldAtItsCarriersFareAndClosesOnceItsSeatsAr
   EXPECT_EQ(Late.ThereGrid->rowCount(), 0);
 }
 
+// A round-trip fare offered on a one-way booking: ordering it asks the user to go back for a return
+// trip; agreeing closes the dialog for that (the view answers 2), and nothing is ordered.
+TEST_F(TDialogTest, ARoundTripFareWithoutAReturnTripSendsTheUserBackForOne) {
+  // The server lists the round-trip fares of the outbound trip beside its one-way ones.
+  TranspQuotaListHook() = [this, Real = TranspQuotaListHook()](std::vector<std::pair<std::string, Variant>> Params) {
+    for (auto& [Name, Value] : Params) {
+      if (Name == "TripIdBack") Value = Variant(502);
+      if (Name == "DateBack") Value = Variant(TDateTime(July14));
+      if (Name == "TransportClassIdBack") Value = Variant(1);
+    }
+    return Real(Params);
+  };
+  TvkoTranspReservationDialog D;
+  Load(D, false);
+  D.show();
+  QApplication::processEvents();
+  const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(false);
+  const auto Round = std::find_if(Rows.begin(), Rows.end(), [](const TvkoTranspQuotaRow* R) { return R->IsRoundTrip; });
+  ASSERT_NE(Round, Rows.end());
+  Messages.clear();
+  Order(D, false, int(Round - Rows.begin()), 1);
+  // The message form ends the question with a full stop.
+  EXPECT_EQ(Messages, std::vector<std::string>{"Заказ билетов данного типа невозможен! Необходимо выбрать рейс обратно."});
+  EXPECT_EQ(D.CloseReason, TvkoTranspCloseReason::ChooseReturnTrip);
+  EXPECT_EQ((*Round)->Quantity, 0);
+  EXPECT_FALSE(D.isVisible());
+}
+
+// What a run answers its caller.
+TEST(TranspReservationAnswer, BookedOrTheReasonItClosed) {
+  const struct {
+    bool Booked;
+    TvkoTranspCloseReason Reason;
+    int Answer;
+  } Cases[] = {{true, TvkoTranspCloseReason::None, 1},
+               {false, TvkoTranspCloseReason::None, 0},
+               {false, TvkoTranspCloseReason::ChooseReturnTrip, 2},
+               {false, TvkoTranspCloseReason::NoRemoteSeatsOutbound, 4},
+               {false, TvkoTranspCloseReason::NoRemoteSeatsReturn, 5},
+               {false, TvkoTranspCloseReason::NoRemoteSeatsBoth, 6}};
+  for (const auto& C : Cases) EXPECT_EQ(TranspReservationAnswer(C.Booked, C.Reason), C.Answer) << C.Answer;
+}
+
 // The Kaliningrad charter sells a hand-luggage fare, one with baggage and a refundable one with
 // baggage: the filter starts on the cheapest kind, a baggage kind shows its fares, "Только
 // возвратные" the refundable ones, and a change of filter starts the choice over.
