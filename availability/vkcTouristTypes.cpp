@@ -1,6 +1,9 @@
 #include "availability/vkcTouristTypes.h"
 
 #include "runtime/pulStrUtils.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonUtils.h"
 #include "runtime/pulFormat.h"
 
 std::vector<int32_t> ParseChildAges(const std::string& Text) {
@@ -47,4 +50,22 @@ std::string TouristAgeBytes(const std::vector<int32_t>& Ages) {
     for (int Shift = 0; Shift < 32; Shift += 8) Bytes.push_back(static_cast<char>((U >> Shift) & 0xFF));
   }
   return Bytes;
+}
+
+int32_t CountNoSeatTourists(const std::vector<Variant>& BirthDates, const Variant& Begin, const Variant& End,
+                            const Variant& TouristAgeMethod, const Variant& InitialAge, const Variant& NoSeatAge) {
+  if (VarIsEmptyValue(NoSeatAge)) return 0;
+  const int32_t NoSeat = VarToIntOrZero(NoSeatAge), Initial = VarIsEmptyValue(InitialAge) ? -1 : VarToIntOrZero(InitialAge);
+  int32_t Count = 0;
+  for (const Variant& BirthDate : BirthDates) {
+    if (VarIsEmptyValue(BirthDate)) continue;
+    int32_t Age = -1;
+    try {
+      Age = CalcTouristAge(Begin, End, VarToIntOrZero(TouristAgeMethod), BirthDate);
+    } catch (const Exception&) {
+      Age = -1;
+    }
+    if (Age >= 0 && Age < NoSeat && Age > Initial) ++Count;
+  }
+  return Count;
 }

@@ -36,3 +36,27 @@ TEST(TouristTypes, AgeBytes) {
   EXPECT_EQ(TouristAgeBytes({5, -1, -1}), std::string("\x05\x00\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12));
   EXPECT_EQ(TouristAgeBytes({258}), std::string("\x02\x01\x00\x00", 4));
 }
+
+// Under the trip set's rules (no seat below 2 years, above 0): the tourists of that age on the trip.
+TEST(TouristTypes, TouristsWithoutASeat) {
+  const double Begin = 46575, End = 46582;  // 7 and 14 July 2027
+  const Variant Infant = Variant(TDateTime(Begin - 400)), Baby = Variant(TDateTime(Begin - 100)),
+                Adult = Variant(TDateTime(Begin - 12000)), Unborn = Variant(TDateTime(Begin + 30));
+  const struct {
+    std::vector<Variant> BirthDates;
+    Variant InitialAge, NoSeatAge;
+    int32_t Count;
+  } Cases[] = {
+      {{Infant, Adult, Variant::Null()}, Variant(-1), Variant(2), 1},
+      {{Infant, Baby, Adult}, Variant(-1), Variant(2), 2},
+      {{Infant, Baby, Adult}, Variant(0), Variant(2), 1},  // a baby under a year is 0, not above 0
+      {{Infant, Baby}, Variant(-1), Variant::Null(), 0},
+      {{Unborn, Adult}, Variant(-1), Variant(2), 0},
+      {{}, Variant(-1), Variant(2), 0},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(CountNoSeatTourists(C.BirthDates, Variant(TDateTime(Begin)), Variant(TDateTime(End)), Variant(1), C.InitialAge,
+                                  C.NoSeatAge),
+              C.Count)
+        << C.BirthDates.size();
+}

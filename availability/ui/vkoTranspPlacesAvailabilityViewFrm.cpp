@@ -951,6 +951,8 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   R.TourId = P.TourId, R.TourPointId = P.TourPointId;
   R.RoundTrip = IsRoundTrip() && Ret.IsValid();
   Dialog.LoadRegistryParams(R);
+  FBookingDialog = &Dialog;
+  const std::shared_ptr<void> Forget(nullptr, [this](void*) { FBookingDialog = nullptr; });
   const bool Booked = !Dialog.NoRemoteSeatsAtOpening() &&
                       (RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) == QDialog::Accepted;
   const int Answer = TranspReservationAnswer(Booked, Dialog.CloseReason);
@@ -970,6 +972,26 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   }
   if (OpenBookedBook) OpenBookedBook(Book, Dialog.BookedCustomerType);
   return true;
+}
+
+int32_t TvkoTranspPlacesAvailabilityViewFrame::GetNoSeatTouristCount(const Variant& TripSetId) {
+  TpulCustomClientDataSet* Sets = FindVkcLookup("cdsTripSetLookup");
+  if (!Sets || VarIsEmptyValue(TripSetId) || !FBookingDialog) return 0;
+  if (!Sets->Active()) Sets->Open();
+  const Variant Rules = Sets->Lookup("Id", TripSetId, "TouristAgeMethod;InitialAge;NoSeatAge");
+  if (!VarIsArray(Rules)) return 0;
+  TvkoOrderBookCommonLightEditBox* Editor = FBookingDialog->vkoOrderBookCommonLightEditBox;
+  TDataSet* Tourists = Editor->TouristDataSet();
+  if (!Tourists || !Tourists->Active()) return 0;
+  // The book's dates are the trips' ("Дата с:", "Дата по:" of the header page).
+  const TvkoTripRecord& Out = FBookingDialog->OutboundTrip();
+  const Variant End = FBookingDialog->HasReturnTrip() ? FBookingDialog->ReturnTrip().Date : Out.Date;
+  std::vector<Variant> BirthDates;
+  const TBookmark Here = Tourists->GetBookmark();
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) BirthDates.push_back(Tourists->FieldByName("BirthDate")->Value());
+  Tourists->GotoBookmark(Here);
+  return CountNoSeatTourists(BirthDates, Out.Date, End,
+                             VarArrayGet(Rules, {0}), VarArrayGet(Rules, {1}), VarArrayGet(Rules, {2}));
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::ReservationAnswered(int Answer, const TvkoTripRecord& Outbound,

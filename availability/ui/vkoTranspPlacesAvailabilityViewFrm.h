@@ -152,6 +152,10 @@ public:
   // again); 3 the boards or offers read again; 4 to 6 a carrier had no seats left: the offers
   // searched again, or the boards read again with the trips picked chosen again.
   void ReservationAnswered(int Answer, const TvkoTripRecord& Outbound, const TvkoTripRecord& Return);
+  // The tourists of the book being made (the running seat dialog's header page) who travel without
+  // a seat under the trip set's age rules ("TouristAgeMethod;InitialAge;NoSeatAge" of the trip set
+  // lookup) on the trips' dates; 0 without a trip set, its NoSeatAge or a booking running.
+  int32_t GetNoSeatTouristCount(const Variant& TripSetId);
   // Picks the board cell of a trip's line and day again (false when the board has none to pick).
   bool SelectTrip(bool Back, const TvkoTripRecord& Trip);
   // The dialog runs modally by default; the booked book goes to a new book's editor
@@ -202,6 +206,7 @@ private:
   void ParamChanged(const std::string& Name);
   void SetParamValue(const char* Name, const Variant& Value);
   std::string FOfferSearchKey;
+  TvkoTranspReservationRegistryDialog* FBookingDialog = nullptr;
   std::vector<TAvailPoint> FAvailPoints;
   Variant FReturnFilterTripId;
   Variant LineValue(const Variant& RowId, const char* Field) const;

@@ -944,6 +944,36 @@ TEST_F(TranspAvailabilityEndToEnd, AFareNeedingAReturnTripSwitchesTheRoundTripOn
   EXPECT_TRUE(Told.empty()) << Told.front();
 }
 
+// While the seat dialog runs, the book's tourists under the Sochi flights' age rules (no seat
+// below 2 years): an infant of one travels without a seat, an adult with one.
+TEST_F(TranspAvailabilityEndToEnd, TheTouristsWithoutASeatAreCountedByTheTripSetsAges) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseMoscowSochi();
+  constexpr double July7 = 46575;
+  SetParam(View, "BeginDate", Date(July7));
+  SetParam(View, "EndDate", Date(July7 + 6));
+  View->pcParamView->setCurrentWidget(View->tsView);
+  View->ShowBoard();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  ASSERT_TRUE(View->Board->Choose(false, 0, int(July7 - View->BoardBegin())));
+  EXPECT_EQ(View->GetNoSeatTouristCount(Variant(1)), 0) << "no booking runs";
+  int Counted = -1, Unset = -1;
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    EXPECT_TRUE(OrderAdults(D, false, 2));
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    E->SetTouristData(0, "Сидоров Илья", Variant(EncodeDate(1980, 3, 15)), "");
+    E->SetTouristData(1, "Сидорова Анна", Variant(EncodeDate(2026, 6, 1)), "");
+    Counted = View->GetNoSeatTouristCount(Variant(1));
+    Unset = View->GetNoSeatTouristCount(Variant::Null());
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->Reserve());
+  EXPECT_EQ(Counted, 1);
+  EXPECT_EQ(Unset, 0);
+  EXPECT_EQ(View->GetNoSeatTouristCount(Variant(1)), 0) << "the booking is over";
+}
+
 // The points drop down the geography: only the countries, regions and areas that hold a town of
 // the routes offered, and such towns; a country is not taken, a town is.
 TEST_F(TranspAvailabilityEndToEnd, ThePointsDropDownTheGeographyOfTheRoutesOffered) {
