@@ -247,3 +247,19 @@ void SetBitSetHandlers(TgarCheckComboBoxProperties* P) {
     if (TgarCheckComboBox* Box = CheckComboOf(S)) BitSetClickCheck(Box, Index, Allow);
   };
 }
+
+void DeriveTypeOrderCheckCombo(TgarCheckComboBoxProperties& Target, const TgarCheckComboBoxProperties& Source) {
+  Target.Assign(Source);
+  std::vector<TgarCheckComboBoxItem>& Items = Target.Items();
+  for (size_t I = Items.size(); I-- > 0;) {
+    const int32_t Tag = Items[I].Tag;
+    if (Tag != 0 && Tag != 1 && Tag != 2 && Tag != 3 && Tag != 100 && Tag != 104) {
+      Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(I));
+      continue;
+    }
+    // "<short name> (<name>)" keeps its short name.
+    std::string& Text = Items[I].Description;
+    const size_t Open = Text.find('(');
+    if (Open != std::string::npos && Open >= 1) Text = Text.substr(0, Open - 1);
+  }
+}

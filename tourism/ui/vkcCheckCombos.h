@@ -47,3 +47,8 @@ void SetBitSetHandlers(TgarCheckComboBoxProperties* Properties);
 
 // The check combo whose properties these are (the editor owns its properties); nullptr otherwise.
 TgarCheckComboBox* CheckComboOf(QObject* Properties);
+
+// The order types' check combo from the service types' (erTypeOrderCheckComboBox): the source's
+// settings and items, of which only the "all" item and the types of orders (tags 1, 2, 3, 100, 104)
+// stay, each named by its short name alone ("Проживание (Размещение в отеле)" → "Проживание").
+void DeriveTypeOrderCheckCombo(TgarCheckComboBoxProperties& Target, const TgarCheckComboBoxProperties& Source);

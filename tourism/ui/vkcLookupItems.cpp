@@ -546,6 +546,13 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     FItems[AnsiLowerCase(D.Name)] = Item;
     FCheckCombos.push_back({Item, Lookup, &D});
   }
+  // The order types: the service types' item reduced (filled with it).
+  if (TgarEditRepositoryItem* Types = FindItem("erServiceTypeCheckComboBox")) {
+    auto* Item = new TgarEditRepositoryCheckComboBox(this);
+    Item->setObjectName("erTypeOrderCheckComboBox");
+    DeriveTypeOrderCheckCombo(*Item->GetProperties(), *static_cast<TgarCheckComboBoxProperties*>(Types->Properties()));
+    FItems["ertypeordercheckcombobox"] = Item;
+  }
   for (const TFixedComboDef& D : FixedCombos()) {
     auto* Item = new TgarEditRepositoryCheckComboBox(this);
     Item->setObjectName(QString::fromUtf8(D.Name));
@@ -888,6 +895,10 @@ void TvkcCommonRepository::FillCheckCombos() {
     try {
       FillCheckComboBoxItems(P, *F.Lookup, Def->SplitById, Def->FirstItem, Def->SecondItem, VkcCurrentLanguage());
       F.Filled = true;
+      // Each fill of the service types rebuilds the order types from them.
+      if (std::string(Def->Name) == "erServiceTypeCheckComboBox")
+        if (TgarEditRepositoryItem* Orders = FindItem("erTypeOrderCheckComboBox"))
+          DeriveTypeOrderCheckCombo(*static_cast<TgarCheckComboBoxProperties*>(Orders->Properties()), *P);
     } catch (const std::exception&) {
       // A lookup the server does not give leaves the list with its "all" item only.
     }

@@ -155,3 +155,26 @@ TEST_F(TComboForm, ABitSetOfAFixedListReadsZeroAndOneAsAll) {
   EXPECT_TRUE(Box->EditValue().IsNull());
   EXPECT_EQ(Box->EditingText(), "(Все)");
 }
+
+// The order types' list is the service types' reduced to the "all" item and the types of orders,
+// each by its short name; the settings come along.
+TEST(TourismCheckCombos, TheOrderTypesAreTheServiceTypesOfOrdersByTheirShortNames) {
+  TgarCheckComboBoxProperties Types, Orders;
+  Types.SetEmptySelectionText("(Все)");
+  Types.SetDropDownRows(15);
+  Types.Items() = {{"(Все)", 0},
+                   {"Проживание (Размещение в отеле)", 1},
+                   {"Перевозка (Авиа- и ж/д билеты)", 2},
+                   {"Трансфер", 3},
+                   {"Экскурсия (Обзорная)", 7},
+                   {"Виза (Оформление)", 100},
+                   {"~Страховка (Медицинская)", 104},
+                   {"Прочее (Разное)", 105}};
+  DeriveTypeOrderCheckCombo(Orders, Types);
+  std::vector<std::pair<std::string, int32_t>> Items;
+  for (const TgarCheckComboBoxItem& I : Orders.Items()) Items.emplace_back(I.Description, I.Tag);
+  EXPECT_EQ(Items, (std::vector<std::pair<std::string, int32_t>>{
+                       {"(Все)", 0}, {"Проживание", 1}, {"Перевозка", 2}, {"Трансфер", 3}, {"Виза", 100}, {"~Страховка", 104}}));
+  EXPECT_EQ(Orders.EmptySelectionText(), "(Все)");
+  EXPECT_EQ(Orders.DropDownRows(), 15);
+}
