@@ -263,3 +263,45 @@ void DeriveTypeOrderCheckCombo(TgarCheckComboBoxProperties& Target, const TgarCh
     if (Open != std::string::npos && Open >= 1) Text = Text.substr(0, Open - 1);
   }
 }
+
+void TourSetEditValueToStates(const TgarCheckComboBoxProperties* P, const Variant& Value, TgarCheckStates& States) {
+  const auto& Items = P->Items();
+  if (Items.empty()) return;
+  States.assign(Items.size(), false);
+  const int Any = AllItem(Items);
+  const std::string Text = VarIsEmptyValue(Value) ? std::string() : PackedIdBytes(Value);
+  if (!Text.empty() || Any < 0) {
+    for (size_t I = 0; I < Items.size(); ++I) States[I] = IsIdInPackedList(Items[I].Tag, Value);
+  } else {
+    States[size_t(Any)] = true;
+  }
+}
+
+void TourSetStatesToEditValue(const TgarCheckComboBoxProperties* P, const TgarCheckStates& States, Variant& Value) {
+  const auto& Items = P->Items();
+  TIntegerArray Ids;
+  for (size_t I = 0; I < Items.size() && I < States.size(); ++I)
+    if (States[I]) Ids.push_back(Items[I].Tag);
+  Value = Variant::FromAnsi(PackIds(Ids));
+}
+
+void TourSetClickCheck(TgarCheckComboBox* Box, int Index, bool& AllowToggle) {
+  const TgarCheckStates States = Box->States();
+  if (Index < 0 || size_t(Index) >= States.size() || !States[size_t(Index)]) return;
+  bool Other = false;
+  for (size_t I = 0; I < States.size(); ++I) Other |= int(I) != Index && States[I];
+  AllowToggle = Other;
+}
+
+void SetTourSetHandlers(TgarCheckComboBoxProperties* P) {
+  SetIdSetHandlers(P);
+  P->OnEditValueToStates = [](QObject* S, const Variant& V, TgarCheckStates& St) {
+    TourSetEditValueToStates(static_cast<TgarCheckComboBoxProperties*>(S), V, St);
+  };
+  P->OnStatesToEditValue = [](QObject* S, const TgarCheckStates& St, Variant& V) {
+    TourSetStatesToEditValue(static_cast<TgarCheckComboBoxProperties*>(S), St, V);
+  };
+  P->OnClickCheck = [](QObject* S, int Index, bool& Allow) {
+    if (TgarCheckComboBox* Box = CheckComboOf(S)) TourSetClickCheck(Box, Index, Allow);
+  };
+}

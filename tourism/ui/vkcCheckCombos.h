@@ -48,6 +48,14 @@ void SetBitSetHandlers(TgarCheckComboBoxProperties* Properties);
 // The check combo whose properties these are (the editor owns its properties); nullptr otherwise.
 TgarCheckComboBox* CheckComboOf(QObject* Properties);
 
+// The tours' check combo (erTourCheckCombobox): "(Любой)" (tag 0) is a choice like the tours, the
+// value always the packed tags of every checked item, "(Любой)"'s 0 included (never Null); the
+// last checked item may not be unchecked.
+void TourSetEditValueToStates(const TgarCheckComboBoxProperties* Properties, const Variant& Value, TgarCheckStates& States);
+void TourSetStatesToEditValue(const TgarCheckComboBoxProperties* Properties, const TgarCheckStates& States, Variant& Value);
+void TourSetClickCheck(TgarCheckComboBox* Box, int ItemIndex, bool& AllowToggle);
+void SetTourSetHandlers(TgarCheckComboBoxProperties* Properties);
+
 // The order types' check combo from the service types' (erTypeOrderCheckComboBox): the source's
 // settings and items, of which only the "all" item and the types of orders (tags 1, 2, 3, 100, 104)
 // stay, each named by its short name alone ("Проживание (Размещение в отеле)" → "Проживание").

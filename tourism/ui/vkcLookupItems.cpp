@@ -327,6 +327,8 @@ const TCheckComboDef CheckCombos[] = {
     {"erTouristTypeCheckComboBox", "cdsTouristTypeLookup", true, "", "", "(Все)", 8},
     {"erTransportClassCheckComboBox", "cdsTransportClassLookup", false, "", "", "(Все)", 8},
     {"erSalesChannelCheckComboBox", "cdsSalesChannelLookup", false, "(Без канала)", "(По умолчанию)", "(По умолчанию)", 8},
+    // Tours in work; "(Любой)" is a choice of its own (own value and click handlers).
+    {"erTourCheckCombobox", "cdsTourActiveLookup", false, "(Любой)", "", "(Любой)", 8},
 };
 
 struct TFixedItem {
@@ -540,7 +542,10 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     TgarCheckComboBoxProperties* P = Item->GetProperties();
     P->SetEmptySelectionText(D.EmptySelection);
     P->SetDropDownRows(D.DropDownRows);
-    SetIdSetHandlers(P);
+    if (std::string(D.Name) == "erTourCheckCombobox")
+      SetTourSetHandlers(P);
+    else
+      SetIdSetHandlers(P);
     // Filled when first used (the session may read its lookups after the desktop shows).
     P->Items() = {{*D.FirstItem ? D.FirstItem : "(Все)", 0}};
     FItems[AnsiLowerCase(D.Name)] = Item;

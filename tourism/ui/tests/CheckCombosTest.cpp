@@ -178,3 +178,36 @@ TEST(TourismCheckCombos, TheOrderTypesAreTheServiceTypesOfOrdersByTheirShortName
   EXPECT_EQ(Orders.EmptySelectionText(), "(Все)");
   EXPECT_EQ(Orders.DropDownRows(), 15);
 }
+
+// The tours' list: "(Любой)" is kept in the value like a tour, the value is never Null, and the
+// last checked item stays checked.
+TEST_F(TComboForm, TheToursListKeepsAnyAsAChoiceAndNeverEmpties) {
+  TgarCheckComboBoxProperties* P = Box->GetProperties();
+  P->Items() = {{"(Любой)", 0}, {"Сочи-лето", 10}, {"Калининград", 11}, {"Анталья", 12}};
+  P->SetEmptySelectionText("(Любой)");
+  SetTourSetHandlers(P);
+  const struct {
+    Variant Value;
+    std::vector<bool> States;
+    TIntegerArray Back;
+  } Cases[] = {{Variant::Null(), {true, false, false, false}, {0}},
+               {Ids({0, 11}), {true, false, true, false}, {0, 11}},
+               {Ids({10, 12}), {false, true, false, true}, {10, 12}}};
+  for (const auto& C : Cases) {
+    EXPECT_EQ(P->ValueToStates(C.Value), C.States);
+    const Variant Back = P->StatesToValue(C.States);
+    EXPECT_FALSE(Back.IsNull());
+    EXPECT_EQ(IdsOf(Back), C.Back);
+  }
+  Box->SetEditValue(Ids({11}));
+  Box->DropDown();
+  ASSERT_TRUE(Box->DroppedDown());
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{2});
+  Box->ClickRow(2);  // the only checked item stays
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{2});
+  Box->ClickRow(0);  // "(Любой)" joins the tours
+  Box->ClickRow(2);
+  EXPECT_EQ(Checked(Box->List()), std::vector<int>{0});
+  Box->CloseUp(true);
+  EXPECT_EQ(IdsOf(Box->EditValue()), (TIntegerArray{0}));
+}
