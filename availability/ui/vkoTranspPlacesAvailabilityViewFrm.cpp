@@ -935,6 +935,13 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   }
   const TSearchParams P = SearchParams();
   CheckSearch(P);
+  // The search's baggage and promo action go with the trips (the return's promo on a round trip).
+  Out.BaggageFilter = BaggageValue();
+  Out.PromoVerification = Ret.PromoVerification = TvkcPromoActionMemberVerificationInfo();
+  if (!VarIsEmptyValue(vkcPromoActionBox->GetPromoActionId())) {
+    Out.PromoVerification = vkcPromoActionBox->GetMemberVerificationInfo();
+    if (IsRoundTrip() && Ret.IsValid()) Ret.PromoVerification = Out.PromoVerification;
+  }
   TvkoTranspCustomer C;
   C.TouragencyId = P.TouragencyId, C.SubagencyId = P.SubagencyId, C.CorporativeClientId = P.CorporativeClientId;
   C.CurrencyId = P.CurrencyId, C.ExchangeRuleId = P.ExchangeRuleId, C.PriceListId = P.PriceListId, C.CustomerOrgId = P.CustomerOrgId;

@@ -18,6 +18,7 @@
 #include "orders/transport/vkoTranspReferenceLoad.h"
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
@@ -670,6 +671,13 @@ std::string TvkoTranspReservationDialog::BuildRequest() {
   CallOrderBookModule(protTransport::ReservationLine, Args);
   TvkoTranspReservationRequest Request;
   Request.SearchToken = FOutbound.SearchToken;
+  // The promo action the trips were searched within, with its member and his code.
+  if (const TvkcPromoActionMemberVerificationInfo& P = FOutbound.PromoVerification; P.PromoActionId != 0) {
+    Request.PromoCode = VarToTextDef(TvkcPromoActionBox::PromoActionValues(Variant(P.PromoActionId))[1], "");
+    if (Request.PromoCode.empty()) Request.PromoCode = WideToUtf8(P.PromoCode);
+    Request.PromoMemberID = WideToUtf8(P.MemberId);
+    Request.PromoVerificationCode = WideToUtf8(P.VerificationCode);
+  }
   const std::string_view Line = VarIsByteArray(Args[19]) ? VarByteArrayBytes(Args[19]) : std::string_view();
   Request.Line.assign(Line.data(), Line.size());
   Request.Tourists = Tourists;

@@ -19,6 +19,7 @@
 #include "orders/transport/vkoTranspReservationRequest.h"
 #include "orders/transport/vkoTranspFilterItems.h"
 #include "runtime/Variant.h"
+#include "tourism/common/vkcCommonUtils.h"
 
 class IvkoEnvironment;
 class QCheckBox;
@@ -36,6 +37,11 @@ struct TvkoTripRecord {
   bool IsRemoting = false;  // the trip comes from a remote reservation system
   // The tourists of the ready-made offer the trip comes from (none outside the offer search).
   std::shared_ptr<const TvkoTranspTouristList> Tourists;
+  // What the caller's search said of baggage (1 with, 0 without, Null any); the dialog keeps it.
+  Variant BaggageFilter;
+  // The promo action the caller's search was within, with the member checked for it (empty: none);
+  // the outbound record's goes with a booking when the dialog has no promo action of its own.
+  TvkcPromoActionMemberVerificationInfo PromoVerification;
   bool IsValid() const;
 };
 

@@ -974,6 +974,34 @@ TEST_F(TranspAvailabilityEndToEnd, TheTouristsWithoutASeatAreCountedByTheTripSet
   EXPECT_EQ(View->GetNoSeatTouristCount(Variant(1)), 0) << "the booking is over";
 }
 
+// The promo action of the search goes with both trips of a round trip to the seat dialog.
+TEST_F(TranspAvailabilityEndToEnd, TheSearchsPromoActionGoesWithBothTrips) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseMoscowSochi();
+  SetParam(View, "IsAround", Variant(true));
+  SetParam(View, "BeginDate", Date(46575));
+  SetParam(View, "EndDate", Date(46582));
+  SetParam(View, "PromoActionId", Variant(5));
+  ASSERT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()), 5);
+  View->pcParamView->setCurrentWidget(View->tsView);
+  View->ShowBoard();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  ASSERT_TRUE(View->Board->Choose(false, 0, int(46575 - View->BoardBegin())));
+  ASSERT_TRUE(View->Board->Choose(true, 0, int(46582 - View->BoardBegin())));
+  int Seen = 0;
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    ++Seen;
+    EXPECT_TRUE(D.HasReturnTrip());
+    EXPECT_EQ(D.OutboundTrip().PromoVerification.PromoActionId, 5);
+    EXPECT_EQ(D.ReturnTrip().PromoVerification.PromoActionId, 5);
+    EXPECT_TRUE(VarIsEmptyValue(D.OutboundTrip().BaggageFilter)) << "the boards ask no baggage";
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->Reserve());
+  EXPECT_EQ(Seen, 1);
+  EXPECT_TRUE(Told.empty()) << Told.front();
+}
+
 // The points drop down the geography: only the countries, regions and areas that hold a town of
 // the routes offered, and such towns; a country is not taken, a town is.
 TEST_F(TranspAvailabilityEndToEnd, ThePointsDropDownTheGeographyOfTheRoutesOffered) {
@@ -1048,6 +1076,8 @@ TEST_F(TranspAvailabilityEndToEnd, TheOfferChosenOnADateIsBookedIntoANewBook) {
     EXPECT_EQ(VarToIntOrZero(D.OutboundTrip().TripId), 501);
     EXPECT_FALSE(D.HasReturnTrip());
     EXPECT_FALSE(D.OutboundTrip().SearchToken.empty()) << "the offer search's token";
+    EXPECT_TRUE(VarIsEmptyValue(D.OutboundTrip().BaggageFilter)) << "no baggage asked for";
+    EXPECT_EQ(D.OutboundTrip().PromoVerification.PromoActionId, 0) << "no promo action";
     if (D.ShownRows(false).empty()) {
       ADD_FAILURE() << "no seats offered";
       return 0;

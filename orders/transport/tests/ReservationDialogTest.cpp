@@ -20,6 +20,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -28,6 +29,8 @@
 #include "protocol/protCheck.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulXmlUtils.h"
+#include "protocol/protTransport.h"
 
 namespace {
 
@@ -168,6 +171,38 @@ TEST_F(TDialogTest, ABookingHoldsTheSeatsAndAnswersTheOrders) {
   Load(Again, true);
   EXPECT_EQ(Again.ThereGrid->item(0, 8)->text().toStdString(), "12");
   EXPECT_EQ(Again.BackGrid->item(0, 8)->text().toStdString(), "12");
+}
+
+// Trips searched within the club's promo action for a checked member: the booking's document names
+// the action's code, the member and his code.
+TEST_F(TDialogTest, TheSearchsPromoActionGoesWithTheBooking) {
+  PromoActionValuesHook() = [](const Variant& Id) {
+    return std::vector<Variant>{Variant(3), Variant(VarToIntOrZero(Id) == 6 ? "CLUB" : ""), Variant(2), Variant::Null()};
+  };
+  std::string Document;
+  OrderBookModuleHook() = [this, &Document](const TprotCall& Call, std::vector<Variant>& Args) {
+    if (Call.DispID == protTransport::ReserveTrip.DispID)
+      for (const Variant& A : Args)
+        if (const std::string T = VarToTextDef(A, ""); T.find("ReservationData") != std::string::npos) Document = T;
+    Args[0] = WriteLinkData(Link);
+    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+  };
+  TvkoTripRecord Out = Trip(501, July7);
+  Out.PromoVerification.PromoActionId = 6;
+  Out.PromoVerification.MemberId = u"CL-0042";
+  Out.PromoVerification.VerificationCode = u"7781";
+  TvkoTranspReservationDialog D;
+  D.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), Customer());
+  Order(D, false, 0, 1);
+  const bool Booked = D.Reserve();
+  PromoActionValuesHook() = nullptr;
+  ASSERT_TRUE(Booked) << (Messages.empty() ? "" : Messages.back());
+  ASSERT_FALSE(Document.empty());
+  const TpulXMLDocument Doc = LoadXMLDocumentFromText(Document, false);
+  const TpulXMLNode Root = Doc.DocumentElement();
+  EXPECT_EQ(Root.GetAttribute("PromoCode"), "CLUB");
+  EXPECT_EQ(Root.GetAttribute("PromoMemberID"), "CL-0042");
+  EXPECT_EQ(Root.GetAttribute("PromoVerificationCode"), "7781");
 }
 
 // The Antalya charter is sold through the carrier's own booking system: a booking asks it for the
