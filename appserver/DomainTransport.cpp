@@ -24,6 +24,7 @@
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainNewBook.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBoxCalls.h"
 #include "appserver/TranspRemoteBooking.h"
 #include "appserver/TranspTouristAges.h"
 #include "AppServerSql.h"
@@ -753,6 +754,10 @@ Variant Reserve(TAppServerCall& C) {
   std::lock_guard Guard(Db.Lock());
   Variant TourId = Null(), TourPointId = Null();
   if (NewBook && (!ReadBookHeader(Db, Root, TourId, TourPointId) || !Has(TourId))) return Refuse(-3);
+  // Seats sold within a promo action: the action still in work, its member confirmed.
+  if (!IsBookingPromoValid(Db, Root.GetAttribute("PromoCode"), Root.GetAttribute("PromoMemberID"),
+                           Root.GetAttribute("PromoVerificationCode"), std::floor(AppServerUtcNow())))
+    return Refuse(-3);
   std::vector<TBookedLeg> Legs;
   for (int Back = 0; Back < 2; ++Back) {
     const TLineLeg& L = Line.Legs[Back];

@@ -50,6 +50,11 @@ struct TDemoPromoAction {
   std::optional<double> DiscountPercent;
 };
 std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const Variant& Id, const std::string& Code, double Date);
+// The promo action a booking names by its code, with the member and the code he typed: valid when
+// no code is named, or when the action is in work at Date and a member it asks for is confirmed
+// (by his code where the action's method asks one).
+bool IsBookingPromoValid(TAppServerDatabase& Db, const std::string& Code, const std::string& MemberId,
+                         const std::string& TypedCode, double Date);
 // The order boxes' tables, demo rows and calls joined to the domains they belong with.
 class TAppServerCatalog;
 void ExtendOrderBoxes(TAppServerCatalog& Catalog);

@@ -81,6 +81,18 @@ std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const 
   return A;
 }
 
+bool IsBookingPromoValid(TAppServerDatabase& Db, const std::string& Code, const std::string& MemberId,
+                         const std::string& TypedCode, double Date) {
+  if (Code.empty()) return true;
+  const std::optional<TDemoPromoAction> Promo = ActivePromoAction(Db, Variant::Null(), Code, Date);
+  if (!Promo) return false;
+  // Methods 1 and 6 ask no member; 3 and 5 confirm him by the code he was given.
+  const bool NeedsMember = Promo->VerificationMethod != 1 && Promo->VerificationMethod != 6;
+  const bool NeedsCode = Promo->VerificationMethod == 3 || Promo->VerificationMethod == 5;
+  if (NeedsCode && TypedCode.empty()) return false;
+  return !NeedsMember || CheckPromoMember(Db, Promo->PromoCode, MemberId, TypedCode) == 1;
+}
+
 void ExtendOrderBoxes(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* Common = Catalog.DomainToExtend("vkcCommonRemoteData")) {
     Common->Schema += SqlOrderboxes;

@@ -27,6 +27,7 @@
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 #include "protocol/protCheck.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
@@ -173,12 +174,14 @@ TEST_F(TDialogTest, ABookingHoldsTheSeatsAndAnswersTheOrders) {
   EXPECT_EQ(Again.BackGrid->item(0, 8)->text().toStdString(), "12");
 }
 
-// Trips searched within the club's promo action for a checked member: the booking's document names
-// the action's code, the member and his code.
+// Trips searched within the club's promo action for a member: the booking's document names the
+// action's code, the member and his code; the server sells the seats only to a confirmed member
+// ("Нет разрешения на продажу" for a wrong code, nothing held).
 TEST_F(TDialogTest, TheSearchsPromoActionGoesWithTheBooking) {
   PromoActionValuesHook() = [](const Variant& Id) {
     return std::vector<Variant>{Variant(3), Variant(VarToIntOrZero(Id) == 6 ? "CLUB" : ""), Variant(2), Variant::Null()};
   };
+  const std::shared_ptr<void> Reset(nullptr, [](void*) { PromoActionValuesHook() = nullptr; });
   std::string Document;
   OrderBookModuleHook() = [this, &Document](const TprotCall& Call, std::vector<Variant>& Args) {
     if (Call.DispID == protTransport::ReserveTrip.DispID)
@@ -187,22 +190,32 @@ TEST_F(TDialogTest, TheSearchsPromoActionGoesWithTheBooking) {
     Args[0] = WriteLinkData(Link);
     Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
   };
-  TvkoTripRecord Out = Trip(501, July7);
-  Out.PromoVerification.PromoActionId = 6;
-  Out.PromoVerification.MemberId = u"CL-0042";
-  Out.PromoVerification.VerificationCode = u"7781";
-  TvkoTranspReservationDialog D;
-  D.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), Customer());
-  Order(D, false, 0, 1);
-  const bool Booked = D.Reserve();
-  PromoActionValuesHook() = nullptr;
-  ASSERT_TRUE(Booked) << (Messages.empty() ? "" : Messages.back());
-  ASSERT_FALSE(Document.empty());
-  const TpulXMLDocument Doc = LoadXMLDocumentFromText(Document, false);
-  const TpulXMLNode Root = Doc.DocumentElement();
-  EXPECT_EQ(Root.GetAttribute("PromoCode"), "CLUB");
-  EXPECT_EQ(Root.GetAttribute("PromoMemberID"), "CL-0042");
-  EXPECT_EQ(Root.GetAttribute("PromoVerificationCode"), "7781");
+  struct {
+    const char16_t* Code;
+    bool Booked;
+  } Cases[] = {{u"000000", false}, {u"583104", true}};
+  for (const auto& C : Cases) {
+    TvkoTripRecord Out = Trip(501, July7);
+    Out.PromoVerification.PromoActionId = 6;
+    Out.PromoVerification.MemberId = u"M-1001";
+    Out.PromoVerification.VerificationCode = C.Code;
+    TvkoTranspReservationDialog D;
+    D.Load(Variant::Null(), 11, 7, Out, TvkoTripRecord(), Customer());
+    Order(D, false, 0, 1);
+    Messages.clear();
+    Document.clear();
+    EXPECT_EQ(D.Reserve(), C.Booked) << (Messages.empty() ? "" : Messages.back());
+    EXPECT_EQ(VarIsEmptyValue(D.BookedOrderBook), !C.Booked);
+    if (!C.Booked) {
+      EXPECT_EQ(Messages, std::vector<std::string>{"Нет разрешения на продажу."});
+    }
+    ASSERT_FALSE(Document.empty());
+    const TpulXMLDocument Doc = LoadXMLDocumentFromText(Document, false);
+    const TpulXMLNode Root = Doc.DocumentElement();
+    EXPECT_EQ(Root.GetAttribute("PromoCode"), "CLUB");
+    EXPECT_EQ(Root.GetAttribute("PromoMemberID"), "M-1001");
+    EXPECT_EQ(Root.GetAttribute("PromoVerificationCode"), WideToUtf8(C.Code));
+  }
 }
 
 // The Antalya charter is sold through the carrier's own booking system: a booking asks it for the
