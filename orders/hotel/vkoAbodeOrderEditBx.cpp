@@ -56,6 +56,7 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderCostFields.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "controls/grid/garLookupStyles.h"
@@ -862,6 +863,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   deDateFrom->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateFrom);
   deDateTill->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::DateTill);
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
+  // The hotels of the book's tour, read as the list opens.
+  eHotelId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterTourHotels(); };
   // A set shows by its name in the user's language, and only while the order names its hotel.
   eHotelSetId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
     if (VarIsEmptyValue(eHotelId->EditValue()) || VarIsEmptyValue(Value)) {
@@ -1038,6 +1041,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   gvEmpty->DataController()->SetDataSource(nullptr);
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
+  eHotelId->GetProperties()->SetDropDownListSource(nullptr);
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(nullptr);
   eOnceOnlyContractId->GetProperties()->SetListSource(nullptr);
@@ -1117,7 +1121,15 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       }
     }
   // Lists: hotels, the hotel's room categories, its service sets.
-  if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup")) FHotelSource->SetDataSet(Hotels);
+  if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup")) {
+    FHotelSource->SetDataSet(Hotels);
+    if (!Hotels->Active()) Hotels->Open();
+    FHotelList = std::make_unique<TpulClientDataSet>();
+    FHotelList->CloneCursor(Hotels, true);
+    FHotelDropSource = std::make_unique<TDataSource>();
+    FHotelDropSource->SetDataSet(FHotelList.get());
+    eHotelId->GetProperties()->SetDropDownListSource(FHotelDropSource.get());
+  }
   if (TpulCustomClientDataSet* Types = FindVkcLookup("cdsTouristTypeLookup")) FTouristTypeSource->SetDataSet(Types);
   if (TpulCustomClientDataSet* Cards = FindVkcLookup("cdsOnceOnlySupplierCardLookup")) {
     if (!Cards->Active()) Cards->Open();
@@ -1195,6 +1207,51 @@ void TvkoOrderBookAbodeOrderEditBox::BindDetails() {
   }
   BindActionRules();
   FBound = true;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FilterTourHotels() {
+  if (!FHotelList || !FHotelList->Active()) return;
+  auto A = Access();
+  TDataSet* Book = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
+  const Variant Tour = ValueOf(Book, BookField::TourId);
+  TvkcTourLoadBox* Tours = nullptr;
+  try {
+    if (auto Load = std::dynamic_pointer_cast<IvkoOrderBookTourLoadBox>(EditorBook()); Load && !VarIsEmptyValue(Tour))
+      Tours = Load->GetTourLoadBox();
+  } catch (const std::exception&) {
+    // Without the book's tour reader the list stays the reference's.
+  }
+  // A book without a tour is not narrowed to one.
+  if (!Tours) {
+    FHotelList->SetFiltered(false);
+    return;
+  }
+  Variant Org = Variant::Null();
+  try {
+    if (auto Common = GetOrderBookCommonData(EditorBook())) Common->GetPartnerOrgId(Org);
+  } catch (const std::exception&) {
+    // Without the book's customer the services of every organisation count.
+  }
+  // The hotels the tour sells (at the order's tour point when it has one), with sale tariffs, for
+  // the book's period and customer: the ids are the lookup's own integers.
+  const Variant Point = ValueOf(Order(), "TourPointId");
+  std::string Filter = "Id = -1";
+  TpulClientDataSet Walk;
+  Walk.CloneCursor(FHotelList.get(), true);
+  try {
+    for (Walk.First(); !Walk.Eof(); Walk.Next()) {
+      const Variant Hotel = ValueOf(&Walk, "Id");
+      if (!VarIsEmptyValue(Hotel) && Tours->LocateTourPointHotel(Tour, Point, Hotel, ValueOf(Book, BookField::BeginDate),
+                                                                  ValueOf(Book, BookField::EndDate), Variant(true), Org))
+        Filter += " or Id = " + std::to_string(VarToIntOrZero(Hotel));
+    }
+  } catch (const std::exception&) {
+    // The tour's services cannot be read: the list stays the reference's.
+    FHotelList->SetFiltered(false);
+    return;
+  }
+  FHotelList->SetFilter(Filter);
+  FHotelList->SetFiltered(true);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FilterHotelLists() {

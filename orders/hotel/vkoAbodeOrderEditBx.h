@@ -742,6 +742,10 @@ private:
   std::unique_ptr<TpulClientDataSet> FQuotas;
   std::unique_ptr<TDataSource> FQuotaSource;
   void ContractOfQuota(const Variant& HotelQuotaId, Variant& Number, Variant& Date);
+  // The hotels offered: the shared hotel lookup on a cursor of its own, narrowed to the book's tour.
+  std::unique_ptr<TpulClientDataSet> FHotelList;
+  std::unique_ptr<TDataSource> FHotelDropSource;
+  void FilterTourHotels();
   // The block groups offered (GroupBlockId, GroupBlockShortName) and the list's source.
   std::unique_ptr<TpulClientDataSet> FGroupBlocks;
   std::unique_ptr<TDataSource> FGroupBlockSource;

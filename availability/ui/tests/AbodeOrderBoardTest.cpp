@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include <QApplication>
 #include <QPushButton>
@@ -317,4 +318,44 @@ TEST(AbodeOrderBoard, ASubagencysBookSellsTheTouragencysBlocksOnlyWhereItsCardAl
     EXPECT_EQ(VarToIntOrZero(P->TouragencyId), Allowed ? 3 : 0);
     EXPECT_FALSE(P->WithNetworkBlocks);
   }
+}
+
+// The order's hotel list offers the hotels the book's tour sells (book 1520, tour 10), not every
+// hotel of the reference.
+TEST(AbodeOrderBoard, TheHotelListOffersTheHotelsOfTheBooksTour) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->DropDown();
+  ASSERT_TRUE(Box->eHotelId->DroppedDown());
+  std::set<int32_t> Offered;
+  {
+    TpulClientDataSet L;
+    L.CloneCursor(Box->eHotelId->GetProperties()->DropDownListSource()->DataSet(), false);
+    Box->eHotelId->CloseUp(false);
+    for (L.First(); !L.Eof(); L.Next()) Offered.insert(VarToIntOrZero(L.FieldByName("Id")->Value()));
+  }
+  std::set<int32_t> Tours;
+  int64_t All = 0;
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    for (const auto& R : Db.Query("SELECT DISTINCT COALESCE(s.HotelId, p.HotelId) FROM vkc_tourpoint p LEFT JOIN vkc_tourservice s "
+                                  "ON s.TourPointId = p.Id WHERE p.TourId = 10 AND COALESCE(s.HotelId, p.HotelId) IS NOT NULL")
+                             .Rows)
+      Tours.insert(VarToIntOrZero(R[0]));
+    All = Db.Query("SELECT COUNT(*) FROM vkc_hotel").Rows.at(0).at(0).AsInt64();
+  }
+  EXPECT_TRUE(Offered.count(1)) << "Морская звезда";
+  EXPECT_LT(int64_t(Offered.size()), All) << "not every hotel";
+  for (int32_t H : Offered) EXPECT_TRUE(Tours.count(H)) << H << " is no hotel of the tour";
+  Box->GetDataFrame()->Cancel();
 }
