@@ -11,6 +11,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protAvailability.h"
@@ -20,25 +21,12 @@
 
 namespace AvailField = protAvailability::Field;
 
-namespace {
-
-Variant ValueOf(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
-
-TvkoOrderBookEditFrame* EditorOf(QWidget* W) {
-  for (QWidget* P = W; P; P = P->parentWidget())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E;
-  return nullptr;
-}
-
-}  // namespace
+using vko_fields::ValueOf;
 
 std::unique_ptr<TvkoAbodeReservationLoadBoxParams> AbodeOrderBoardLoadParams(TvkoOrderBookAbodeOrderEditBox& Box) {
   TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
   TDataSet* Order = OrderFrame ? OrderFrame->GetDataSet() : nullptr;
-  TvkoOrderBookEditFrame* Editor = EditorOf(&Box);
+  TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(&Box);
   TpulCustomDataFrame* BookFrame = Editor ? Editor->GetDataFrame() : nullptr;
   TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
   auto Of = [Book](const char* Name) { return ValueOf(Book, Name); };

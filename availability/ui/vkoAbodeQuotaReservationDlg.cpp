@@ -183,11 +183,8 @@ void RegisterAbodeQuotaReservationDialog() {
     TvkoAbodeQuotaReservationDialog Dialog(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request),
                                            Board.CanReserveAfterStopSale(), &Box);
     // The rooms go into the open book: its tourists are the ones to edit.
-    for (QWidget* P = &Box; P; P = P->parentWidget())
-      if (auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-        Dialog.SetBookTouristListEdit(BookTouristListEdit(Editor->BookInterface()));
-        break;
-      }
+    if (TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(&Box))
+      Dialog.SetBookTouristListEdit(BookTouristListEdit(Editor->BookInterface()));
     if (!Dialog.LoadQuotaLines()) {
       ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
       return Variant();

@@ -23,6 +23,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulExceptions.h"
@@ -32,20 +33,7 @@
 
 namespace AvailField = protAvailability::Field;
 
-namespace {
-
-Variant ValueOf(TDataSet* D, const char* Name) {
-  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
-  return F ? F->Value() : Variant::Null();
-}
-
-TvkoOrderBookEditFrame* EditorOf(QWidget* W) {
-  for (QWidget* P = W; P; P = P->parentWidget())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E;
-  return nullptr;
-}
-
-}  // namespace
+using vko_fields::ValueOf;
 
 TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& Box) {
   TvkoAbodeOrderBoardParams P;
@@ -56,7 +44,7 @@ TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& 
   P.OrderNumber = VarToIntDef(ValueOf(Order, AvailField::OrderNumber), 1);
   P.BeginDate = ValueOf(Order, AvailField::BeginDate);
   P.EndDate = ValueOf(Order, AvailField::EndDate);
-  if (TvkoOrderBookEditFrame* Editor = EditorOf(&Box)) {
+  if (TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(&Box)) {
     TpulCustomDataFrame* BookFrame = Editor->GetDataFrame();
     TDataSet* Book = BookFrame ? BookFrame->GetDataSet() : nullptr;
     P.TourId = ValueOf(Book, AvailField::TourId);

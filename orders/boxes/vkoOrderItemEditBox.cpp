@@ -228,9 +228,8 @@ TvkoOrderItemEditBox::~TvkoOrderItemEditBox() {
 }
 
 std::shared_ptr<IInterface> TvkoOrderItemEditBox::Book() const {
-  for (QObject* P = parent(); P; P = P->parent())
-    if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) return E->BookInterface();
-  return nullptr;
+  TvkoOrderBookEditFrame* E = OrderBookEditorOf(parent());
+  return E ? E->BookInterface() : nullptr;
 }
 
 std::shared_ptr<IvkoOrderBookDataFrameAccess> TvkoOrderItemEditBox::Access() const {

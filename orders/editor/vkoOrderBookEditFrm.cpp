@@ -2307,6 +2307,12 @@ bool TvkoOrderBookEditFrame::UploadTourists() {
   return true;
 }
 
+TvkoOrderBookEditFrame* OrderBookEditorOf(const QObject* Object) {
+  for (const QObject* P = Object; P; P = P->parent())
+    if (auto* E = dynamic_cast<const TvkoOrderBookEditFrame*>(P)) return const_cast<TvkoOrderBookEditFrame*>(E);
+  return nullptr;
+}
+
 void RegisterOrderBookEditFrame() {
   RegisterEditFrameClass<TvkoOrderBookEditFrame>("TvkoOrderBookEditFrame");
   RegisterOrderBookPrintFormLists();

@@ -675,6 +675,9 @@ std::string CustomerBalanceCaption(const std::string& Name, const std::string& C
 // report (4), and goes.
 void PrintOrderBookFromList(const Variant& BookId, int32_t Kind);
 
+// The order book editor an object stands in: itself or its nearest owner that is one (null outside an editor).
+TvkoOrderBookEditFrame* OrderBookEditorOf(const QObject* Object);
+
 // The class registry's entry of the editor ("TvkoOrderBookEditFrame").
 void RegisterOrderBookEditFrame();
 // The print-form lists of the reference cards: a juridical person's invoice forms, an order kind's

@@ -170,11 +170,7 @@ bool SynchronizeRemotingOrder(QWidget& Box, TpulCustomDataFrame& BookFrame, bool
   if (!VarIsEmptyValue(Args[3])) Protocol.SetData(Args[3]);
   // The order shows what the synchronisation changed on the server.
   const Variant BookId = BookFrame.GetDataSet()->FieldByName(BookField::Id)->Value();
-  for (QObject* P = Box.parent(); P; P = P->parent())
-    if (auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-      Editor->ReadBookAgain(BookId);
-      break;
-    }
+  if (TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(Box.parent())) Editor->ReadBookAgain(BookId);
   ShowAbodeOrderSyncronizeDialog(&Protocol);
   return true;
 }

@@ -2904,8 +2904,7 @@ bool TvkoOrderBookTransferOrderEditBox::OfferLinkedTransferOrder() {
   if (!OfferReturnTransfer(Value(BookField::LinkedDepartureTranspOrderId), Transport, Transfers)) return false;
   const int32_t Type = GetTransferType();
   if (!ConfirmWarning(ReturnTransferQuestion(Type))) return false;
-  TvkoOrderBookEditFrame* Editor = nullptr;
-  for (QObject* P = parent(); P && !Editor; P = P->parent()) Editor = dynamic_cast<TvkoOrderBookEditFrame*>(P);
+  TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(parent());
   FPresetType = Type;
   FPresetRoute = 0;
   if (!(Editor ? Editor->AddNewOrder() : AddOrder())) return false;

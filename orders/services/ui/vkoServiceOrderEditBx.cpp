@@ -1695,11 +1695,8 @@ bool TvkoOrderBookServiceOrderEditBox::ByContract() { return FByContract; }
 
 bool TvkoOrderBookServiceOrderEditBox::BookHasCustomer() {
   try {
-    for (QObject* P = parent(); P; P = P->parent())
-      if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-        if (auto Common = GetOrderBookCommonData(E->BookInterface())) return !Common->IsCustomerEmpty();
-        break;
-      }
+    if (TvkoOrderBookEditFrame* E = OrderBookEditorOf(parent()))
+      if (auto Common = GetOrderBookCommonData(E->BookInterface())) return !Common->IsCustomerEmpty();
   } catch (const std::exception&) {
   }
   return true;
@@ -2241,14 +2238,12 @@ void TvkoOrderBookServiceOrderEditBox::FillOnceOnlySuppliers() {
       }
     // A private person's book may take every card, other customers not those paid in cash.
     int32_t Kind = 0;
-    for (QObject* P = parent(); P && Kind == 0; P = P->parent())
-      if (auto* E = dynamic_cast<TvkoOrderBookEditFrame*>(P)) {
-        try {
-          if (auto I = GetOrderBookInterchange(E->BookInterface())) Kind = I->GetCustomerKind();
-        } catch (const std::exception&) {
-        }
-        break;
+    if (TvkoOrderBookEditFrame* E = OrderBookEditorOf(parent())) {
+      try {
+        if (auto I = GetOrderBookInterchange(E->BookInterface())) Kind = I->GetCustomerKind();
+      } catch (const std::exception&) {
       }
+    }
     if (Cards->Active()) {
       TvkoClone C(*Cards);
       for (C->First(); !C->Eof(); C->Next()) {
