@@ -3,6 +3,7 @@
 // rebuilding of rows raises its flags and passes.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <cmath>
@@ -40,6 +41,24 @@ void Offer(TpulDataFrameActions& Actions, TAction A, bool On) {
   if (On) Actions |= ActionBit(A);
   else Withdraw(Actions, A);
 }
+
+class TvkoPlaceDeleteKeyFilter : public QObject {
+public:
+  TvkoPlaceDeleteKeyFilter(QObject* Parent, std::function<void()> OnDelete) : QObject(Parent), FOnDelete(std::move(OnDelete)) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) {
+      auto* Key = static_cast<QKeyEvent*>(Event);
+      if (Key->key() == Qt::Key_Delete && Key->modifiers() == Qt::ControlModifier) {
+        FOnDelete();
+        return true;
+      }
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  std::function<void()> FOnDelete;
+};
 
 }  // namespace
 
@@ -209,12 +228,27 @@ void TvkoOrderBookAbodeOrderEditBox::BindActionRules() {
   Check(RoomFrame(), &TvkoOrderBookAbodeOrderEditBox::RoomCheckAction);
   Offers(RoomFrame(), &TvkoOrderBookAbodeOrderEditBox::RoomGetAllowedActions);
   Check(PlaceFrame(), &TvkoOrderBookAbodeOrderEditBox::PlaceCheckAction);
+  PlaceFrame()->OnDelete = [Self, Previous = PlaceFrame()->OnDelete](TpulCustomDataFrame* Sender, TDataSet* D, bool& Allow) {
+    if (Previous) Previous(Sender, D, Allow);
+    if (Self) Self->dfVko_abodeorderplaceDelete(Allow);
+  };
   Offers(PlaceFrame(), &TvkoOrderBookAbodeOrderEditBox::PlaceGetAllowedActions);
   for (TpulCustomDataFrame* F : {PacketFrame(), TouristServiceFrame(), RoomServiceFrame()}) {
     if (!F) continue;
     Check(F, &TvkoOrderBookAbodeOrderEditBox::ServiceCheckAction);
     if (F != PacketFrame()) Offers(F, &TvkoOrderBookAbodeOrderEditBox::ServiceGetAllowedActions);
   }
+  // Ctrl+Del on the places level deletes the focused place through its frame (the frame's rules
+  // decide; a non-standard room's place goes with its annulled copy).
+  gbvVko_abodeordertourist->installEventFilter(new TvkoPlaceDeleteKeyFilter(this, [Self] {
+    if (!Self || !Self->PlaceFrame() || !HasCurrentRow(Self->PlaceFrame())) return;
+    try {
+      Self->PlaceFrame()->Delete();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      Self->ReportError(E.what());
+    }
+  }));
   auto* Places = gbvVko_abodeordertourist->DataController();
   for (int I = 0; I < Places->ColumnCount(); ++I)
     if (TgarGridColumn* C = Places->Column(I); !C->FieldName.empty())

@@ -176,6 +176,17 @@ public:
   // of the room keeps the tourist's places with their lines and is annulled. False when nothing went.
   bool DeleteNoPlaceTourist();
   bool CanDeleteNoPlaceTourist();
+  // The place frame's delete: a place of a non-standard room the user deletes on the places level
+  // (Ctrl+Del) is refused there and deleted by DeleteNonStandardPlace from the loop; the box's own
+  // deletions pass.
+  void dfVko_abodeorderplaceDelete(bool& Allow);
+  // Deletes the current place of a non-standard room, its lines kept in the room's annulled copy
+  // (CopyPlaceForAnnulment); any failing step undoes everything. False when nothing went.
+  bool DeleteNonStandardPlace();
+  // Writes the current place, with its packets and its services outside packets that were not
+  // stored unconfirmed, into the room's copy (the room whose AbodeOrderRoomLinkId is the room's Id,
+  // else a new one). CopyId and Stored tell the copy and whether it was a stored row.
+  bool CopyPlaceForAnnulment(Variant& CopyId, bool& Stored);
   // The current place takes the tourist (Null: none), as picked in its "Турист" cell: checked by
   // age (asked about or refused), then the place and the room's other places of the new and the
   // previous tourist keep one main place per tourist. False when refused or a line could not go.

@@ -30,6 +30,7 @@
 #include "controls/grid/garLookupStyles.h"
 #include "controls/grid/garMLCtrls.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulVclUtils.h"
 #include "framework/garReferenceLookup.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
@@ -803,6 +804,190 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteNoPlaceTourist() {
     InternalChange = WasInternal;
   }
   return DeletePlace();
+}
+
+namespace {
+
+// A line stored as unconfirmed (False, not Null: Null needs no confirmation).
+bool StoredUnconfirmed(TDataSet& Row) {
+  TField* F = Row.FindField(BookField::IsConfirmed);
+  const Variant Old = F ? F->OldValue() : Variant::Null();
+  return !VarIsEmptyValue(Old) && !VarToBoolDef(Old, true);
+}
+
+}  // namespace
+
+void TvkoOrderBookAbodeOrderEditBox::dfVko_abodeorderplaceDelete(bool& Allow) {
+  // The box's own deletions (this routine's included) pass.
+  if (!Allow || BulkRoomChange || NoPlaceTouristChange || !gbvVko_abodeordertourist->hasFocus()) return;
+  TDataSet* R = RoomFrame() ? RoomFrame()->GetDataSet() : nullptr;
+  if (!VarToBoolDef(ValueOf(R, "IsNonStandardRoomPlacing"), false) || !HasRight("asoAbodeOrderNonStandardService")) return;
+  Allow = false;
+  // Out of the frame's own delete: the place goes with its copy once the frame is done.
+  PostponeCall(this, [this] {
+    try {
+      DeleteNonStandardPlace();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ReportError(E.what());
+    }
+    UpdateAvoidButtons();
+  });
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::CopyPlaceForAnnulment(Variant& CopyId, bool& Stored) {
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
+                      *TouristServices = TouristServiceFrame();
+  auto* R = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
+  TDataSet* P = Places->GetDataSet();
+  if (!R || !HasCurrentRow(Places)) return false;
+  const Variant RoomId = ValueOf(R, BookField::Id);
+  const TRow Room = ReadRow(*R), Place = ReadRow(*P);
+  TRow StoredRoom;
+  for (const char* Name : {BookField::IsConfirmed, BookField::ConfirmationDateTime})
+    if (TField* F = R->FindField(Name)) StoredRoom[Name] = F->OldValue();
+  // The place's lines kept: not stored as unconfirmed; a packet's services go with their packet.
+  struct TLine {
+    TRow Row;
+    TRow Confirmation;
+  };
+  auto Kept = [](TDataSet& Rows, bool ServicesOutsidePackets) {
+    std::vector<TLine> Lines;
+    auto* D = dynamic_cast<TpulCustomClientDataSet*>(&Rows);
+    if (!D || !D->Active()) return Lines;
+    TvkoClone Clone(*D);
+    for (Clone->First(); !Clone->Eof(); Clone->Next()) {
+      if (StoredUnconfirmed(*Clone)) continue;
+      if (ServicesOutsidePackets && !VarIsEmptyValue(ValueOf(Clone.get(), BookField::AbodeOrderPacketId))) continue;
+      TLine L{ReadRow(*Clone), {}};
+      for (const char* Name : {BookField::IsConfirmed, BookField::ConfirmationDateTime})
+        if (TField* F = Clone->FindField(Name)) L.Confirmation[Name] = F->OldValue();
+      Lines.push_back(std::move(L));
+    }
+    return Lines;
+  };
+  const std::vector<TLine> PlacePackets = Kept(*Packets->GetDataSet(), false),
+                           PlaceServices = Kept(*TouristServices->GetDataSet(), true);
+  // A copy the server does not know yet is annulled as it is written; a stored one by the caller.
+  const Variant Now(NowUTC());
+  auto Annul = [&](TDataSet& Row) {
+    if (Stored) return;
+    Put(Row, "IsAvoided", Variant(true));
+    Put(Row, "AvoidanceDateTime", Now);
+  };
+  // An earlier deletion's copy takes this place too.
+  CopyId = Variant::Null();
+  {
+    TvkoClone Clone(*R);
+    for (Clone->First(); !Clone->Eof() && VarIsEmptyValue(CopyId); Clone->Next())
+      if (VarSameValues(ValueOf(Clone.get(), "AbodeOrderRoomLinkId"), RoomId)) CopyId = ValueOf(Clone.get(), BookField::Id);
+  }
+  if (!VarIsEmptyValue(CopyId)) {
+    if (!R->Locate(BookField::Id, CopyId, 0)) return false;
+    Stored = !IsRecordInserted(*R);
+    if (!Rooms->Edit()) return false;
+  } else {
+    Stored = false;
+    if (!Rooms->New()) return false;
+    for (const char* Name : {"IsReserved", "AbodeOrderId", "DesiredRoomNumber", "RoomPlacingId", "IsAvoided",
+                             "AvoidanceDateTime", "PricePerRoom", "IsNonStandardRoomPlacing", "RoomPlacingName_multilanguage"})
+      if (TField* F = R->FindField(Name)) F->SetValue(Get(Room, Name));
+    Put(*R, "IsReserved", Variant(VarToBoolDef(Get(Room, BookField::IsReserved), false)));
+    for (const auto& [Name, V] : StoredRoom) Put(*R, Name.c_str(), V);
+    Put(*R, "AbodeOrderRoomLinkId", RoomId);
+    Annul(*R);
+    // The place's lines hang under a row of its own.
+    if (!Rooms->Apply()) return false;
+    CopyId = ValueOf(R, BookField::Id);
+  }
+  if (!Places->New()) return false;
+  Put(*P, BookField::AbodeOrderId, Get(Place, BookField::AbodeOrderId));
+  Put(*P, BookField::AbodeOrderRoomId, CopyId);
+  for (const char* Name : {"IsAdditional", "TouristTypeId", "TouristId", "IsMain"}) Put(*P, Name, Get(Place, Name));
+  Put(*P, "IsAvoided", Variant(false));
+  Annul(*P);
+  Put(*P, "NeedHistoryLog", Variant(false));
+  if (!Places->Apply()) return false;
+  for (const TLine& L : PlacePackets) {
+    if (!Packets->New()) return false;
+    TDataSet* Pd = Packets->GetDataSet();
+    for (const char* Name : {"AbodePacketId", "BeginDate", "EndDate", "OrderAmount", "IsAvoided", "AvoidanceDateTime", "ClasterState"})
+      if (TField* F = Pd->FindField(Name)) F->SetValue(Get(L.Row, Name));
+    for (const auto& [Name, V] : L.Confirmation) Put(*Pd, Name.c_str(), V);
+    Annul(*Pd);
+    Put(*Pd, "NeedHistoryLog", Variant(false));
+    if (!Packets->Apply()) return false;
+  }
+  for (const TLine& L : PlaceServices) {
+    if (!TouristServices->New()) return false;
+    TDataSet* Sd = TouristServices->GetDataSet();
+    WriteRow(*Sd, L.Row, {BookField::AbodeOrderRoomId, BookField::AbodeOrderPlaceId, BookField::AbodeOrderPacketId,
+                          BookField::IsConfirmed, BookField::ConfirmationDateTime});
+    Put(*Sd, "AbodeOrderRoomId", CopyId);
+    for (const auto& [Name, V] : L.Confirmation) Put(*Sd, Name.c_str(), V);
+    Annul(*Sd);
+    Put(*Sd, "NeedHistoryLog", Variant(false));
+    if (!TouristServices->Apply()) return false;
+  }
+  if (Places->IsEditing() && !Places->Apply()) return false;
+  // The copy keeps what it took, a new one as well (cancelling its edit would drop the place).
+  if (Rooms->IsEditing() && !Rooms->Apply()) return false;
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::DeleteNonStandardPlace() {
+  TOwnRowChange Own(*this);
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
+                      *TouristServices = TouristServiceFrame();
+  auto* R = Rooms ? dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet()) : nullptr;
+  if (!Order() || !R || !HasCurrentRow(Rooms) || !HasCurrentRow(Places) || !Packets || !TouristServices) return false;
+  TDataSet* P = Places->GetDataSet();
+  const Variant RoomId = ValueOf(R, BookField::Id), PlaceId = ValueOf(P, BookField::Id);
+  if (!OrderEditing() && !GetDataFrame()->Edit()) return false;
+  for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
+    if (F->IsEditing() && !F->Apply()) return false;
+  if (!R->Locate(BookField::Id, RoomId, 0) || !P->Locate(BookField::Id, PlaceId, 0)) return false;
+  const int32_t Point = R->SavePoint();
+  const bool WasInternal = InternalChange;
+  InternalChange = true;
+  auto Undo = [&] {
+    for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
+      if (F->IsEditing()) F->Cancel();
+    if (R->SavePoint() != Point) R->SetSavePoint(Point);
+    InternalChange = WasInternal;
+    R->Locate(BookField::Id, RoomId, 0);
+    P->Locate(BookField::Id, PlaceId, 0);
+    RefreshViews();
+  };
+  try {
+    Variant CopyId;
+    bool Stored = false;
+    if (!CopyPlaceForAnnulment(CopyId, Stored)) throw EAbort();
+    if (!R->Locate(BookField::Id, CopyId, 0)) throw EAbort();
+    if (Stored) {
+      // A copy the server knows is annulled there, with its penalties.
+      const bool WasAvoiding = AvoidInProgress;
+      AvoidInProgress = true;
+      const auto A = Access();
+      const bool Annulled = AvoidAbodeOrderRoom(Rooms, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
+      AvoidInProgress = WasAvoiding;
+      if (!Annulled) throw EAbort();
+    }
+    if (!R->Locate(BookField::Id, RoomId, 0) || !P->Locate(BookField::Id, PlaceId, 0)) throw EAbort();
+    if (!Places->Delete()) throw EAbort();
+    if (Rooms->IsEditing() && !Rooms->Apply()) throw EAbort();
+  } catch (const EAbort&) {
+    Undo();
+    return false;
+  } catch (...) {
+    Undo();
+    throw;
+  }
+  InternalChange = WasInternal;
+  R->Locate(BookField::Id, RoomId, 0);
+  RefreshViews();
+  UpdateReservedState();
+  return true;
 }
 
 namespace {

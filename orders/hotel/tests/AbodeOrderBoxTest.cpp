@@ -4856,3 +4856,91 @@ TEST_F(TAbodeBoxTest, APromoActionTakenGivesTheOrderTheNominalTariffOfItsContrac
   }
   Box->GetDataFrame()->Cancel();
 }
+
+TEST_F(TAbodeBoxTest, APlaceOfANonStandardRoomDeletedByTheUserLeavesItsAnnulledCopy) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Answers = {"OK"};
+  ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  auto* Rooms = dynamic_cast<TpulCustomClientDataSet*>(Access->GetAbodeOrderRoomDataFrame()->GetDataSet());
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  const Variant RoomId = Field(Rooms, "Id");
+  ASSERT_TRUE(Box->AddNonStandardPlace(true));
+  Settle();
+  TgarGridDBTableView* View = Box->gbvVko_abodeordertourist;
+  // Rows of the rooms: (linked to, annulled, places with their tourists), read on a clone.
+  struct TRoomRow {
+    Variant Link;
+    bool Annulled;
+    std::vector<Variant> Tourists;
+  };
+  auto RoomRows = [&] {
+    std::vector<TRoomRow> Got;
+    TpulClientDataSet R;
+    R.CloneCursor(Rooms, true);
+    for (R.First(); !R.Eof(); R.Next()) {
+      if (!VarSameValues(Field(&R, "Id"), RoomId) && !VarSameValues(Field(&R, "AbodeOrderRoomLinkId"), RoomId)) continue;
+      TRoomRow Row{Field(&R, "AbodeOrderRoomLinkId"), VarToBoolDef(Field(&R, "IsAvoided"), false), {}};
+      TpulClientDataSet P;
+      P.SetDataSetField(dynamic_cast<TDataSetField*>(R.FieldByName("vko_AbodeOrderPlace")));
+      P.Open();
+      for (P.First(); !P.Eof(); P.Next()) Row.Tourists.push_back(Field(&P, "TouristId"));
+      P.Close();
+      P.SetDataSetField(nullptr);
+      Got.push_back(std::move(Row));
+    }
+    return Got;
+  };
+  auto PressCtrlDelete = [&](int Record) {
+    ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+    View->FocusRecord(Record, true);
+    Editor->activateWindow();
+    View->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(View->hasFocus());
+    QTest::keyClick(View, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    Settle();
+  };
+  const int Before = int(RoomRows().front().Tourists.size());
+  ASSERT_GE(Before, 3);
+  // Without the right the place stays and nothing is copied.
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoAbodeOrderNonStandardService"; };
+  PressCtrlDelete(0);
+  ASSERT_EQ(RoomRows().size(), 1u);
+  EXPECT_EQ(int(RoomRows().front().Tourists.size()), Before);
+  // With it the place (the book's adult on it) goes; an annulled copy of the room keeps it.
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Rooms->Locate("Id", RoomId, 0));
+  Places->First();
+  const Variant Adult = Field(Places, "TouristId");
+  ASSERT_FALSE(VarIsEmptyValue(Adult));
+  PressCtrlDelete(0);
+  std::vector<TRoomRow> Got = RoomRows();
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_EQ(int(Got[0].Tourists.size()), Before - 1);
+  EXPECT_FALSE(Got[0].Annulled);
+  EXPECT_TRUE(VarSameValues(Got[1].Link, RoomId));
+  EXPECT_TRUE(Got[1].Annulled);
+  ASSERT_EQ(Got[1].Tourists.size(), 1u);
+  EXPECT_TRUE(VarSameValues(Got[1].Tourists[0], Adult));
+  // A second place goes into the same copy.
+  PressCtrlDelete(0);
+  Got = RoomRows();
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_EQ(int(Got[0].Tourists.size()), Before - 2);
+  EXPECT_EQ(Got[1].Tourists.size(), 2u);
+  // The box's own deletion of a place passes its handler.
+  bool Allow = true;
+  Box->BulkRoomChange = true;
+  Box->dfVko_abodeorderplaceDelete(Allow);
+  Box->BulkRoomChange = false;
+  EXPECT_TRUE(Allow);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlaceDeleted").empty());
+}
