@@ -27,6 +27,8 @@ namespace BookField = protOrderBook::Field;
 namespace {
 
 constexpr int RoleRoom = Qt::UserRole, RolePlace = Qt::UserRole + 1, RoleService = Qt::UserRole + 2;
+// The service level of a place that is not a main place: one row that says why it is empty.
+constexpr int NoServicesRow = -2;
 
 Variant Get(const std::map<std::string, Variant>& R, const char* Name) {
   auto It = R.find(Name);
@@ -57,7 +59,7 @@ std::string PacketNames(const Variant& Packets) {
   return Names;
 }
 
-int Level(const QTreeWidgetItem* I) { return I->data(0, RoleService).toInt() >= 0 ? 2 : I->data(0, RolePlace).toInt() >= 0 ? 1 : 0; }
+int Level(const QTreeWidgetItem* I) { return I->data(0, RoleService).toInt() != -1 ? 2 : I->data(0, RolePlace).toInt() >= 0 ? 1 : 0; }
 bool IsChecked(const QTreeWidgetItem* I) {
   return (I->flags() & Qt::ItemIsUserCheckable) && I->checkState(0) == Qt::Checked;
 }
@@ -208,6 +210,16 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::Fill(QTreeWidget* Tree,
         }
         SetTickable(Item, false, false);
       }
+      if (!Place.IsMain) {
+        auto* Item = new QTreeWidgetItem(PlaceItem);
+        Item->setData(0, RoleRoom, R);
+        Item->setData(0, RolePlace, P);
+        Item->setData(0, RoleService, NoServicesRow);
+        Item->setText(0, "Услуги туриста определены только для главного места");
+        Item->setTextAlignment(0, Qt::AlignCenter);
+        Item->setFirstColumnSpanned(true);
+        Item->setFlags(Qt::ItemIsEnabled);
+      }
     }
     RoomItem->setExpanded(true);
     for (int I = 0; I < RoomItem->childCount(); ++I) RoomItem->child(I)->setExpanded(true);
@@ -319,6 +331,7 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::SourcePlaceTicked(QTree
       if (!Own && PlaceOf(Place)->IsMain) SetTickable(Place, !T, false);
       for (int S = 0; S < Place->childCount(); ++S) {
         const TvkoTransmigrationService* Sv = ServiceOf(Place->child(S));
+        if (!Sv) continue;
         // The ticked place's services may go (not the necessary ones); its packets when ticked.
         const bool Possible = Own && T && (!Sv->Necessary || Sv->Packet);
         SetTickable(Place->child(S), Possible, Possible && !Sv->Packet);
@@ -331,7 +344,8 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::SourcePlaceTicked(QTree
     for (int P = 0; P < Room->childCount(); ++P) {
       QTreeWidgetItem* Place = Room->child(P);
       SetTickable(Place, T && TargetPlaceAllowed(Item, Place), false);
-      for (int S = 0; S < Place->childCount(); ++S) SetTickable(Place->child(S), false, false);
+      for (int S = 0; S < Place->childCount(); ++S)
+        if (ServiceOf(Place->child(S))) SetTickable(Place->child(S), false, false);
     }
   }
   FChanging = false;
@@ -354,11 +368,13 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::TargetPlaceTicked(QTree
   // The target's services that fit the source place may come, the source's that fit the target may go.
   for (int K = 0; K < Item->childCount(); ++K) {
     const TvkoTransmigrationService* Sv = ServiceOf(Item->child(K));
+    if (!Sv) continue;
     const bool Possible = T && ServiceFits(*Sv, *SR, *S) && (!Sv->Necessary || Sv->Packet);
     SetTickable(Item->child(K), Possible, Possible && !Sv->Packet);
   }
   for (int K = 0; K < Source->childCount(); ++K) {
     const TvkoTransmigrationService* Sv = ServiceOf(Source->child(K));
+    if (!Sv) continue;
     const bool Possible = !Sv->Necessary && (!T || ServiceFits(*Sv, *TR, *Tp));
     SetTickable(Source->child(K), Possible, Possible && IsChecked(Source->child(K)));
   }
@@ -372,7 +388,8 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::TargetRoomTicked(QTreeW
   if (!Source) return;
   FChanging = true;
   // Moving into a room takes all the tourist's services.
-  for (int K = 0; K < Source->childCount(); ++K) SetTickable(Source->child(K), !T, T);
+  for (int K = 0; K < Source->childCount(); ++K)
+    if (ServiceOf(Source->child(K))) SetTickable(Source->child(K), !T, T);
   for (int R = 0; R < gTo->topLevelItemCount(); ++R) {
     QTreeWidgetItem* Room = gTo->topLevelItem(R);
     if (Room != Item) SetTickable(Room, !T && TargetRoomAllowed(Source, Room), false);
@@ -407,8 +424,8 @@ bool TvkoOrderBookAbodeOrderTouristTransmigrationDialog::ExecuteTransmigration()
     std::string Lines;
     for (int K = 0; K < Place->childCount(); ++K) {
       QTreeWidgetItem* I = Place->child(K);
-      if (I->flags() & Qt::ItemIsUserCheckable) continue;
       const TvkoTransmigrationService* Sv = ServiceOf(I);
+      if (!Sv || (I->flags() & Qt::ItemIsUserCheckable)) continue;
       Lines += Break + "- " + (Sv->Packet ? "Пакет: " + PacketNames(Sv->Packets)
                                           : I->text(colName).toStdString() + ": " + I->text(colKind).toStdString());
     }
@@ -425,7 +442,7 @@ bool TvkoOrderBookAbodeOrderTouristTransmigrationDialog::ExecuteTransmigration()
   auto TickedServices = [&](QTreeWidgetItem* Place) {
     std::vector<const TvkoTransmigrationService*> List;
     for (int K = 0; Place && K < Place->childCount(); ++K)
-      if (IsChecked(Place->child(K))) List.push_back(ServiceOf(Place->child(K)));
+      if (ServiceOf(Place->child(K)) && IsChecked(Place->child(K))) List.push_back(ServiceOf(Place->child(K)));
     return List;
   };
   // The move's own save point: a failure leaves the book as the move found it.

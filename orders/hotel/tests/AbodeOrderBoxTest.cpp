@@ -4944,3 +4944,55 @@ TEST_F(TAbodeBoxTest, APlaceOfANonStandardRoomDeletedByTheUserLeavesItsAnnulledC
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonStandardPlaceDeleted").empty());
 }
+
+TEST_F(TAbodeBoxTest, ATransmigrationSourceOnTwoPlacesShowsTheSecondPlacesEmptyServiceLevelAndTicks) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  Box->OnHasRight = [](const std::string&) { return true; };
+  TDataSet* Places = GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  ASSERT_EQ(Places->RecordCount(), 2);
+  Places->First();
+  const Variant Main = Field(Places, "Id"), Adult = Field(Places, "TouristId");
+  Places->Next();
+  // The adult takes the double room's second place too: it is not his main place.
+  ASSERT_TRUE(Box->ChooseTourist(Adult));
+  Settle();
+  ASSERT_TRUE(Box->ApplyPendingRows());
+  ASSERT_TRUE(Places->Locate("Id", Main, 0));
+  const std::string NoServices = "Услуги туриста определены только для главного места";
+  int Runs = 0;
+  OnForm = [&](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoOrderBookAbodeOrderTouristTransmigrationDialog*>(&F);
+    if (!D) return false;
+    ++Runs;
+    [&] {
+      ASSERT_EQ(D->gFrom->topLevelItemCount(), 1);
+      QTreeWidgetItem* Room = D->gFrom->topLevelItem(0);
+      ASSERT_EQ(Room->childCount(), 2);
+      QTreeWidgetItem *First = Room->child(0), *Second = Room->child(1);
+      // The main place is the source, ticked; the second one shows one row instead of services.
+      EXPECT_EQ(First->checkState(0), Qt::Checked);
+      EXPECT_FALSE(Second->flags() & Qt::ItemIsUserCheckable);
+      ASSERT_EQ(Second->childCount(), 1);
+      QTreeWidgetItem* Info = Second->child(0);
+      EXPECT_EQ(Info->text(0).toStdString(), NoServices);
+      EXPECT_TRUE(Info->isFirstColumnSpanned());
+      EXPECT_FALSE(Info->flags() & Qt::ItemIsUserCheckable);
+      // Unticked and ticked again, the info row stays as it is.
+      for (Qt::CheckState S : {Qt::Unchecked, Qt::Checked}) {
+        First->setCheckState(0, S);
+        EXPECT_FALSE(Info->flags() & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(Info->data(0, Qt::CheckStateRole).isValid());
+      }
+      EXPECT_FALSE(D->bTransmigration->isEnabled());
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "AbodeOrderTransmigrationSecondPlace").empty());
+    }();
+    D->bCancel->click();
+    return true;
+  };
+  EXPECT_FALSE(Box->ExecuteTransmigration());
+  EXPECT_EQ(Runs, 1);
+  OnForm = nullptr;
+}
