@@ -1,7 +1,8 @@
-// Administration views of the server's data languages, remote systems and REST subsystems. Every
-// provider is for administrators only.
+// Administration views of the server's data languages, remote systems and REST subsystems (for
+// administrators only), and the lookups of remote systems and notice macros every session reads.
 #include "appserver/AppServerCatalog.h"
 #include "AppServerSql.h"
+#include "protocol/protAdmin.h"
 
 TAppServerDomain AdminSystemsDomain() {
   TAppServerDomain d;
@@ -20,6 +21,22 @@ TAppServerDomain AdminSystemsDomain() {
              false}),
       admin({"AS_RESTTarget_View", "as_resttarget", "SELECT id, guid, name, url, active FROM as_resttarget ORDER BY id",
              {"id"}, false}),
+      // Read by every session: its local database keeps them with the time zones, so a session
+      // without them could not read its time zones either.
+      DeclaredProvider(protAdmin::AS_Remoting_Lookup,
+                       "SELECT guid, shortname, name, remotingclsid AS RemotingClsId, outgoingversion, active, allowincoming, "
+                       "allowoutgoing FROM as_remoting ORDER BY id"),
   };
+  TAppServerProvider Macros = DeclaredProvider(protAdmin::AS_NoticeMacro_LookupEx, "");
+  Macros.Tree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
+      "SELECT id, guid, macroname_multilanguage, description_multilanguage, inactive AS Inactive FROM as_noticemacro "
+      "ORDER BY id",
+      {"guid"},
+      {{"AS_NoticeEventMacro",
+        "SELECT m.guid AS macroguid, e.noticeeventguid FROM as_noticeeventmacro e JOIN as_noticemacro m ON m.id = e.macroid "
+        "WHERE e.macroid = :MasterId ORDER BY e.noticeeventguid",
+        {}}},
+      {{"guid", "VARCHAR(38)"}, {"Inactive", "BOOLEAN"}}});
+  d.Providers.push_back(std::move(Macros));
   return d;
 }

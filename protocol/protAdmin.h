@@ -181,6 +181,39 @@ inline constexpr TprotField Fields[] = {{id, F::Integer, 0, ffKey}, {guid, F::St
 inline constexpr TprotProvider AS_Remoting_View{"AS_Remoting_View", "AdminSystems", "as_remoting", {}, {Remoting::Fields},
                                                 pfAdminOnly,
     protChangeRight(protSecurity::aeRemoting.Name, protRightView, protRightAdd, protRightEdit, protRightDelete)};
+// The remote systems as every session reads them (the session's remoting lookup, kept in its local
+// database): a system by its GUID, its kind (the class of its exchange), the version of the messages
+// it is sent, and whether it is on and which way messages travel.
+namespace RemotingLookup {
+inline constexpr char RemotingClsId[] = "RemotingClsId";
+inline constexpr char outgoingversion[] = "outgoingversion";
+inline constexpr TprotField Fields[] = {{Remoting::guid, F::String, 38, ffKey}, {Remoting::shortname, F::String, 255},
+                                        {Remoting::name, F::String, 255},       {RemotingClsId, F::String, 38},
+                                        {outgoingversion, F::Integer},          {Remoting::active, F::Boolean},
+                                        {Remoting::allowincoming, F::Boolean},  {Remoting::allowoutgoing, F::Boolean}};
+}  // namespace RemotingLookup
+inline constexpr TprotProvider AS_Remoting_Lookup{"AS_Remoting_Lookup", "AdminSystems", "as_remoting", {},
+                                                  {RemotingLookup::Fields}, pfReadOnly};
+// The message macros of notices as every session reads them (kept in its local database): a macro by
+// its GUID, its name and description, and the notice events that may use it.
+namespace NoticeMacroLookup {
+inline constexpr char id[] = "id";
+inline constexpr char guid[] = "guid";
+inline constexpr char macroname_multilanguage[] = "macroname_multilanguage";
+inline constexpr char description_multilanguage[] = "description_multilanguage";
+inline constexpr char Inactive[] = "Inactive";
+inline constexpr char AS_NoticeEventMacro[] = "AS_NoticeEventMacro";
+inline constexpr TprotField EventFields[] = {{"macroguid", F::String, 38}, {"noticeeventguid", F::String, 38}};
+inline constexpr TprotDataSet Events{EventFields};
+inline constexpr TprotField Fields[] = {{id, F::Integer},
+                                        {guid, F::String, 38, ffKey},
+                                        {macroname_multilanguage, F::MLText, 100},
+                                        {description_multilanguage, F::MLText, 255},
+                                        {Inactive, F::Boolean},
+                                        {AS_NoticeEventMacro, F::DataSet, 0, 0, &Events}};
+}  // namespace NoticeMacroLookup
+inline constexpr TprotProvider AS_NoticeMacro_LookupEx{"AS_NoticeMacro_LookupEx", "AdminSystems", "as_noticemacro", {},
+                                                       {NoticeMacroLookup::Fields}, pfReadOnly};
 
 namespace RESTTarget {
 inline constexpr char id[] = "id";

@@ -73,7 +73,8 @@ constexpr const TprotProvider* AdminProviders[] = {&protAdmin::AS_Role_View, &pr
                                                    &protAdmin::AS_Job_View, &protAdmin::AS_LogObject_View,
                                                    &protAdmin::AS_TransactionLog_View};
 constexpr const TprotProvider* AdminSystemsProviders[] = {&protAdmin::AS_Language_View, &protAdmin::AS_Remoting_View,
-                                                          &protAdmin::AS_RESTTarget_View};
+                                                          &protAdmin::AS_RESTTarget_View, &protAdmin::AS_Remoting_Lookup,
+                                                          &protAdmin::AS_NoticeMacro_LookupEx};
 constexpr const TprotProvider* HotelContractProviders[] = {&protHotelContract::vkc_Hotel_HotelContract_Load,
                                                            &protHotelContract::vkc_HotelSet_LoadView,
                                                            &protHotelContract::vko_HotelContract_GetByHotelQuota,

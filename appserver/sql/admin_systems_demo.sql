@@ -9,3 +9,10 @@ INSERT INTO as_resttarget (id, guid, name, url, active) VALUES
   (1, '{8C2E9053-4D6F-4E80-A132-5C4D3E2F1001}', 'Поиск туров', '/rest/tours', 1),
   (2, '{8C2E9053-4D6F-4E80-A132-5C4D3E2F1002}', 'Наличие мест в отелях', '/rest/hotels/availability', 1),
   (3, '{8C2E9053-4D6F-4E80-A132-5C4D3E2F1003}', 'Оплата заказов', '/rest/payments', 0);
+-- Message macros of the notices sent about order books (the event: a book confirmed).
+INSERT INTO as_noticemacro (id, guid, macroname_multilanguage, description_multilanguage, inactive) VALUES
+  (1, '{9D3F0164-5E70-4F91-B243-6D5E4F3A2001}', 'ORDERBOOKNUMBER', 'Номер заявки', 0),
+  (2, '{9D3F0164-5E70-4F91-B243-6D5E4F3A2002}', 'CUSTOMERNAME', 'Покупатель заявки', 0),
+  (3, '{9D3F0164-5E70-4F91-B243-6D5E4F3A2003}', 'TOURNAME', 'Тур заявки (не используется)', 1);
+INSERT INTO as_noticeeventmacro (macroid, noticeeventguid) VALUES
+  (1, '{9D3F0164-5E70-4F91-B243-6D5E4F3A2E01}'), (2, '{9D3F0164-5E70-4F91-B243-6D5E4F3A2E01}');

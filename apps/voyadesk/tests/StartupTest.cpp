@@ -22,6 +22,9 @@
 #include "framework/desktop/bifBrowserView.h"
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/garAppFramework.h"
+#include "framework/garCommonClientDm.h"
+#include "framework/garDBClient.h"
+#include "framework/garReferenceLookup.h"
 #include "connection/garConfiguration.h"
 #include "connection/garConnectionList.h"
 #include "framework/desktop/garDBExctvFrame.h"
@@ -116,6 +119,36 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   App->Stop();
   EXPECT_TRUE(GetDesktopForms().empty());
   EXPECT_TRUE(WaitUntil([&] { return Server.Traced("call 306"); }, 30000)) << Server.Trace();
+}
+
+// The session's own lookups are kept in its local database together: one provider the server lacked
+// (the remote systems, the notice macros) made the time zones unreadable as well, so a hotel's local
+// time could not be told.
+TEST(Startup, TheSessionsTimeZonesRemoteSystemsAndNoticeMacrosAreReadFromTheServer) {
+  TStandIn Server(Home());
+  TbifClientApplication* App = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartAsAdmin(Server, App));
+  ASSERT_TRUE(SessionHooks().CommonClientData);
+  TgarCommonClientData* Common = SessionHooks().CommonClientData();
+  ASSERT_NE(Common, nullptr);
+  // Sochi's zone (three hours east of UTC, no summer time) through the session's zones.
+  const TDateTime Utc(46375.5);
+  EXPECT_NEAR(double(UTCToZoneTime(StringToGUID("{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}"), Utc)), 46375.5 + 3.0 / 24, 1e-9);
+  TgarClientDataSource& Systems = Common->dsRemotingLookup;
+  if (!Systems.Active()) Systems.Open();
+  EXPECT_EQ(Systems.RecordCount(), 3);
+  ASSERT_TRUE(Systems.Locate("guid", Variant("{7B1D8F42-3C5E-4D7F-9021-4B3C2D1E0F03}"), {}));
+  EXPECT_EQ(Systems.FieldByName("name")->AsString(), "Система бронирования авиабилетов");
+  EXPECT_FALSE(Systems.FieldByName("active")->AsBoolean());
+  EXPECT_EQ(Systems.FieldByName("outgoingversion")->AsInteger(), 1);
+  Common->dsRemotingActiveLookup.Open();
+  EXPECT_EQ(Common->dsRemotingActiveLookup.RecordCount(), 2);
+  TgarClientDataSource& Macros = Common->dsNoticeMacroLookup;
+  if (!Macros.Active()) Macros.Open();
+  EXPECT_EQ(Macros.RecordCount(), 3);
+  Common->dsNoticeMacroActiveLookup.Open();
+  EXPECT_EQ(Common->dsNoticeMacroActiveLookup.RecordCount(), 2);
+  App->Stop();
 }
 
 TEST(Startup, TheTourismLayerReadsItsDataOnceTheDesktopIsShownAndBeforeTheStartPage) {
