@@ -357,27 +357,7 @@ void TvkoAdditionalServicesSelectDialog::MakeAbodeViews() {
   };
   Service->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   // The accommodation services' dates are days.
-  for (auto [Key, Caption] : {std::pair{"BeginDate", "Дата начала"}, {"EndDate", "Дата окончания"}}) {
-    TgarGridColumn* Date = AddTextColumn(V, Key, Caption, 100, [Key](const TgarGridDBDataController* C, int R) {
-      return Variant(DateText(ValueOf(C, R, Key), false));
-    });
-    Date->Editing = true;
-    Date->OnSetUnboundValue = [this, Key](TgarGridDBDataController* C, int R, const Variant& Text) {
-      SetLineText(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), Key, VarToStr(Text));
-    };
-  }
-  TgarGridColumn* Amount = AddTextColumn(V, "OrderAmount", "Заказ", 80, [this](const TgarGridDBDataController* C, int R) {
-    return Variant(FormatServiceMethodQuantity(VarToIntOrZero(ValueOf(C, R, "OrderAmount")),
-                                               VarToIntOrZero(ServiceOf(C, R).ServiceMethod), true));
-  });
-  Amount->Editing = true;
-  // Daily services count their days themselves.
-  Amount->OnCanEditRecord = [this](const TgarGridDBDataController* C, int R) {
-    return !IsDailyServiceMethod(ServiceOf(C, R).ServiceMethod);
-  };
-  Amount->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& Text) {
-    SetLineText(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), "OrderAmount", VarToStr(Text));
-  };
+  AddDateAndAmountColumns(V, TvkoServiceKind::Abode, 100, false);
   TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Цена", 110);
   Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
   Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
@@ -607,26 +587,7 @@ void TvkoAdditionalServicesSelectDialog::MakeAdditionalViews() {
   });
   Risk->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
   // Dates with their time for the twenty-four-hour services only.
-  for (auto [Key, Caption] : {std::pair{"BeginDate", "Дата начала"}, {"EndDate", "Дата окончания"}}) {
-    TgarGridColumn* Date = AddTextColumn(V, Key, Caption, 110, [this, Key](const TgarGridDBDataController* C, int R) {
-      return Variant(DateText(ValueOf(C, R, Key), VarToIntOrZero(ServiceOf(C, R).ServiceMethod) == DateTimeServiceMethod));
-    });
-    Date->Editing = true;
-    Date->OnSetUnboundValue = [this, Key](TgarGridDBDataController* C, int R, const Variant& Text) {
-      SetLineText(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), Key, VarToStr(Text));
-    };
-  }
-  TgarGridColumn* Amount = AddTextColumn(V, "OrderAmount", "Заказ", 80, [this](const TgarGridDBDataController* C, int R) {
-    return Variant(FormatServiceMethodQuantity(VarToIntOrZero(ValueOf(C, R, "OrderAmount")),
-                                               VarToIntOrZero(ServiceOf(C, R).ServiceMethod), true));
-  });
-  Amount->Editing = true;
-  Amount->OnCanEditRecord = [this](const TgarGridDBDataController* C, int R) {
-    return !IsDailyServiceMethod(ServiceOf(C, R).ServiceMethod);
-  };
-  Amount->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& Text) {
-    SetLineText(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), "OrderAmount", VarToStr(Text));
-  };
+  AddDateAndAmountColumns(V, TvkoServiceKind::Additional, 110, true);
   TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Цена", 110);
   Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
   Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
@@ -882,6 +843,33 @@ void TvkoAdditionalServicesSelectDialog::TickRow(TvkoServiceKind Kind, const Var
     ShowError(E.what());
   }
   UpdateTotal();
+}
+
+void TvkoAdditionalServicesSelectDialog::AddDateAndAmountColumns(TgarGridDBTableView* V, TvkoServiceKind Kind, int DateWidth,
+                                                                 bool WithTime) {
+  for (auto [Key, Caption] : {std::pair{"BeginDate", "Дата начала"}, {"EndDate", "Дата окончания"}}) {
+    TgarGridColumn* Date =
+        AddTextColumn(V, Key, Caption, DateWidth, [this, Key, WithTime](const TgarGridDBDataController* C, int R) {
+          return Variant(DateText(ValueOf(C, R, Key),
+                                  WithTime && VarToIntOrZero(ServiceOf(C, R).ServiceMethod) == DateTimeServiceMethod));
+        });
+    Date->Editing = true;
+    Date->OnSetUnboundValue = [this, Key, Kind](TgarGridDBDataController* C, int R, const Variant& Text) {
+      SetLineText(Kind, ValueOf(C, R, "OrderId"), Key, VarToStr(Text));
+    };
+  }
+  TgarGridColumn* Amount = AddTextColumn(V, "OrderAmount", "Заказ", 80, [this](const TgarGridDBDataController* C, int R) {
+    return Variant(FormatServiceMethodQuantity(VarToIntOrZero(ValueOf(C, R, "OrderAmount")),
+                                               VarToIntOrZero(ServiceOf(C, R).ServiceMethod), true));
+  });
+  Amount->Editing = true;
+  // Daily services count their days themselves.
+  Amount->OnCanEditRecord = [this](const TgarGridDBDataController* C, int R) {
+    return !IsDailyServiceMethod(ServiceOf(C, R).ServiceMethod);
+  };
+  Amount->OnSetUnboundValue = [this, Kind](TgarGridDBDataController* C, int R, const Variant& Text) {
+    SetLineText(Kind, ValueOf(C, R, "OrderId"), "OrderAmount", VarToStr(Text));
+  };
 }
 
 void TvkoAdditionalServicesSelectDialog::SetLineText(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key,

@@ -121,6 +121,9 @@ private:
   void TickLine(TvkoServiceKind Kind, const Variant& OrderId, bool On);
   void TickRow(TvkoServiceKind Kind, const Variant& OrderId, const Variant& RowId, bool On);
   void SetLineText(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key, const std::string& Text);
+  // A line view's dates (with the time of a twenty-four-hour service's dates when WithTime) and
+  // ordered amount, typed in place into the lines of the kind.
+  void AddDateAndAmountColumns(TgarGridDBTableView* V, TvkoServiceKind Kind, int DateWidth, bool WithTime);
   void UpdateTotal();
   void FocusRefused(const EvkoServiceChoiceError& E);
   TvkoTransferTerms TermsOf(const Variant& TransferId) const;
