@@ -19,18 +19,8 @@ namespace {
 constexpr char Manager[] = "{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}";
 constexpr char NightDesk[] = "{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E461}";
 
-struct TUser {
-  TFrontClient Client;
-  TrotLinkData Link;
-  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
-    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
-  }
-  ~TUser() {
-    try {
-      Client.Call(DISPID_SessionClose, Link);
-    } catch (...) {
-    }
-  }
+struct TUser : TFrontSession {
+  using TFrontSession::TFrontSession;
   std::unique_ptr<TLinkedClientDataSet> Contract(int32_t Id) {
     auto D = std::make_unique<TLinkedClientDataSet>();
     D->Link = Link;

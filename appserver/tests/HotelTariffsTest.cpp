@@ -30,18 +30,8 @@ public:
   }
 };
 
-struct TUser {
-  TFrontClient Client;
-  TrotLinkData Link;
-  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
-    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
-  }
-  ~TUser() {
-    try {
-      Client.Call(DISPID_SessionClose, Link);
-    } catch (...) {
-    }
-  }
+struct TUser : TFrontSession {
+  using TFrontSession::TFrontSession;
   std::unique_ptr<TTariffDataSet> Tariff(int32_t Id) {
     auto D = std::make_unique<TTariffDataSet>();
     D->Link = Link;

@@ -45,18 +45,8 @@ Variant Russian(const char16_t* Text) {
   return V;
 }
 
-struct TUser {
-  TFrontClient Client;
-  TrotLinkData Link;
-  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
-    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
-  }
-  ~TUser() {
-    try {
-      Client.Call(DISPID_SessionClose, Link);
-    } catch (...) {
-    }
-  }
+struct TUser : TFrontSession {
+  using TFrontSession::TFrontSession;
   std::unique_ptr<TCardDataSet> Open(const TprotProvider& P, const char* Param, const Variant& Value) {
     auto D = std::make_unique<TCardDataSet>();
     D->Link = Link;

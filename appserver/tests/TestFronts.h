@@ -90,6 +90,21 @@ struct TFrontClient {
   }
 };
 
+// A demo user's session over the socket front (the demo users' password), closed with the test.
+struct TFrontSession {
+  TFrontClient Client;
+  TrotLinkData Link;
+  TFrontSession(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
+    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
+  }
+  ~TFrontSession() {
+    try {
+      Client.Call(DISPID_SessionClose, Link);
+    } catch (...) {
+    }
+  }
+};
+
 // The server's error text of a call (empty when it succeeded).
 inline std::string ServerErrorOf(const std::function<void()>& F) {
   try {
