@@ -188,3 +188,27 @@ TEST_F(TChangeLog, EverySessionReadsTheTimeZonesByTheirGuid) {
   }
   EXPECT_THROW(Read("AS_Timezone_LookupEx", TrotLinkData{}), std::exception);
 }
+
+// The session's other lookups that its local database keeps with the time zones: a clerk reads the
+// remote systems (inactive ones too) and the notice macros with the events each serves; a call
+// without a session gets nothing.
+TEST_F(TChangeLog, EverySessionReadsTheRemoteSystemsAndTheNoticeMacros) {
+  TpulClientDataSet Systems;
+  Systems.SetData(Read("AS_Remoting_Lookup", Clerk));
+  EXPECT_EQ(Systems.RecordCount(), 3);
+  ASSERT_TRUE(Systems.Locate("guid", Variant("{7B1D8F42-3C5E-4D7F-9021-4B3C2D1E0F03}"), 0));
+  EXPECT_FALSE(Systems.FieldByName("active")->AsBoolean());
+  EXPECT_EQ(Systems.FieldByName("outgoingversion")->AsInteger(), 1);
+  TpulClientDataSet Macros;
+  Macros.SetData(Read("AS_NoticeMacro_LookupEx", Clerk));
+  EXPECT_EQ(Macros.RecordCount(), 3);
+  ASSERT_TRUE(Macros.Locate("guid", Variant("{9D3F0164-5E70-4F91-B243-6D5E4F3A2001}"), 0));
+  TpulClientDataSet Events;
+  Events.SetDataSetDataSet(&Macros);
+  Events.SetDataSetFieldName("AS_NoticeEventMacro");
+  Events.Open();
+  ASSERT_EQ(Events.RecordCount(), 1);
+  EXPECT_EQ(Events.FieldByName("macroguid")->AsString(), "{9D3F0164-5E70-4F91-B243-6D5E4F3A2001}");
+  for (const char* Provider : {"AS_Remoting_Lookup", "AS_NoticeMacro_LookupEx"})
+    EXPECT_THROW(Read(Provider, TrotLinkData{}), std::exception) << Provider;
+}
