@@ -119,6 +119,8 @@ Variant BuildAbodePacketClusters(TpulCustomClientDataSet& Packets) {
   return Clusters.Data();
 }
 
+namespace vko_seating {
+
 void SortTouristInfos(std::vector<TvkoTouristInfo>& List) {
   std::stable_sort(List.begin(), List.end(), [](const TvkoTouristInfo& A, const TvkoTouristInfo& B) {
     if (A.Marked != B.Marked) return !A.Marked;
@@ -135,6 +137,10 @@ void SortPlaceInfos(std::vector<TvkoPlaceInfo>& List) {
     return Age(A.AgeFrom) < Age(B.AgeFrom);
   });
 }
+
+}  // namespace vko_seating
+
+using namespace vko_seating;
 
 int32_t PlaceTouristsInRooms(TpulCustomClientDataSet& Places, const std::vector<Variant>& RoomPlacingIds,
                              IvkcHotelSetLoad& HotelSet, TpulCustomClientDataSet& Tourists,

@@ -30,6 +30,9 @@ void BuildPacketPeriods(TpulCustomClientDataSet& Packets, const Variant& BeginDa
 // AbodeOrderPacketId, ReadOnly).
 Variant BuildAbodePacketClusters(TpulCustomClientDataSet& Packets);
 
+// The seating's own records: a namespace of their own, since the reservation variants have a place
+// record of the same name (one program may not hold two classes of one name).
+namespace vko_seating {
 struct TvkoTouristInfo {
   int32_t Id = 0;
   TDateTime BirthDate = NoDate;
@@ -48,6 +51,8 @@ struct TvkoPlaceInfo {
 void SortTouristInfos(std::vector<TvkoTouristInfo>& List);
 // By upper age (empty last), main before additional, existing before added, lower age (empty last).
 void SortPlaceInfos(std::vector<TvkoPlaceInfo>& List);
+}  // namespace vko_seating
+
 
 // Seats the tourists on the places of the room placings (one per room, in room order). Places is
 // rebuilt (Id, RoomId, PlaceId, TouristTypeid, AgeFrom, AgeTo, TouristId, IsAdditional) and the
