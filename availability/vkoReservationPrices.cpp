@@ -18,6 +18,8 @@
 
 namespace AvailField = protAvailability::Field;
 
+namespace vko_reservation_prices {
+
 namespace {
 
 
@@ -216,3 +218,5 @@ void TvkoPeriodItemList::WriteToStream(TStream& Stream) const {
   WriteInt16ToStream(Stream, int16_t(FItems.size()));
   for (const auto& I : FItems) WriteInt32ToStream(Stream, VarToIntOrZero(I->Id));
 }
+
+}  // namespace vko_reservation_prices

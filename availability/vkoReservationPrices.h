@@ -19,6 +19,10 @@
 class TDataSet;
 class TStream;
 
+// Named apart: the reservation variants of the order model have dated item classes of the same
+// names, and one program may not hold two classes of one name.
+namespace vko_reservation_prices {
+
 struct TvkoPriceInfo {
   Variant CurrencyId = Variant::Null(), Value = Variant::Null(), ErrorCode = Variant::Null();
   // 0 priced, 1 no price, 2 no exchange rate.
@@ -129,3 +133,5 @@ private:
   TItemFactory FItemClass;
   std::vector<std::unique_ptr<TvkoIdItem>> FItems;
 };
+
+}  // namespace vko_reservation_prices

@@ -13,6 +13,8 @@
 #include "runtime/pulStreams.h"
 #include "tourism/common/tests/TourismTables.h"
 
+using namespace vko_reservation_prices;
+
 namespace {
 
 struct TPriceData : TTourismTables {

@@ -1,6 +1,7 @@
 // The tree's layers: a lower layer never includes a higher one, production never includes a test,
 // Qt stays out of the Qt-free folders, and every include of a file of the tree names its folder from
-// the project root. The order is written once, in cmake/layers.txt.
+// the project root. The order is written once, in cmake/layers.txt. Also: no two production classes
+// share one name, since the linker then keeps one class's inline members and vtable for both.
 #include "testkit/VoyaTestPaths.h"
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -241,6 +243,66 @@ TEST(Layers, EveryLibraryFolderHasItsLayer) {
   std::string All;
   for (const auto& M : Missing) All += " " + M;
   EXPECT_TRUE(Missing.empty()) << "library folders without a layer:" << All;
+}
+
+// The classes a source defines at namespace scope outside an anonymous namespace, qualified by their
+// named namespaces. Reads the tree's layout: namespaces open at the line start and close with
+// "}  // namespace"; class definitions start their line.
+std::vector<std::string> VisibleClassDefinitions(std::istream& In) {
+  static const std::regex Open(R"(^namespace\s*([A-Za-z_0-9:]*)\s*\{.*)");
+  static const std::regex Close(R"(^\}\s*//\s*namespace.*)");
+  static const std::regex Class(R"(^(struct|class)\s+([A-Za-z_][A-Za-z0-9_]*)\s*(final\s*)?(\{|:[^:]).*)");
+  std::vector<std::string> Stack, Out;
+  std::string Line;
+  std::smatch M;
+  while (std::getline(In, Line)) {
+    if (std::regex_match(Line, M, Open)) {
+      Stack.push_back(M[1]);
+    } else if (std::regex_match(Line, Close)) {
+      if (!Stack.empty()) Stack.pop_back();
+    } else if (std::regex_match(Line, M, Class)) {
+      if (std::find(Stack.begin(), Stack.end(), "") != Stack.end()) continue;
+      std::string Name;
+      for (const auto& N : Stack) Name += N + "::";
+      Out.push_back(Name + M[2].str());
+    }
+  }
+  return Out;
+}
+
+TEST(Layers, FindsTheClassesASourceShowsTheLinker) {
+  std::istringstream In(R"(struct TA {
+class TB : public TA {
+class TC;
+namespace {
+struct TPrivate {
+}  // namespace
+namespace vko_x {
+class TD final {
+  struct TInner {
+}  // namespace vko_x
+struct TE : TA {
+)");
+  EXPECT_EQ(VisibleClassDefinitions(In), (std::vector<std::string>{"TA", "TB", "vko_x::TD", "TE"}));
+}
+
+TEST(Layers, NoTwoProductionClassesShareOneName) {
+  const fs::path Root = VoyaSourceDir();
+  std::ifstream LayersFile(Root / "cmake/layers.txt");
+  const TLayers L = ParseLayers(LayersFile);
+  std::map<std::string, std::vector<std::string>> Where;
+  for (const auto& S : TreeSources(Root)) {
+    if (IsTestSource(L, S)) continue;
+    std::ifstream In(Root / S);
+    for (const auto& C : VisibleClassDefinitions(In)) Where[C].push_back(S);
+  }
+  std::string All;
+  for (const auto& [Name, Files] : Where)
+    if (Files.size() > 1) {
+      All += "\n  " + Name + ":";
+      for (const auto& F : Files) All += " " + F;
+    }
+  EXPECT_TRUE(All.empty()) << "classes of one name in two sources (name them apart, or keep one private):" << All;
 }
 
 } // namespace
