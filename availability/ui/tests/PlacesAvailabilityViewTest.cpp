@@ -595,7 +595,9 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHot
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_TRUE(View->SetActivePage(View->tsParams));
-    QTest::mouseClick(C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod, Qt::LeftButton);
+    // Space on the button, not a mouse click: a click lands where the button was last laid out, and
+    // the page switch before it may not have laid it out yet.
+    QTest::keyClick(C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod, Qt::Key_Space);
     ASSERT_EQ(View->BeginDateMode(), C.StartDates);
     // «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1).
     SetParam(View, "TourId", Variant(10));
