@@ -1429,21 +1429,14 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   }
   // The promo action the rooms were priced within: still in work, and a member it asks for checked
   // by his code; the rooms take its discount as the offers did.
-  std::optional<TDemoPromoAction> Promo;
-  std::string PromoMember;
-  if (const std::string Code = Root.GetAttribute("PromoCode"); !Code.empty()) {
-    Promo = ActivePromoAction(Db, Variant::Null(), Code, std::floor(AppServerUtcNow()));
-    PromoMember = Root.GetAttribute("PromoMemberID");
-    const bool NeedsMember = Promo && Promo->VerificationMethod != 1 && Promo->VerificationMethod != 6;
-    // Methods 3 and 5 confirm the member by the code he was given.
-    const bool NeedsCode = Promo && (Promo->VerificationMethod == 3 || Promo->VerificationMethod == 5);
-    const std::string Typed = Root.GetAttribute("PromoVerificationCode");
-    if (!Promo || (NeedsCode && Typed.empty()) || (NeedsMember && CheckPromoMember(Db, Promo->PromoCode, PromoMember, Typed) != 1)) {
-      Out.Code = -9;
-      return Out;
-    }
-    if (!NeedsMember) PromoMember.clear();
+  TBookingPromo Checked;
+  if (!IsBookingPromoValid(Db, Root.GetAttribute("PromoCode"), Root.GetAttribute("PromoMemberID"),
+                           Root.GetAttribute("PromoVerificationCode"), std::floor(AppServerUtcNow()), &Checked)) {
+    Out.Code = -9;
+    return Out;
   }
+  const std::optional<TDemoPromoAction>& Promo = Checked.Action;
+  const std::string& PromoMember = Checked.MemberId;
   const TPrices Prices(Db);
   struct TPriced {
     TLine Line;

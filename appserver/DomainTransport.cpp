@@ -673,12 +673,12 @@ std::vector<const TNecessaryService*> ServicesOfType(const std::vector<TNecessar
 
 // The book a booking outside any book builds when its document names the book's tour (the registry
 // dialog's header): the tourists of the document, an order per leg (the outbound one linked to its
-// return), the seats with the services their trip set requires, each seated by the next tourist of
-// the document in turn, and the holds.
+// return) with the promo action the seats were sold within, the seats with the services their trip
+// set requires, each seated by the next tourist of the document in turn, and the holds.
 int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNode& Root, const std::vector<TBookedLeg>& Legs,
                       const std::vector<TLegTrip>& Trips, const std::vector<std::vector<TNecessaryService>>& LegServices,
                       bool RoundTrip, const Variant& TourId, const Variant& TourPointId, int32_t FirstOrderNumber,
-                      const TBookCustomer& Customer) {
+                      const TBookCustomer& Customer, const TBookingPromo& Promo) {
   TNewBookHeader Header;
   Header.TourId = TourId, Header.CurrencyId = Legs.front().CurrencyId;
   Header.BeginDate = std::floor(Legs.front().Date), Header.EndDate = std::floor(Legs.back().Date);
@@ -692,10 +692,18 @@ int32_t WriteTripBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
     Db.Execute("INSERT INTO vko_transporder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
                "IsBackTranspOrder, DeparturePointId, ArrivalPointId, DeparturePortId, ArrivalPortId, DepartureDate, "
                "DepartureDateTime, ArrivalDateTime, CarrierId, TripId, TransportClassId, TranspQuotaId, TripTimetableId, "
-               "TQCalcRoundTripByDeparturePrice, TransportTypeId, IsRemoting, TripSetId, IsAllowNoSeat) VALUES (:b, :n, :sup, 0, "
-               ":now, :point, :back, :dep, :arr, :depport, :arrport, :day, :departure, :arrival, :carrier, :trip, :class, :quota, "
-               ":timetable, 0, :type, 0, :set, :noseat)",
-               {{"b", Variant(Book.BookId)}, {"n", Variant(FirstOrderNumber + int32_t(I))}, {"sup", T.SupplierId}, {"now", Variant(Now)},
+               "TQCalcRoundTripByDeparturePrice, TransportTypeId, IsRemoting, TripSetId, IsAllowNoSeat, PromoActionId, PromoCode, "
+               "MemberId, SpecDiscountTariffId, SpecCommissionTariffId) VALUES (:b, :n, :sup, 0, :now, :point, :back, :dep, :arr, "
+               ":depport, :arrport, :day, :departure, :arrival, :carrier, :trip, :class, :quota, :timetable, 0, :type, 0, :set, "
+               ":noseat, :promo, :code, :member, :discount, :commission)",
+               {{"promo", Promo.Action ? Variant(Promo.Action->Id) : Null()},
+                {"code", Promo.Action ? Variant(Promo.Action->PromoCode) : Null()},
+                {"member", Promo.MemberId.empty() ? Null() : Variant(Promo.MemberId)},
+                // An order within an action takes its special tariffs (a private person's book no
+                // commission tariff), as the book's checks ask of it.
+                {"discount", Promo.Action ? Promo.Action->DiscountTariffId : Null()},
+                {"commission", Promo.Action && !Has(Customer.PersonId) ? Promo.Action->CommissionTariffId : Null()},
+                {"b", Variant(Book.BookId)}, {"n", Variant(FirstOrderNumber + int32_t(I))}, {"sup", T.SupplierId}, {"now", Variant(Now)},
                 {"point", TourPointId}, {"back", Variant(I == 1 && RoundTrip ? 1 : 0)}, {"dep", T.DeparturePointId},
                 {"arr", T.ArrivalPointId}, {"depport", T.DeparturePortId}, {"arrport", T.ArrivalPortId},
                 {"day", Variant(std::floor(Leg.Date))}, {"departure", Variant(T.Departure)}, {"arrival", Variant(T.Arrival)},
@@ -755,8 +763,9 @@ Variant Reserve(TAppServerCall& C) {
   Variant TourId = Null(), TourPointId = Null();
   if (NewBook && (!ReadBookHeader(Db, Root, TourId, TourPointId) || !Has(TourId))) return Refuse(-3);
   // Seats sold within a promo action: the action still in work, its member confirmed.
+  TBookingPromo Promo;
   if (!IsBookingPromoValid(Db, Root.GetAttribute("PromoCode"), Root.GetAttribute("PromoMemberID"),
-                           Root.GetAttribute("PromoVerificationCode"), std::floor(AppServerUtcNow())))
+                           Root.GetAttribute("PromoVerificationCode"), std::floor(AppServerUtcNow()), &Promo))
     return Refuse(-3);
   std::vector<TBookedLeg> Legs;
   for (int Back = 0; Back < 2; ++Back) {
@@ -822,7 +831,8 @@ Variant Reserve(TAppServerCall& C) {
     // The new book goes to the client as a packet: its editor opens on it and the user saves it.
     if (NewBook)
       BookPacket = NewBookPacket(C, Db, [&] {
-        return WriteTripBook(C, Db, Root, Legs, Trips, LegServices, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer);
+        return WriteTripBook(C, Db, Root, Legs, Trips, LegServices, Line.RoundTrip, TourId, TourPointId, OrderNumber, Customer,
+                             Promo);
       });
     Db.Commit();
   } catch (...) {

@@ -48,13 +48,20 @@ struct TDemoPromoAction {
   int32_t Id = 0, VerificationMethod = 1;
   std::string PromoCode;
   std::optional<double> DiscountPercent;
+  // The special tariffs an order sold within the action takes (Null: none).
+  Variant DiscountTariffId = Variant::Null(), CommissionTariffId = Variant::Null();
 };
 std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const Variant& Id, const std::string& Code, double Date);
 // The promo action a booking names by its code, with the member and the code he typed: valid when
 // no code is named, or when the action is in work at Date and a member it asks for is confirmed
-// (by his code where the action's method asks one).
+// (by his code where the action's method asks one). Checked, when given, gets the action (none
+// without a code) and the member, kept only where the action asks for one.
+struct TBookingPromo {
+  std::optional<TDemoPromoAction> Action;
+  std::string MemberId;
+};
 bool IsBookingPromoValid(TAppServerDatabase& Db, const std::string& Code, const std::string& MemberId,
-                         const std::string& TypedCode, double Date);
+                         const std::string& TypedCode, double Date, TBookingPromo* Checked = nullptr);
 // The order boxes' tables, demo rows and calls joined to the domains they belong with.
 class TAppServerCatalog;
 void ExtendOrderBoxes(TAppServerCatalog& Catalog);

@@ -67,7 +67,7 @@ std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const 
     Key = Variant(Id.AsInt64());
   }
   std::lock_guard Guard(Db.Lock());
-  auto R = Db.Query("SELECT Id, VerificationMethod, PromoCode, DiscountTariffId FROM vkc_promoaction "
+  auto R = Db.Query("SELECT Id, VerificationMethod, PromoCode, DiscountTariffId, CommissionTariffId FROM vkc_promoaction "
                     "WHERE (:id IS NULL OR Id = :id) AND (:code = '' OR UPPER(PromoCode) = UPPER(:code)) "
                     "AND DocumentStatus = 2 AND Inactive = 0 "
                     "AND (BeginDate IS NULL OR BeginDate <= :d) AND (EndDate IS NULL OR :d <= EndDate) ORDER BY Id LIMIT 1",
@@ -78,11 +78,13 @@ std::optional<TDemoPromoAction> ActivePromoAction(TAppServerDatabase& Db, const 
   A.VerificationMethod = R.Rows[0][1].IsNull() ? 1 : static_cast<int32_t>(R.Rows[0][1].AsInt64());
   A.PromoCode = R.Rows[0][2].IsNull() ? std::string() : R.Rows[0][2].AsString();
   A.DiscountPercent = DemoTariffPercent(Db, R.Rows[0][3], 1003);
+  A.DiscountTariffId = R.Rows[0][3], A.CommissionTariffId = R.Rows[0][4];
   return A;
 }
 
 bool IsBookingPromoValid(TAppServerDatabase& Db, const std::string& Code, const std::string& MemberId,
-                         const std::string& TypedCode, double Date) {
+                         const std::string& TypedCode, double Date, TBookingPromo* Checked) {
+  if (Checked) *Checked = {};
   if (Code.empty()) return true;
   const std::optional<TDemoPromoAction> Promo = ActivePromoAction(Db, Variant::Null(), Code, Date);
   if (!Promo) return false;
@@ -90,7 +92,9 @@ bool IsBookingPromoValid(TAppServerDatabase& Db, const std::string& Code, const 
   const bool NeedsMember = Promo->VerificationMethod != 1 && Promo->VerificationMethod != 6;
   const bool NeedsCode = Promo->VerificationMethod == 3 || Promo->VerificationMethod == 5;
   if (NeedsCode && TypedCode.empty()) return false;
-  return !NeedsMember || CheckPromoMember(Db, Promo->PromoCode, MemberId, TypedCode) == 1;
+  if (NeedsMember && CheckPromoMember(Db, Promo->PromoCode, MemberId, TypedCode) != 1) return false;
+  if (Checked) *Checked = {Promo, NeedsMember ? MemberId : std::string()};
+  return true;
 }
 
 void ExtendOrderBoxes(TAppServerCatalog& Catalog) {

@@ -438,6 +438,10 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
     {Field::IsRemoting, F::Boolean},
     {"TripSetId", F::Integer},
     {"IsAllowNoSeat", F::Integer},
+    // the promo action the seats were sold within, with its code and the member it was checked for
+    {"PromoActionId", F::Integer},
+    {"PromoCode", F::String, 50},
+    {"MemberId", F::String, 24},
     {Field::vko_TranspOrderSeat, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeatSet},
     {Field::vko_TranspOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet},
     {Field::vko_TranspOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFileSet},

@@ -134,7 +134,9 @@ CREATE TABLE IF NOT EXISTS vko_transporder (
   DeparturePortId INTEGER, ArrivalPortId INTEGER, DepartureDate DATETIME, DepartureDateTime DATETIME,
   ArrivalDateTime DATETIME, CarrierId INTEGER, TripId INTEGER, TransportClassId INTEGER, TranspQuotaId INTEGER,
   TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN, TransportTypeId INTEGER,
-  IsRemoting BOOLEAN, TripSetId INTEGER, IsAllowNoSeat INTEGER);
+  IsRemoting BOOLEAN, TripSetId INTEGER, IsAllowNoSeat INTEGER,
+  -- the promo action the seats were sold within, with its code and the member it was checked for
+  PromoActionId INTEGER, PromoCode VARCHAR(50), MemberId VARCHAR(24));
 CREATE TABLE IF NOT EXISTS vko_transporderseat (
   Id INTEGER PRIMARY KEY, TranspOrderId INTEGER NOT NULL, TouristId INTEGER, TouristTypeId INTEGER,
   IsAvoided BOOLEAN, IsConfirmed BOOLEAN, IsReserved INTEGER, ReservationNumber VARCHAR(20),

@@ -304,6 +304,57 @@ TEST(Transport, ABookingWithTheBooksTourBuildsANewBookItsEditorSaves) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM vko_orderbook"), Books + 1);
 }
 
+// A new book's seats sold within a promo action keep it on both its orders, with the member the
+// action asks for (the club's, confirmed by his code) and the action's discount tariff; the winter
+// action asks no member, so one sent with it is not kept. The saved book holds the same.
+TEST(Transport, ANewBooksOrdersKeepThePromoActionTheSeatsWereSoldWithin) {
+  TFrontServer S("transport_newbook_promo");
+  TSeller U(S, "admin");
+  TAppServerDatabase& Db = S.Server->Database();
+  struct {
+    const char *Code, *Member, *Typed;
+    int32_t ActionId;
+    const char* KeptMember;
+  } Cases[] = {{"CLUB", "M-1001", "583104", 6, "M-1001"}, {"WINTER", "M-1002", "", 5, nullptr}};
+  for (const auto& C : Cases) {
+    std::string Text = WithBookHeader(Document(LineOf(U, true, 1, July7, 2, July14, 1, 1)), "TourId=\"10\" TourPointId=\"4\"");
+    const std::string Empty = "PromoCode=\"\" SearchToken=\"\" PromoMemberID=\"\" PromoVerificationCode=\"\"";
+    Text.replace(Text.find(Empty), Empty.size(),
+                 std::string("PromoCode=\"") + C.Code + "\" SearchToken=\"\" PromoMemberID=\"" + C.Member +
+                     "\" PromoVerificationCode=\"" + C.Typed + "\"");
+    auto A = U.Invoke(protTransport::ReserveTrip, {0, 0, 0, 0, 7, 0, 1, Variant(Utf8ToWide(Text)), Variant::Null(), 1, Variant(false),
+                                                   Variant(false), 0, Variant(), Variant(), Variant()});
+    ASSERT_EQ(A[14].AsInteger(), 0) << C.Code;
+    TpulClientDataSet Packet;
+    Packet.SetData(A[15]);
+    Packet.Open();
+    {
+      auto Orders = Nested(Packet, "vko_TranspOrder");
+      ASSERT_EQ(Orders->RecordCount(), 2) << C.Code;
+      for (Orders->First(); !Orders->Eof(); Orders->Next()) {
+        EXPECT_EQ(Orders->FieldByName("PromoActionId")->AsInteger(), C.ActionId) << C.Code;
+        EXPECT_EQ(Orders->FieldByName("PromoCode")->AsString(), C.Code);
+        EXPECT_EQ(Orders->FieldByName("MemberId")->IsNull(), C.KeptMember == nullptr) << C.Code;
+        EXPECT_EQ(Orders->FieldByName("SpecDiscountTariffId")->AsInteger(), 2) << "the action's discount tariff";
+      }
+    }
+    const int32_t DocNumber = Packet.FieldByName("DocNumber")->AsInteger();
+    int32_t Errors = 0;
+    Variant OwnerData;
+    S.Server->ApplyUpdates("vko_OrderBook_Edit", Packet.Delta(), 0, Errors, OwnerData);
+    ASSERT_EQ(Errors, 0) << C.Code;
+    const auto Saved = Db.Query("SELECT o.PromoActionId, o.PromoCode, o.MemberId FROM vko_transporder o JOIN vko_orderbook b "
+                                "ON b.Id = o.OrderBookId WHERE b.DocNumber = :n",
+                                {{"n", Variant(DocNumber)}});
+    ASSERT_EQ(Saved.Rows.size(), 2u) << C.Code;
+    for (const auto& R : Saved.Rows) {
+      EXPECT_EQ(R[0].AsInteger(), C.ActionId) << C.Code;
+      EXPECT_EQ(VarToTextDef(R[1], ""), C.Code);
+      EXPECT_EQ(VarToTextDef(R[2], ""), C.KeptMember ? C.KeptMember : "") << C.Code;
+    }
+  }
+}
+
 // A booked seat comes with the services its trip set requires of its tourist type, in the booked
 // orders and in the book a booking outside any book writes: business class to Sochi requires the
 // insurance (charged once per round trip, on the outbound leg, both legs being one carrier's) and

@@ -1002,6 +1002,81 @@ TEST_F(TranspAvailabilityEndToEnd, TheSearchsPromoActionGoesWithBothTrips) {
   EXPECT_TRUE(Told.empty()) << Told.front();
 }
 
+// Seats sold within the winter action (5, "WINTER") keep it on both orders of the book they made:
+// in the new book's editor, stored with the save, and read again by an editor of the saved book.
+TEST_F(TranspAvailabilityEndToEnd, ThePromoActionOfABookingStaysOnItsOrdersAfterTheSave) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  SetParam(View, "PromoActionId", Variant(5));
+  ASSERT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()), 5);
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  ASSERT_GE(PickDay(true, There + 1), 0);
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    EXPECT_TRUE(OrderAdults(D, false, 2));
+    EXPECT_TRUE(OrderAdults(D, true, 2));
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    E->epTourpointid->SetEditValueAsTyped(Variant(4), true);
+    E->SetTouristData(0, "Сидоров Илья", Variant(EncodeDate(1980, 3, 15)), "");
+    E->SetTouristData(1, "Сидорова Ольга", Variant(EncodeDate(1982, 7, 20)), "");
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_TRUE(Told.empty()) << Told.front();
+    return D.result();
+  };
+  ASSERT_TRUE(View->Reserve()) << ::testing::PrintToString(Told);
+  FailUnansweredModalForms();
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  // Each leg's promo, as the orders of an editor's book hold it.
+  auto PromoOfLegs = [](TvkoOrderBookEditFrame& E) {
+    std::vector<std::tuple<int, std::string, bool>> Out;
+    TDataSet* Orders = GetTranspOrderDataSetOfFrame(&E.Book().BookFrame());
+    if (!Orders) return Out;
+    for (Orders->First(); !Orders->Eof(); Orders->Next())
+      Out.emplace_back(VarToIntOrZero(Orders->FieldByName("PromoActionId")->Value()),
+                       VarToTextDef(Orders->FieldByName("PromoCode")->Value(), ""),
+                       VarIsEmptyValue(Orders->FieldByName("MemberId")->Value()));
+    return Out;
+  };
+  const std::vector<std::tuple<int, std::string, bool>> Winter(2, {5, "WINTER", true});  // the action asks no member
+  EXPECT_EQ(PromoOfLegs(*Editor), Winter);
+  const Variant DocNumber = Editor->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value();
+  std::vector<std::string> Checks;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
+      for (auto* V : Log->findChildren<QAbstractItemView*>())
+        for (int R = 0; V->model() && R < V->model()->rowCount(); ++R)
+          for (int C = 0; C < V->model()->columnCount(); ++C) Checks.push_back(V->model()->index(R, C).data().toString().toStdString());
+      Log->bIgnore->click();
+      return;
+    }
+    AnswerModalFormYes(F, Told);
+  });
+  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told) << ::testing::PrintToString(Checks);
+  FailUnansweredModalForms();
+  Variant BookId;
+  {
+    TAppServerDatabase Db(Client->Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Saved = Db.Query("SELECT o.OrderBookId, o.PromoActionId, o.PromoCode, o.MemberId FROM vko_transporder o "
+                                "JOIN vko_orderbook b ON b.Id = o.OrderBookId WHERE b.DocNumber = :n ORDER BY o.OrderNumber",
+                                {{"n", DocNumber}});
+    ASSERT_EQ(Saved.Rows.size(), 2u);
+    for (const auto& R : Saved.Rows) {
+      EXPECT_EQ(VarToIntOrZero(R[1]), 5);
+      EXPECT_EQ(VarToTextDef(R[2], ""), "WINTER");
+      EXPECT_TRUE(VarIsEmptyValue(R[3]));
+    }
+    BookId = Saved.Rows[0][0];
+  }
+  Editor->window()->close();
+  auto Again = std::make_unique<TzepOrderBookEditFrame>();
+  ASSERT_TRUE(Again->Edit(BookId, false));
+  EXPECT_EQ(PromoOfLegs(*Again), Winter);
+  Again->Close();
+}
+
 // The points drop down the geography: only the countries, regions and areas that hold a town of
 // the routes offered, and such towns; a country is not taken, a town is.
 TEST_F(TranspAvailabilityEndToEnd, ThePointsDropDownTheGeographyOfTheRoutesOffered) {
