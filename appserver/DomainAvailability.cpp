@@ -33,6 +33,7 @@
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBoxCalls.h"
 #include "protocol/protAvailability.h"
+#include "protocol/protServiceList.h"
 #include "protocol/protVkoReference.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
@@ -1079,6 +1080,10 @@ struct TBookingResult {
   Variant BookId, DocNumber;
   Variant BookPacket;  // the book handed over (HandOver)
   TAppServerResultSet Orders = Table(PA::BookedOrderPacket), Prices = Table(PA::PricePacket);
+  // The same orders as a pasted document's preview shows them, with the services and transfers;
+  // a stay's "vko_AbodeOrderService" column holds the index of its services here.
+  TAppServerResultSet Package = Table(PA::DocumentOrderPacket);
+  std::vector<TAppServerResultSet> PackageServices;
 };
 
 // An accommodation service of a booked line, checked: its service, whether it is per tourist, its
@@ -1525,6 +1530,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
     for (const TBookedLine& B : Lines) Begin = std::min(Begin, B.Begin), End = std::max(End, B.Begin + B.Nights);
     std::map<std::string, int32_t> Tourists;  // TouristID → the book's tourist
     std::map<std::string, int32_t> TypeOf;    // TouristID → the tourist type of the tourist's place
+    Variant FirstAbodeOrderId = Null();      // the services and transfers belong to the first stay
     if (!Preview) {
       TNewBookHeader Header;
       Header.Status = Status, Header.TourId = TourId, Header.CurrencyId = Priced.front().CurrencyId;
@@ -1602,21 +1608,76 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
           .Set("ReservationKey", Key).Set("SaleCostValue", Variant(Total)).Set("CurrencyId", Variant(P.CurrencyId)).Add();
       TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(101)).Set("SaleCostValue", Variant(Total))
           .Set("CurrencyId", Variant(P.CurrencyId)).Add();
+      const Variant OrderId = Preview ? Variant(OrderNumber) : Key;
+      if (I == 0) FirstAbodeOrderId = OrderId;
+      TAppServerResultSet StayRows = Table(NestedOf(PA::DocumentOrderPacket, "vko_AbodeOrderService"));
+      for (const TStayService& S : StayServices)
+        if (S.Line == I)
+          TRow(StayRows).Set("Id", Variant(int32_t(StayRows.Rows.size() + 1))).Set("OrderNumber", Variant(OrderNumber))
+              .Set("ServiceId", Variant(S.ServiceId)).Set("BeginDate", Variant(TDateTime(S.Begin)))
+              .Set("EndDate", Variant(TDateTime(S.End))).Set("IsNecessary", Variant(false)).Add();
+      const bool HasServices = !StayRows.Rows.empty();
+      Out.PackageServices.push_back(std::move(StayRows));
+      const auto Rules = Db.Query("SELECT SpecConditions_multilanguage FROM vkc_hotelsetrules WHERE HotelSetId = :s",
+                                  {{"s", Variant(P.Line.HotelSetId)}});
+      const std::string Conditions = Rules.Rows.empty() ? std::string() : RussianText(Rules.Rows[0][0]);
+      TRow(Out.Package).Set("Id", OrderId).Set("OrderNumber", Variant(OrderNumber)).Set("OrderTypeid", Variant(1)).Set("TourId", TourId)
+          .Set("HotelId", Variant(B.HotelId)).Set("HotelName", Variant(P.Line.HotelName)).Set("RoomCategoryId", Variant(B.CategoryId))
+          .Set("RoomCategoryName", Variant(P.Line.CategoryName)).Set("HotelSetId", Variant(P.Line.HotelSetId))
+          .Set("RoomPlacingId", B.RoomPlacingId ? Variant(B.RoomPlacingId) : Null()).Set("HotelQuotaId", Variant(B.QuotaId))
+          .Set("BeginDate", Variant(TDateTime(B.Begin))).Set("EndDate", Variant(TDateTime(B.Begin + B.Nights)))
+          .Set("RoomCount", Variant(int32_t(B.Rooms.size()))).Set("SaleCostValue", Variant(Total)).Set("CurrencyId", Variant(P.CurrencyId))
+          .Set("IsNecessaryOrder", Variant(false)).Set("OnArrivalPayment", Variant(P.Line.OnArrival))
+          .Set("IsBackTranspOrder", Variant(false)).Set("SpecConditions", Conditions.empty() ? Null() : Variant(Conditions))
+          .Set("HasAbodeServices", HasServices ? Variant(1) : Null())
+          .Set("TouristProfileClsid", P.Line.ProfileClsId.empty() ? Null() : Variant(P.Line.ProfileClsId))
+          .Set("vko_AbodeOrderService", Variant(int32_t(Out.PackageServices.size() - 1))).Add();
     }
     // The tour's services and the hotels' transfers, each an order of its own after the hotel orders.
     auto Price = [&](int32_t Type, const Variant& Cost, const Variant& CurrencyId) {
       TRow(Out.Prices).Set("OrderNumber", Variant(OrderNumber)).Set("OrderType", Variant(Type)).Set("SaleCostValue", Cost)
           .Set("CurrencyId", CurrencyId).Add();
     };
+    // The stays' first and last day, as the new book takes them.
+    auto Package = [&](int32_t Type, const Variant& Cost, const Variant& CurrencyId) {
+      return std::move(TRow(Out.Package).Set("Id", Variant(OrderNumber)).Set("OrderNumber", Variant(OrderNumber))
+                           .Set("OrderTypeid", Variant(Type)).Set("TourId", TourId).Set("SaleCostValue", Cost)
+                           .Set("CurrencyId", CurrencyId).Set("IsNecessaryOrder", Variant(false))
+                           .Set("OnArrivalPayment", Variant(false)).Set("IsBackTranspOrder", Variant(false))
+                           .Set("vko_AbodeOrderService", Null()));
+    };
     for (const TTourService& T : TourServices) {
       ++OrderNumber;
       if (!Preview) WriteTourService(Db, T, BookId, OrderNumber, Now, Tourists);
       Price(104, TourServiceTotal(T), T.CurrencyId);
+      TvkoServiceListRecord Listed;
+      Listed.ServiceId = T.ServiceId, Listed.BeginDate = TDateTime(T.Begin), Listed.EndDate = TDateTime(T.End);
+      Listed.Quantity = T.Amount;
+      Package(100, TourServiceTotal(T), T.CurrencyId).Set("BeginDate", Variant(TDateTime(T.Begin)))
+          .Set("EndDate", Variant(TDateTime(T.End))).Set("ServiceList", WriteServiceList({Listed}))
+          .Set("LinkedAbodeOrderId", FirstAbodeOrderId).Add();
     }
     for (const TTransferService& T : TransferServices) {
       ++OrderNumber;
       if (!Preview) WriteTransferService(Db, T, BookId, OrderNumber, Now, TourPointId, Tourists, TypeOf);
       Price(103, T.Cost, T.CurrencyId);
+      // Route 3 meets the tourists at the port for the hotel, route 1 takes them back.
+      const bool ToHotel = T.Route == 3;
+      const Variant Port = Variant(T.Offer.PortId), Hotel = Variant(T.HotelId);
+      const Variant PortTown = T.Offer.PortTownId ? Variant(T.Offer.PortTownId) : Null();
+      const Variant HotelTown = T.Offer.HotelTownId ? Variant(T.Offer.HotelTownId) : Null();
+      Package(3, T.Cost, T.CurrencyId).Set("DepartureDate", Variant(TDateTime(T.Departure))).Set("TransferId", Variant(T.Offer.TransferId))
+          .Set("SeatQuantity", Variant(int32_t(T.Tourists.size())))
+          .Set("DeparturePointId", ToHotel ? PortTown : HotelTown).Set("DeparturePortId", ToHotel ? Port : Null())
+          .Set("DepartureHotelId", ToHotel ? Null() : Hotel).Set("ArrivalPointId", ToHotel ? HotelTown : PortTown)
+          .Set("ArrivalPortId", ToHotel ? Null() : Port).Set("ArrivalHotelId", ToHotel ? Hotel : Null())
+          .Set(ToHotel ? "LinkedArrivalAbodeOrderId" : "LinkedDepartureAbodeOrderId", FirstAbodeOrderId).Add();
+    }
+    for (auto& Row : Out.Package.Rows) {
+      TRow Dated(Out.Package);
+      Dated.V = Row;
+      Dated.Set("OrderBookBeginDate", Variant(TDateTime(Begin))).Set("OrderBookEndDate", Variant(TDateTime(End)));
+      Row = Dated.V;
     }
     return BookId;
   };
@@ -1842,7 +1903,18 @@ Variant DocumentReserve(TAppServerCall& C) {
   C.Args[13] = Variant(R.Code < 0 ? R.Code : 1);
   C.Args[14] = R.BookId;
   C.Args[15] = Null();
-  C.Args[16] = R.Code < 0 ? Null() : PacketOf(PA::BookedOrderPacket, R.Orders);
+  C.Args[16] = R.Code < 0 ? Null()
+                          : WriteProviderPacket(FieldsOf(PA::DocumentOrderPacket), "", R.Package,
+                                                [&R](const TAppServerField& F, const TAppServerResultSet& Master, size_t Row) {
+                                                  for (size_t Col = 0; Col < Master.Columns.size(); ++Col)
+                                                    if (strcasecmp(Master.Columns[Col].Name.c_str(), F.Name.c_str()) == 0) {
+                                                      const Variant& At = Master.Rows[Row][Col];
+                                                      if (At.IsNull() || At.IsEmpty()) break;
+                                                      const size_t I = size_t(Int(At));
+                                                      return I < R.PackageServices.size() ? R.PackageServices[I] : TAppServerResultSet{};
+                                                    }
+                                                  return TAppServerResultSet{};
+                                                });
   C.Args[17] = Null();
   return Variant();
 }

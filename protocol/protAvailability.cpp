@@ -124,6 +124,27 @@ constinit const TprotField BookedFields[] = {
     {Field::RoomCategoryName, F::String, 100}, {Field::HotelQuotaId, F::Integer},
     {Field::BeginDate, F::DateTime},  {Field::EndDate, F::DateTime},       {Field::RoomCount, F::Integer},
     {Field::ReservationKey, F::Integer}, {Field::SaleCostValue, F::Currency}, {Field::CurrencyId, F::Integer}};
+constinit const TprotField DocumentOrderServiceFields[] = {
+    {Field::Id, F::Integer, 0, ffKey}, {Field::OrderNumber, F::Integer}, {"TouristIDREF", F::String, 20},
+    {"ServiceId", F::Integer},         {Field::BeginDate, F::DateTime},  {Field::EndDate, F::DateTime},
+    {"IsNecessary", F::Boolean}};
+constinit const TprotDataSet DocumentOrderServices{DocumentOrderServiceFields};
+constinit const TprotField DocumentOrderFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},  {Field::OrderNumber, F::Integer},    {"OrderTypeid", F::Integer},
+    {Field::TourId, F::Integer},        {"OrderBookBeginDate", F::DateTime}, {"OrderBookEndDate", F::DateTime},
+    {Field::HotelId, F::Integer},       {Field::HotelName, F::String, 100},  {Field::RoomCategoryId, F::Integer},
+    {Field::RoomCategoryName, F::String, 100}, {Field::HotelSetId, F::Integer}, {"RoomPlacingId", F::Integer},
+    {Field::HotelQuotaId, F::Integer},  {Field::BeginDate, F::DateTime},     {Field::EndDate, F::DateTime},
+    {"DepartureDate", F::DateTime},     {Field::RoomCount, F::Integer},      {"SeatQuantity", F::Integer},
+    {"ServiceList", F::Blob},           {"TransferId", F::Integer},          {"DeparturePointId", F::Integer},
+    {"DeparturePortId", F::Integer},    {"DepartureHotelId", F::Integer},    {"ArrivalPointId", F::Integer},
+    {"ArrivalPortId", F::Integer},      {"ArrivalHotelId", F::Integer},      {Field::SaleCostValue, F::Currency},
+    {Field::CurrencyId, F::Integer},    {"IsNecessaryOrder", F::Boolean},    {"OnArrivalPayment", F::Boolean},
+    {"IsBackTranspOrder", F::Boolean},  {"SpecConditions", F::Memo},         {"LinkedAbodeOrderId", F::Integer},
+    {"LinkedArrivalAbodeOrderId", F::Integer}, {"LinkedDepartureAbodeOrderId", F::Integer},
+    {"LinkedArrivalTranspOrderId", F::Integer}, {"LinkedDepartureTranspOrderId", F::Integer},
+    {"HasAbodeServices", F::Integer},   {"TouristProfileClsid", F::String, 38},
+    {"vko_AbodeOrderService", F::DataSet, 0, 0, &DocumentOrderServices}};
 constinit const TprotField PriceFields[] = {{Field::OrderNumber, F::Integer, 0, ffKey}, {Field::OrderType, F::Integer},
                                             {Field::SaleCostValue, F::Currency}, {Field::CurrencyId, F::Integer}};
 
@@ -225,6 +246,7 @@ constinit const TprotProvider vko_AvailabilityRequest_Edit{
 constinit const TprotDataSet OfferPacket{OfferFields};
 constinit const TprotDataSet BookedOrderPacket{BookedFields};
 constinit const TprotDataSet PricePacket{PriceFields};
+constinit const TprotDataSet DocumentOrderPacket{DocumentOrderFields};
 
 std::span<const TprotCall* const> Calls() { return AllCalls; }
 

@@ -416,5 +416,9 @@ extern const TprotDataSet OfferPacket;
 // server made one) and their prices.
 extern const TprotDataSet BookedOrderPacket;
 extern const TprotDataSet PricePacket;
+// What a pasted document's preview or booking (348) answers: one row per order it makes (hotel
+// stays 1, transfers 3, services 100), how they are linked, and the services of each stay
+// ("vko_AbodeOrderService").
+extern const TprotDataSet DocumentOrderPacket;
 
 }  // namespace protAvailability

@@ -771,6 +771,64 @@ TEST(Availability, APastedDocumentIsPreviewedBookedAndGetsItsTourists) {
   EXPECT_THROW(Reserve(U, u"<not xml", true), std::exception);
 }
 
+// A pasted document's preview names each order it would make, hotel stay, service and transfer,
+// with what binds them to the stay and the book's period; the booking stores them.
+TEST(Availability, APastedDocumentsPreviewListsItsStayServiceAndTransferWithTheirLinks) {
+  TFrontServer S("availability_pasted_package");
+  TAgent U(S, "admin");
+  const std::string Line = WeekLine(U);
+  const int32_t Arrival = int32_t((June5 + 0.5) * 24 + 0.5);
+  std::string Doc = Document(Line);
+  Doc.insert(Doc.find("><ReservationList>"), " TourId=\"10\"");
+  Doc.insert(Doc.find("</ReservationList>"),
+             "<ServiceReservationList><ServiceReservation Line=\"" + LineAttribute("A|3|46543|46550") +
+                 "\" Amount=\"7\"><TouristList><Tourist TouristID=\"t1\"/><Tourist TouristID=\"t2\"/></TouristList>"
+                 "</ServiceReservation><ServiceReservation Line=\"" +
+                 LineAttribute("T|601|1|3|1|" + std::to_string(Arrival)) +
+                 "\"><Transfer Begin=\"2027-06-05T12:00:00.000\" TripNumber=\"SU 1120\" ForConnect=\"\" NameBoard=\"\"/>"
+                 "<TouristList><Tourist TouristID=\"t1\"/><Tourist TouristID=\"t2\"/></TouristList></ServiceReservation>"
+                 "</ServiceReservationList>");
+  auto P = Reserve(U, Utf8ToWide(Doc), true);
+  ASSERT_EQ(VarToIntOrZero(P[13]), 1);
+  TpulClientDataSet Orders;
+  Orders.SetData(P[16]);
+  Orders.Open();
+  ASSERT_EQ(Orders.RecordCount(), 3);
+  struct TExpected {
+    int32_t Type;
+    const char* Link;  // the field naming the stay (nullptr: none)
+  };
+  const TExpected Expected[] = {{1, nullptr}, {100, "LinkedAbodeOrderId"}, {3, "LinkedArrivalAbodeOrderId"}};
+  Orders.First();
+  const Variant Stay = Orders.FieldByName("Id")->Value();
+  for (const TExpected& E : Expected) {
+    ASSERT_FALSE(Orders.Eof());
+    EXPECT_EQ(Orders.FieldByName("OrderTypeid")->AsInteger(), E.Type);
+    EXPECT_EQ(Orders.FieldByName("TourId")->AsInteger(), 10) << E.Type;
+    EXPECT_EQ(Orders.FieldByName("OrderBookBeginDate")->AsFloat(), June5) << E.Type;
+    EXPECT_EQ(Orders.FieldByName("OrderBookEndDate")->AsFloat(), June5 + 7) << E.Type;
+    EXPECT_FALSE(Orders.FieldByName("SaleCostValue")->IsNull()) << E.Type;
+    if (E.Link) {
+      EXPECT_TRUE(VarSameValues(Orders.FieldByName(E.Link)->Value(), Stay)) << E.Type;
+    }
+    Orders.Next();
+  }
+  Orders.First();
+  EXPECT_EQ(Orders.FieldByName("HotelSetId")->AsInteger(), 1);
+  EXPECT_NE(Orders.FieldByName("SpecConditions")->AsString().find("Дети до 2 лет"), std::string::npos);
+  Orders.Last();
+  EXPECT_EQ(Orders.FieldByName("TransferId")->AsInteger(), 601);
+  EXPECT_FALSE(Orders.FieldByName("DepartureDate")->IsNull());
+  // The booking makes the book with the three orders.
+  auto B = Reserve(U, Utf8ToWide(Doc));
+  ASSERT_EQ(VarToIntOrZero(B[13]), 1);
+  ASSERT_GT(VarToIntOrZero(B[14]), 0);
+  TpulClientDataSet Booked;
+  Booked.SetData(B[16]);
+  Booked.Open();
+  EXPECT_EQ(Booked.RecordCount(), 3);
+}
+
 TEST(Availability, TheAnnulmentConditionsOfHotelRoomsComeFromTheHotelRulesByTheDaysLeft) {
   TFrontServer S("availability_conditions");
   TAgent U(S, "admin");

@@ -22,27 +22,24 @@
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlValues.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "orders/model/vkoOrderDetailTexts.h"
 #include "orders/model/vkoReferenceBookItems.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 
 namespace PA = protAvailability;
 namespace AvailField = protAvailability::Field;
 
-namespace {
-
 using vko_availability_ui::Q;
-
-QString DateText(const Variant& V) {
-  if (VarIsEmptyValue(V)) return {};
-  return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(VarToDateDef(V, 0)))).toString("dd.MM.yyyy");
-}
-
-}  // namespace
 
 TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboardDialog(QWidget* Parent) : QDialog(Parent) {
   setObjectName("vkoAbodeReservationRegistryClipboardDialog");
   setWindowTitle("Оформление заявки");
+  Package.Confirm = [](const std::string& Question) { return ConfirmContinue(Question, true); };
+  Package.Error = [](const std::string& Text) { ShowError(Text); };
   CallServer = [](const TprotCall& C, std::vector<Variant>& Args) { CallOrderBookModule(C, Args); };
   auto* Main = new QVBoxLayout(this);
   Main->addWidget(new QLabel("Стоимость заявки", this));
@@ -82,6 +79,13 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   resize(680, 480);
 }
 
+void TvkoAbodeReservationRegistryClipboardDialog::RefreshOrderSelection() {
+  for (int Row = 0; Row < gvAllOrders->rowCount() && Row < int(Package.Orders().size()); ++Row)
+    if (auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(Row, 2)))
+      Keep->setChecked(Package.Orders()[size_t(Row)]->Selected);
+  lTotal->setText(Q("Общая стоимость: " + Package.GetTotalCostText()));
+}
+
 void TvkoAbodeReservationRegistryClipboardDialog::Call(const TprotCall& C, std::vector<Variant>& Args) { CallServer(C, Args); }
 
 bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std::string& Text) {
@@ -119,35 +123,37 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
   FOrders = A[16];
   TpulClientDataSet D;
   D.SetData(FOrders);
-  gvAllOrders->setRowCount(D.RecordCount());
-  Currency Total;
+  D.Open();
+  Package.LoadOrders(D);
+  gvAllOrders->setRowCount(int(Package.Orders().size()));
   int Row = 0;
-  for (D.First(); !D.Eof(); D.Next(), ++Row) {
-    const std::string Text = "Проживание: " + D.FieldByName(AvailField::HotelName)->AsString() + ", " +
-                             D.FieldByName(AvailField::RoomCategoryName)->AsString() + ", " +
-                             DateText(D.FieldByName(AvailField::BeginDate)->Value()).toStdString() + " – " +
-                             DateText(D.FieldByName(AvailField::EndDate)->Value()).toStdString() + ", номеров: " +
-                             std::to_string(D.FieldByName(AvailField::RoomCount)->AsInteger());
-    gvAllOrders->setItem(Row, 0, new QTableWidgetItem(Q(Text)));
-    const Currency Cost = D.FieldByName(AvailField::SaleCostValue)->Value().AsCurrency();
-    Total = Total + Cost;
-    gvAllOrders->setItem(Row, 1, new QTableWidgetItem(QString::number(Cost.ToDouble(), 'f', 2)));
+  for (D.First(); !D.Eof(); D.Next()) {
+    if (TField* Back = D.FindField("IsBackTranspOrder"); Back && VarToBoolOrFalse(Back->Value())) continue;
+    const TvkoOrderInfo& Order = *Package.Orders()[size_t(Row)];
+    gvAllOrders->setItem(Row, 0, new QTableWidgetItem(Q(GetOrderDetailTextByType(D, VkcCurrentLanguage()))));
+    gvAllOrders->setItem(Row, 1, new QTableWidgetItem(Q(FormatMoneyCellText(Order.SaleCostValue, Variant(Order.CurrencyId), ""))));
     auto* Keep = new QCheckBox(gvAllOrders);
-    Keep->setObjectName(Q("chOrder" + std::to_string(Row)));
-    Keep->setChecked(true);
+    Keep->setObjectName(Q("chOrder" + std::to_string(Order.OrderNumber)));
+    // A necessary order is booked with its stay.
+    Keep->setEnabled(!Order.IsNecessaryOrder);
+    connect(Keep, &QCheckBox::clicked, this, [this, Number = Order.OrderNumber](bool Checked) {
+      // A refused choice leaves the boxes as the package has them.
+      Package.SetOrderSelected(Number, Checked);
+      RefreshOrderSelection();
+    });
     gvAllOrders->setCellWidget(Row, 2, Keep);
+    ++Row;
   }
   gvAllOrders->resizeColumnsToContents();
   gvAllOrders->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-  lTotal->setText(Q("Итого: " + QString::number(Total.ToDouble(), 'f', 2).toStdString()));
+  RefreshOrderSelection();
   return true;
 }
 
 std::string TvkoAbodeReservationRegistryClipboardDialog::DocumentForServer() {
   TpulXMLDocument Doc = ParseReservationText(ReservationText);
-  // The hotel order stays when its row is kept (the first order of the preview is the hotel's).
-  const auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(0, 2));
-  RemoveUnselectedOrders(Doc, !Keep || Keep->isChecked(), true, true);
+  // Each kind whose main order was dropped leaves the document.
+  Package.RemoveUnselectedOrders(Doc);
   // A tourist keeps the Id its document gave it (its reference, else its position).
   gvTourists->SetTouristCount(std::min<int32_t>(gvTourists->TouristCount(), int32_t(Tourists.size())));
   RewriteDocumentTourists(Doc, gvTourists->ReservationTourists(

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "availability/vkoPackageInfo.h"
 #include "availability/vkoReservationDocument.h"
 
 class QLabel;
@@ -30,6 +31,8 @@ public:
   std::function<void(const TprotCall& Call, std::vector<Variant>& Args)> CallServer;
 
   QTableWidget* gvAllOrders;  // the previewed orders: text, cost, "Заказать"
+  // The previewed orders as kept or dropped: a check box goes through its rules.
+  TvkoPackageInfo Package;
   TvkoReservationTouristGrid* gvTourists;  // the tourists as they go into the document
   QLabel* lTotal;
   QPushButton* bOK;
@@ -56,6 +59,9 @@ public:
   // contracts of its environment, the customer type, and the stop-sale and past-dates options of the
   // user's rights (never in the agency edition).
   std::vector<Variant> ReserveArgs(const std::string& Text, bool PreviewOnly) const;
+
+  // The "Заказать" boxes and the total as the package has them.
+  void RefreshOrderSelection();
 
 private:
   void Call(const TprotCall& C, std::vector<Variant>& Args);

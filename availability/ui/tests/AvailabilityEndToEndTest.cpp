@@ -922,7 +922,7 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
   EXPECT_TRUE(D.GeneratedTourists);
   EXPECT_EQ(D.ReservationKind, 1);
   ASSERT_EQ(D.gvAllOrders->rowCount(), 1);
-  EXPECT_TRUE(D.gvAllOrders->item(0, 0)->text().startsWith("Проживание: "));
+  EXPECT_TRUE(D.gvAllOrders->item(0, 0)->text().contains("05.06.2027 - 12.06.2027")) << D.gvAllOrders->item(0, 0)->text().toStdString();
   ASSERT_EQ(D.gvTourists->rowCount(), 2);
   D.gvTourists->item(0, 0)->setText("Сидоров Иван");
   D.show();

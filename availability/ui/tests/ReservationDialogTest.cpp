@@ -2,6 +2,10 @@
 // separators, and closing: refused once after a failed booking, Esc and "Закрыть" alike.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableWidget>
+
 #include <QApplication>
 #include <functional>
 #include "controls/grid/garGridDBDataController.h"
@@ -625,7 +629,9 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
                            : std::vector<std::string>{})
         << C.Code;
   }
-  // The server: a preview of one hotel order, then a booking that names no book.
+  // The server: a preview of one hotel order with a service of the stay, then a booking that
+  // names no book.
+  TSeaStarLookups Lookups;
   TvkoAbodeReservationRegistryClipboardDialog D;
   int32_t Code = 0;
   std::vector<std::vector<Variant>> Calls;
@@ -636,14 +642,22 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
     TpulClientDataSet Orders;
     for (const char* F : {"HotelName", "RoomCategoryName"}) Orders.FieldDefs().Add(F, ftString, 40);
     for (const char* F : {"BeginDate", "EndDate"}) Orders.FieldDefs().Add(F, ftDateTime);
-    Orders.FieldDefs().Add("RoomCount", ftInteger);
+    for (const char* F : {"RoomCount", "OrderNumber", "OrderTypeid", "HotelId", "CurrencyId", "LinkedAbodeOrderId"})
+      Orders.FieldDefs().Add(F, ftInteger);
     Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
     Orders.CreateDataSet();
-    Orders.Append();
-    Orders.FieldByName("HotelName")->SetAsString("Морская звезда");
-    Orders.FieldByName("RoomCount")->SetAsInteger(1);
-    Orders.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromInt(37800)));
-    Orders.Post();
+    for (int32_t Number : {1, 2}) {
+      Orders.Append();
+      Orders.FieldByName("OrderNumber")->SetAsInteger(Number);
+      Orders.FieldByName("OrderTypeid")->SetAsInteger(Number == 1 ? 1 : 100);
+      Orders.FieldByName("HotelName")->SetAsString("Морская звезда");
+      Orders.FieldByName("HotelId")->SetAsInteger(300);
+      Orders.FieldByName("CurrencyId")->SetAsInteger(1);
+      if (Number == 2) Orders.FieldByName("LinkedAbodeOrderId")->SetAsInteger(1);
+      Orders.FieldByName("RoomCount")->SetAsInteger(1);
+      Orders.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromInt(Number == 1 ? 37800 : 700)));
+      Orders.Post();
+    }
     A[16] = Orders.Data();
   };
   const std::string Text =
@@ -660,6 +674,22 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
   ASSERT_EQ(Preview.size(), 18u);
   EXPECT_EQ(VarToIntOrZero(Preview[1]), 1) << "a hotel document";
   EXPECT_TRUE(VarToBoolOrFalse(Preview[12])) << "a preview";
+  ASSERT_EQ(D.gvAllOrders->rowCount(), 2);
+  EXPECT_EQ(D.gvAllOrders->item(0, 0)->text().toStdString().rfind("Морская звезда", 0), 0u);
+  const std::string Total = D.lTotal->text().toStdString();
+  EXPECT_EQ(Total.rfind("Общая стоимость: 38", 0), 0u) << Total;
+  // The service alone is dropped; the stay cannot be, and the question took its service along.
+  auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 2)); };
+  Box(1)->click();
+  EXPECT_FALSE(Box(1)->isChecked());
+  EXPECT_TRUE(Said.empty()) << Said.front();
+  Box(1)->click();
+  Box(0)->click();
+  EXPECT_TRUE(Box(0)->isChecked());
+  EXPECT_FALSE(Box(1)->isChecked());
+  EXPECT_EQ(Said, (std::vector<std::string>{std::string(LinkedOrdersCancelledText) + "\r\nПродолжить?",
+                                            std::string(ReservationDataNoOrdersText) + "."}));
+  Said.clear();
   EXPECT_FALSE(D.Book());
   EXPECT_EQ(Said, std::vector<std::string>{std::string(BookingNotSavedText) + "."});
   EXPECT_FALSE(VarToBoolOrFalse(Calls.back()[12])) << "the booking itself";
