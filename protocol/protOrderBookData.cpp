@@ -277,6 +277,10 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     {"GroupBlockShortName", F::String, 20},
     {"GBName_multilanguage", F::MLText, 100},
     {"GBDescription_multilanguage", F::MLText, 200},
+    // the stay's special conditions, the customer's wishes, counted in the agency's bonus programmes
+    {"SpecConditions_multilanguage", F::MLText, 250},
+    {Field::OrderWishes_multilanguage, F::MLText, 250},
+    {"IncludeBonusSchema", F::Boolean},
     {Field::vko_AbodeOrderRoom, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet},
     {Field::vko_AbodeOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet},
     {Field::vko_AbodeOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet},

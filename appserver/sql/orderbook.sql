@@ -70,7 +70,10 @@ CREATE TABLE IF NOT EXISTS vko_abodeorder (
   TouragencyAbodeBlockId INTEGER,
   -- the quota's name and description and the block group the rooms are sold in, as the board gave them
   HQName_multilanguage MLTEXT, HQDescription_multilanguage MLTEXT, AbodeBlockGroupId INTEGER,
-  GroupBlockShortName VARCHAR(20), GBName_multilanguage MLTEXT, GBDescription_multilanguage MLTEXT);
+  GroupBlockShortName VARCHAR(20), GBName_multilanguage MLTEXT, GBDescription_multilanguage MLTEXT,
+  -- the special conditions of the stay, the customer's wishes, and whether the order counts in the
+  -- agency's bonus programmes
+  SpecConditions_multilanguage VARCHAR(250), OrderWishes_multilanguage VARCHAR(250), IncludeBonusSchema BOOLEAN);
 -- What the hotels' own systems refuse of the bookings made there (by the booking's identifier):
 -- an annulment (OperationKind 0) or a change (1), with the system's error, a registered error
 -- identifier of the hotel adapter or a text of its own.

@@ -44,8 +44,10 @@ INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, Birt
   (1, 1, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1),
   (2, 1, 'Иванова Мария Сергеевна', 30317, '4511 654321', 0, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
-  TourPointId, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice) VALUES
-  (1, 1, 1, 40, 0, 46357.5, 1, 1, 11, 46539, 46546, 7, 7, 0);
+  TourPointId, HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice,
+  SpecConditions_multilanguage, OrderWishes_multilanguage, IncludeBonusSchema) VALUES
+  (1, 1, 1, 40, 0, 46357.5, 1, 1, 11, 46539, 46546, 7, 7, 0, 'Поздний выезд до 18:00 по гарантийному письму',
+   'Номер с видом на море, детская кроватка', 1);
 INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, PricePerRoom, RoomPlacingId) VALUES
   (1, 1, 0, 0, 0, 21);
 INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES

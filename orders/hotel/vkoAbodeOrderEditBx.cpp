@@ -27,6 +27,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garDataCommon.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
@@ -388,7 +389,6 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // every line they wrap onto.
   KeepWrappedRows(ButtonRow);
   G->setColumnStretch(3, 1);
-  Page->addWidget(gbTop);
 
   // The rooms, packets and both service levels are banded: their data, their annulment, their penalties.
   auto MakeView = [this](const char* Name, bool Banded = true) {
@@ -699,7 +699,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bRoomPenalty->addAction(aAvoidOrderPlaceCustomerPenalty);
   bRoomPenalty->addAction(aAvoidOrderPlaceSupplierPenalty);
   auto* Split = new QSplitter(Qt::Vertical, tsOrderDataDetail);
-  Split->setObjectName("spBetweenLine");
+  Split->setObjectName("spRoomLevels");
   auto* Upper = new QSplitter(Qt::Horizontal, Split);
   Upper->addWidget(Level(Upper, "Номера", gbvVko_abodeorderroom, {bAvoidRoom, bRoomPenalty}));
   Upper->addWidget(Level(Upper, "Услуги на номер", gbvVko_abodeorderroomservice, {bRoomServices, bRoomNonstandardService, bDeleteRoomService, bAvoidRoomService}));
@@ -748,7 +748,44 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   Lower->setStretchFactor(1, 1);
   Lower->setStretchFactor(2, 1);
   Split->addWidget(Lower);
-  Page->addWidget(Split, 1);
+  spBetweenLine = new QSplitter(Qt::Vertical, tsOrderDataDetail);
+  spBetweenLine->setObjectName("spBetweenLine");
+  spBetweenLine->addWidget(gbTop);
+  spBetweenLine->addWidget(Split);
+  spBetweenLine->setCollapsible(0, true);
+  spBetweenLine->setCollapsible(1, false);
+  spBetweenLine->setStretchFactor(0, 0);
+  spBetweenLine->setStretchFactor(1, 1);
+  connect(spBetweenLine, &QSplitter::splitterMoved, this, [this](int Pos, int) { KeepHeaderHeight(Pos); });
+  Page->addWidget(spBetweenLine, 1);
+  // The order's texts and date under the rooms.
+  pnlWishes = new QWidget(tsOrderDataDetail);
+  pnlWishes->setObjectName("pnlWishes");
+  auto* W = new QGridLayout(pnlWishes);
+  W->setContentsMargins(0, 0, 0, 0);
+  auto WishLabel = [this](const char* Name, const char* Text) {
+    auto* L = new QLabel(Text, pnlWishes);
+    L->setObjectName(Name);
+    return L;
+  };
+  eSpecConditions_multilanguage = new TgarDBMultiLanguageEdit(pnlWishes);
+  eSpecConditions_multilanguage->setObjectName("eSpecConditions_multilanguage");
+  eOrderWishes_multilanguage = new TgarDBMultiLanguageEdit(pnlWishes);
+  eOrderWishes_multilanguage->setObjectName("eOrderWishes_multilanguage");
+  eIncludeBonusProgram = new TgarDBCheckBox(pnlWishes);
+  eIncludeBonusProgram->setObjectName("eIncludeBonusProgram");
+  eIncludeBonusProgram->GetProperties()->SetCaption("Учитывать в бонусных программах");
+  W->addWidget(WishLabel("lSpecConditions", "Особые условия:"), 0, 0);
+  W->addWidget(eSpecConditions_multilanguage, 0, 1, 1, 3);
+  W->addWidget(WishLabel("lOrderWishes", "Пожелания:"), 1, 0);
+  W->addWidget(eOrderWishes_multilanguage, 1, 1, 1, 3);
+  // The order date stands here, not in the numbers' line above.
+  if (auto* DateLabel = pMain->findChild<QLabel*>("lOrderDateTime")) W->addWidget(DateLabel, 2, 0);
+  W->addWidget(eOrderDateTime, 2, 1);
+  W->addWidget(eIncludeBonusProgram, 2, 2);
+  W->setColumnStretch(3, 1);
+  Page->addWidget(pnlWishes);
+  SplitterTop = gbTop->sizeHint().height();
   FitGridTexts();
   // The boards open from the message loop, as a click's handler must return first.
   const std::pair<QPushButton*, int32_t> Boards[] = {
@@ -1511,6 +1548,45 @@ int32_t TvkoOrderBookAbodeOrderEditBox::RoomCount() {
   return R && R->Active() ? R->RecordCount() : 0;
 }
 
+void TvkoOrderBookAbodeOrderEditBox::KeepHeaderHeight(int Pos) {
+  const QList<int> Sizes = spBetweenLine->sizes();
+  if (Sizes.size() < 2) return;
+  if (Pos <= 0) {
+    FHeaderCollapsed = true;
+    return;
+  }
+  // What the header needs: its height at set-up, or more where its commands wrap in a narrow box.
+  const int Need = std::max(SplitterTop, gbTop->minimumSizeHint().height());
+  if (Pos > Need || FHeaderCollapsed) spBetweenLine->setSizes({Need, Sizes[0] + Sizes[1] - Need});
+  FHeaderCollapsed = false;
+}
+
+void TvkoOrderBookAbodeOrderEditBox::UpdateWishesPanel() {
+  TDataSource* Source = DataSource();
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  for (auto [E, Field] : {std::pair<TgarDBMultiLanguageEdit*, const char*>{eSpecConditions_multilanguage, "SpecConditions_multilanguage"},
+                          {eOrderWishes_multilanguage, BookField::OrderWishes_multilanguage}}) {
+    const bool Has = D && D->FindField(Field);
+    E->DataBinding()->SetDataSource(Has ? Source : nullptr);
+    E->DataBinding()->SetDataField(Has ? Field : "");
+    E->setEnabled(Has);
+  }
+  // The special conditions come with the hotel's contract: changed only by who holds the right.
+  eSpecConditions_multilanguage->Properties()->SetReadOnly(!HasRight("asoOrderBookAbodeOrderSpecConditions"));
+  const bool Bonus = D && D->FindField("IncludeBonusSchema");
+  eIncludeBonusProgram->DataBinding()->SetDataSource(Bonus ? Source : nullptr);
+  eIncludeBonusProgram->DataBinding()->SetDataField(Bonus ? "IncludeBonusSchema" : "");
+  // The bonus programmes are an agency's: shown for a book of an agency, outside the agency edition.
+  TDataSet* BookRow = nullptr;
+  if (auto A = Access())
+    if (TpulCustomDataFrame* F = A->GetOrderBookDataFrame()) BookRow = F->GetDataSet();
+  eIncludeBonusProgram->setVisible(Bonus && GetApplicationEnvironmentKind() != 1 &&
+                                   !VarIsEmptyValue(ValueOf(BookRow, "TouragencyId")));
+  eIncludeBonusProgram->setEnabled(HasRight("asoTakeIntoAccountInBonusProgram"));
+  // The order date is the user's own only with its right, outside the agency edition.
+  if (auto* L = pnlWishes->findChild<QLabel*>("lOrderDateTime")) L->setVisible(!eOrderDateTime->isHidden());
+}
+
 void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   const bool Reserved = RoomCount() > 0;
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
@@ -1548,6 +1624,7 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
   UpdateCostColumns();
   UpdateCostControls();
+  UpdateWishesPanel();
   // Synchronisation is the operator's: not in the agency edition, only with its right.
   bSyncronize->setVisible(GetApplicationEnvironmentKind() != 1 && HasRight("asoOrderBookSyncronize"));
   bSyncronize->setEnabled(IsRemoteOrder());

@@ -25,6 +25,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
+class TgarDBCheckBox;
+class TgarDBMultiLanguageEdit;
 class QToolButton;
 class TDataSource;
 class TvkoNonstandardServicePick;
@@ -604,6 +607,14 @@ public:
   QLabel* lStatus = nullptr;
   TgarGridDBTableView *gbvVko_abodeorderroom = nullptr, *gbvVko_abodeordertourist = nullptr,
                       *gbvVko_abodeorderpacket = nullptr;
+  // The header and the rooms share the page: the header gives its height to the rooms (down to
+  // nothing) but never grows beyond SplitterTop, the height it needs, which it takes again when opened.
+  QSplitter* spBetweenLine = nullptr;
+  int SplitterTop = 0;
+  // Under the rooms: the order's special conditions, the wishes, the order date and the bonus mark.
+  QWidget* pnlWishes = nullptr;
+  TgarDBMultiLanguageEdit *eSpecConditions_multilanguage = nullptr, *eOrderWishes_multilanguage = nullptr;
+  TgarDBCheckBox* eIncludeBonusProgram = nullptr;
   TvkoHotelSetTouristAgeDataList TouristAgeCache;
 
 protected:
@@ -611,6 +622,10 @@ protected:
   QGridLayout* FieldLayout() override { return FHiddenFields; }
 
 private:
+  // Binds the wishes panel to the order's fields and applies the rights and the edition to it.
+  void UpdateWishesPanel();
+  void KeepHeaderHeight(int Pos);
+  bool FHeaderCollapsed = false;
   // The open book as the editor hands it out (its reservation storage, its interchange).
   std::shared_ptr<IInterface> EditorBook() const { return Book(); }
   TDataSet* Order();

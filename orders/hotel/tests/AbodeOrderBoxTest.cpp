@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -4995,4 +4997,78 @@ TEST_F(TAbodeBoxTest, ATransmigrationSourceOnTwoPlacesShowsTheSecondPlacesEmptyS
   EXPECT_FALSE(Box->ExecuteTransmigration());
   EXPECT_EQ(Runs, 1);
   OnForm = nullptr;
+}
+
+namespace {
+
+// Drags the handle between the splitter's first two widgets by Dy pixels, as the mouse does.
+void DragSplitter(QSplitter* S, int Dy) {
+  QSplitterHandle* H = S->handle(1);
+  const QPointF From(H->width() / 2.0, H->height() / 2.0), To = From + QPointF(0, Dy);
+  QMouseEvent Press(QEvent::MouseButtonPress, From, H->mapToGlobal(From), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(H, &Press);
+  QMouseEvent Move(QEvent::MouseMove, To, H->mapToGlobal(To), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(H, &Move);
+  QMouseEvent Release(QEvent::MouseButtonRelease, To, H->mapToGlobal(To), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(H, &Release);
+}
+
+}  // namespace
+
+// Under the rooms the order shows its special conditions (changed only with their right), the
+// customer's wishes, the order date and, for an agency's book, the bonus mark; the header above
+// the rooms gives its height to them, never grows beyond what it needs and takes it again when
+// opened.
+TEST_F(TAbodeBoxTest, TheOrdersConditionsWishesAndDateStandUnderTheRooms) {
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookAbodeOrderSpecConditions"; };
+  ASSERT_TRUE(Box->LocateOrder(Variant(1)));
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->pnlWishes->isVisibleTo(Box));
+  EXPECT_EQ(Box->eSpecConditions_multilanguage->InnerEdit()->text().toStdString(), "Поздний выезд до 18:00 по гарантийному письму");
+  EXPECT_TRUE(Box->eSpecConditions_multilanguage->Properties()->ReadOnly());
+  EXPECT_EQ(Box->eOrderWishes_multilanguage->InnerEdit()->text().toStdString(), "Номер с видом на море, детская кроватка");
+  EXPECT_FALSE(Box->eOrderWishes_multilanguage->Properties()->ReadOnly());
+  EXPECT_EQ(Box->eOrderDateTime->parentWidget(), Box->pnlWishes);
+  auto* DateLabel = Box->pnlWishes->findChild<QLabel*>("lOrderDateTime");
+  ASSERT_NE(DateLabel, nullptr);
+  EXPECT_TRUE(DateLabel->isVisibleTo(Box));
+  // Book 1520 is an agency's: its order counts in the bonus programmes.
+  EXPECT_TRUE(Box->eIncludeBonusProgram->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eIncludeBonusProgram->Box()->isChecked());
+  for (const char* Label : {"Особые условия:", "Пожелания:", "Дата заказа:"}) {
+    bool Found = false;
+    for (QLabel* L : Box->pnlWishes->findChildren<QLabel*>()) Found = Found || L->text() == QString::fromUtf8(Label);
+    EXPECT_TRUE(Found) << Label;
+  }
+  // Tall enough to show the box whole, the panel under the rooms included.
+  Editor->resize(1280, 1250);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderWishesPanel").empty());
+
+  // The header: dragged down it stays as high as it needs; dragged up to nothing the rooms take its
+  // place; opened again it has its height back.
+  QSplitter* S = Box->spBetweenLine;
+  ASSERT_EQ(S->widget(0), Box->gbTop);
+  const int Header = S->sizes()[0];
+  ASSERT_GT(Header, 0);
+  EXPECT_LE(Header, std::max(Box->SplitterTop, Box->gbTop->minimumSizeHint().height()));
+  DragSplitter(S, 150);
+  EXPECT_EQ(S->sizes()[0], Header);
+  DragSplitter(S, -Header - 50);
+  EXPECT_EQ(S->sizes()[0], 0);
+  DragSplitter(S, Header * 2 / 3);
+  EXPECT_EQ(S->sizes()[0], Header);
+
+  // The wishes typed are the order's and saved with the book.
+  ASSERT_TRUE(Box->GetDataFrame()->Edit());
+  TgarDBMultiLanguageEdit* Wishes = Box->eOrderWishes_multilanguage;
+  Wishes->InnerEdit()->setText(QStringLiteral("Тихий номер"));
+  Wishes->InnerEdit()->textEdited(Wishes->InnerEdit()->text());
+  ASSERT_TRUE(Wishes->ValidateEdit(true));
+  EXPECT_EQ(SaveRefusal(), "");
+  auto Rows = Server.Server->Database().Query("SELECT OrderWishes_multilanguage FROM vko_abodeorder WHERE Id = 1");
+  ASSERT_EQ(Rows.Rows.size(), 1u);
+  EXPECT_EQ(WideToUtf8(GetMLText(MLTextFromReadable(VarToStr(Rows.Rows[0][0])), DefaultLanguageId())), "Тихий номер");
 }
