@@ -950,11 +950,14 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteNonStandardPlace() {
   const int32_t Point = R->SavePoint();
   const bool WasInternal = InternalChange;
   InternalChange = true;
+  // The rooms view stays on the room while its copy is made and annulled.
+  R->DisableControls();
   auto Undo = [&] {
     for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
       if (F->IsEditing()) F->Cancel();
     if (R->SavePoint() != Point) R->SetSavePoint(Point);
     InternalChange = WasInternal;
+    R->EnableControls();
     R->Locate(BookField::Id, RoomId, 0);
     P->Locate(BookField::Id, PlaceId, 0);
     RefreshViews();
@@ -985,6 +988,7 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteNonStandardPlace() {
   }
   InternalChange = WasInternal;
   R->Locate(BookField::Id, RoomId, 0);
+  R->EnableControls();
   RefreshViews();
   UpdateReservedState();
   return true;

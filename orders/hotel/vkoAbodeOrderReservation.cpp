@@ -568,10 +568,23 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteAllRooms() {
   TpulCustomDataFrame* Rooms = RoomFrame();
   TDataSet* R = Rooms ? Rooms->GetDataSet() : nullptr;
   if (!R) return false;
-  while (R->Active() && !R->IsEmpty()) {
-    R->First();
-    if (!Rooms->Delete()) return false;
+  // The book's calculated fields are computed once, when the last room has gone.
+  TpulCustomClientDataSet* Book = nullptr;
+  if (auto A = Access())
+    if (TpulCustomDataFrame* F = A->GetOrderBookDataFrame()) Book = dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet());
+  if (Book) Book->BeginCalcFieldsUpdate();
+  bool Gone = true;
+  try {
+    while (Gone && R->Active() && !R->IsEmpty()) {
+      R->First();
+      Gone = Rooms->Delete();
+    }
+  } catch (...) {
+    if (Book) Book->EndCalcFieldsUpdate();
+    throw;
   }
+  if (Book) Book->EndCalcFieldsUpdate();
+  if (!Gone) return false;
   UpdateReservedState();
   return true;
 }

@@ -2266,6 +2266,44 @@ TEST_F(TAbodeBoxTest, BoardResultsHandedToTheBoxAreRefusedAndTheRoomsStay) {
   EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировать");
 }
 
+// Taking a reservation back deletes every room with the book's calculated fields suspended: they
+// are computed once, when the last room has gone, and the order then reads as having nothing to
+// confirm.
+TEST_F(TAbodeBoxTest, EveryRoomGoesWithTheBooksCalculationSuspendedUntilTheLast) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
+  ASSERT_NE(Box, nullptr);
+  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->rbOnceOnlySupplierId->click();
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->bReserve->isEnabled());
+  Box->bReserve->click();
+  QApplication::processEvents();
+  Settle();
+  ASSERT_EQ(Box->RoomCount(), 2) << (Messages.empty() ? std::string() : Messages.back());
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  auto* Book = dynamic_cast<TpulCustomClientDataSet*>(Access->GetOrderBookDataFrame()->GetDataSet());
+  ASSERT_NE(Book, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  // Rooms made without contract wait for their confirmation.
+  EXPECT_TRUE(VarToBoolDef(Field(Order, "IsNeedConfirm"), false));
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  std::vector<bool> Suspended;
+  const auto RoomDelete = Rooms->BeforeDelete;
+  Rooms->BeforeDelete = [&](TDataSet* D) {
+    Suspended.push_back(Book->IsCalcFieldsUpdating());
+    if (RoomDelete) RoomDelete(D);
+  };
+  // Pressed again, the new order's reservation is taken back.
+  Box->bReserve->click();
+  QApplication::processEvents();
+  Rooms->BeforeDelete = RoomDelete;
+  EXPECT_EQ(Suspended, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(Book->IsCalcFieldsUpdating());
+  EXPECT_EQ(Box->RoomCount(), 0);
+  EXPECT_FALSE(VarToBoolDef(Field(Order, "IsNeedConfirm"), false));
+}
+
 // A tourist chosen for a second place of his room: that place is not his main one and loses his
 // services (the set's breakfast stays: the set prices every place by it); freed again, it is a main
 // place and takes the set's necessary services back. A tourist too young for the place is refused.
@@ -4922,7 +4960,19 @@ TEST_F(TAbodeBoxTest, APlaceOfANonStandardRoomDeletedByTheUserLeavesItsAnnulledC
   Places->First();
   const Variant Adult = Field(Places, "TouristId");
   ASSERT_FALSE(VarIsEmptyValue(Adult));
+  // While the copy is made and the place deleted the rooms view stands still: its controls are
+  // off, it lists the one room it showed.
+  const int ShownRooms = Box->gbvVko_abodeorderroom->DataController()->RecordCount();
+  std::vector<std::pair<bool, int>> Seen;
+  const auto PlaceDelete = Places->BeforeDelete;
+  Places->BeforeDelete = [&](TDataSet* D) {
+    Seen.push_back({Rooms->ControlsDisabled(), Box->gbvVko_abodeorderroom->DataController()->RecordCount()});
+    if (PlaceDelete) PlaceDelete(D);
+  };
   PressCtrlDelete(0);
+  Places->BeforeDelete = PlaceDelete;
+  EXPECT_EQ(Seen, (std::vector<std::pair<bool, int>>{{true, ShownRooms}}));
+  EXPECT_FALSE(Rooms->ControlsDisabled());
   std::vector<TRoomRow> Got = RoomRows();
   ASSERT_EQ(Got.size(), 2u);
   EXPECT_EQ(int(Got[0].Tourists.size()), Before - 1);
