@@ -395,3 +395,59 @@ TEST(OrderAvoidanceLines, ServiceLinesAreCutAlongThePlacesPackets) {
     }
   }
 }
+
+// One hotel order, two rooms, three places, two packets: each packet annulled on its own sends
+// one line, which names that packet (its document), its own place and room and the order it
+// belongs to, whichever room and place the frames stood on before.
+TEST_F(TDetailAvoidance, EachPacketsAnnulmentLineNamesThePacketItsPlaceRoomAndOrder) {
+  B.Row(B.AbodeOrders(), {{"Id", V(3)}, {"OrderNumber", V(1)}, {"SupplierId", V(40)}, {"HotelId", V(2)},
+                          {"BeginDate", D(2027, 7, 9)}, {"EndDate", D(2027, 7, 16)}, {"OrderAmount", V(7)}});
+  B.Row(B.Rooms(), {{"Id", V(2)}, {"IsConfirmed", ::B(true)}, {"PricePerRoom", ::B(false)}, {"RoomPlacingId", V(22)}});
+  B.Row(B.Places(), {{"Id", V(3)}, {"AbodeOrderRoomId", V(2)}, {"TouristId", V(11)}, {"TouristTypeId", V(1)}});
+  B.Row(B.Packets(), {{"Id", V(7)}, {"AbodePacketId", V(31)}, {"BeginDate", D(2027, 7, 9)}, {"OrderAmount", V(7)},
+                      {"IsConfirmed", ::B(true)}, {"IsAvoided", ::B(false)}});
+  B.Row(B.Places(), {{"Id", V(4)}, {"AbodeOrderRoomId", V(2)}, {"TouristId", V(12)}, {"TouristTypeId", V(1)}});
+  B.Row(B.Rooms(), {{"Id", V(5)}, {"IsConfirmed", ::B(true)}, {"PricePerRoom", ::B(false)}, {"RoomPlacingId", V(21)}});
+  B.Row(B.Places(), {{"Id", V(6)}, {"AbodeOrderRoomId", V(5)}, {"TouristId", V(13)}, {"TouristTypeId", V(1)}});
+  B.Row(B.Packets(), {{"Id", V(8)}, {"AbodePacketId", V(32)}, {"BeginDate", D(2027, 7, 9)}, {"OrderAmount", V(7)},
+                      {"IsConfirmed", ::B(true)}, {"IsAvoided", ::B(false)}});
+  B.Open();
+  struct TLine {
+    Variant Document, Order, Place, Room, Packet;
+  };
+  std::vector<TLine> Sent;
+  AvoidConfirmDialogHook() = [&](TpulClientDataSet& Lines, const std::string&, const Variant&, const Variant&, TDateTime,
+                                 TpulCustomClientDataSet*) {
+    for (Lines.First(); !Lines.Eof(); Lines.Next())
+      Sent.push_back({Lines.FieldByName("DocumentId")->Value(), Lines.FieldByName("OrderId")->Value(),
+                      Lines.FieldByName("PlaceId")->Value(), Lines.FieldByName("RoomId")->Value(),
+                      Lines.FieldByName("AbodePacketId")->Value()});
+    return true;
+  };
+  struct Case {
+    int32_t Room, Place, Packet, AbodePacket;
+  };
+  // The second room's packet first: the frames stood on the first room's rows.
+  const Case Cases[] = {{5, 6, 8, 32}, {2, 3, 7, 31}};
+  TpulCustomDataFrame* Packets = B.Tree->GetAbodeOrderPacketDataFrame();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Packet);
+    Sent.clear();
+    // The last annulment's rows applied, as moving to another row does.
+    for (TpulCustomDataFrame* F : {Packets, B.Tree->GetAbodeOrderPlaceDataFrame(), B.Tree->GetAbodeOrderRoomDataFrame()})
+      if (F->IsEditing()) {
+        ASSERT_TRUE(F->Apply());
+      }
+    ASSERT_TRUE(B.Tree->GetAbodeOrderRoomDataFrame()->GetDataSet()->Locate("Id", V(C.Room), 0));
+    ASSERT_TRUE(B.Tree->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("Id", V(C.Place), 0));
+    ASSERT_TRUE(Packets->GetDataSet()->Locate("Id", V(C.Packet), 0));
+    ASSERT_TRUE(AvoidAbodeOrderPacket(Packets, true, nullptr));
+    ASSERT_TRUE(Errors.empty()) << Errors.front();
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Sent[0].Document), C.Packet);
+    EXPECT_EQ(VarToIntOrZero(Sent[0].Order), 3);
+    EXPECT_EQ(VarToIntOrZero(Sent[0].Place), C.Place);
+    EXPECT_EQ(VarToIntOrZero(Sent[0].Room), C.Room);
+    EXPECT_EQ(VarToIntOrZero(Sent[0].Packet), C.AbodePacket);
+  }
+}
