@@ -194,3 +194,47 @@ TEST(OpenStates, TheOrderInViewShowsItsStoredValues) {
     }
   }
 }
+
+// One hotel order, two rooms, three places, two packets: a non-standard service in any place of
+// any room, or on either room, marks the order and the room it is in (an annulled one only as
+// existing, not as active).
+TEST(OpenStates, ANonStandardServiceIsFoundInEveryRoomAndPlace) {
+  struct Case {
+    const char* Where;
+    int32_t Room, Place;  // Place 0: a room service
+    bool Avoided;
+  };
+  const Case Cases[] = {{"first room, first place", 11, 111, false},
+                        {"first room, second place", 11, 112, false},
+                        {"second room's place", 12, 121, false},
+                        {"second room itself", 12, 0, false},
+                        {"second room's place, annulled", 12, 121, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    TOrderBookFixture F;
+    F.Row(F.AbodeOrders(), {{"Id", V(1)}, {"OrderNumber", V(1)}, {"OrderDateTime", D(2026, 12, 1)}});
+    const TValues Service = {{"Id", V(900)}, {"NonStandardServiceId", V(1)}, {"AbodeOrderId", V(1)},
+                             {"AbodeOrderRoomId", V(C.Room)}, {"IsAvoided", B(C.Avoided)}};
+    for (const auto& [RoomId, Places] : {std::pair<int32_t, std::vector<int32_t>>{11, {111, 112}}, {12, {121}}}) {
+      F.Row(F.Rooms(), {{"Id", V(RoomId)}, {"AbodeOrderId", V(1)}, {"IsAvoided", B(false)}, {"RoomPlacingId", V(21)}});
+      for (int32_t PlaceId : Places) {
+        F.Row(F.Places(), {{"Id", V(PlaceId)}, {"AbodeOrderRoomId", V(RoomId)}, {"AbodeOrderId", V(1)}, {"TouristId", V(1)},
+                           {"IsAdditional", B(false)}});
+        if (PlaceId != 112) F.Row(F.Packets(), {{"Id", V(PlaceId * 10)}, {"AbodePacketId", V(31)}, {"IsAvoided", B(false)}});
+        if (PlaceId == C.Place) F.Row(F.TouristServices(), Service);
+      }
+      if (C.Place == 0 && RoomId == C.Room) F.Row(F.RoomServices(), Service);
+    }
+    F.Open();
+    TpulCustomClientDataSet& Order = F.Client(dfnAbodeOrder);
+    EXPECT_TRUE(VarToBoolOrFalse(Order.FieldByName("IsNonStandardServiceExists")->Value()));
+    EXPECT_EQ(VarToBoolOrFalse(Order.FieldByName("IsNonStandardServiceActivExists")->Value()), !C.Avoided);
+    TpulCustomClientDataSet& Rooms = F.Client(dfnAbodeOrderRoom);
+    for (int32_t RoomId : {11, 12}) {
+      ASSERT_TRUE(Rooms.Locate("Id", V(RoomId), 0));
+      EXPECT_EQ(VarToBoolOrFalse(Rooms.FieldByName("IsNonStandardServiceExists")->Value()), RoomId == C.Room) << RoomId;
+      EXPECT_EQ(VarToBoolOrFalse(Rooms.FieldByName("IsNonStandardServiceActivExists")->Value()), RoomId == C.Room && !C.Avoided)
+          << RoomId;
+    }
+  }
+}
