@@ -1,4 +1,5 @@
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridDetailChoice.h"
 
 #include <QApplication>
@@ -921,6 +922,8 @@ QVariant TgarGridDBDataController::data(const QModelIndex& Index, int Role) cons
     if (Role == GroupLevelRole) return N->Level;
     if (Role != Qt::DisplayRole || Index.column() != 0) return {};
     const TgarGridColumn* C = N->GroupColumn >= 0 ? Column(N->GroupColumn) : nullptr;
+    // A column that shows no caption groups under its values alone ("Услуга на номер").
+    if (C && HasNoColumnCaption(*C)) return QString::fromStdString(N->Text);
     // "Звёзды: 3 (12)": the column, its value, the number of records.
     return QString::fromStdString((C ? C->EffectiveCaption() : std::string()) + ": " + N->Text + " (" +
                                   std::to_string(N->RecordTotal) + ")");

@@ -155,6 +155,13 @@ TEST_F(TGridFixture, AColumnHeadedByNothingStaysBlankWhateverItsFieldsLabel) {
   TgarGridColumn Copy;
   Copy.AssignSettings(*Column);
   EXPECT_TRUE(HasNoColumnCaption(Copy));
+  // Grouped, its group rows read its values alone; a headed column names itself.
+  TgarGridColumn* Country = C->ColumnByFieldName("Country");
+  C->GroupBy(Country, 0);
+  ASSERT_EQ(C->rowCount(), 3);
+  EXPECT_EQ(C->index(1, 0).data().toString().toStdString(), "Country: Египет (2)");
+  SetNoColumnCaption(*Country);
+  EXPECT_EQ(C->index(1, 0).data().toString().toStdString(), "Египет");
 }
 
 TEST_F(TGridFixture, AColumnAddedHiddenKeepsItsWidthWhenShown) {
