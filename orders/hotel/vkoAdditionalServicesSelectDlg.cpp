@@ -21,9 +21,11 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garGridDetailChoice.h"
+#include "controls/grid/garMLCtrls.h"
 #include "controls/pulDialogs.h"
 #include "orders/editor/vkoMeetingConditionsDlg.h"
 #include "runtime/pulCodePage.h"
@@ -211,6 +213,9 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
   setMinimumSize(600, 400);
   resize(855, 624);
   while (FSources.size() < 6) FSources.push_back(std::make_unique<TDataSource>());
+  dsAbodeServices = FSources[0].get(), dsAbodeServicesTourist = FSources[1].get();
+  dsAdditionalServices = FSources[2].get(), dsAdditionalServicesTourist = FSources[3].get();
+  dsTransfers = FSources[4].get(), dsTransferTourist = FSources[5].get();
   auto* Main = new QVBoxLayout(ClientArea());
   Main->setContentsMargins(4, 4, 4, 4);
   pcServices = new QTabWidget(ClientArea());
@@ -244,6 +249,10 @@ TvkoAdditionalServicesSelectDialog::TvkoAdditionalServicesSelectDialog(QWidget* 
   new QVBoxLayout(Extra);
   dgAdditionalServices = MakeGrid(Extra, "dgAdditionalServices");
   pcServices->addTab(Extra, "Дополнительные услуги");
+  // A page kept for later use; the user never sees it.
+  auto* Spare = new QWidget(pcServices);
+  Spare->setObjectName("cxTabSheet1");
+  pcServices->setTabVisible(pcServices->addTab(Spare, "cxTabSheet1"), false);
 
   auto* Total = new QHBoxLayout();
   Total->addStretch(1);
@@ -347,7 +356,9 @@ void TvkoAdditionalServicesSelectDialog::MakeAbodeViews() {
   FGrayed.push_back(AddTick(V, [this](const TgarGridDBDataController* C, int R, bool On) {
     TickLine(TvkoServiceKind::Abode, ValueOf(C, R, "OrderId"), On);
   }));
-  TgarGridColumn* Kind = AddColumn(V, "IsIndividual", "IsIndividual", "Вид", 80);
+  // Its group rows read "Услуга на туриста" and "Услуга на номер" alone.
+  TgarGridColumn* Kind = AddColumn(V, "IsIndividual", "IsIndividual", "", 80);
+  SetNoColumnCaption(*Kind);
   Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? std::string("Услуга на туриста") : std::string("Услуга на номер");
   };
@@ -477,18 +488,29 @@ void TvkoAdditionalServicesSelectDialog::MakeTransferViews() {
     };
     C->OnGetHint = C->OnGetDisplayText;
   }
-  for (auto [Key, Caption] : {std::pair{"TripNumber", "Рейс"}, {"TripInfo", "Информация о рейсе"},
-                              {"DepartureDateTime", "Дата трансфера"}, {"ForConnect", "Для связи"}}) {
-    const std::string K = Key;
-    TgarGridColumn* C = AddTextColumn(V, Key, Caption, 100, [K](const TgarGridDBDataController* Ctl, int R) {
-      if (K == "TripInfo") return Variant(MLText(ValueOf(Ctl, R, "TripInfo_multilanguage")));
-      if (K == "DepartureDateTime") return Variant(DateText(ValueOf(Ctl, R, "DepartureDateTime"), true));
-      return ValueOf(Ctl, R, K.c_str());
-    });
-    if (K == "TripInfo") continue;
+  // The trip's information in every language, the hour of the transfer in a date editor; the
+  // cells hold the line's values, their editors hand back values.
+  auto* TripInfo = new TgarMultiLanguageEditProperties(this);
+  auto* When = new TgarDateEditProperties(this);
+  When->SetShowTime(true);
+  for (auto [Key, Field, Caption, Editor] :
+       {std::tuple<const char*, const char*, const char*, TgarEditProperties*>{"TripNumber", "TripNumber", "Рейс", nullptr},
+        {"TripInfo", "TripInfo_multilanguage", "Информация о рейсе", TripInfo},
+        {"DepartureDateTime", "DepartureDateTime", "Дата трансфера", When},
+        {"ForConnect", "ForConnect", "Для связи", nullptr}}) {
+    const std::string K = Key, F = Field;
+    TgarGridColumn* C =
+        AddTextColumn(V, Key, Caption, 100, [F](const TgarGridDBDataController* Ctl, int R) { return ValueOf(Ctl, R, F.c_str()); });
+    if (Editor) {
+      C->Properties = Editor;
+      C->OnGetDisplayText = [F](const TgarGridDBDataController* Ctl, int R) {
+        const Variant Value = ValueOf(Ctl, R, F.c_str());
+        return F == "DepartureDateTime" ? DateText(Value, true) : MLText(Value);
+      };
+    }
     C->Editing = true;
-    C->OnSetUnboundValue = [this, K](TgarGridDBDataController* Ctl, int R, const Variant& Text) {
-      SetLineText(TvkoServiceKind::Transfer, ValueOf(Ctl, R, "OrderId"), K, VarToStr(Text));
+    C->OnSetUnboundValue = [this, K](TgarGridDBDataController* Ctl, int R, const Variant& Value) {
+      SetLineValue(TvkoServiceKind::Transfer, ValueOf(Ctl, R, "OrderId"), K, Value);
     };
   }
   // The name board is not typed: its button (or a double click) picks it where the meeting
@@ -567,7 +589,8 @@ void TvkoAdditionalServicesSelectDialog::MakeAdditionalViews() {
   FGrayed.push_back(AddTick(V, [this](const TgarGridDBDataController* C, int R, bool On) {
     TickLine(TvkoServiceKind::Additional, ValueOf(C, R, "OrderId"), On);
   }));
-  TgarGridColumn* Kind = AddColumn(V, "IsIndividual", "IsIndividual", "Продажа", 80);
+  TgarGridColumn* Kind = AddColumn(V, "IsIndividual", "IsIndividual", "", 80);
+  SetNoColumnCaption(*Kind);
   Kind->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? std::string("(Индивидуальная)") : std::string("(На группу)");
   };
@@ -653,15 +676,16 @@ void TvkoAdditionalServicesSelectDialog::MakeAdditionalViews() {
 }
 
 void TvkoAdditionalServicesSelectDialog::Rebind() {
-  const std::pair<TgarGridDBTableView*, size_t> Views[] = {
-      {gvAbodeServices, 0},      {gvAbodeServicesTourist, 1},       {gvAbodeServicesRoom, 1},
-      {gvAdditionalServices, 2}, {gvAdditionalServicesTourists, 3}, {gvAdditionalServicesTouristsGroup, 3},
-      {gvTransfers, 4},          {gvTransferTourist, 5}};
+  const std::pair<TgarGridDBTableView*, TDataSource*> Views[] = {
+      {gvAbodeServices, dsAbodeServices},           {gvAbodeServicesTourist, dsAbodeServicesTourist},
+      {gvAbodeServicesRoom, dsAbodeServicesTourist}, {gvAdditionalServices, dsAdditionalServices},
+      {gvAdditionalServicesTourists, dsAdditionalServicesTourist}, {gvAdditionalServicesTouristsGroup, dsAdditionalServicesTourist},
+      {gvTransfers, dsTransfers},                   {gvTransferTourist, dsTransferTourist}};
   // The rows first: a line's detail reads them as it is shown.
   for (auto [View, Source] : Views)
-    if (View->IsPattern() && View->Level() && !View->Level()->IsTopLevel()) View->DataController()->SetDataSource(FSources[Source].get());
+    if (View->IsPattern() && View->Level() && !View->Level()->IsTopLevel()) View->DataController()->SetDataSource(Source);
   for (auto [View, Source] : Views)
-    if (View->Level() && View->Level()->IsTopLevel()) View->DataController()->SetDataSource(FSources[Source].get());
+    if (View->Level() && View->Level()->IsTopLevel()) View->DataController()->SetDataSource(Source);
   for (TgarGridColumn* C : FGrayed) SetCheckColumnGrayed(C, true);
 }
 
@@ -673,13 +697,13 @@ void TvkoAdditionalServicesSelectDialog::Prepare(const TvkoAdditionalServicesPre
   FBegin = In.BeginDate, FEnd = In.EndDate;
   if (In.Kept) {
     FLoad = In.Kept;
-    FLoad->BindDataSources(FSources[0].get(), FSources[1].get(), FSources[2].get(), FSources[3].get(), FSources[4].get(),
-                           FSources[5].get());
+    FLoad->BindDataSources(dsAbodeServices, dsAbodeServicesTourist, dsAdditionalServices, dsAdditionalServicesTourist, dsTransfers,
+                           dsTransferTourist);
   } else {
     FOwned = std::make_unique<TvkoAdditionalServicesLoad>();
     FLoad = FOwned.get();
-    FLoad->BindDataSources(FSources[0].get(), FSources[1].get(), FSources[2].get(), FSources[3].get(), FSources[4].get(),
-                           FSources[5].get());
+    FLoad->BindDataSources(dsAbodeServices, dsAbodeServicesTourist, dsAdditionalServices, dsAdditionalServicesTourist, dsTransfers,
+                           dsTransferTourist);
     std::shared_ptr<IvkoEnvironment> Env = In.Customer ? In.Customer : GetVkoEnvironment();
     TvkoAdditionalServicesParams P;
     P.UserGuid = GUIDToBracedString(GetVkoEnvironment() ? GetVkoEnvironment()->GetUserGUID() : TGUID{});
@@ -847,15 +871,23 @@ void TvkoAdditionalServicesSelectDialog::TickRow(TvkoServiceKind Kind, const Var
 
 void TvkoAdditionalServicesSelectDialog::AddDateAndAmountColumns(TgarGridDBTableView* V, TvkoServiceKind Kind, int DateWidth,
                                                                  bool WithTime) {
+  // Date editors: of days, or of days and hours for a twenty-four-hour service's line.
+  auto* Days = new TgarDateEditProperties(this);
+  auto* Hours = new TgarDateEditProperties(this);
+  Hours->SetShowTime(true);
+  auto Timed = [this, WithTime](const TgarGridDBDataController* C, int R) {
+    return WithTime && VarToIntOrZero(ServiceOf(C, R).ServiceMethod) == DateTimeServiceMethod;
+  };
   for (auto [Key, Caption] : {std::pair{"BeginDate", "Дата начала"}, {"EndDate", "Дата окончания"}}) {
     TgarGridColumn* Date =
-        AddTextColumn(V, Key, Caption, DateWidth, [this, Key, WithTime](const TgarGridDBDataController* C, int R) {
-          return Variant(DateText(ValueOf(C, R, Key),
-                                  WithTime && VarToIntOrZero(ServiceOf(C, R).ServiceMethod) == DateTimeServiceMethod));
-        });
+        AddTextColumn(V, Key, Caption, DateWidth, [Key](const TgarGridDBDataController* C, int R) { return ValueOf(C, R, Key); });
+    Date->OnGetProperties = [Days, Hours, Timed](const TgarGridDBDataController* C, int R) -> TgarEditProperties* {
+      return Timed(C, R) ? Hours : Days;
+    };
+    Date->OnGetDisplayText = [Key, Timed](const TgarGridDBDataController* C, int R) { return DateText(ValueOf(C, R, Key), Timed(C, R)); };
     Date->Editing = true;
-    Date->OnSetUnboundValue = [this, Key, Kind](TgarGridDBDataController* C, int R, const Variant& Text) {
-      SetLineText(Kind, ValueOf(C, R, "OrderId"), Key, VarToStr(Text));
+    Date->OnSetUnboundValue = [this, Key, Kind](TgarGridDBDataController* C, int R, const Variant& Value) {
+      SetLineValue(Kind, ValueOf(C, R, "OrderId"), Key, Value);
     };
   }
   TgarGridColumn* Amount = AddTextColumn(V, "OrderAmount", "Заказ", 80, [this](const TgarGridDBDataController* C, int R) {
@@ -868,23 +900,35 @@ void TvkoAdditionalServicesSelectDialog::AddDateAndAmountColumns(TgarGridDBTable
     return !IsDailyServiceMethod(ServiceOf(C, R).ServiceMethod);
   };
   Amount->OnSetUnboundValue = [this, Kind](TgarGridDBDataController* C, int R, const Variant& Text) {
-    SetLineText(Kind, ValueOf(C, R, "OrderId"), "OrderAmount", VarToStr(Text));
+    SetLineValue(Kind, ValueOf(C, R, "OrderId"), "OrderAmount", Variant(VarToStr(Text)));
   };
 }
 
-void TvkoAdditionalServicesSelectDialog::SetLineText(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key,
-                                                     const std::string& Text) {
+void TvkoAdditionalServicesSelectDialog::SetLineValue(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key,
+                                                      const Variant& Given) {
   TpulClientDataSet& Lines = ServiceLinesOf(*FLoad, Kind);
   if (!LocateLine(Lines, OrderId)) Refuse();
   std::string Name = Key;
+  // A cell's editor hands a value; a typed text comes as the text.
+  const std::string Text = VarIsStr(Given) ? VarToStr(Given) : std::string();
+  auto DateOf = [&](double& Out) {
+    if (VarIsStr(Given)) return ParseDate(Text, Out);
+    if (VarIsEmptyValue(Given) || !VarIsNumeric(Given)) return false;
+    Out = Given.AsDouble();
+    return true;
+  };
   Variant Value;
   if (Key == "TripNumber" || Key == "ForConnect") {
     if (Text.size() > (Key == "TripNumber" ? 20u : 60u)) Refuse();
     Value = Variant(Text);
+  } else if (Key == "TripInfo") {
+    // The multi-language editor hands the value with every language's text.
+    Name = "TripInfo_multilanguage";
+    Value = Given;
   } else if (Key == "DepartureDateTime") {
     double When = 0;
     const Variant Current = Field(Lines, "DepartureDateTime");
-    if (!ParseDate(Text, When) || VarIsEmptyValue(Current) || !TransferTimeKeepsDay(Current.AsDouble(), When)) Refuse();
+    if (!DateOf(When) || VarIsEmptyValue(Current) || !TransferTimeKeepsDay(Current.AsDouble(), When)) Refuse();
     Value = Variant(TDateTime(When));
   } else if (Key == "OrderAmount") {
     bool Ok = false;
@@ -894,7 +938,7 @@ void TvkoAdditionalServicesSelectDialog::SetLineText(TvkoServiceKind Kind, const
     Value = Variant(int32_t(Amount));
   } else {
     double Date = 0;
-    if (!ParseDate(Text, Date) || !ServiceDateWithinStay(Date, FBegin, FEnd)) Refuse();
+    if (!DateOf(Date) || !ServiceDateWithinStay(Date, FBegin, FEnd)) Refuse();
     Value = Variant(TDateTime(Date));
   }
   Lines.Edit();

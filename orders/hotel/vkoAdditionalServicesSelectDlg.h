@@ -66,6 +66,9 @@ public:
   TgarGridDBTableView *gvTransfers, *gvTransferTourist;
   TgarGridDBTableView *gvAdditionalServices, *gvAdditionalServicesTourists, *gvAdditionalServicesTouristsGroup;
   TgarDataGridLevel *AbodeTouristLevel, *AbodeRoomLevel, *TransferTouristLevel, *AdditionalTouristLevel, *AdditionalGroupLevel;
+  // The sources the views read, bound to the load's six datasets in this pairing.
+  TDataSource *dsAbodeServices, *dsAbodeServicesTourist, *dsAdditionalServices, *dsAdditionalServicesTourist, *dsTransfers,
+      *dsTransferTourist;
   QRadioButton *rbPortHotel, *rbHotelPort;
   QLabel* lTotal;
   QLineEdit* ceTotal;
@@ -120,7 +123,8 @@ private:
   void FitLineColumns();
   void TickLine(TvkoServiceKind Kind, const Variant& OrderId, bool On);
   void TickRow(TvkoServiceKind Kind, const Variant& OrderId, const Variant& RowId, bool On);
-  void SetLineText(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key, const std::string& Text);
+  // A cell's new value (a typed text, or the value its editor gives) into the line; refused by EAbort.
+  void SetLineValue(TvkoServiceKind Kind, const Variant& OrderId, const std::string& Key, const Variant& Value);
   // A line view's dates (with the time of a twenty-four-hour service's dates when WithTime) and
   // ordered amount, typed in place into the lines of the kind.
   void AddDateAndAmountColumns(TgarGridDBTableView* V, TvkoServiceKind Kind, int DateWidth, bool WithTime);

@@ -19,12 +19,14 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garMLCtrls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "orders/hotel/tests/ServiceOffersAnswer.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "testkit/pulGridTyping.h"
 #include "tourism/common/tests/TourismTables.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
@@ -172,15 +174,25 @@ struct TSelectDialog : ::testing::Test {
 }  // namespace
 
 TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsMended) {
-  // Three pages; nothing chosen costs nothing.
-  ASSERT_EQ(Dialog->pcServices->count(), 3);
+  // Three pages shown and a fourth kept hidden; nothing chosen costs nothing.
+  ASSERT_EQ(Dialog->pcServices->count(), 4);
+  for (int Page : {0, 1, 2}) EXPECT_TRUE(Dialog->pcServices->isTabVisible(Page)) << Page;
+  EXPECT_EQ(Dialog->pcServices->widget(3)->objectName().toStdString(), "cxTabSheet1");
+  EXPECT_FALSE(Dialog->pcServices->isTabVisible(3));
+  // The line views read the load's lines through the dialog's sources.
+  EXPECT_EQ(Dialog->gvAbodeServices->DataController()->DataSource(), Dialog->dsAbodeServices);
+  EXPECT_EQ(Dialog->dsAbodeServices->DataSet(), &Load.AbodeServices());
+  EXPECT_EQ(Dialog->gvTransfers->DataController()->DataSource(), Dialog->dsTransfers);
+  EXPECT_EQ(Dialog->dsTransfers->DataSet(), &Load.TransferServices());
+  EXPECT_EQ(Dialog->gvAdditionalServices->DataController()->DataSource(), Dialog->dsAdditionalServices);
+  EXPECT_EQ(Dialog->dsAdditionalServices->DataSet(), &Load.AdditionalServices());
   EXPECT_EQ(Dialog->pcServices->tabText(0).toStdString(), "Услуги проживания");
   EXPECT_EQ(Total(), Money(0));
   TgarGridDBTableView* Abode = Dialog->gvAbodeServices;
   const int PerTourist = Line(Abode, 1), PerRoom = Line(Abode, 2);
   ASSERT_TRUE(PerTourist >= 0 && PerRoom >= 0);
-  EXPECT_EQ(GroupOf(Abode, PerTourist), "Вид: Услуга на туриста (1)");
-  EXPECT_EQ(GroupOf(Abode, PerRoom), "Вид: Услуга на номер (1)");
+  EXPECT_EQ(GroupOf(Abode, PerTourist), "Услуга на туриста");
+  EXPECT_EQ(GroupOf(Abode, PerRoom), "Услуга на номер");
   EXPECT_EQ(Dialog->ShownRecords(Abode), (std::vector<int>{PerRoom, PerTourist})) << "per room first";
   EXPECT_EQ(Text(Abode, PerTourist, "ServiceId"), "Курортный сбор");
   EXPECT_EQ(Text(Abode, PerTourist, "Price"), "(Выберите туристов)");
@@ -295,8 +307,8 @@ TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsM
   TgarGridDBTableView* Extra = Dialog->gvAdditionalServices;
   const int Insurance = Line(Extra, 5), Breakfast = Line(Extra, 6);
   ASSERT_TRUE(Insurance >= 0 && Breakfast >= 0);
-  EXPECT_EQ(GroupOf(Extra, Insurance), "Продажа: (Индивидуальная) (1)");
-  EXPECT_EQ(GroupOf(Extra, Breakfast), "Продажа: (На группу) (1)");
+  EXPECT_EQ(GroupOf(Extra, Insurance), "(Индивидуальная)");
+  EXPECT_EQ(GroupOf(Extra, Breakfast), "(На группу)");
   TgarGridDBTableView* Group = Rows(Extra, 6);
   ASSERT_NE(Group, nullptr);
   EXPECT_EQ(Group->objectName().toStdString(), "gvAdditionalServicesTouristsGroup");
@@ -361,6 +373,54 @@ TEST_F(TSelectDialog, TypedDatesStayWithinTheStayAndAmountsOfDailyServicesAreNot
   EXPECT_EQ(VarToIntOrZero(LineValue(Load.AdditionalServices(), 5, "OrderAmount")), 3);
   EXPECT_FALSE(Dialog->SetCellText(Extra, Line(Extra, 5), "OrderAmount", "ноль"));
   EXPECT_EQ(VarToIntOrZero(LineValue(Load.AdditionalServices(), 5, "OrderAmount")), 3);
+}
+
+// The trip's information is typed in the multi-language editor, in the language shown; the
+// transfer's hour and the services' dates in date editors, which keep to the rules of the day.
+TEST_F(TSelectDialog, TripInfoAndDatesAreTypedInTheirOwnEditors) {
+  Dialog->show();
+  Dialog->pcServices->setCurrentIndex(1);
+  QApplication::processEvents();
+  TgarGridDBTableView* V = Dialog->gvTransfers;
+  const int To = Line(V, 3);
+  ASSERT_GE(To, 0);
+  ASSERT_TRUE(TypeIntoGridCell<TgarMultiLanguageEdit>(*V, GridCell(*V, To, Dialog->ColumnOf(V, "TripInfo")), "SU 1124, терминал B"));
+  const Variant Trip = LineValue(Load.TransferServices(), 3, "TripInfo_multilanguage");
+  EXPECT_EQ(MultiLanguageDisplayText(Trip, GetControlLanguage(V), true), "SU 1124, терминал B");
+  EXPECT_EQ(Text(V, Line(V, 3), "TripInfo"), "SU 1124, терминал B");
+  // The hour moves within its day; another day is refused and the hour stays.
+  struct Case {
+    const char* Typed;
+    double Kept;
+  };
+  for (const Case& K : {Case{"10.05.2026 18:30", May(10, 18, 30)}, Case{"11.05.2026 09:00", May(10, 18, 30)}}) {
+    ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(*V, GridCell(*V, Line(V, 3), Dialog->ColumnOf(V, "DepartureDateTime")), K.Typed))
+        << K.Typed;
+    EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), K.Kept, 1e-6) << K.Typed;
+  }
+  EXPECT_EQ(Text(V, Line(V, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(May(10, 18, 30))));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectTripInfo").empty());
+  // An additional service counted in pieces takes days too.
+  Dialog->pcServices->setCurrentIndex(2);
+  QApplication::processEvents();
+  TgarGridDBTableView* Extra = Dialog->gvAdditionalServices;
+  ASSERT_TRUE(Dialog->CanEditCell(Extra, Line(Extra, 5), "EndDate"));
+  ASSERT_TRUE(Extra->isVisible());
+  // The line made current first: its group is laid out anew as the record moves.
+  Extra->setCurrentIndex(GridCell(*Extra, Line(Extra, 5), Dialog->ColumnOf(Extra, "EndDate")));
+  ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(*Extra, GridCell(*Extra, Line(Extra, 5), Dialog->ColumnOf(Extra, "EndDate")),
+                                             "12.05.2026 11:30"));
+  EXPECT_EQ(LineValue(Load.AdditionalServices(), 5, "EndDate").AsDouble(), May(12));
+  // An accommodation service's dates are days, within the stay.
+  Dialog->pcServices->setCurrentIndex(0);
+  QApplication::processEvents();
+  TgarGridDBTableView* Abode = Dialog->gvAbodeServices;
+  for (const Case& K : {Case{"12.05.2026", May(12)}, Case{"15.05.2026", May(12)}}) {
+    ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(*Abode, GridCell(*Abode, Line(Abode, 2), Dialog->ColumnOf(Abode, "BeginDate")), K.Typed))
+        << K.Typed;
+    EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), K.Kept) << K.Typed;
+  }
 }
 
 // The name board's hint reads the transfer's meeting conditions with the board put in; the insured
