@@ -4,6 +4,7 @@
 // transaction: each kind of change needs its privilege, every value is bound, a nested row is
 // changed only under its own card, a record an outside system owns is changed only with the right
 // to change such records, and a juridical person never keeps two default accounts in one currency.
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "protocol/protNewKeys.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protTariff.h"
+#include "protocol/protTranspContract.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulStrUtils.h"
@@ -57,6 +59,8 @@ struct TCardTable {
   // Nested tables whose rows are never changed: each change is a new row stamped with the server's
   // time in this column, and the card shows its latest row only.
   const char* HistoryStamp = nullptr;
+  // Nested tables whose rows the card changes in these fields only, never adding or deleting rows.
+  std::vector<const char*> EditableOnly = {};
 };
 
 struct TCard {
@@ -241,6 +245,8 @@ private:
         // A history keeps what was: its rows are only added.
         if (T.HistoryStamp && !(Attr & dsRecNew) && ((Attr & dsRecDeleted) || HasModification(Rows)))
           throw Exception(std::string(T.Caption) + ": запись истории не изменяется и не удаляется, изменение сохраняется новой записью");
+        if (!T.EditableOnly.empty() && (Attr & (dsRecNew | dsRecDeleted)))
+          throw Exception(std::string(T.Caption) + ": записи не добавляются и не удаляются в этом документе");
         if (Attr & dsRecNew) {
           const Variant NewId = Insert(T, Rows, MasterId);
           FKeys.push_back({AsciiLowerCase(Field), VarToInt64Def(Id, 0), VarToInt64Def(NewId, 0)});
@@ -304,6 +310,9 @@ private:
     for (const TprotField& F : T.Fields->Fields) {
       if (!IsData(F) || F.Key() || ComputedOf(T, F.Name) || (T.MasterColumn && AnsiSameText(F.Name, T.MasterColumn))) continue;
       if (DeltaFieldIsBlank(Row, F.Name)) continue;
+      if (!T.EditableOnly.empty() &&
+          std::none_of(T.EditableOnly.begin(), T.EditableOnly.end(), [&](const char* E) { return AnsiSameText(E, F.Name); }))
+        throw Exception(std::string(T.Caption) + ": поле «" + F.Name + "» не изменяется в этом документе");
       const std::string P = "p" + std::to_string(Params.size());
       Sets += (Sets.empty() ? "" : ", ") + std::string(ColumnOf(T, F.Name)) + " = :" + P;
       Params.push_back({P, TableValue(F, Row.FieldByName(F.Name)->Value())});
@@ -401,6 +410,35 @@ void CheckTariffRates(TAppServerDatabase& Db, const Variant& Id) {
   if (!Period.Rows.empty() && VarToIntDef(Period.Rows[0][0], 0) > 0) throw Exception("Цена тарифа: период задан неверно");
 }
 
+// A transport contract's blocks: times of day, a day's difference and a booking's hold that are
+// possible; its seat quotas: each of one of its own blocks, with places, on a timetable that is one
+// and, for a given date, on a day of the block's validity.
+void CheckTranspContract(TAppServerDatabase& Db, const Variant& Id) {
+  auto Any = [&](const char* Sql) {
+    const auto R = Db.Query(Sql, {{"id", Id}});
+    return !R.Rows.empty() && VarToIntDef(R.Rows[0][0], 0) > 0;
+  };
+  if (Any("SELECT COUNT(*) FROM vko_transpquota WHERE TranspContractId = :id AND (DepartureTime < 0 OR DepartureTime >= 1 "
+          "OR ArrivalTime < 0 OR ArrivalTime >= 1)"))
+    throw Exception("Блок мест: неверное время");
+  if (Any("SELECT COUNT(*) FROM vko_transpquota WHERE TranspContractId = :id AND (ArrivalDeltaDay IS NULL OR ArrivalDeltaDay < 0)"))
+    throw Exception("Блок мест: неверная разница в сутках");
+  if (Any("SELECT COUNT(*) FROM vko_transpquota WHERE TranspContractId = :id AND TimeLimitMinutes < -1"))
+    throw Exception("Блок мест: неверный тайм-лимит брони");
+  if (Any("SELECT COUNT(*) FROM vko_seatquota s WHERE s.TranspContractId = :id AND NOT EXISTS (SELECT 1 FROM vko_transpquota q "
+          "WHERE q.Id = s.TranspQuotaId AND q.TranspContractId = s.TranspContractId)"))
+    throw Exception("Места по расписанию: блок мест не относится к договору");
+  if (Any("SELECT COUNT(*) FROM vko_seatquota WHERE TranspContractId = :id AND SeatQuantity < 0"))
+    throw Exception("Места по расписанию: количество мест не может быть отрицательным");
+  if (Any("SELECT COUNT(*) FROM vko_seatquota WHERE TranspContractId = :id AND (Type IS NULL OR Type NOT BETWEEN 2 AND 6 "
+          "OR (BeginDate IS NOT NULL AND EndDate IS NOT NULL AND BeginDate > EndDate) "
+          "OR (BeginDate IS NULL AND SeasonId IS NULL AND EventId IS NULL))"))
+    throw Exception("Места по расписанию: расписание задано неверно");
+  if (Any("SELECT COUNT(*) FROM vko_seatquota s JOIN vko_transpquota q ON q.Id = s.TranspQuotaId WHERE s.TranspContractId = :id "
+          "AND s.Type = 2 AND (s.BeginDate < q.BeginDate OR s.BeginDate >= q.EndDate + 1)"))
+    throw Exception("Места по расписанию: дата не входит в период действия блока мест");
+}
+
 const std::vector<TCard>& Cards() {
   static const std::vector<TCard> All = [] {
     const TprotProvider& P = R::vkc_Partner_Edit;
@@ -462,6 +500,19 @@ const std::vector<TCard>& Cards() {
                          {{"TariffLineId", "Строка тарифа"}}, "Цена тарифа"}}},
                       {{"vkc_hotelpromoaction", "NominalTariffId"}, {"vkc_promoaction", "CommissionTariffId"}},
                       CheckTariffRates});
+    // A transport contract's blocks change their times and booking hold only; their seat quotas
+    // are changed, added and deleted with the contract.
+    const TprotProvider& Contract = protTranspContract::vko_TranspContract_Edit;
+    L.push_back(TCard{&Contract,
+                      {"vko_transpcontract", &Contract.Rows, nullptr, {}, {{"DocNumber", "№ договора"}}},
+                      {{protTranspContract::Field::vko_TranspQuota,
+                        {"vko_transpquota", &NestedOf(Contract, protTranspContract::Field::vko_TranspQuota), "TranspContractId", {},
+                         {}, "Блок мест", false, {}, nullptr, {"DepartureTime", "ArrivalTime", "ArrivalDeltaDay", "TimeLimitMinutes"}}},
+                       {protTranspContract::Field::vko_SeatQuota,
+                        {"vko_seatquota", &NestedOf(Contract, protTranspContract::Field::vko_SeatQuota), "TranspContractId", {},
+                         {{"TranspQuotaId", "Блок мест"}, {"SeatQuantity", "Количество мест"}}, "Места по расписанию"}}},
+                      {{"vko_transpquota", "TranspContractId"}},
+                      CheckTranspContract});
     return L;
   }();
   return All;
@@ -502,8 +553,12 @@ Variant ApplyCard(TAppServer& Server, const TCard& Card, const Variant& DeltaPac
 
 }  // namespace
 
-void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
+namespace {
+
+// The cards a module of the server serves.
+void AddCardProviders(std::vector<TAppServerProvider>& Providers, const char* Module) {
   for (const TCard& Card : Cards()) {
+    if (!AnsiSameText(Card.Provider->Module, Module)) continue;
     TAppServerProvider P = DeclaredProvider(*Card.Provider, "");
     P.Read = [&Card](TAppServer& Server, const std::vector<TAppServerParam>& Params) { return ReadCard(Server, Card, Params); };
     P.Apply = [&Card](TAppServer& Server, const Variant& Delta, const Variant&, int32_t& ErrorCount) {
@@ -513,6 +568,20 @@ void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
     P.SelfChecked = Card.Provider == &R::vkc_Partner_Edit;
     Providers.push_back(std::move(P));
   }
+}
+
+}  // namespace
+
+void AddTourOperatorCardProviders(std::vector<TAppServerProvider>& Providers) {
+  AddCardProviders(Providers, protTranspContract::Module);
+  Providers.push_back(DeclaredProvider(
+      protTranspContract::vko_TranspContract_View,
+      "SELECT Id, DocNumber, DocDate, BeginDate, EndDate, SupplierId, Name_multilanguage, COALESCE(Inactive, 0) AS Inactive "
+      "FROM vko_transpcontract ORDER BY Id"));
+}
+
+void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers) {
+  AddCardProviders(Providers, R::Module);
   // Who may sign: a partner's contact persons (the owner partner's, else those of the partners the
   // juridical person belongs to); for the operator's own juridical persons (or an owner whose people
   // are employees) the working employees of its organisations (of the owner organisation when named).

@@ -28,6 +28,8 @@ void RegisterTourismSubsystems(TAppServerCatalog& Catalog);
 std::string LookupSql(const std::string& Select, const std::string& Order = "Id");
 // The reference cards (partners, juridical persons, banks) the reference-book module reads and saves.
 void AddReferenceCardProviders(std::vector<TAppServerProvider>& Providers);
+// The tour operator's reference cards (transport contracts) and their lists.
+void AddTourOperatorCardProviders(std::vector<TAppServerProvider>& Providers);
 // A read-only provider of typed rows with nested datasets.
 TAppServerProvider TreeProvider(const std::string& Name, const std::string& Table, TAppServerTreeQuery Query);
 // A lookup (key Id) over Select, with its nested datasets and the types of its expression columns.

@@ -229,6 +229,7 @@ TAppServerDomain TourOperatorReferenceBookDomain() {
   d.Name = "vkoReferenceBookRemoteData";
   d.Version = TourismModuleVersion;
   d.Providers = TourOperatorReferenceProviders();
+  AddTourOperatorCardProviders(d.Providers);
   return d;
 }
 

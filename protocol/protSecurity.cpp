@@ -2,6 +2,7 @@
 
 #include "protocol/protHotelContract.h"
 #include "protocol/protTariff.h"
+#include "protocol/protTranspContract.h"
 
 #include <vector>
 
@@ -122,7 +123,8 @@ std::span<const TprotSecurityObject* const> SecurityObjects() {
                                                    &asLogView,   &asChangeReportTemplate,     &asChangePassword,
                                                    &aeHotels,    &aeRoles,     &adOrderBook,  &asdOrderBookPerson,
                                                    &adPerson,    &adPartner,   &adJuridicalPerson, &adBank,
-                                                   &adTuneUser,  &protTariff::adHotelTariff};
+                                                   &adTuneUser,  &protTariff::adHotelTariff,
+                                                   &protTranspContract::adTranspContract};
     for (const TprotSecurityObject& O : Tourism) Out.push_back(&O);
     for (const TprotSecurityObject& O : OrderBook) Out.push_back(&O);
     return Out;

@@ -4,6 +4,7 @@
 #include "protocol/protSecurity.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protTransport.h"
+#include "protocol/protTranspContract.h"
 
 namespace protVkoReference {
 namespace {
@@ -169,6 +170,8 @@ constinit const TprotProvider* const AllProviders[] = {
     &::protTransport::vko_TranspReservation_GetReservationInfo,
     &::protTransport::vko_HotelReservation_GetReservationInfo,
     &::protTransport::vko_OrderBook_CheckOrg,
+    &::protTranspContract::vko_TranspContract_Edit,
+    &::protTranspContract::vko_TranspContract_View,
 };
 }  // namespace
 

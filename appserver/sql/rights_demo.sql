@@ -90,3 +90,8 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
 INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
   SELECT id, '{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E31}', CASE shortname WHEN 'manager' THEN 3 ELSE 1 END FROM as_role
   WHERE shortname IN ('manager', 'reader');
+-- The transport contracts {5ECF4FD4-...1F21} (adTranspContract): the operator manager changes their
+-- blocks' times and seat quotas, the reader views them.
+INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
+  SELECT id, '{5ECF4FD4-8500-42DB-9D09-F0E6B7D01F21}', CASE shortname WHEN 'manager' THEN 3 ELSE 1 END FROM as_role
+  WHERE shortname IN ('manager', 'reader');

@@ -1,6 +1,9 @@
 -- Transport seats: quotas of seats a supplier's contract holds on a trip and class for a period,
 -- their prices by tourist type and fare, agency blocks carved out of them, stop-sale periods, and
--- the seats booked from them (held until released).
+-- the seats booked from them (held until released). A quota is a block of places of its contract:
+-- the days it runs (Type 2 a given date, 3 every/even/odd day by Mask 0/1/2, 4 weekdays by the bits
+-- of Mask: Monday 32 ... Saturday 1, Sunday 64; 5 working days, 6 days off of its calendar) and how
+-- long a booking from it is held, in minutes (-1 any time).
 CREATE TABLE IF NOT EXISTS vko_transpquota (
   Id INTEGER PRIMARY KEY, ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT,
   Description_multilanguage MLTEXT, TripId INTEGER NOT NULL, TransportClassId INTEGER NOT NULL,
@@ -9,7 +12,8 @@ CREATE TABLE IF NOT EXISTS vko_transpquota (
   CanByRequest BOOLEAN NOT NULL DEFAULT 0, IsCharter BOOLEAN NOT NULL DEFAULT 0,
   DepartureTime REAL, ArrivalTime REAL, ArrivalDeltaDay INTEGER NOT NULL DEFAULT 0,
   TripTimetableId INTEGER, RemotingGuid VARCHAR(38), OnArrivalPayment BOOLEAN NOT NULL DEFAULT 0,
-  TouristProfileClsid VARCHAR(38));
+  TouristProfileClsid VARCHAR(38), Type INTEGER NOT NULL DEFAULT 3, Mask INTEGER NOT NULL DEFAULT 0, SeasonId INTEGER,
+  EventId INTEGER, CalendarId INTEGER, TimeLimitMinutes INTEGER);
 CREATE TABLE IF NOT EXISTS vko_transpquotaprice (
   Id INTEGER PRIMARY KEY, TranspQuotaId INTEGER NOT NULL, TouristTypeId INTEGER NOT NULL,
   IsRoundTrip BOOLEAN NOT NULL DEFAULT 0, Refundable BOOLEAN, WithBaggage BOOLEAN, BaggageInfo VARCHAR(100),
@@ -39,3 +43,12 @@ CREATE TABLE IF NOT EXISTS vko_remotetransporderoffer (
   Id INTEGER PRIMARY KEY, Token VARCHAR(40) NOT NULL UNIQUE, OrderBookId INTEGER NOT NULL, OrderNumber INTEGER NOT NULL,
   AtMinimumPrice BOOLEAN NOT NULL DEFAULT 0, Price CURRENCY NOT NULL, CurrencyId INTEGER,
   State INTEGER NOT NULL DEFAULT 0, ReservationNumber VARCHAR(20), UserName VARCHAR(60));
+-- The transport contracts with the carriers' suppliers, and the seat quotas of their blocks: a
+-- number of places on the days of a timetable (dates, season or event, day rule) within the block.
+CREATE TABLE IF NOT EXISTS vko_transpcontract (
+  Id INTEGER PRIMARY KEY, DocNumber VARCHAR(20) NOT NULL, DocDate DATETIME, BeginDate DATETIME, EndDate DATETIME,
+  SupplierId INTEGER, Name_multilanguage MLTEXT, Inactive BOOLEAN NOT NULL DEFAULT 0,
+  ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS vko_seatquota (
+  Id INTEGER PRIMARY KEY, TranspContractId INTEGER NOT NULL, TranspQuotaId INTEGER NOT NULL, BeginDate DATETIME,
+  EndDate DATETIME, SeasonId INTEGER, EventId INTEGER, Type INTEGER, Mask INTEGER, SeatQuantity INTEGER);

@@ -82,3 +82,24 @@ INSERT INTO vko_remotetranspfare (Id, TripId, TransportClassId, IsByTariffCriter
   (3, 504, 2, 0, 29500.00, 1);
 -- The Antalya charter's carrier issues its tickets later than asked.
 INSERT INTO vko_remotetrip (TripId, IssuesTicketsLater) VALUES (504, 1);
+-- The contracts of the quotas above. The Kaliningrad charter and the business seats to Sochi fly
+-- on even days, the Antalya charter on Wednesdays and Saturdays (8 + 1), the other Sochi blocks
+-- every day; the Sochi blocks count working days by the calendar 1 and hold a booking for a day
+-- (business seats and Kaliningrad any time, the Antalya block 3 hours).
+INSERT INTO vko_transpcontract (Id, DocNumber, DocDate, BeginDate, EndDate, SupplierId, Name_multilanguage) VALUES
+  (1, 'ТК-17/2027', 46300, 46388, 46752, 43, 'RUS=Рейсы Москва - Сочи 2027'),
+  (2, 'Ч-05/2027', 46310, 46388, 46752, 43, 'RUS=Чартер «Балтика» 2027'),
+  (3, 'Ч-11/2027', 46320, 46388, 46752, 43, 'RUS=Чартер «Анталья» 2027');
+UPDATE vko_transpquota SET CalendarId = 1, TimeLimitMinutes = 1440 WHERE TranspContractId = 1;
+UPDATE vko_transpquota SET Type = 3, Mask = 1, TimeLimitMinutes = -1 WHERE Id IN (3, 5);
+UPDATE vko_transpquota SET Type = 4, Mask = 9, TimeLimitMinutes = 180 WHERE Id = 6;
+-- Places of the blocks by timetable: the Sochi economy block's summer weekends and its
+-- 1 September flight, the business seats' summer days, the Kaliningrad charter's June, the
+-- Antalya charter's July Saturdays.
+INSERT INTO vko_seatquota (Id, TranspContractId, TranspQuotaId, BeginDate, EndDate, SeasonId, EventId, Type, Mask,
+  SeatQuantity) VALUES
+  (1, 1, 1, 46539, 46630, NULL, NULL, 4, 65, 12),
+  (2, 1, 1, 46631, 46631, NULL, NULL, 2, 0, 20),
+  (3, 1, 3, 46539, 46660, NULL, NULL, 3, 1, 4),
+  (4, 2, 5, 46539, 46568, NULL, NULL, 3, 1, 10),
+  (5, 3, 6, 46569, 46599, NULL, NULL, 4, 1, 30);
