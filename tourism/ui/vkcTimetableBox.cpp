@@ -128,11 +128,14 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
     TgarCustomEdit* Till = vkcDateFromTillBox1->deDateTill;
     if (!FChanging || !CanEdit() || Till->isEnabled() || !vkcDateFromTillBox1->deDateFrom->isEnabled()) return;
     TField* End = vkcDateFromTillBox1->TillField();
-    TField* Begin = vkcDateFromTillBox1->FromField();
-    if (!End || !Begin) return;
-    // No begin date leaves no end date (never the day 30.12.1899).
-    if (Begin->IsNull() || Begin->AsFloat() <= 0) End->Clear();
-    else End->SetAsDateTime(TDateTime(std::floor(Begin->AsFloat())));
+    if (!End) return;
+    // The date as the editor now holds it: a typed date reaches the begin field only when the
+    // editor posts, and the end must follow what was typed. No begin date leaves no end date
+    // (never the day 30.12.1899).
+    const Variant Begin = Sender->EditValue();
+    const double Day = VarIsEmptyValue(Begin) ? 0 : VarToDateOrNoDate(Begin).Value;
+    if (Day <= 0) End->Clear();
+    else End->SetAsDateTime(TDateTime(std::floor(Day)));
   };
   rbDateCh->setChecked(true);
   rbDay->setChecked(true);

@@ -2,6 +2,7 @@
 // weekday bits whatever the first day of the week, the choices' effects on each other, the checks
 // with their messages, and the record written only by ApplyChanges.
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -177,6 +178,23 @@ TEST(TourismTimetableBox, TheGivenDateIsOneDayAndAnEmptyBeginLeavesNoEnd) {
   EXPECT_TRUE(F.R.D.FieldByName("EndDate")->IsNull());
   EXPECT_FALSE(F.Box.GetValue(true));
   EXPECT_EQ(F.Box.Hint(), "Поле не может быть пустым");
+}
+
+// A given date typed into its editor: the end follows the typed date (it followed the begin field,
+// which still held the old date when the editor's value changed, and the typed date was then
+// refused as "Начальная дата больше конечной").
+TEST(TourismTimetableBox, TheEndFollowsTheGivenDateAsItIsTyped) {
+  TBoxFixture F(3, 0);
+  F.R.D.Edit();
+  F.Box.rbThisDate->click();
+  auto* Begin = dynamic_cast<TgarCustomTextEdit*>(F.Box.vkcDateFromTillBox1->deDateFrom);
+  ASSERT_NE(Begin, nullptr);
+  Begin->InnerEdit()->selectAll();
+  QTest::keyClicks(Begin->InnerEdit(), QString::fromUtf8("15.07.2026"));
+  Begin->ValidateEdit(true);
+  EXPECT_EQ(F.R.D.FieldByName("EndDate")->AsDateTime().Value, EncodeDate(2026, 7, 15).Value);
+  EXPECT_TRUE(F.Box.GetValue(true)) << F.Box.Hint();
+  EXPECT_EQ(F.R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 7, 15).Value);
 }
 
 TEST(TourismTimetableBox, CalendarsAndEventSetsOfTheDocument) {
