@@ -8,6 +8,7 @@
 #include "session/garDsnapSessionData.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protTariff.h"
+#include "protocol/protTranspContract.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -87,7 +88,17 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
                 "TvkcJuridicalPersonEditFrame"},
                {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank, "TvkcBankEditFrame"},
                {"aeHotelTariff", "Тарифы объектов размещения", "{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E30}", protTariff::adHotelTariff,
-                "TvkcHotelTariffEditFrame"}};
+                "TvkcHotelTariffEditFrame"},
+               {"aeTranspContract", "Договоры по перевозке", "{5ECF4FD4-8500-42DB-9D09-F0E6B7D01F20}",
+                protTranspContract::adTranspContract, "TvkoTranspContractEditFrame"}};
+  // The sub-documents a card's grids edit in place, under the card's rights.
+  const struct {
+    const TprotSecurityObject& Document;
+    const char *Name, *Caption, *GUID;
+  } Subs[] = {{protTariff::adHotelTariff, "asdHotelTariffLine", "Строка тарифа", protTariff::asdHotelTariffLine},
+              {protTariff::adHotelTariff, "asdHotelTariffLineRate", "Цена тарифа", protTariff::asdHotelTariffLineRate},
+              {protTranspContract::adTranspContract, "asdTranspQuota", "Блок мест", protTranspContract::asdTranspQuota},
+              {protTranspContract::adTranspContract, "asdSeatQuota", "Места по расписанию", protTranspContract::asdSeatQuota}};
   for (const auto& C : Cards) {
     auto* List = new TgarApplicationExecutive(this);
     List->SetName(C.Name);
@@ -104,14 +115,12 @@ TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Own
     // A card opens in a window of its own beside the list it came from.
     Doc->SetEditFrame(C.EditFrame);
     Doc->SetDisplayMode(dmShow);
-    if (&C.Document != &protTariff::adHotelTariff) continue;
-    // A tariff's lines and their rates are edited in its card's grids, under the tariff's rights.
-    for (const auto& [Name, Caption, GUID] : {std::tuple{"asdHotelTariffLine", "Строка тарифа", protTariff::asdHotelTariffLine},
-                                              std::tuple{"asdHotelTariffLineRate", "Цена тарифа", protTariff::asdHotelTariffLineRate}}) {
+    for (const auto& S : Subs) {
+      if (&S.Document != &C.Document) continue;
       auto* Sub = new TgarApplicationSubDocument(this);
-      Sub->SetName(Name);
-      Sub->SetCaption(Caption);
-      Sub->SetObjectID(GUID);
+      Sub->SetName(S.Name);
+      Sub->SetCaption(S.Caption);
+      Sub->SetObjectID(S.GUID);
       Sub->SetIsSecurityObject(false);
       Sub->SetParentItem(Doc);
       Sub->SetDisplayMode(dmInplace);

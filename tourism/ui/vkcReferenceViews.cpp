@@ -29,6 +29,7 @@
 #include "runtime/pulSysUtils.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protTariff.h"
+#include "protocol/protTranspContract.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcIdLists.h"
 #include "runtime/pulCodePage.h"
@@ -238,6 +239,16 @@ const std::vector<TViewDef>& Views() {
              InactiveColumn}),
        {{"HotelId", "Объект размещения:", "erHotelLookup"}},
        protTariff::adHotelTariff.GUID},
+      {"aeTranspContractView", "Договоры по перевозке", 7, "TvkoTranspContractViewFrame", "vko_TranspContract_View",
+       {{"DocNumber", "№ договора", "", 110},
+        {"DocDate", "Дата договора", "", 100},
+        {"Name_multilanguage", "Название", "", 220},
+        {"BeginDate", "Дата с", "", 90},
+        {"EndDate", "Дата по", "", 90},
+        {"SupplierId", "Поставщик", "erPartnerLookup", 170},
+        InactiveColumn},
+       {},
+       protTranspContract::adTranspContract.GUID},
   };
   return List;
 }

@@ -1,0 +1,308 @@
+#include "contracts/vkoTranspContractEditFrm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+#include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
+#include "controls/grid/garCtrls.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "framework/garAppFramework.h"
+#include "framework/garDataFrame.h"
+#include "protocol/protTranspContract.h"
+#include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+#include "tourism/cards/vkcCardEditors.h"
+#include "tourism/common/vkcMoneyValues.h"
+#include "tourism/common/vkcValuePackets.h"
+#include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/vkcTimePopups.h"
+#include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/ui/vkoTranspContractTimetablePopup.h"
+
+namespace Field = protTranspContract::Field;
+
+namespace {
+
+constexpr char DateGridValue[] = "DateGridValue";
+constexpr char ArrivalValue[] = "ArrivalValue";
+// The days of a block or of a seat quota as its timetable packet carries them.
+const char* const PeriodFields[] = {"BeginDate", "EndDate", "SeasonId", "EventId", "Mask", "Type"};
+
+// A value the row keeps in memory only: its timetable or its arrival as one packet.
+void AddPacketField(TDataSet& DataSet, const char* Name) {
+  std::unique_ptr<TField> F = CreateFieldOfType(ftBlob, 0);
+  F->SetFieldName(Name);
+  F->SetFieldKind(fkInternalCalc);
+  DataSet.AddField(std::move(F));
+}
+
+TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, TDataSet* MasterSet, const char* Name, const char* FieldName) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(Name);
+  Child->SetDataSetFieldName(FieldName);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
+  Frame->FrameDataSet()->SetName(FieldName);
+  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(MasterSet));
+  Frame->FrameDataSet()->SetDataSetFieldName(FieldName);
+  return Frame;
+}
+
+// A copy of the repository item's properties for one column (the column's own settings stay its own).
+template <class TProperties>
+TProperties* ColumnProperties(QObject* Owner, const char* Item) {
+  auto* P = new TProperties(Owner);
+  TgarEditRepositoryItem* I = FindVkcRepository() ? FindVkcRepository()->FindItem(Item) : nullptr;
+  if (I) P->Assign(*I->Properties());
+  return P;
+}
+
+Variant Value(TDataSet* D, const char* Name) {
+  TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
+  return F && !F->IsNull() ? F->Value() : Variant::Null();
+}
+
+// The timetable packet of a row's days.
+void CalcDateGrid(TDataSet* D) {
+  TpulClientDataSet Period;
+  CreateTimeTableDataSet(Period);
+  Period.Append();
+  for (const char* Name : PeriodFields) Period.FieldByName(Name)->SetValue(D->FieldByName(Name)->Value());
+  Period.Post();
+  StoreTimeTableBlob(D->FieldByName(DateGridValue), Period);
+}
+
+// What the timetable popup wrote goes back into the row's fields.
+void StoreDateGrid(TDataSet* D) {
+  TField* Grid = D->FieldByName(DateGridValue);
+  if (Grid->IsNull()) return;
+  TpulClientDataSet Period;
+  Period.SetData(PacketTextToBytes(Grid->Value()));
+  Period.First();
+  if (!Period.IsEmpty() && VarToBoolOrFalse(Period.FieldByName("TimeTableExists")->Value()))
+    for (const char* Name : PeriodFields) D->FieldByName(Name)->SetValue(Period.FieldByName(Name)->Value());
+}
+
+// A block's arrival (time of day and days after the departure day) as a trip time packet and back.
+void CalcArrival(TDataSet* D) {
+  StoreTimeDeltaBlob(D->FieldByName(ArrivalValue), D->FieldByName("ArrivalTime")->Value(), D->FieldByName("ArrivalDeltaDay")->Value());
+}
+
+void StoreArrival(TDataSet* D) {
+  TField* Arrival = D->FieldByName(ArrivalValue);
+  if (Arrival->IsNull()) return;
+  TpulClientDataSet Packet;
+  Packet.SetData(PacketTextToBytes(Arrival->Value()));
+  Packet.First();
+  if (Packet.IsEmpty()) return;
+  // A time of day only: the days are the delta's.
+  const Variant Time = Packet.FieldByName("Time")->Value();
+  if (VarIsEmptyValue(Time)) {
+    D->FieldByName("ArrivalTime")->SetValue(Variant::Null());
+  } else {
+    const double Day = VarToDateOrNoDate(Time).Value;
+    D->FieldByName("ArrivalTime")->SetValue(Variant(TDateTime(Day - std::floor(Day))));
+  }
+  D->FieldByName("ArrivalDeltaDay")->SetValue(Variant(VarToIntDef(Packet.FieldByName("Delta")->Value(), 0)));
+}
+
+template <class F>
+void Chain(TDataSet* D, F&& Each) {
+  D->OnCalcFields = [Each, Previous = D->OnCalcFields](TDataSet* S) {
+    if (Previous) Previous(S);
+    if (S->State() == dsInternalCalc) Each.Calc(S);
+  };
+  D->BeforePost = [Each, Previous = D->BeforePost](TDataSet* S) {
+    Each.Store(S);
+    if (Previous) Previous(S);
+  };
+}
+
+struct TBlockPackets {
+  void Calc(TDataSet* D) const {
+    CalcDateGrid(D);
+    CalcArrival(D);
+  }
+  void Store(TDataSet* D) const { StoreArrival(D); }
+};
+
+struct TSeatQuotaPackets {
+  void Calc(TDataSet* D) const { CalcDateGrid(D); }
+  void Store(TDataSet* D) const { StoreDateGrid(D); }
+};
+
+}  // namespace
+
+TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarClientEditFrame(Owner) {
+  setObjectName("vkoTranspContractEditFrame");
+  SetUpCardDataSet(this, protTranspContract::vko_TranspContract_Edit.Name, protTranspContract::adTranspContract.Caption);
+  FEditable = HasPrivileges(GetApplicationFramework(), StringToGUID(protTranspContract::adTranspContract.GUID), spEdit, spNone);
+  DataFrame()->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) |
+                                 (FEditable ? ActionBit(TpulDataFrameAction::daEdit) : TpulDataFrameActions(0)));
+  auto* L = new QVBoxLayout(this);
+  // The header: shown, not changed here.
+  auto* Header = new QGroupBox(QString::fromUtf8("Договор"), this);
+  Header->setObjectName("gbHeader");
+  auto* H = new QGridLayout(Header);
+  H->setColumnStretch(1, 1);
+  H->setColumnStretch(3, 1);
+  TvkcCardEditors Left(Header, H, DataSource(), 0), Right(Header, H, DataSource(), 2);
+  eDocNumber = Left.Text("DocNumber", "№ договора:", 20, "eDocNumber");
+  TgarCustomEdit* DocDate = Left.Date("DocDate", "Дата договора:", "eDocDate");
+  eName = Left.MLText("Name_multilanguage", "Название:", "eName");
+  eSupplierId = Right.Lookup("SupplierId", "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
+  TgarCustomEdit* Begin = Right.Date("BeginDate", "Дата с:", "eBeginDate");
+  TgarCustomEdit* End = Right.Date("EndDate", "Дата по:", "eEndDate");
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDocNumber, DocDate, eName, eSupplierId, Begin, End})
+    SetEditorReadOnly(E, true);
+  L->addWidget(Header);
+
+  dfTranspQuota = AddNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", Field::vko_TranspQuota);
+  dfSeatQuota = AddNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", Field::vko_SeatQuota);
+  // The grids edit the blocks' and seat quotas' sub-documents in place (their actions are the frame's, below).
+  if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
+    for (const auto& [Frame, GUID] : {std::pair{dfTranspQuota, protTranspContract::asdTranspQuota},
+                                      std::pair{dfSeatQuota, protTranspContract::asdSeatQuota}})
+      if (!Frame->ApplicationDocument())
+        if (auto* D = dynamic_cast<TgarApplicationDocument*>(Framework->FindByObjectID(StringToGUID(GUID))))
+          Frame->SetApplicationDocument(D);
+  dfTranspQuota->SetCaption("Блок мест");
+  dfTranspQuota->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) |
+                                   (FEditable ? ActionBit(TpulDataFrameAction::daEdit) : TpulDataFrameActions(0)));
+  dfSeatQuota->SetCaption("Места по расписанию");
+  dfSeatQuota->SetAllowedActions(FEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
+  TDataSet* Blocks = dfTranspQuota->GetDataSet();
+  for (const char* Name : {DateGridValue, ArrivalValue}) AddPacketField(*Blocks, Name);
+  Chain(Blocks, TBlockPackets{});
+  TDataSet* Seats = dfSeatQuota->GetDataSet();
+  AddPacketField(*Seats, DateGridValue);
+  Chain(Seats, TSeatQuotaPackets{});
+  // A new seat quota takes the current block's places every day of its period.
+  dfSeatQuota->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
+    TDataSet* Block = dfTranspQuota->GetDataSet();
+    D->FieldByName("TranspQuotaId")->SetValue(Value(Block, "Id"));
+    D->FieldByName("BeginDate")->SetValue(Value(Block, "BeginDate"));
+    D->FieldByName("EndDate")->SetValue(Value(Block, "EndDate"));
+    D->FieldByName("Type")->SetAsInteger(3);
+    D->FieldByName("Mask")->SetAsInteger(0);
+    D->FieldByName("SeatQuantity")->SetAsInteger(0);
+  };
+  dfSeatQuota->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
+    CheckFieldByNameNotEmpty(D, "TranspQuotaId");
+    CheckFieldByNameNotEmpty(D, "SeatQuantity");
+    Valid = true;
+  };
+
+  auto* Split = new QSplitter(Qt::Vertical, this);
+  Split->setObjectName("spBlocks");
+  L->addWidget(Split, 1);
+  dgTranspQuota = new TgarDataGrid(Split);
+  dgTranspQuota->setObjectName("dgTranspQuota");
+  TgarDataGridLevel* BlockLevel = dgTranspQuota->AddLevel();
+  gvTranspQuota = new TgarGridDBTableView;
+  gvTranspQuota->setObjectName("gvTranspQuota");
+  gvTranspQuota->OptionsData.Inserting = gvTranspQuota->OptionsData.Deleting = false;
+  gvTranspQuota->OptionsData.Editing = FEditable;
+  BlockLevel->SetView(gvTranspQuota);
+  AddLookupColumn(BlockLevel, "Id", "gvTranspQuotaId", "Id", 0)->Visible = false;
+  AddLookupColumn(BlockLevel, "ShortName", "gvTranspQuotaShortName", "Код", 110);
+  AddLookupColumn(BlockLevel, "TripId", "gvTranspQuotaTripId", "Рейс", 90, "cdsTripLookup", "ShortName");
+  AddLookupColumn(BlockLevel, "TransportClassId", "gvTranspQuotaTransportClassId", "Класс мест", 100, "cdsTransportClassLookup",
+                  "Name_MultiLanguage");
+  AddLookupColumn(BlockLevel, "BeginDate", "gvTranspQuotaBeginDate", "Дата с", 90);
+  AddLookupColumn(BlockLevel, "EndDate", "gvTranspQuotaEndDate", "Дата по", 90);
+  AddLookupColumn(BlockLevel, "SeatQuantity", "gvTranspQuotaSeatQuantity", "Мест", 60);
+  gvTranspQuotaDepartureTime =
+      AddLookupColumn(BlockLevel, "DepartureTime", "gvTranspQuotaDepartureTime", "Отправление", 100, nullptr, "Name", FEditable);
+  gvTranspQuotaArrivalValue =
+      AddLookupColumn(BlockLevel, ArrivalValue, "gvTranspQuotaArrivalValue", "Прибытие", 100, nullptr, "Name", FEditable);
+  gvTranspQuotaDateGridValue = AddLookupColumn(BlockLevel, DateGridValue, "gvTranspQuotaDateGridValue", "Дни блока", 260);
+  gvTranspQuotaTimeLimitMinutes = AddLookupColumn(BlockLevel, "TimeLimitMinutes", "gvTranspQuotaTimeLimitMinutes",
+                                                  "Тайм-лимит брони", 130, nullptr, "Name", FEditable);
+  gvTranspQuotaDepartureTime->Properties = ColumnProperties<TgarTimeEditProperties>(gvTranspQuota, "erTime");
+  gvTranspQuotaArrivalValue->Properties = ColumnProperties<TvkcTripTimeEditProperties>(gvTranspQuota, "erTripTimePopupEdit");
+  gvTranspQuotaDateGridValue->Properties = ColumnProperties<TvkcTimetableEditProperties>(gvTranspQuota, "erTimeTablePopupEdit");
+  gvTranspQuotaTimeLimitMinutes->Properties = ColumnProperties<TvkcMinuteEditProperties>(gvTranspQuota, "erMinutePopupEdit");
+  BlockLevel->SetDataFrame(dfTranspQuota);
+  gvTranspQuota->SyncHeader();
+
+  dgSeatQuota = new TgarDataGrid(Split);
+  dgSeatQuota->setObjectName("dgSeatQuota");
+  TgarDataGridLevel* SeatLevel = dgSeatQuota->AddLevel();
+  gvSeatQuota = new TgarGridDBTableView;
+  gvSeatQuota->setObjectName("gvSeatQuota");
+  gvSeatQuota->OptionsData.Inserting = gvSeatQuota->OptionsData.Deleting = FEditable;
+  gvSeatQuota->OptionsData.DeletingConfirmation = false;
+  SeatLevel->SetView(gvSeatQuota);
+  AddLookupColumn(SeatLevel, "Id", "gvSeatQuotaId", "Id", 0)->Visible = false;
+  gvSeatQuotaDateGridValue = AddLookupColumn(SeatLevel, DateGridValue, "gvSeatQuotaDateGridValue", "Расписание", 320, nullptr, "Name", FEditable);
+  gvSeatQuotaSeatQuantity =
+      AddLookupColumn(SeatLevel, "SeatQuantity", "gvSeatQuotaSeatQuantity", "Количество мест", 120, nullptr, "Name", FEditable);
+  // Places are counted, never below none.
+  auto* Places = new TgarSpinEditProperties(gvSeatQuota);
+  Places->SetMinValue(0);
+  Places->SetMaxValue(100000);
+  gvSeatQuotaSeatQuantity->Properties = Places;
+  // The seat quota's timetable popup follows the current block's days.
+  auto* Timetable =
+      ColumnProperties<TvkoTranspContractTimetableEditProperties>(gvSeatQuota, "erTranspContractTimetablePopupEdit");
+  Timetable->Block = Blocks;
+  gvSeatQuotaDateGridValue->Properties = Timetable;
+  gvSeatQuotaDateGridValue->SortOrder = soAscending;
+  gvSeatQuotaDateGridValue->SortIndex = 0;
+  SeatLevel->SetDataFrame(dfSeatQuota);
+  gvSeatQuota->SyncHeader();
+  Split->setStretchFactor(0, 2);
+  Split->setStretchFactor(1, 1);
+  // The seat quotas grid follows the block chosen.
+  Blocks->AfterScroll = [this, Previous = Blocks->AfterScroll](TDataSet* D) {
+    if (Previous) Previous(D);
+    ShowSeatQuotasOfBlock();
+  };
+
+  DataFrame()->OnOpen = [this, Previous = DataFrame()->OnOpen](TpulCustomDataFrame* Sender, TpulDataFrameState State, TDataSet* D) {
+    if (Previous) Previous(Sender, State, D);
+    Opened();
+  };
+  resize(1100, 620);
+}
+
+TvkoTranspContractEditFrame::~TvkoTranspContractEditFrame() {
+  if (dfTranspQuota) dfTranspQuota->GetDataSet()->AfterScroll = nullptr;
+  ReleaseCardControls(this);
+}
+
+void TvkoTranspContractEditFrame::Opened() {
+  if (!dfTranspQuota->GetDataSet()->Active()) dfTranspQuota->Open();
+  if (!dfSeatQuota->GetDataSet()->Active()) dfSeatQuota->Open();
+  dfTranspQuota->GetDataSet()->First();
+  ShowSeatQuotasOfBlock();
+  // The texts of the blocks and of every seat quota in full.
+  gvTranspQuota->FitColumnsToTexts();
+  TgarGridDBDataController* C = gvSeatQuota->DataController();
+  auto Filter = std::move(C->RecordFilter);
+  C->Rebuild();
+  gvSeatQuota->FitColumnsToTexts(120, 480);
+  C->RecordFilter = std::move(Filter);
+  C->Rebuild();
+}
+
+void TvkoTranspContractEditFrame::ShowSeatQuotasOfBlock() {
+  TgarGridDBDataController* C = gvSeatQuota->DataController();
+  const Variant Block = Value(dfTranspQuota->GetDataSet(), "Id");
+  TField* BlockField = dfSeatQuota->GetDataSet()->FindField("TranspQuotaId");
+  C->RecordFilter = [Block, BlockField](TgarGridDBDataController* Sender, int Record) {
+    return BlockField && VarSameValues(Sender->GetFieldValue(Record, BlockField), Block);
+  };
+  C->Rebuild();
+}
