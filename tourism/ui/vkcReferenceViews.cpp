@@ -14,6 +14,7 @@
 #include "session/garClientApplication.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garExtCtrls.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -145,7 +146,8 @@ const std::vector<TViewDef>& Views() {
       {"aeServiceSet", "Наборы дополнительных услуг", 5, "TvkcServiceSetViewFrame", "vkc_ServiceSet_LookupEx",
        With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
              {"SupplierId", "Поставщик", "erPartnerLookup", 180},
-             InactiveColumn})},
+             InactiveColumn}),
+       {{"ServiceTypeId", "Типы заказов:", "erTypeOrderCheckComboBox"}}},
       {"aeHotel", "Объекты размещения", 6, "TvkcHotelViewFrame", "vkc_Hotel_LookupEx",
        With({{"TownId", "Город", "erTownLookup", 150},
              {"TypeId", "Тип", "erHotelTypeLookup", 130},
@@ -198,11 +200,12 @@ const std::vector<TViewDef>& Views() {
        With({InactiveColumn})},
       {"aeTour", "Туры", 9, "TvkcTourViewFrame", "vkc_Tour_LookupEx",
        With({{"DocumentStatus", "Статус", "erDocumentStatusLookup", 100},
-             {"DirectionId", "Направление", "erDirectionLookup", 150},
+             {"DirectionId", "Направление", "erDirectionLookup", 180},
              {"BeginDate", "Начало", "", 90},
              {"EndDate", "Окончание", "", 90},
              {"SeasonId", "Сезон", "erSeasonLookup", 130},
-             InactiveColumn})},
+             InactiveColumn}),
+       {{"Id", "Туры:", "erTourCheckCombobox"}}},
       // Kept last: the object ids of the views above stay what they were.
       {"aeJuridicalPersonView", "Юридические лица", 4, "TvkcJuridicalPersonViewFrame", "vkc_JuridicalPerson_LookupEx",
        With({{"Name", "Название", "", 240},
@@ -353,7 +356,12 @@ void TvkcReferenceViewFrame::DoOpen() {
       TgarCustomEdit* Edit = I->Properties()->CreateEditor(Bar);
       Edit->setObjectName(QString::fromStdString("Filter" + F.Field));
       Edit->SetRepositoryItem(I);
-      Edit->setMinimumWidth(220);
+      // Wide enough for its longest choice (a tour's code and name).
+      int Width = 220;
+      if (auto* Check = dynamic_cast<TgarCheckComboBoxProperties*>(I->Properties()))
+        for (const TgarCheckComboBoxItem& Item : Check->Items())
+          Width = std::max(Width, Edit->fontMetrics().horizontalAdvance(QString::fromStdString(Item.Description)) + 48);
+      Edit->setMinimumWidth(std::min(Width, 420));
       // A check tree with nothing ticked filters nothing, as the check combos say.
       if (auto* Tree = dynamic_cast<TgarCustomTreeLookupEdit*>(Edit)) Tree->InnerEdit()->setPlaceholderText("(Все)");
       Label->setBuddy(Edit);
@@ -387,9 +395,15 @@ void TvkcReferenceViewFrame::ApplyFilters() {
   };
   std::vector<TActive> Active;
   if (TDataSet* D = C->DataSet())
-    for (const auto& [Field, Edit] : FFilterEdits)
-      if (TField* F = D->FindField(Field); F && !VarIsEmptyValue(Edit->EditValue()))
-        Active.push_back({F, Edit->EditValue(), dynamic_cast<TgarCustomLookupComboBox*>(Edit) != nullptr});
+    for (const auto& [Field, Edit] : FFilterEdits) {
+      TField* F = D->FindField(Field);
+      if (!F || VarIsEmptyValue(Edit->EditValue())) continue;
+      // The tours' "(Любой)" (id 0) is a choice of its own: with it every tour passes.
+      if (Edit->RepositoryItem() && Edit->RepositoryItem()->objectName() == QLatin1String("erTourCheckCombobox") &&
+          IsIdInPackedList(0, Edit->EditValue()))
+        continue;
+      Active.push_back({F, Edit->EditValue(), dynamic_cast<TgarCustomLookupComboBox*>(Edit) != nullptr});
+    }
   if (Active.empty())
     C->RecordFilter = nullptr;
   else

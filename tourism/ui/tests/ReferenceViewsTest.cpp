@@ -362,6 +362,83 @@ TEST_F(TTourismUI, TheHotelViewFiltersByTheCheckedCategories) {
   EXPECT_EQ(C->FilteredRecordCount(), All);
 }
 
+// The service sets filter by the kinds of order they serve: the order types are the service types
+// of orders (accommodation, transport, transfer, services, custom), each under its short name.
+TEST_F(TTourismUI, TheServiceSetViewFiltersByOrderTypes) {
+  TOpenedView Screen("TvkcServiceSetViewFrame", 1000, 360);
+  auto* View = Screen.View;
+  ASSERT_NE(View, nullptr);
+  auto* Filter = dynamic_cast<TgarCheckComboBox*>(View->FilterEdit("ServiceTypeId"));
+  ASSERT_NE(Filter, nullptr);
+  TgarGridDBDataController* C = View->Grid->Levels()[0]->View()->DataController();
+  const int All = C->FilteredRecordCount();
+  int Services = 0;
+  for (int R = 0; R < C->RecordCount(); ++R)
+    Services += VarToIntDef(C->GetFieldValue(R, C->DataSet()->FieldByName("ServiceTypeId")), 0) == 100;
+  ASSERT_GT(Services, 0);
+  ASSERT_LT(Services, All);
+  View->show();
+  QApplication::processEvents();
+  Filter->DropDown();
+  ASSERT_TRUE(Filter->DroppedDown());
+  std::vector<std::string> Texts;
+  for (int Row = 0; Row < Filter->List()->count(); ++Row) Texts.push_back(Filter->List()->item(Row)->text().toStdString());
+  EXPECT_EQ(Texts, (std::vector<std::string>{"(Все)", "Прож.", "Перев.", "Трансф.", "Услуги", "Произв."}));
+  const int Row = int(std::find(Texts.begin(), Texts.end(), "Услуги") - Texts.begin());
+  ASSERT_LT(Row, int(Texts.size()));
+  Filter->ClickRow(Row);
+  EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismOrderTypeFilterList").empty());
+  Filter->CloseUp(true);
+  EXPECT_EQ(C->FilteredRecordCount(), Services);
+  EXPECT_FALSE(RenderWidgetToPng(View, "TourismOrderTypeFilter").empty());
+}
+
+// The tours list filters by the tours checked in work; "(Любой)" checked beside them still shows
+// every tour, and the tour combo never empties.
+TEST_F(TTourismUI, TheTourViewFiltersByTheCheckedTours) {
+  TOpenedView Screen("TvkcTourViewFrame", 1100, 360);
+  auto* View = Screen.View;
+  ASSERT_NE(View, nullptr);
+  auto* Filter = dynamic_cast<TgarCheckComboBox*>(View->FilterEdit("Id"));
+  ASSERT_NE(Filter, nullptr);
+  TgarGridDBDataController* C = View->Grid->Levels()[0]->View()->DataController();
+  const int All = C->FilteredRecordCount();
+  ASSERT_GT(All, 1);
+  View->show();
+  QApplication::processEvents();
+  Filter->DropDown();
+  ASSERT_TRUE(Filter->DroppedDown());
+  EXPECT_EQ(Filter->List()->item(0)->text().toStdString(), "(Любой)");
+  int Polyana = -1;
+  for (int Row = 0; Row < Filter->List()->count(); ++Row) {
+    const std::string Text = Filter->List()->item(Row)->text().toStdString();
+    EXPECT_EQ(Text.find("Сочи 2025"), std::string::npos) << "a closed tour is not offered";
+    if (Text.rfind("Поляна (", 0) == 0) Polyana = Row;
+  }
+  ASSERT_GT(Polyana, 0);
+  Filter->ClickRow(Polyana);
+  Filter->CloseUp(true);
+  EXPECT_EQ(C->FilteredRecordCount(), All) << "with \"(Любой)\" every tour";
+  Filter->DropDown();
+  Filter->ClickRow(0);
+  EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismTourFilterList").empty());
+  Filter->CloseUp(true);
+  ASSERT_EQ(C->FilteredRecordCount(), 1);
+  const int Shown = [&] {
+    for (int R = 0; R < C->RecordCount(); ++R)
+      if (C->IndexOfRecord(R).isValid()) return R;
+    return -1;
+  }();
+  ASSERT_GE(Shown, 0);
+  EXPECT_EQ(VarToIntDef(C->GetFieldValue(Shown, C->DataSet()->FieldByName("Id")), 0), 11);
+  EXPECT_FALSE(RenderWidgetToPng(View, "TourismTourFilter").empty());
+  // The only tour checked stays checked.
+  Filter->DropDown();
+  Filter->ClickRow(Polyana);
+  Filter->CloseUp(true);
+  EXPECT_EQ(C->FilteredRecordCount(), 1);
+}
+
 TEST_F(TTourismUI, AccessRulesRefuseWithTheActionsMessage) {
   // The Sochi manager's rules: every document of the branch's staff to read, touragency-contract
   // documents of Anna Volkova (employee 5, Baltika) to change, her others only to read.
