@@ -20,6 +20,7 @@
 #include "AppServerSql.h"
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerTreePackets.h"
+#include "appserver/OrderBookAccess.h"
 #include "protocol/protHotelContract.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
@@ -237,9 +238,14 @@ public:
     const uint8_t Attr = DeltaRowAttribute(Delta);
     if (Attr & (dsRecNew | dsRecDeleted)) throw Exception("Договоры не добавляются и не удаляются в этой программе");
     const Variant Contract = Delta.FieldByName(protHotelContract::Field::Id)->Value();
-    const auto Found = FDb.Query("SELECT HotelId, SupplierId FROM vkc_hotelcontract WHERE Id = :id", {{"id", Contract}});
+    const auto Found =
+        FDb.Query("SELECT HotelId, SupplierId, ResponsibleId FROM vkc_hotelcontract WHERE Id = :id", {{"id", Contract}});
     if (Found.Rows.empty()) throw Exception("Запись была изменена или удалена другим пользователем");
     FHotel = Found.Rows[0][0], FSupplier = Found.Rows[0][1];
+    // The employee's access rules decide over the contracts of another responsible employee.
+    if (!FSession) throw Exception("as_SessionNotFound");
+    if (!CanAccessEmployeeDocument(FDb, *FSession, Found.Rows[0][2], HotelContractDocumentType, false))
+      throw Exception("as_AccessDenied");
     SaveUsers(Delta, Contract);
     Delta.Next();
     const bool Modified = !Delta.Eof() && (DeltaRowAttribute(Delta) & dsRecModified);
@@ -430,7 +436,8 @@ TAppServerDomain HotelContractDomain() {
   // Read as a tree of nested rows, saved by its users (a tree provider itself takes no changes).
   auto ContractTree = std::make_shared<const TAppServerTreeQuery>(TAppServerTreeQuery{
       "SELECT c.Id, c.HotelId, c.DocNumber, c.DocDate, c.BeginDate, c.EndDate, c.HotelSetId, s.ShortName AS HotelSetName, "
-      "c.SupplierId, c.Name FROM vkc_hotelcontract c LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId WHERE c.Id = :Id",
+      "c.SupplierId, c.Name, c.ResponsibleId FROM vkc_hotelcontract c LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId "
+      "WHERE c.Id = :Id",
       {"Id"}, QuotasAndUsers});
   ContractEdit.Read = [ContractTree](TAppServer& Server, const std::vector<TAppServerParam>& Params) {
     int32_t Rows = 0;

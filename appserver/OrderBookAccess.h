@@ -17,6 +17,7 @@ struct TAppServerSession;
 struct TAppServerParam;
 
 inline constexpr int32_t OrderBookDocumentType = 301;
+inline constexpr int32_t HotelContractDocumentType = 101;
 
 // Whether the session's employee may read (Read) or change the documents of DocumentType whose
 // responsible employee is ResponsibleId; never for a session that is no employee's.

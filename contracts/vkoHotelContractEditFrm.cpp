@@ -42,6 +42,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcAuthorBx.h"
 #include "tourism/cards/vkcCardEditors.h"
+#include "tourism/ui/vkcAccessChecks.h"
 #include "tourism/ui/vkcContractChangeView.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcEditorOperations.h"
@@ -54,6 +55,8 @@ constexpr char ContactTable[] = "vkc_Contact";
 constexpr char ContactField[] = "ContactId";
 constexpr char PositionField[] = "PositionId";
 constexpr char NameField[] = "Name_multilanguage";
+constexpr char ResponsibleField[] = "ResponsibleId";
+constexpr int32_t HotelContractDocumentType = 101;
 
 // Call 318: the contact person the user's account stands for (Empty when none).
 Variant AskUserContact(const std::string& UserGuid) {
@@ -85,9 +88,19 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   setObjectName("vkoHotelContractEditFrame");
   SetUpCardDataSet(this, protHotelContract::vkc_HotelContract_Edit.Name, "Договор с объектом размещения");
   // The users are changed with the right to change contracts; the rest is only shown.
-  FUsersEditable = HasPrivileges(GetApplicationFramework(), StringToGUID(protHotelContract::asoHotelContract.GUID), spEdit, spNone);
+  FMayChangeContracts =
+      HasPrivileges(GetApplicationFramework(), StringToGUID(protHotelContract::asoHotelContract.GUID), spEdit, spNone);
+  FUsersEditable = FMayChangeContracts;
   DataFrame()->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) |
                                  (FUsersEditable ? ActionBit(TpulDataFrameAction::daEdit) : TpulDataFrameActions(0)));
+  // The employee's access rules over the contracts of the responsible employee (call 303).
+  DataFrame()->OnCheckAction = [this, Previous = DataFrame()->OnCheckAction](TpulCustomDataFrame* Sender,
+                                                                            TpulDataFrameAction Action, TDataSet* D,
+                                                                            bool& Allow) {
+    if (Previous) Previous(Sender, Action, D, Allow);
+    if (Allow && DataSet()->FindField(ResponsibleField))
+      CheckDataSetDocumentAccess(HotelContractDocumentType, static_cast<uint8_t>(Action), *DataSet());
+  };
   GetUserContact = AskUserContact;
   EditPartnerContact = [](Variant& ContactId, const Variant& Supplier) { return ::EditPartnerContact(ContactId, Supplier, false); };
   FContacts = std::make_unique<TpulClientDataSet>();
@@ -302,7 +315,18 @@ TvkoHotelContractEditFrame::~TvkoHotelContractEditFrame() {
   FContactSource->SetDataSet(nullptr);
 }
 
+void TvkoHotelContractEditFrame::ApplyUsersEditable() {
+  TField* Responsible = DataSet()->Active() ? DataSet()->FindField(ResponsibleField) : nullptr;
+  FUsersEditable = FMayChangeContracts && (!Responsible || CanModifyDocumentOf(HotelContractDocumentType, Responsible->Value()));
+  // The contract itself keeps the edit the right gives: its access check says why it is refused.
+  dfVkc_hotelcontractuser->SetAllowedActions(FUsersEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
+  if (!FMayChangeContracts) return;  // the columns were made read-only
+  gvHotelContractUser->OptionsData.Inserting = gvHotelContractUser->OptionsData.Deleting = FUsersEditable;
+  gvHotelContractUser->OptionsData.Editing = FUsersEditable;
+}
+
 void TvkoHotelContractEditFrame::Opened() {
+  ApplyUsersEditable();
   LoadContacts();
   FQuotas->Close();
   FQuotas->SetDataSetField(nullptr);

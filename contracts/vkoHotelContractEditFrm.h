@@ -68,7 +68,9 @@ public:
   void SetupUsersView(TgarCustomClientDataFrame* View);
   // Whether the list offers a user: none while the contract has no hotel, nor one another row holds.
   void FilterContractUser(TDataSet* User, bool& Accept);
-  // The user rows may be added, changed and deleted (the session holds the right to change contracts).
+  // The user rows may be added, changed and deleted: the session holds the right to change contracts
+  // and, for a contract of another responsible employee, the employee's access rules let him change
+  // that employee's contracts (asked again as each contract opens).
   bool UsersEditable() const { return FUsersEditable; }
 
   // The contract's own copy of the contact persons of its hotel and supplier (Id, Name_multilanguage,
@@ -113,6 +115,8 @@ private:
   void QuotaTabChanged(int Index);
   void LoadContacts();
   void ContactChanged(const std::string& Tag, const Variant& Keys, uint8_t Kind);
+  void ApplyUsersEditable();
+  bool FMayChangeContracts = false;
   bool FUsersEditable = false;
   std::unique_ptr<TpulClientDataSet> FContacts;
   std::unique_ptr<TDataSource> FContactSource;

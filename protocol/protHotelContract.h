@@ -110,14 +110,17 @@ inline constexpr TprotField ContactFields[] = {
 inline constexpr TprotDataSet ContactSet{ContactFields};
 
 // One contract (Id) with its quotas, users and contacts, as its edit frame shows it: read by any
-// session, like the module's other contract reads; its users are changed with asoHotelContract (the
-// contract's own fields, quotas and contacts are not changed here).
+// session, like the module's other contract reads; its users are changed with asoHotelContract and
+// by an employee whose access rules let him change the contracts of its responsible employee
+// (ResponsibleId; document type 101). The contract's own fields, quotas and contacts are not
+// changed here.
 inline constexpr TprotParam ContractParams[] = {{Field::Id, F::Integer}};
 inline constexpr TprotField ContractEditFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::DocNumber, F::String, 30},
     {Field::DocDate, F::DateTime},     {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime},
     {Field::HotelSetId, F::Integer},   {"HotelSetName", F::String, 40}, {Field::SupplierId, F::Integer},
-    {Field::Name, F::String, 100},     {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet},
+    {Field::Name, F::String, 100},     {"ResponsibleId", F::Integer},
+    {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet},
     {"vkc_HotelContractUser", F::DataSet, 0, 0, &ContractUserSet}, {"vkc_Contact", F::DataSet, 0, 0, &ContactSet}};
 inline constexpr TprotProvider vkc_HotelContract_Edit{
     "vkc_HotelContract_Edit", Module, "vkc_hotelcontract", ContractParams, {ContractEditFields}, 0,

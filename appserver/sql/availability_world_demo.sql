@@ -36,6 +36,7 @@ INSERT OR IGNORE INTO vkc_hotelsetoption (Id, HotelSetId, DateGridId, BeginDate,
 SELECT id, id, NULL, NULL, NULL, 1, 0.5833333333333334, 0.5 FROM vkc_hotel WHERE id BETWEEN 201 AND 224;
 INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId, Name)
 SELECT id, id, 'ДГ-2027/' || id, 46300, 46327, 46691, id, 40, name || ': сезон 2026/2027' FROM vkc_hotel WHERE id BETWEEN 201 AND 224;
+UPDATE vkc_hotelcontract SET ResponsibleId = 2 WHERE Id BETWEEN 201 AND 224 AND ResponsibleId IS NULL;
 -- Ривьера's private guests pay their rooms at the hotel.
 UPDATE vkc_hotelcontract SET OnArrivalPayment = 1 WHERE Id = 205;
 INSERT OR IGNORE INTO vkc_hotelvisittimetable (Id, HotelContractId, ShortName, Name_multilanguage, Description_multilanguage,

@@ -17,7 +17,9 @@ CREATE TABLE IF NOT EXISTS vkc_hotelcontract (
   -- on commission, and the tariff of the supplier's initial prices
   OrgJuridicalPersonId INTEGER, JuridicalPersonId INTEGER, CommissionContract BOOLEAN DEFAULT 0, InitialTariffId INTEGER,
   -- a private guest pays the rooms at the hotel
-  OnArrivalPayment BOOLEAN NOT NULL DEFAULT 0);
+  OnArrivalPayment BOOLEAN NOT NULL DEFAULT 0,
+  -- the employee responsible for the contract: the access rules of the others are asked about him
+  ResponsibleId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_hotelvisittimetable (
   Id INTEGER PRIMARY KEY, HotelContractId INTEGER NOT NULL, ShortName VARCHAR(20) NOT NULL,
   Name_multilanguage MLTEXT, Description_multilanguage MLTEXT, FixedDuration INTEGER, CleanupDay BOOLEAN NOT NULL DEFAULT 0,

@@ -20,6 +20,9 @@ UPDATE vkc_hotelcontract SET TouristProfileClsId = '{4F025C77-87DB-450F-91CF-BE6
 -- The head office contracts with the hotels' company; Old Town's supplier is paid on commission.
 UPDATE vkc_hotelcontract SET OrgJuridicalPersonId = 1, JuridicalPersonId = 40 WHERE Id IN (1, 2);
 UPDATE vkc_hotelcontract SET OrgJuridicalPersonId = 1, CommissionContract = 1 WHERE Id = 3;
+-- Смирнова О. is responsible for the season contracts, Кузнецов П. (her colleague in Sochi) for
+-- Горный воздух's: her access rules let her see his contracts, not change them.
+UPDATE vkc_hotelcontract SET ResponsibleId = CASE Id WHEN 2 THEN 4 ELSE 2 END WHERE ResponsibleId IS NULL;
 INSERT OR IGNORE INTO vkc_hotelvisittimetable (Id, HotelContractId, ShortName, Name_multilanguage, Description_multilanguage,
   FixedDuration, CleanupDay, SupplierRecallPeriod, StopSale, ByRequestAfterStopSale) VALUES
   (1, 1, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', 'RUS=Заезд в любой день', NULL, 0, 72, 48, 0),
@@ -63,6 +66,7 @@ INSERT OR IGNORE INTO vkc_hotelquota (Id, HotelContractId, ShortName, BeginDate,
 INSERT OR IGNORE INTO vkc_hotelcontract (Id, HotelId, DocNumber, DocDate, BeginDate, EndDate, HotelSetId, SupplierId, Name,
   OrgJuridicalPersonId, JuridicalPersonId) VALUES
   (34, 1, 'ДГ-2028/01', 46650, 46692, 47057, 1, 40, 'Морская звезда: сезон 2027/2028', 1, 40);
+UPDATE vkc_hotelcontract SET ResponsibleId = 2 WHERE ResponsibleId IS NULL;
 INSERT OR IGNORE INTO vkc_hotelvisittimetable (Id, HotelContractId, ShortName, Name_multilanguage, Description_multilanguage,
   FixedDuration, CleanupDay, SupplierRecallPeriod, StopSale, ByRequestAfterStopSale) VALUES
   (34, 34, 'Свободный', 'RUS=Свободный заезд|EN=Free arrival', 'RUS=Заезд в любой день', NULL, 0, 72, 48, 0);

@@ -43,7 +43,9 @@ INSERT INTO vkc_employeeaccessrule (Id, GranteeId, OrgId, EmployeeId, DocumentTy
   (3, 2, 5, 5, 101, 1),
   (4, 2, 5, 5, NULL, 0),
   (5, 2, 3, NULL, 301, 1),
-  (6, 3, 3, 2, 301, 0);
+  (6, 3, 3, 2, 301, 0),
+  -- the reader sees the hotel contracts of every employee of the operator
+  (7, 6, 1, NULL, 101, 0);
 
 INSERT INTO vkc_accessrule (Id, ShortName, Name_MultiLanguage) VALUES
   (1, 'Полный', 'RUS=Полный доступ|EN=Full access'),

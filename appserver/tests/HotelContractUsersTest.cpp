@@ -128,6 +128,33 @@ TEST(HotelContractUsers, TheContractsUsersAreSavedAndWhatElseIsRefused) {
   EXPECT_EQ(Rows(S), "460:6001:0 461:6002:1 462:0:0 ");
 }
 
+// Горный воздух's contract is Кузнецов's: the manager's access rules let her read his contracts, not
+// change them; the administrator's let him change every employee's.
+TEST(HotelContractUsers, AColleaguesContractIsChangedOnlyAsTheAccessRulesAllow) {
+  TFrontServer S("contract_users_responsible");
+  auto Count = [&] {
+    std::lock_guard G(S.Server->Database().Lock());
+    return S.Server->Database().Query("SELECT COUNT(*) FROM vkc_hotelcontractuser WHERE HotelContractId = 2").Rows[0][0].AsInt64();
+  };
+  const int64_t Before = Count();
+  for (const auto& [User, Error, Added] : {std::tuple{"manager", "as_AccessDenied", 0}, std::tuple{"admin", "", 1}}) {
+    TUser U(S, User);
+    auto Contract = U.Contract(2);
+    EXPECT_EQ(VarToIntDef(Contract->FieldByName("ResponsibleId")->Value(), 0), 4) << User;
+    auto Users = Nested(*Contract, "vkc_HotelContractUser");
+    EXPECT_EQ(ServerErrorOf([&] {
+                Users->Append();
+                Users->FieldByName("HotelContractId")->SetValue(Variant(2));
+                Users->FieldByName("UserGuid")->SetValue(Variant(std::string(NightDesk)));
+                Users->Post();
+                Contract->ApplyUpdates(0);
+              }),
+              Error)
+        << User;
+    EXPECT_EQ(Count(), Before + Added) << User;
+  }
+}
+
 // A quota's stored changes, newest first, with the visit timetables' codes and names, the room
 // category's room type and the names of who made and annulled them.
 TEST(HotelContractUsers, AQuotasChangesAreListedNewestFirst) {

@@ -41,9 +41,9 @@ constexpr char Manager[] = "{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E460}";
 constexpr char NightDesk[] = "{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E461}";
 constexpr char Clerk[] = "{7C1D2E3F-4A5B-4C6D-8E9F-A0B1C2D3E462}";
 
-// Contract 1 opened by class name as the desktop opens it (to change it, or to view it).
-TvkoHotelContractEditFrame* OpenContract(bool Edit) {
-  if (!OpenEditFrameByName("TvkoHotelContractEditFrame", Variant(1), Edit, !Edit, true, false, nullptr, {})) return nullptr;
+// A contract (1 unless given) opened by class name as the desktop opens it (to change it, or to view it).
+TvkoHotelContractEditFrame* OpenContract(bool Edit, int Id = 1) {
+  if (!OpenEditFrameByName("TvkoHotelContractEditFrame", Variant(Id), Edit, !Edit, true, false, nullptr, {})) return nullptr;
   QApplication::processEvents();
   for (QWidget* W : QApplication::topLevelWidgets())
     if (W->isVisible())
@@ -246,6 +246,33 @@ TEST(HotelContractUsersEndToEnd, AReaderSeesTheUsersWithoutChangingThem) {
   EXPECT_EQ(Contract->dfVkc_hotelcontractuser->AllowedActions(), 0);
   EXPECT_EQ(Contract->ContactText(Variant(6001)), "Орлова Марина (Менеджер)");
   Contract->window()->close();
+  QApplication::processEvents();
+}
+
+// Горный воздух's contract is the manager's colleague Кузнецов's, whose contracts her access rules
+// let her see, not change: it opens, its users are read-only, and its edit is refused with the
+// rule's message.
+TEST(HotelContractUsersEndToEnd, AColleaguesContractIsShownReadOnly) {
+  TClientOnStandIn Client(u"manager");
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelContractEditFrame* Contract = OpenContract(false, 2);
+  ASSERT_NE(Contract, nullptr);
+  EXPECT_EQ(VarToStr(Contract->eDocNumber->EditValue()), "ДГ-2027/02");
+  EXPECT_FALSE(Contract->UsersEditable());
+  EXPECT_EQ(Contract->dfVkc_hotelcontractuser->AllowedActions(), 0);
+  TpulCustomDataFrame* Frame = Contract->DataFrame();
+  for (const auto& [Action, Text] :
+       {std::pair{TpulDataFrameAction::daView, ""},
+        std::pair{TpulDataFrameAction::daEdit, "Нет прав на изменение документов типа \"Договор по объекту размещения\" "
+                                               "ответственного \"Кузнецов Павел, Филиал в Сочи\""},
+        std::pair{TpulDataFrameAction::daNew, ""}}) {
+    bool Allow = true;
+    EXPECT_EQ(What([&] { Frame->OnCheckAction(Frame, Action, Contract->DataSet(), Allow); }), Text) << int(Action);
+  }
+  QWidget* Form = Contract->window();
+  Form->resize(1100, 540);
+  EXPECT_FALSE(RenderWidgetToPng(Form, "HotelContractOfAColleague").empty());
+  Form->close();
   QApplication::processEvents();
 }
 
