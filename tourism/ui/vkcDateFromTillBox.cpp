@@ -1,11 +1,16 @@
 #include "tourism/ui/vkcDateFromTillBox.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QPointer>
 #include <QLabel>
 #include <QRadioButton>
 
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/pulVclUtils.h"
+#include "framework/garDBClient.h"
+#include "runtime/pulMainThread.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
@@ -56,6 +61,9 @@ TvkcDateFromTillBox::TvkcDateFromTillBox(QWidget* Parent) : QWidget(Parent) {
       ValidateDate(E, Value, ErrorText, Error);
     };
   deDateFrom->OnEditValueChanged = [this](TgarCustomEdit*) { BeginChanged(); };
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
+    if (Old && Now && isAncestorOf(Old) && Now != this && !isAncestorOf(Now)) pulFrameExit();
+  });
 }
 
 void TvkcDateFromTillBox::Bind(TDataSource* Source, const std::string& From, const std::string& Till) {
@@ -63,6 +71,34 @@ void TvkcDateFromTillBox::Bind(TDataSource* Source, const std::string& From, con
   BindingOf(deDateFrom)->SetDataField(From);
   BindingOf(deDateTill)->SetDataSource(Source);
   BindingOf(deDateTill)->SetDataField(Till);
+  auto* Records = dynamic_cast<TgarCustomFrameClientDataset*>(Source ? Source->DataSet() : nullptr);
+  if (TpulCustomDataFrame* Frame = Records ? Records->DataFrame() : nullptr) {
+    // The frame may outlive the box: a box gone checks nothing.
+    Frame->RemoveValidateHandler(this);
+    Frame->AddValidateHandler(this, [Box = QPointer<TvkcDateFromTillBox>(this)](TpulCustomDataFrame*, TDataSet*, bool&) {
+      if (Box) Box->FrameNotify();
+    });
+  }
+}
+
+bool TvkcDateFromTillBox::NeedCheck() {
+  IvkcDateFromTillCheckControl* Control = nullptr;
+  return !GetParentInterface(parentWidget(), Control) || Control->ShouldCheckDates();
+}
+
+void TvkcDateFromTillBox::FrameNotify() {
+  if (NeedCheck()) CheckOrder();
+}
+
+void TvkcDateFromTillBox::pulFrameExit() {
+  TField* F = FromField();
+  if (!F || NoExitCheck || !Editing(F)) return;
+  try {
+    CheckOrder();
+  } catch (...) {
+    deDateFrom->setFocus();
+    ApplicationHandleException(this, std::current_exception());
+  }
 }
 
 TField* TvkcDateFromTillBox::FromField() const { return BindingOf(deDateFrom)->Field(); }
@@ -72,6 +108,7 @@ void TvkcDateFromTillBox::CheckOrder() {
   const Variant B = deDateFrom->EditValue(), E = deDateTill->EditValue();
   if (!NoDateValue(B) && !NoDateValue(E) && VarToDateOrNoDate(B).Value > VarToDateOrNoDate(E).Value)
     throw EDatabaseError("Начальная дата больше конечной");
+  if (OnCheck) OnCheck(this);
 }
 
 void TvkcDateFromTillBox::CheckDateInRange(TField* Field) {
@@ -100,6 +137,15 @@ void TvkcDateFromTillBox::ValidateDate(TgarCustomEdit* Editor, const Variant& Va
   if (Editor == deDateTill && !NoDateValue(deDateFrom->EditValue()) && D.Value < VarToDateOrNoDate(deDateFrom->EditValue()).Value) {
     Error = true;
     ErrorText = "Начальная дата больше конечной";
+  }
+  // A parent's own rule may refuse the date, or take one refused above.
+  IvkcDateFromTillValidator* Validator = nullptr;
+  if (GetParentInterface(parentWidget(), Validator)) {
+    bool Valid = !Error;
+    Variant Date = Value;
+    Validator->ValidateDate(Editor, Valid, Date, ErrorText, Value);
+    Error = !Valid;
+    if (!Error) ErrorText.clear();
   }
 }
 

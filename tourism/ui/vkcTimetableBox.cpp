@@ -59,6 +59,8 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
   rbSeasonCh = Radio(gfMain, "rbSeasonCh", "Сезон:");
   rbEventCh = Radio(gfMain, "rbEventCh", "Событие:");
   vkcDateFromTillBox1 = new TvkcDateFromTillBox(gfMain);
+  // The popup checks the period on its OK, not as the focus leaves the dates.
+  vkcDateFromTillBox1->NoExitCheck = true;
   cbSeason = Lookup(gfMain, "cbSeason");
   cbEvent = Lookup(gfMain, "cbEvent");
   auto* Sources = new QButtonGroup(this);

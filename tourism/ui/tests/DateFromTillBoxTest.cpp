@@ -2,16 +2,22 @@
 // clears the end, an end before the begin is refused, no date on or before 30.12.1899 is taken,
 // and the special offers' box stores no begin date (Null) while it waits for the price lists.
 #include <QApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "testkit/pulGridTyping.h"
 
 #include "controls/grid/garCustomEdit.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
+#include "runtime/pulMainThread.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
@@ -87,4 +93,78 @@ TEST(TourismDateFromTillBox, ASpecialOfferWaitingForThePriceListsHasNoBeginDate)
   EXPECT_EQ(TypedTextRefusal(Box.deDateFrom, ""), "");
   EXPECT_TRUE(R.D.FieldByName("BeginDate")->IsNull());
   R.D.Cancel();
+}
+
+namespace {
+
+// A frame around the box that answers whether its dates are checked and refuses a date of its own.
+struct TPeriodOwner : QWidget, IvkcDateFromTillCheckControl, IvkcDateFromTillValidator {
+  bool Check = true;
+  bool ShouldCheckDates() override { return Check; }
+  void ValidateDate(TgarCustomEdit*, bool& Valid, Variant&, std::string& ErrorText, const Variant& NewDate) override {
+    if (VarToDateOrNoDate(NewDate).Value == EncodeDate(2026, 6, 5).Value) {
+      Valid = false;
+      ErrorText = "Заезды 05.06.2026 не принимаются";
+    }
+  }
+};
+
+std::string Thrown(const std::function<void()>& F) {
+  try {
+    F();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+// The order is checked when the data frame validates, unless the frame around says no; leaving the
+// box with a reversed period is refused (not with NoExitCheck); the frame's own date rule refuses
+// a date with its text.
+TEST(TourismDateFromTillBox, TheOrderIsCheckedOnValidationAndOnLeavingTheBox) {
+  TPeriodRecord R;
+  TPeriodOwner Owner;
+  auto* L = new QGridLayout(&Owner);
+  auto* Box = new TvkcDateFromTillBox(&Owner);
+  auto* Other = new QLineEdit(&Owner);
+  L->addWidget(Box, 0, 0);
+  L->addWidget(Other, 1, 0);
+  Box->Bind(&R.Source, "BeginDate", "EndDate");
+  int Checks = 0;
+  Box->OnCheck = [&](TvkcDateFromTillBox* Sender) {
+    EXPECT_EQ(Sender, Box);
+    ++Checks;
+  };
+  std::vector<std::string> Shown;
+  SetApplicationExceptionHandler([&](const void*, std::exception_ptr E) { Shown.push_back(Thrown([&] { std::rethrow_exception(E); })); });
+  Owner.show();
+  Owner.activateWindow();
+  QApplication::processEvents();
+  R.D.Edit();
+  EXPECT_EQ(Thrown([&] { Box->FrameNotify(); }), "");
+  EXPECT_EQ(Checks, 1);
+  R.D.FieldByName("EndDate")->SetAsDateTime(EncodeDate(2026, 5, 20));
+  QApplication::processEvents();
+  EXPECT_EQ(Thrown([&] { Box->FrameNotify(); }), "Начальная дата больше конечной");
+  Owner.Check = false;
+  EXPECT_EQ(Thrown([&] { Box->FrameNotify(); }), "");
+  EXPECT_EQ(Checks, 1);
+  // Leaving the box.
+  for (const bool NoExitCheck : {false, true}) {
+    Shown.clear();
+    Box->NoExitCheck = NoExitCheck;
+    Box->deDateTill->setFocus();
+    QApplication::processEvents();
+    Other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Shown, NoExitCheck ? std::vector<std::string>{} : std::vector<std::string>{"Начальная дата больше конечной"});
+  }
+  R.D.FieldByName("EndDate")->SetAsDateTime(EncodeDate(2026, 6, 10));
+  EXPECT_EQ(TypedTextRefusal(Box->deDateFrom, "05.06.2026"), "Заезды 05.06.2026 не принимаются");
+  EXPECT_EQ(R.D.FieldByName("BeginDate")->AsDateTime().Value, EncodeDate(2026, 6, 1).Value);
+  EXPECT_EQ(TypedTextRefusal(Box->deDateFrom, "04.06.2026"), "");
+  R.D.Cancel();
+  SetApplicationExceptionHandler(nullptr);
 }
