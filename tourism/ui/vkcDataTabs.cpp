@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "clientdata/DB.h"
+#include "clientdata/pulDataFrame.h"
 #include "controls/pulUIText.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulSysUtils.h"
@@ -85,6 +86,28 @@ void FillTabsFromDataSet(QTabBar* TabControl, TDataSet& DataSet, uint32_t Langua
   DataSet.GotoBookmark(Saved);
   DataSet.EnableControls();
   if (!DataSet.Eof() || !DataSet.Bof()) SelectTabByObject(TabControl, DataSet.FieldByName(IdField)->AsInteger());
+}
+
+void FillTabsFromFrame(QTabBar* TabControl, TpulCustomDataFrame& DataFrame, TpulDataFrameState NewState,
+                       uint32_t Language, const std::string& IdField, const std::string& NameField,
+                       const std::string& ShortNameField, const std::string& Format, bool ClearFirst,
+                       const TvkcTabCaptionEvent& CaptionCallback) {
+  if (DataFrame.State() != TpulDataFrameState::dsBrowse || !DataFrame.GetDataSet() || !DataFrame.GetDataSet()->Active()) return;
+  if (NewState != TpulDataFrameState::dsBrowse && NewState != TpulDataFrameState::dsEdit) return;
+  TpulCustomDataFrame::DisableFrameControls(&DataFrame);
+  std::unique_ptr<TpulFrameTreeState> Position = TpulCustomDataFrame::SaveFrameTreeState(&DataFrame, true);
+  auto Restore = [&] {
+    TpulCustomDataFrame::RestoreFrameTreeState(&DataFrame, *Position);
+    TpulCustomDataFrame::EnableFrameControlsAndNotify(&DataFrame);
+  };
+  try {
+    FillTabsFromDataSet(TabControl, *DataFrame.GetDataSet(), Language, IdField, NameField, ShortNameField, Format, ClearFirst,
+                        CaptionCallback);
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
 }
 
 Variant FindTabByText(QTabBar* TabControl, int StartIndex, const std::string& Text, bool Forward) {

@@ -2,6 +2,7 @@
 // a hotel set): each tab carries its record's id as its data, and the bar follows the records.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,8 @@
 
 class QTabBar;
 class TDataSet;
+class TpulCustomDataFrame;
+enum class TpulDataFrameState : uint8_t;
 
 // Text when given; else Format applied to Number when there is a Format; else empty.
 std::string FormatTabCaption(const std::string& Text, const std::string& Format, int32_t Number);
@@ -27,6 +30,15 @@ using TvkcTabCaptionEvent = std::function<void(TDataSet& DataSet, std::string& C
 void FillTabsFromDataSet(QTabBar* TabControl, TDataSet& DataSet, uint32_t Language, const std::string& IdField,
                          const std::string& NameField, const std::string& ShortNameField, const std::string& Format,
                          bool ClearFirst, const TvkcTabCaptionEvent& CaptionCallback = nullptr);
+
+// The same over a data frame's records, from the frame's open handler with the state it is about to
+// take: only while the frame browses and goes on browsing or starts editing (NewState browse or
+// edit); the frame's controls are disabled and its tree position kept meanwhile, and told of the
+// data afterwards.
+void FillTabsFromFrame(QTabBar* TabControl, TpulCustomDataFrame& DataFrame, TpulDataFrameState NewState,
+                       uint32_t Language, const std::string& IdField, const std::string& NameField,
+                       const std::string& ShortNameField, const std::string& Format, bool ClearFirst,
+                       const TvkcTabCaptionEvent& CaptionCallback = nullptr);
 
 // Searches the visible tabs after StartIndex (Forward, or backward), wrapping round, for a caption
 // that contains Text regardless of case: the tab's object, or Null when none (an empty text finds none).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulDataFrame.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
@@ -99,4 +100,40 @@ TEST_F(TDataTabs, CaptionsByFormatAndCallbackAndSearch) {
     const Variant Found = FindTabByText(&Tabs, C.Start, C.Text, C.Forward);
     EXPECT_TRUE(VarSameValues(Found, C.Found)) << C.Start << " " << C.Text << " " << VarToStr(Found);
   }
+}
+
+namespace {
+
+// A data frame over the fixture's records.
+struct TRecordsFrame : TpulCustomDataFrame {
+  explicit TRecordsFrame(TDataSet& D) { SetDataSet(&D, false); }
+
+protected:
+  std::unique_ptr<TDataSet> CreateDataSet() override { return nullptr; }
+};
+
+}  // namespace
+
+// From a frame's open handler: the tabs follow the records while the frame browses and goes on
+// browsing or starts editing; a frame about to take a new record changes nothing, and the frame
+// stays on its record.
+TEST_F(TDataTabs, AFramesTabsAreFilledOnlyWhileItBrowses) {
+  TRecordsFrame Frame(D);
+  ASSERT_TRUE(Frame.Open());
+  ASSERT_EQ(Frame.State(), TpulDataFrameState::dsBrowse);
+  D.Locate("Id", Variant(3), 0);
+  auto FillFrom = [&](TpulDataFrameState NewState) {
+    FillTabsFromFrame(&Tabs, Frame, NewState, Ru, "Id", "Name_multilanguage", "ShortName", "", true);
+  };
+  FillFrom(TpulDataFrameState::dsNew);
+  EXPECT_EQ(Tabs.count(), 0);
+  FillFrom(TpulDataFrameState::dsEdit);
+  EXPECT_EQ(Shown(), (TTabs{{"Квота основная", 7}, {"Q2", 3}, {"Блок на август", 12}}));
+  EXPECT_EQ(Tabs.currentIndex(), 1);
+  EXPECT_EQ(D.FieldByName("Id")->AsInteger(), 3);
+  ASSERT_TRUE(Frame.Edit());
+  D.FieldByName("ShortName")->SetAsString("Q2a");
+  FillFrom(TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Tabs.count(), 3);
+  Frame.Cancel();
 }
