@@ -88,6 +88,15 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
     Add({"erPriceList"}, Of(GetPriceListHint));
     Add({"erEVoucherWorkRuleLookup"}, Of(GetEVoucherWorkRuleHint));
     Add({"erPromoActionLookup"}, Of(GetPromoActionHint));
+    // An action type by its name in the language.
+    Add({"erActionTypeLookup"}, [](const Variant& Value, const std::string& Language) {
+      std::u16string Found;
+      TpulCustomClientDataSet* Types = FindVkcLookup("cdsActionTypeLookup");
+      if (Types && !VarIsEmptyValue(Value))
+        GetReferenceName(Types, Value, Language.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Language), false,
+                         "name_multilanguage", "shortname", Found);
+      return WideToUtf8(Found);
+    });
     Add({"erBonusSchemeLookup", "erBonusSchemeEditLookup"}, Of(GetBonusSchemeHint));
     Add({"erBonusSchemeLevelOvernightDtLookup", "erBonusSchemeLevelSalesDtLookup"}, Of(GetBonusSchemeLevelHint));
     // A timetable packet: its validity and day rule.

@@ -232,6 +232,12 @@ const TItemDef Items[] = {
     {"erPositionLookup", "cdsPositionLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erPriceList", "cdsPriceListLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erSalesChannelLookup", "cdsSalesChannelLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erPaymentSystemLookup", "cdsPaymentSystemLookup", "Guid", "ShortName;Name_multilanguage", 1},
+    {"erTerminalLookup", "cdsTerminalLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erOriginalDocumentTypeViewLookup", "cdsOriginalDocumentTypeLookup", "Id", "ShortName;Name_multilanguage", 1},
+    {"erOriginalDocumentStatusViewLookup", "cdsOriginalDocumentStatusLookup", "Id", "ShortName;Name_multilanguage", 1},
+    // An action type shows its name beside its icon.
+    {"erActionTypeLookup", "cdsActionTypeLookup", "Id", "ShortName;IconId;Name_multilanguage", 2},
     {"erGroupHotelLookup", "cdsGroupHotelLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erGroupPartnerLookup", "cdsGroupPartnerLookup", "Id", "ShortName;Name_multilanguage", 1},
     {"erOrgLookup", "cdsOrgLookup", "Id", "ShortName;Name_multilanguage", 1},

@@ -19,6 +19,7 @@
 #include "framework/garDBClient.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcEditorOperations.h"
+#include "tourism/ui/vkcLookupHints.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/tests/CardTestForms.h"
 #include "tourism/ui/tests/DropDownRender.h"
@@ -231,5 +232,32 @@ TEST_F(TTourismUI, ALookupsListIsCaptionedAndNamesWhatItsIdsReferToInAPlainBoxAs
       EXPECT_FALSE(RenderWithDropDownToPng(&F.Form, F.Box, "HotelItemPlainBoxDropDownCaptioned").empty());
       F.Box->CloseUp(false);
     }
+  }
+}
+
+// The terminals, payment systems, action types and original documents' kinds and states: a stored
+// record shows its name (an inactive terminal's too), the drop-down offers the records in use; a
+// payment system is kept by its GUID; an action type's hint is its name.
+TEST_F(TTourismUI, TheSmallReferenceListsNameWhatIsStoredAndOfferWhatIsInUse) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TpulForm Form;
+  TgarCustomLookupComboBox* Terminals = ItemEditor(R, "erTerminalLookup", &Form);
+  ASSERT_NE(Terminals, nullptr);
+  EXPECT_EQ(OfferedKeys(Terminals), (std::vector<int>{1, 2, 3}));
+  Terminals->SetEditValue(Variant(4));
+  EXPECT_EQ(Terminals->EditingText(), "Терминал 2");
+  TgarCustomLookupComboBox* Systems = ItemEditor(R, "erPaymentSystemLookup", &Form);
+  ASSERT_NE(Systems, nullptr);
+  Systems->SetEditValue(Variant(std::string("{5F1C2B30-8E4A-4C1D-9B2E-3A7D6C5B4E02}")));
+  EXPECT_EQ(Systems->EditingText(), "Система быстрых платежей");
+  TgarCustomLookupComboBox* Actions = ItemEditor(R, "erActionTypeLookup", &Form);
+  ASSERT_NE(Actions, nullptr);
+  Actions->SetEditValue(Variant(2));
+  EXPECT_EQ(Actions->EditingText(), "Подарок");
+  EXPECT_EQ(LookupItemVerboseHint("erActionTypeLookup")(Variant(2), "RUS"), "Подарок");
+  for (const char* Item : {"erOriginalDocumentTypeViewLookup", "erOriginalDocumentStatusViewLookup"}) {
+    TgarCustomLookupComboBox* Box = ItemEditor(R, Item, &Form);
+    ASSERT_NE(Box, nullptr) << Item;
+    EXPECT_EQ(OfferedKeys(Box), (std::vector<int>{1, 2})) << Item;
   }
 }
