@@ -1,13 +1,17 @@
 #include "tourism/ui/vkcDateFromTillBox.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QPointer>
 #include <QLabel>
 #include <QRadioButton>
 
+#include <cmath>
+
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/pulVclUtils.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulMainThread.h"
@@ -61,6 +65,26 @@ TvkcDateFromTillBox::TvkcDateFromTillBox(QWidget* Parent) : QWidget(Parent) {
       ValidateDate(E, Value, ErrorText, Error);
     };
   deDateFrom->OnEditValueChanged = [this](TgarCustomEdit*) { BeginChanged(); };
+  // A calendar opened on an empty date shows the month of the other date.
+  for (TgarCustomEdit* E : {deDateFrom, deDateTill}) {
+    auto* Date = static_cast<TgarDateEdit*>(E);
+    TgarCustomEdit* Other = E == deDateFrom ? deDateTill : deDateFrom;
+    Date->OnInitPopup = [Date, Other, Previous = Date->OnInitPopup](TgarCustomDropDownEdit* Sender) {
+      if (Previous) Previous(Sender);
+      if (!NoDateValue(Date->EditValue()) || NoDateValue(Other->EditValue())) return;
+      const Variant Shown = Other->EditValue();
+      // After the calendar took today's month.
+      QMetaObject::invokeMethod(
+          Date,
+          [Date, Shown] {
+            if (QCalendarWidget* C = Date->Calendar()) {
+              const QDate D = QDate(1899, 12, 30).addDays(qint64(std::floor(VarToDateOrNoDate(Shown).Value)));
+              C->setCurrentPage(D.year(), D.month());
+            }
+          },
+          Qt::QueuedConnection);
+    };
+  }
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
     if (Old && Now && isAncestorOf(Old) && Now != this && !isAncestorOf(Now)) pulFrameExit();
   });

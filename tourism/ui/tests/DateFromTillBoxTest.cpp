@@ -2,6 +2,7 @@
 // clears the end, an end before the begin is refused, no date on or before 30.12.1899 is taken,
 // and the special offers' box stores no begin date (Null) while it waits for the price lists.
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "testkit/pulGridTyping.h"
 
 #include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulMainThread.h"
@@ -167,4 +169,30 @@ TEST(TourismDateFromTillBox, TheOrderIsCheckedOnValidationAndOnLeavingTheBox) {
   EXPECT_EQ(TypedTextRefusal(Box->deDateFrom, "04.06.2026"), "");
   R.D.Cancel();
   SetApplicationExceptionHandler(nullptr);
+}
+
+// A calendar opened on an empty end shows the begin's month; one opened on a date shows that date.
+TEST(TourismDateFromTillBox, AnEmptyDatesCalendarOpensAtTheOtherDate) {
+  TPeriodRecord R;
+  TvkcDateFromTillBox Box;
+  Box.Bind(&R.Source, "BeginDate", "EndDate");
+  Box.show();
+  QApplication::processEvents();
+  R.D.Edit();
+  R.D.FieldByName("BeginDate")->SetAsDateTime(EncodeDate(2031, 3, 14));
+  R.D.FieldByName("EndDate")->Clear();
+  QApplication::processEvents();
+  auto* Till = static_cast<TgarDateEdit*>(Box.deDateTill);
+  Till->DropDown();
+  QApplication::processEvents();
+  ASSERT_NE(Till->Calendar(), nullptr);
+  EXPECT_EQ(Till->Calendar()->yearShown(), 2031);
+  EXPECT_EQ(Till->Calendar()->monthShown(), 3);
+  Till->CloseUp(false);
+  auto* From = static_cast<TgarDateEdit*>(Box.deDateFrom);
+  From->DropDown();
+  QApplication::processEvents();
+  EXPECT_EQ(From->Calendar()->selectedDate(), QDate(2031, 3, 14));
+  From->CloseUp(false);
+  R.D.Cancel();
 }
