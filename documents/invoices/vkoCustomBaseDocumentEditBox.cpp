@@ -17,16 +17,11 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "protocol/protDocuments.h"
+#include "tourism/ui/vkcEditorOperations.h"
 
 namespace DocField = protDocuments::Field;
 
 namespace {
-
-// Visible when the first holds; enabled only when visible and the second holds.
-void SetActionVisibleEnabled(TpulAction* A, bool Visible, bool Enabled) {
-  A->setVisible(Visible);
-  A->setEnabled(Visible && Enabled);
-}
 
 std::string NumberText(const Variant& V) { return VarIsEmptyValue(V) ? std::string() : VarToStr(V); }
 

@@ -1,5 +1,7 @@
 #include "tourism/ui/vkcEditorOperations.h"
 
+#include "controls/pulActions.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
@@ -287,4 +289,9 @@ void OpenUsersView(TgarClientDataFrame* DataFrame, bool InternetAccessOnly, bool
   if (EnabledOnly) Fix("UserDisabled", false);
   if (TgarUserEditExFrame* Owner = TgarUserEditExFrame::OfFindDataFrame(DataFrame))
     Owner->SetConfirmClosedAccount(ConfirmClosedAccount);
+}
+
+void SetActionVisibleEnabled(TpulAction* Action, bool Visible, bool Enabled) {
+  Action->setVisible(Visible);
+  Action->setEnabled(Action->isVisible() && Enabled);
 }

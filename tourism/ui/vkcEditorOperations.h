@@ -9,6 +9,8 @@
 
 #include "runtime/Variant.h"
 
+class TpulAction;
+
 class QMenu;
 class QWidget;
 class TDataSet;
@@ -75,3 +77,7 @@ void ShowNamesInLookupRepository(QObject* Repository, bool Notify);
 // "InternetAccess" (true) and "UserDisabled" (false) in its parameter record, read-only; with
 // ConfirmClosedAccount the search frame asks before a closed account is taken. Nothing for nil.
 void OpenUsersView(TgarClientDataFrame* DataFrame, bool InternetAccessOnly, bool EnabledOnly, bool ConfirmClosedAccount);
+
+// The action shown when Visible, enabled only when shown and Enabled: a hidden action is never
+// enabled.
+void SetActionVisibleEnabled(TpulAction* Action, bool Visible, bool Enabled);

@@ -15,10 +15,13 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/pulActions.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
+#include "testkit/pulDialogAnswers.h"
+#include "tourism/ui/vkcAccessChecks.h"
 #include "tourism/ui/vkcEditorOperations.h"
 #include "tourism/ui/vkcGridStyles.h"
 
@@ -254,4 +257,25 @@ TEST(TourismGridOperations, AnEmptyCellIsFocusedAndRefusedBeforeASave) {
   EXPECT_EQ(Raised([&] { CheckGridColumnNotEmpty(View, "Name"); }), "");
   EXPECT_EQ(Raised([&] { CheckGridColumnNotEmpty(View, "NoSuchField"); }), "");
   EXPECT_EQ(FocusedId(*View), 2);
+}
+
+// A hidden action is never enabled; a shown one as it is told; only a closed document is deleted,
+// any other is refused with the warning.
+TEST(TourismEditorOperations, AHiddenActionIsDisabledAndOnlyAClosedDocumentIsDeleted) {
+  TpulAction A(nullptr);
+  const struct {
+    bool Visible, Enabled, Shown, Usable;
+  } Cases[] = {{false, true, false, false}, {true, false, true, false}, {true, true, true, true}, {false, false, false, false}};
+  for (const auto& C : Cases) {
+    SetActionVisibleEnabled(&A, C.Visible, C.Enabled);
+    EXPECT_EQ(A.isVisible(), C.Shown) << C.Visible << C.Enabled;
+    EXPECT_EQ(A.isEnabled(), C.Usable) << C.Visible << C.Enabled;
+  }
+  std::vector<std::string> Messages;
+  AnswerModalFormsYes(Messages);
+  EXPECT_TRUE(CheckDocumentClosedForDelete(Variant(3)));
+  EXPECT_TRUE(Messages.empty());
+  for (const Variant& Status : {Variant(1), Variant(2), Variant::Null()}) EXPECT_FALSE(CheckDocumentClosedForDelete(Status));
+  EXPECT_EQ(Messages, std::vector<std::string>(3, "Операция запрещена! Удалить можно только закрытый документ."));
+  FailUnansweredModalForms();
 }
