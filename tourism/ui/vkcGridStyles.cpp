@@ -26,8 +26,8 @@ TvkcContentStyles MakeStyles() {
   // A document in work looks like any record.
   S.srStatusClosed.TextColor = 0xFF8C8C8C;
   S.srStatusClosed.StrikeOut = true;
-  S.srHyperlink.TextColor = 0xFF0000FF;
-  S.srHyperlink.Underline = true;
+  S.srHyperLink.TextColor = 0xFF0000FF;
+  S.srHyperLink.Underline = true;
   S.srWrong.TextColor = 0xFFFF0000;
   S.srWrong.Italic = true;
   return S;

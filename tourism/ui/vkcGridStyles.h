@@ -19,7 +19,7 @@ struct TvkcContentStyles {
   TgarContentStyle srParentDefault;
   // Document status 1 draft, 2 in work, 3 closed.
   TgarContentStyle srStatusDraft, srStatusInWork, srStatusClosed;
-  TgarContentStyle srHyperlink;
+  TgarContentStyle srHyperLink;
   // A value that is wrong or missing (no price found).
   TgarContentStyle srWrong;
   // The style of a document status (nullptr for an unknown status).

@@ -37,7 +37,7 @@ TvkcGridHyperLinkManager::TvkcGridHyperLinkManager(TgarGridDBTableView* View, TI
       // drawn as a link.
       const bool Kept = Own && (Own == &VkcStyles().srInactive || Own->StrikeOut);
       if (FView && FIsLink && FIsLink(FView, Record, Col) && !Kept)
-        return GetRowContentStyle(Controller, Record, Col, &VkcStyles().srHyperlink);
+        return GetRowContentStyle(Controller, Record, Col, &VkcStyles().srHyperLink);
       return Own;
     };
   }

@@ -705,7 +705,7 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
       if (VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("HotelId"))) == 1) Sea = R;
     ASSERT_GE(Sea, 0);
     TgarGridColumn* Hotel = M->ColumnByName("MasterGridViewHotelId");
-    EXPECT_EQ(Hotel->OnGetContentStyle(M, Sea, Hotel), &VkcStyles().srHyperlink);
+    EXPECT_EQ(Hotel->OnGetContentStyle(M, Sea, Hotel), &VkcStyles().srHyperLink);
     std::vector<std::string> Opened;
     const auto SavedOpen = OpenWebLinkHook();
     OpenWebLinkHook() = [&Opened](const std::string& Address) { Opened.push_back(Address); };

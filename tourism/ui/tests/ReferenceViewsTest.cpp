@@ -222,9 +222,9 @@ TEST_F(TTourismUI, ReferenceViewsShowNamesAndTheSharedStyles) {
   } Cases[] = {
       {"TvkcServiceSetViewFrame", "TourismServiceSets", 8, "SupplierId", "ООО «Старт» (ликвидировано)", &VkcStyles().srInactive},
       // A supplier is a link to its card; an external-owned row keeps its look in the other cells.
-      {"TvkcServiceSetViewFrame", "", 9, "SupplierId", "ООО «Глобус Трэвел» (внешняя система)", &VkcStyles().srHyperlink},
+      {"TvkcServiceSetViewFrame", "", 9, "SupplierId", "ООО «Глобус Трэвел» (внешняя система)", &VkcStyles().srHyperLink},
       {"TvkcServiceSetViewFrame", "", 9, "ShortName", "Глобус", &VkcStyles().srExternalOwned},
-      {"TvkcServiceSetViewFrame", "", 5, "SupplierId", "ООО «Экскурс»", &VkcStyles().srHyperlink},
+      {"TvkcServiceSetViewFrame", "", 5, "SupplierId", "ООО «Экскурс»", &VkcStyles().srHyperLink},
       {"TvkcServiceSetViewFrame", "", 5, "ServiceTypeId", "Экскурсии", nullptr},
       {"TvkcHotelViewFrame", "TourismHotels", 1, "CategoryId", "Четыре звезды", nullptr},
       {"TvkcHotelViewFrame", "", 1, "TownId", "Сочи", nullptr},
