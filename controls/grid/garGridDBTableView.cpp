@@ -82,7 +82,7 @@ TgarEditKind EffectiveEditKind(const TgarGridColumn* C) {
 
 class TgarGridDetailHost : public QWidget {
 public:
-  TgarGridDetailHost(TgarGridDBTableView* Master, int MasterRecord) : QWidget(Master->viewport()) {
+  TgarGridDetailHost(TgarGridDBTableView* Master, int MasterRecord) : QWidget(Master->viewport()), FMasterRecord(MasterRecord) {
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(16, 2, 2, 4);
     TgarDataGridLevel* Level = Master->Level();
@@ -94,6 +94,17 @@ public:
     FTabs = Tabs;
     if (Tabs) Layout->addWidget(Tabs);
     for (TgarDataGridLevel* Child : Children) {
+      // A level of the owner's widgets: the record's own widget in place of a view.
+      if (const TgarDetailWidgetFactory* Make = DetailLevelWidget(Child)) {
+        QWidget* W = (*Make)(Tabs ? static_cast<QWidget*>(Tabs) : this, Master, MasterRecord);
+        if (!W) continue;
+        if (Tabs)
+          Tabs->addTab(W, QString::fromStdString(Child->Caption()));
+        else
+          Layout->addWidget(W);
+        FWidgets.emplace_back(Child, W);
+        continue;
+      }
       TgarGridDBTableView* Pattern = Child->View();
       if (!Pattern) continue;
       TgarGridDBTableView* Copy = Pattern->CreateSameKind(Tabs ? static_cast<QWidget*>(Tabs) : this);
@@ -129,16 +140,23 @@ public:
       const int Footer = V->Footer()->isVisibleTo(V) ? V->Footer()->sizeHint().height() : 0;
       H = std::max(H, Header + Rows * RowH + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
     }
+    // The owner's widgets are as tall as they ask.
+    for (const auto& [Level, W] : FWidgets)
+      if (W) H = std::max(H, W->sizeHint().height() + 6);
     // Rows the owner put under the views (a panel of the detail's own) take their height too.
     for (int I = 0; I < layout()->count(); ++I) {
       QWidget* W = layout()->itemAt(I)->widget();
-      if (!W || W->isHidden() || W == FTabs || std::find(FViews.begin(), FViews.end(), W) != FViews.end()) continue;
+      if (!W || W->isHidden() || W == FTabs || std::find(FViews.begin(), FViews.end(), W) != FViews.end() ||
+          std::any_of(FWidgets.begin(), FWidgets.end(), [W](const auto& P) { return P.second == W; }))
+        continue;
       H += W->sizeHint().height() + layout()->spacing();
     }
     return {200, H + (FViews.size() > 1 ? 28 : 0) + 6};
   }
   std::vector<TgarGridDBTableView*> FViews;
+  std::vector<std::pair<TgarDataGridLevel*, QPointer<QWidget>>> FWidgets;
   QTabWidget* FTabs = nullptr;
+  int FMasterRecord;
 };
 
 namespace {
@@ -490,6 +508,24 @@ TgarGridDBTableView* TgarGridDBTableView::DetailViewOfRecord(int MasterRecordInd
   for (TgarGridDBTableView* V : DetailViews())
     if (V->DataController()->MasterRecordIndex() == MasterRecordIndex && (!Level || V->Level() == Level)) return V;
   return nullptr;
+}
+
+QWidget* DetailWidgetOfRecord(const TgarGridDBTableView* Master, int MasterRecordIndex, const TgarDataGridLevel* Level) {
+  if (!Master) return nullptr;
+  for (QObject* Child : Master->viewport()->children())
+    if (auto* Host = dynamic_cast<TgarGridDetailHost*>(Child); Host && Host->FMasterRecord == MasterRecordIndex)
+      for (const auto& [L, W] : Host->FWidgets)
+        if (L == Level && W) return W;
+  return nullptr;
+}
+
+void UpdateDetailSize(TgarGridDBTableView* Master, int MasterRecordIndex) {
+  if (!Master || !Master->IsMasterRecordExpanded(MasterRecordIndex)) return;
+  for (QObject* Child : Master->viewport()->children())
+    if (auto* Host = dynamic_cast<TgarGridDetailHost*>(Child); Host && Host->FMasterRecord == MasterRecordIndex)
+      Host->updateGeometry();
+  // The row takes the new height of its detail.
+  Master->doItemsLayout();
 }
 
 void TgarGridDBTableView::RowExpanded(const QModelIndex& Index) {

@@ -12,6 +12,11 @@ std::map<const TgarDataGridLevel*, TgarDetailLevelChoice>& Choices() {
   return M;
 }
 
+std::map<const TgarDataGridLevel*, TgarDetailWidgetFactory>& Widgets() {
+  static std::map<const TgarDataGridLevel*, TgarDetailWidgetFactory> M;
+  return M;
+}
+
 std::set<const TgarGridColumn*>& Grayed() {
   static std::set<const TgarGridColumn*> S;
   return S;
@@ -34,6 +39,22 @@ TgarDataGridLevel* ChosenDetailLevel(TgarDataGridLevel* MasterLevel, const TgarG
                                      int MasterRecordIndex) {
   auto It = Choices().find(MasterLevel);
   return It == Choices().end() || !It->second ? nullptr : It->second(Master, MasterRecordIndex);
+}
+
+void SetDetailLevelWidget(TgarDataGridLevel* Level, TgarDetailWidgetFactory Factory) {
+  if (!Level) return;
+  const bool Known = Widgets().count(Level) > 0;
+  if (!Factory) {
+    Widgets().erase(Level);
+    return;
+  }
+  Widgets()[Level] = std::move(Factory);
+  if (!Known) QObject::connect(Level, &QObject::destroyed, [Level] { Widgets().erase(Level); });
+}
+
+const TgarDetailWidgetFactory* DetailLevelWidget(const TgarDataGridLevel* Level) {
+  auto It = Widgets().find(Level);
+  return It == Widgets().end() ? nullptr : &It->second;
 }
 
 void SetCheckColumnGrayed(const TgarGridColumn* Column, bool On) {

@@ -1,6 +1,7 @@
 // The grid over a document list: rows read in place, editing through the data frame, the
 // document keys, multi-row delete, and the state a refresh keeps.
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 
@@ -158,6 +159,74 @@ TEST_F(TGridFixture, DetailCopiesShowTheirOwnMastersLines) {
   B->setCurrentIndex(B->DataController()->IndexOfRecord(1, 0));
   EXPECT_EQ(Orders()->FieldByName("Id")->AsInteger(), 5);
   EXPECT_EQ(Detail->FrameDataSet()->FieldByName("No")->AsInteger(), 2);
+}
+
+// A level of widgets: an opened record shows the owner's widget for it (no view, no tabs), its row as
+// tall as the widget asks, taller when the widget grows; closing the record frees the widget.
+TEST(DataGridDetails, AWidgetLevelShowsTheOwnersWidgetSizedToItsContent) {
+  TpulClientDataSet Lines;
+  Lines.FieldDefs().Add("Id", ftInteger);
+  Lines.CreateDataSet();
+  for (int Id : {1, 2}) {
+    Lines.Append();
+    Lines.FieldByName("Id")->SetAsInteger(Id);
+    Lines.Post();
+  }
+  TDataSource LineSource;
+  LineSource.SetDataSet(&Lines);
+  QWidget Window;
+  Window.resize(500, 600);
+  auto* Grid = new TgarDataGrid(&Window);
+  Grid->resize(500, 600);
+  TgarDataGridLevel* Top = Grid->AddLevel();
+  auto* gvLines = new TgarGridDBTableView(Grid);
+  Top->SetView(gvLines);
+  gvLines->AddColumn("Id");
+  TgarDataGridLevel* Boards = Top->AddChildLevel();
+  Boards->SetCaption("Подробно");
+  // A widget that asks for a height of its own (its record's id times 60).
+  class TTall : public QLabel {
+  public:
+    using QLabel::QLabel;
+    int Height = 60;
+    QSize sizeHint() const override { return {200, Height}; }
+  };
+  std::vector<int> Made;
+  SetDetailLevelWidget(Boards, [&](QWidget* Parent, TgarGridDBTableView* Master, int Record) -> QWidget* {
+    const int Id = VarToIntOrZero(Master->DataController()->GetFieldValue(Record, Master->DataController()->DataSet()->FieldByName("Id")));
+    Made.push_back(Id);
+    auto* W = new TTall(QString("Доска %1").arg(Id), Parent);
+    W->Height = 60 * Id;
+    return W;
+  });
+  gvLines->DataController()->SetDataSource(&LineSource);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  TgarGridDBDataController* C = gvLines->DataController();
+  for (int Record : {0, 1}) {
+    SCOPED_TRACE(Record);
+    gvLines->ExpandMasterRecord(Record, true);
+    QCoreApplication::processEvents();
+    auto* W = static_cast<TTall*>(DetailWidgetOfRecord(gvLines, Record, Boards));
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(W->text().toStdString(), "Доска " + std::to_string(Record + 1));
+    EXPECT_EQ(W->parentWidget()->findChild<QTabWidget*>(), nullptr) << "the one level, no tabs";
+    EXPECT_EQ(gvLines->DetailViewOfRecord(Record), nullptr) << "no view of its own";
+    const QModelIndex Detail = C->index(0, 0, C->IndexOfRecord(Record));
+    EXPECT_GE(gvLines->visualRect(Detail).height(), W->Height);
+    // The widget grows: so does its row.
+    W->Height += 100;
+    UpdateDetailSize(gvLines, Record);
+    QCoreApplication::processEvents();
+    EXPECT_GE(gvLines->visualRect(Detail).height(), W->Height);
+  }
+  EXPECT_EQ(Made, (std::vector<int>{1, 2}));
+  QPointer<QWidget> First = DetailWidgetOfRecord(gvLines, 0, Boards);
+  gvLines->ExpandMasterRecord(0, false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(First.isNull()) << "closing the record frees its widget";
+  EXPECT_EQ(DetailWidgetOfRecord(gvLines, 0, Boards), nullptr);
+  C->SetDataSource(nullptr);
 }
 
 // Lines and their rows in two flat datasets: a line of one kind shows its rows in one child level's
