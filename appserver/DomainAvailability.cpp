@@ -419,7 +419,16 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   const double Now = LocalNow();
   int32_t LineId = 0, CellId = 0, StopId = 0;
   std::set<int32_t> Quotas, Timetables, Sets, Hotels, BlockGroups, Categories;
-  std::map<int32_t, int32_t> HotelLines;
+  // The board's room categories in the order met: their hotel, lines, rooms free at most on a night,
+  // nights on request, nightly prices and payment at the hotel.
+  struct TCategory {
+    int32_t HotelId = 0, Lines = 0, MostFree = 0;
+    std::string HotelName;
+    bool ByRequest = false, Priced = false, OnArrival = false;
+    Currency MinNight, MaxNight;
+  };
+  std::vector<int32_t> CategoryOrder;
+  std::map<int32_t, TCategory> Masters;
   for (const TLine& L : Lines) {
     Currency Night;
     int32_t CurrencyId = 0;
@@ -428,7 +437,18 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
     for (int32_t F : L.Free) Total += F;
     if (NoZero && Total == 0) continue;
     ++LineId;
-    ++HotelLines[L.HotelId];
+    if (!Masters.count(L.CategoryId)) CategoryOrder.push_back(L.CategoryId);
+    TCategory& M = Masters[L.CategoryId];
+    M.HotelId = L.HotelId, M.HotelName = L.HotelName, ++M.Lines, M.OnArrival = M.OnArrival || L.OnArrival;
+    for (size_t D = 0; D < L.Free.size(); ++D) {
+      if (L.Stop[D] == 2) M.ByRequest = true;
+      if (!L.Stop[D]) M.MostFree = std::max(M.MostFree, L.Free[D]);
+    }
+    if (Priced) {
+      M.MinNight = M.Priced ? std::min(M.MinNight, Night) : Night;
+      M.MaxNight = M.Priced ? std::max(M.MaxNight, Night) : Night;
+      M.Priced = true;
+    }
     TRow(N[B::RBlines]).Set("Id", Variant(LineId)).Set("RoomCategoryId", Variant(L.CategoryId))
         .Set("HotelQuotaId", Variant(L.QuotaId)).Set("HotelVisitTimetableId", Variant(L.TimetableId))
         .Set("HotelSetId", Variant(L.HotelSetId)).Set("HotelId", Variant(L.HotelId)).Set("HotelName", Variant(L.HotelName))
@@ -517,12 +537,15 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
     TRow(N[B::RBhotelsetoptions]).Set("Id", R[0]).Set("HotelSetId", R[1]).Set("DateGridId", R[2]).Set("BeginDate", R[3])
         .Set("EndDate", R[4]).Set("CalendarId", R[5]).Set("CheckInTime", R[6]).Set("CheckOutTime", R[7]).Add();
   int32_t MasterId = 0;
-  for (const auto& [Hotel, Count] : HotelLines) {
-    std::string Name;
-    for (const TLine& L : Lines)
-      if (L.HotelId == Hotel) Name = L.HotelName;
-    TRow(N[B::RBmaster]).Set("Id", Variant(++MasterId)).Set("HotelId", Variant(Hotel)).Set("HotelName", Variant(Name))
-        .Set("LineCount", Variant(Count)).Add();
+  for (int32_t Category : CategoryOrder) {
+    const TCategory& M = Masters[Category];
+    const int32_t Level = M.MostFree >= 3 ? 3 : M.MostFree >= 1 ? 2 : M.ByRequest ? 1 : 0;
+    TRow R(N[B::RBmaster]);
+    R.Set("Id", Variant(++MasterId)).Set("HotelId", Variant(M.HotelId)).Set("HotelName", Variant(M.HotelName))
+        .Set("LineCount", Variant(M.Lines)).Set("RoomCategoryId", Variant(Category)).Set("QuantityValue", Variant(Level))
+        .Set("PriceStatus", Variant(M.Priced ? 0 : 2)).Set("OnArrivalPayment", Variant(M.OnArrival));
+    if (M.Priced) R.Set("MinPrice", Variant(M.MinNight)).Set("MaxPrice", Variant(M.MaxNight));
+    R.Add();
   }
   return Write();
 }

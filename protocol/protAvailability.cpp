@@ -41,8 +41,14 @@ constinit const TprotField RoomNumberFields[] = {{Field::Id, F::Integer, 0, ffKe
                                                  {Field::RoomNumber, F::String, 20}};
 constinit const TprotField StopSaleFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::FirstLevelId, F::Integer},
                                                {Field::BeginDate, F::DateTime},   {Field::EndDate, F::DateTime}};
-constinit const TprotField MasterFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer}, {Field::HotelName, F::String, 100},
-                                             {Field::LineCount, F::Integer}};
+// A row per room category of the board: its hotel, how many lines it has, how much of it is free
+// ("QuantityValue": 0 none, 1 on request only, 2 few, 3 many) and its nightly prices.
+constinit const TprotField MasterFields[] = {
+    {Field::Id, F::Integer, 0, ffKey},  {Field::HotelId, F::Integer},       {Field::HotelName, F::String, 100},
+    {Field::LineCount, F::Integer},     {Field::RoomCategoryId, F::Integer}, {"QuantityValue", F::Integer},
+    {Field::MinPrice, F::Currency},     {Field::MaxPrice, F::Currency},      {Field::PriceStatus, F::Integer},
+    {Offer::OnArrivalPayment, F::Boolean}, {"SaleTariffId", F::Integer},    {"InitialTariffId", F::Integer},
+    {"TariffId", F::Integer},           {"PriceIdentity", F::Integer}};
 // A board's actions are the rows of vkc_Action_Load for its room categories and period.
 constinit const TprotField HotelActionFields[] = {
     {Field::Id, F::Integer, 0, ffKey},   {Field::RoomCategoryId, F::Integer},   {Field::ActionTypeId, F::Integer},

@@ -189,7 +189,25 @@ TEST(Availability, TheBoardOfAHotelWithNightlyCellsAndPricesForTheAges) {
     EXPECT_GT(Cells->RecordCount(), 60);
     EXPECT_GT(Nested(*B, "RBvisitdurations")->RecordCount(), 0);
     EXPECT_GT(Nested(*B, "RBhotelsetoptions")->RecordCount(), 0);
-    EXPECT_EQ(Nested(*B, "RBmaster")->RecordCount(), 1);
+    // A master row per room category of the lines, with its lines, its hotel and its night's price.
+    std::map<int32_t, int32_t> LinesOf;
+    int32_t FirstCategory = 0;
+    for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+      ++LinesOf[Lines->FieldByName("RoomCategoryId")->AsInteger()];
+      if (Lines->FieldByName("Id")->AsInteger() == 1) FirstCategory = Lines->FieldByName("RoomCategoryId")->AsInteger();
+    }
+    auto Master = Nested(*B, "RBmaster");
+    EXPECT_EQ(Master->RecordCount(), int(LinesOf.size()));
+    EXPECT_GT(LinesOf.size(), 1u);
+    for (Master->First(); !Master->Eof(); Master->Next()) {
+      const int32_t Category = Master->FieldByName("RoomCategoryId")->AsInteger();
+      EXPECT_EQ(Master->FieldByName("LineCount")->AsInteger(), LinesOf[Category]) << Category;
+      EXPECT_EQ(Master->FieldByName("HotelId")->AsInteger(), 1);
+      EXPECT_EQ(Master->FieldByName("QuantityValue")->AsInteger(), 3) << "rooms free in June";
+      if (Category == FirstCategory) {
+        EXPECT_EQ(Master->FieldByName("MinPrice")->Value().AsCurrency(), Currency::FromDouble(C.Night));
+      }
+    }
     for (Cells->First(); !Cells->Eof(); Cells->Next())
       if (Cells->FieldByName("FirstLevelId")->AsInteger() == 1) break;
     EXPECT_EQ(Cells->FieldByName("MinPrice")->Value().AsCurrency(), Currency::FromDouble(C.Night));
