@@ -1,6 +1,8 @@
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -34,6 +36,7 @@
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/zepAvailabilityRequestFrames.h"
 #include "availability/vkcTouristTypes.h"
+#include "boards/grid/garDateQuantumGrid.h"
 #include "availability/vkoAvailabilityRequestOffers.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
@@ -44,6 +47,7 @@
 #include "controls/grid/garGridColumnCaption.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridDetailChoice.h"
 #include "controls/grid/garGridFieldValue.h"
 #include "controls/pulApplication.h"
 #include "controls/pulDialogs.h"
@@ -345,6 +349,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   ActionMarks = std::make_unique<TvkoHotelActionMarks>();
   BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
   CreateOffersGrid();
+  SetupMasterDetailGrid();
   // A hotel with a site: its name is a link that opens the site (after the grid's own looks).
   HotelLinkManager = new TvkcGridHyperLinkManager(
       MasterGridView,
@@ -619,7 +624,9 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   for (const char* Name :
        {"RoomCategoryId", "HotelId", "RoomTypeId", "BaseSeatQuantity", "ExtSeatQuantity", "QuantityValue", "PriceStatus"})
     dsMaster->FieldDefs().Add(Name, ftInteger);
+  for (const char* Name : {"SaleTariffId", "InitialTariffId", "TariffId", "PriceIdentity"}) dsMaster->FieldDefs().Add(Name, ftInteger);
   dsMaster->FieldDefs().Add("MinPrice", ftCurrency);
+  dsMaster->FieldDefs().Add("MaxPrice", ftCurrency);
   dsMaster->FieldDefs().Add("OnArrivalPayment", ftBoolean);
   dsMaster->FieldDefs().Add("Loaded", ftBoolean);
   dsMaster->CreateDataSet();
@@ -742,6 +749,9 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   MasterGridView = new TgarGridDBTableView(Grid);
   MasterGridView->setObjectName("MasterGridView");
   GridLevel->SetView(MasterGridView);
+  DetailGridLevel = GridLevel->AddChildLevel();
+  DetailGridLevel->SetCaption("Подробно");
+  DetailGridLevel->setObjectName("DetailGridLevel");
   DetailTableViewLevel = GridLevel->AddChildLevel();
   DetailTableViewLevel->SetCaption("Заезды");
   gvTableView = new TgarGridDBTableView(Grid);
@@ -763,7 +773,14 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
                                  TOffersColumn{"BaseSeatQuantity", "MasterGridViewBaseSeatQuantity", "Осн.", 45, true},
                                  TOffersColumn{"ExtSeatQuantity", "MasterGridViewExtSeatQuantity", "Доп.", 45, true},
                                  TOffersColumn{"QuantityValue", "MasterGridViewAvail", "Доступность", 130, true},
-                                 TOffersColumn{"MinPrice", "MasterGridViewMinPrice", "Цена от", 110, true}})
+                                 TOffersColumn{"QuantityValue", "MasterGridViewAvailId", "", 40, false},
+                                 TOffersColumn{"MinPrice", "MasterGridViewMinPrice", "Цена от", 110, true},
+                                 TOffersColumn{"MaxPrice", "MasterGridViewMaxPrice", "Макс. цена за сутки", 110, false},
+                                 TOffersColumn{"PriceStatus", "MasterGridViewPriceStatus", "", 40, false},
+                                 TOffersColumn{"SaleTariffId", "MasterGridViewSaleTariffId", "", 40, false},
+                                 TOffersColumn{"InitialTariffId", "MasterGridViewInitialTariffId", "", 40, false},
+                                 TOffersColumn{"TariffId", "MasterGridViewNominalTariffId", "", 40, false},
+                                 TOffersColumn{"PriceIdentity", "MasterGridViewPriceIdentity", "", 40, false}})
     AddOffersColumn(MasterGridView, C);
   auto Named = [](const char* Lookup, const char* Field) {
     return [Lookup, Field](const TgarGridDBDataController* C, int R) { return ReferenceNameOf(Lookup, RowValue(C, R, Field)); };
@@ -838,6 +855,12 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   Price->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     return MinPriceHint(VarToIntOrZero(RowValue(C, R, "PriceStatus")));
   };
+  TgarGridColumn* MaxPrice = M->ColumnByName("MasterGridViewMaxPrice");
+  MaxPrice->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    const Variant V = RowValue(C, R, "MaxPrice");
+    return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId, true, false);
+  };
+  MaxPrice->OnGetHint = Price->OnGetHint;
   M->SetDataSource(dsMasterSource.get());
   // A rebuild sets the columns' own widths again.
   connect(M, &TgarGridDBDataController::RowsRebuilt, this, [this] { FitColumnsToWidth(MasterGridView); });
@@ -959,13 +982,210 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowPageOfMode() {
   const bool Offers = OffersMode();
+  // Both modes show the room categories; the trip-period mode keeps the board's period, scale and
+  // booking controls under them (its rows are the categories' boards).
   Board->setVisible(!Offers);
-  pOffers->setVisible(Offers);
+  pOffers->setVisible(true);
+  bOffersReservationDlg->setVisible(Offers);
+  if (auto* Page = qobject_cast<QBoxLayout*>(tsView->layout())) {
+    Page->setStretchFactor(pOffers, 1);
+    Page->setStretchFactor(Board, 0);
+  }
+}
+
+// ---- the trip-period mode: the room categories and their boards ---------------------------------
+
+namespace {
+
+// A room category's board under its row: a view of the search's board showing the category's lines,
+// as tall as its rows (up to fifteen, then it scrolls).
+class TCategoryBoardView final : public TgarBoardView {
+public:
+  using TgarBoardView::TgarBoardView;
+  QSize sizeHint() const override {
+    const int Rows = std::clamp(TotalRowsHeight(), DataRowHeight, DataRowHeight * 15);
+    return {400, HeaderHeight() + Rows + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth() + 2};
+  }
+};
+
+}  // namespace
+
+void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
+  // The room categories above the board's period and buttons.
+  if (auto* Page = qobject_cast<QBoxLayout*>(tsView->layout())) {
+    Page->removeWidget(pOffers);
+    Page->insertWidget(Page->indexOf(Board), pOffers, 1);
+  }
+  Board->ResourceGridView->hide();
+  Board->setMinimumSize(0, 0);
+  Board->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  // A row shows "Подробно" in the trip-period mode and "Заезды" in the start-date mode, alone.
+  SetDetailLevelChoice(GridLevel, [this](const TgarGridDBDataController*, int) {
+    return MasterOfBoard ? DetailGridLevel : DetailTableViewLevel;
+  });
+  SetDetailLevelWidget(DetailGridLevel, [this](QWidget* Parent, TgarGridDBTableView* Master, int Record) -> QWidget* {
+    if (!MasterOfBoard) return nullptr;
+    const Variant Category = RowValue(Master->DataController(), Record, "RoomCategoryId");
+    auto* View = new TCategoryBoardView(Parent);
+    View->setObjectName("GridViewBanded");
+    View->setProperty("RoomCategoryId", QVariant(VarToIntOrZero(Category)));
+    TvkoReservationBoardLoadBox* Box = vkoHotelReservationBoardLoadBox.get();
+    View->RowFilter = [this, Box, Category](int32_t Key) {
+      return VarSameValues(Box->LineValue(Key, "RoomCategoryId"), Category) && FilterBoardRecord(Key);
+    };
+    Board->HotelGrid()->AddLinkedView(View);
+    // Its lines come with the category's own load, once the row stands.
+    if (!IsCategoryLoaded(Category))
+      QTimer::singleShot(0, View, [this, Category] {
+        try {
+          LoadRoomCategory(Category);
+        } catch (...) {
+          ApplicationHandleCurrentException();
+        }
+      });
+    return View;
+  });
+  GridLevel->OnExpandAll = [this](QObject* Sender, bool& Handled) { GridLevelExpandAll(Sender, Handled); };
+  DetailGridLevel->OnDataHint = GridLevel->OnDataHint;
+  // Opening a category's board focuses its row.
+  connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
+    if (MasterOfBoard) MasterGridView->FocusRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), false);
+  });
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::IsCategoryLoaded(const Variant& RoomCategoryId) const {
+  return std::any_of(LoadedCategories.begin(), LoadedCategories.end(),
+                     [&](const Variant& K) { return VarSameValues(K, RoomCategoryId); });
+}
+
+TgarBoardView* TvkoAbodePlacesAvailabilityExViewFrame::CategoryBoardOf(int MasterRecord) const {
+  return dynamic_cast<TgarBoardView*>(DetailWidgetOfRecord(MasterGridView, MasterRecord, DetailGridLevel));
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::LoadRoomCategory(const Variant& RoomCategoryId) {
+  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  if (!MasterOfBoard || !Box.Loaded || IsCategoryLoaded(RoomCategoryId)) return;
+  TvkoAbodeReservationLoadBoxParams& P = Box.BoardParams();
+  const Variant MinDuration = P.MinDuration, MaxDuration = P.MaxDuration, PriceFrom = P.PriceFrom, PriceTill = P.PriceTill;
+  const Variant EndDate = P.EndDate;
+  const std::string Ages = P.TouristAgeArray;
+  auto Restore = [&] {
+    P.MinDuration = MinDuration, P.MaxDuration = MaxDuration, P.PriceFrom = PriceFrom, P.PriceTill = PriceTill;
+    P.EndDate = EndDate, P.TouristAgeArray = Ages;
+    Box.RoomCategoryGiven = false, Box.RoomCategoryId = Variant::Null();
+    Box.MergeMode = false, Box.FirstMerge = false;
+    FCategoryLoad = false;
+  };
+  // The category's whole board: every stay length and price, for whoever stays.
+  if (!VarIsEmptyValue(MaxDuration) && !VarIsEmptyValue(EndDate))
+    P.EndDate = Variant(TDateTime(VarToDateOrNoDate(EndDate).Value + VarToIntOrZero(MaxDuration) - 1));
+  P.MinDuration = P.MaxDuration = P.PriceFrom = P.PriceTill = Variant::Null();
+  P.TouristAgeArray.clear();
+  Box.RoomCategoryGiven = true, Box.RoomCategoryId = RoomCategoryId;
+  Box.MergeMode = true, Box.FirstMerge = LoadedCategories.empty();
+  FCategoryLoad = true;
+  try {
+    Box.Refresh();
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+  if (!Box.Loaded) return;
+  LoadedCategories.push_back(RoomCategoryId);
+  // The opened rows take the height of their boards.
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  for (int R = 0; R < M->RecordCount(); ++R)
+    if (MasterGridView->IsMasterRecordExpanded(R)) UpdateDetailSize(MasterGridView, R);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::BoardLoadStarting() {
+  TvkoAbodePlacesAvailabilityViewFrame::BoardLoadStarting();
+  if (FCategoryLoad) return;
+  // A full load: the opened rows are kept by key with the first visible row, and closed.
+  LoadedCategories.clear();
+  if (!MasterOfBoard) return;
+  ExpandedKeys.Clear();
+  const QModelIndex Top = MasterGridView->indexAt(QPoint(2, 2));
+  ExpandedKeys.TopRowIndex = Top.isValid() ? (Top.parent().isValid() ? Top.parent().row() : Top.row()) : 0;
+  for (const Variant& Key : MasterGridView->ExpandedMasterKeys()) ExpandedKeys.Add(Key);
+  if (ExpandedKeys.Count() > 0) MasterGridView->CollapseAllRows();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowBoard() {
+  TvkoAbodePlacesAvailabilityViewFrame::ShowBoard();
+  if (!FCategoryLoad) PrepareGrid();
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::FillBoardMaster() {
+  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TpulClientDataSet Categories;
+  OpenCategoryCursor(Categories);
+  dsMaster->DisableControls();
+  try {
+    dsMaster->EmptyDataSet();
+    if (TDataSet* Rows = Box.GetMasterDataSet())
+      for (Rows->First(); !Rows->Eof(); Rows->Next()) {
+        auto From = [Rows](const char* Name) {
+          TField* F = Rows->FindField(Name);
+          return F && !F->IsNull() ? F->AsVariant() : Variant::Null();
+        };
+        const int32_t Category = VarToIntOrZero(From("RoomCategoryId"));
+        if (Category == 0) continue;
+        dsMaster->Append();
+        auto Set = [this](const char* Name, const Variant& V) { dsMaster->FieldByName(Name)->SetValue(V); };
+        Set("RoomCategoryId", Variant(Category));
+        Variant Hotel = CategoryField(Categories, Category, "HotelId");
+        Set("HotelId", VarIsEmptyValue(Hotel) ? From("HotelId") : Hotel);
+        for (const char* Name : {"RoomTypeId", "BaseSeatQuantity", "ExtSeatQuantity"}) Set(Name, CategoryField(Categories, Category, Name));
+        for (const char* Name : {"QuantityValue", "MinPrice", "MaxPrice", "PriceStatus", "OnArrivalPayment", "SaleTariffId",
+                                 "InitialTariffId", "TariffId", "PriceIdentity"})
+          Set(Name, From(Name));
+        Set("Loaded", Variant(false));
+        dsMaster->Post();
+      }
+  } catch (...) {
+    dsMaster->EnableControls();
+    throw;
+  }
+  dsMaster->EnableControls();
+  MasterOfBoard = true;
+  FitColumnsToWidth(MasterGridView);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::PrepareGrid() {
+  if (OffersMode()) return;
+  FillBoardMaster();
+  // The rows open before the load open again (each loads its category), the first visible row too.
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  try {
+    for (int I = 0; I < ExpandedKeys.Count(); ++I)
+      if (const int R = M->FindRecordIndexByKey(ExpandedKeys.Key(I)); R >= 0) MasterGridView->ExpandMasterRecord(R, true);
+  } catch (...) {
+    ExpandedKeys.Clear();
+    throw;
+  }
+  ExpandedKeys.Clear();
+  if (ExpandedKeys.TopRowIndex > 0 && ExpandedKeys.TopRowIndex < M->rowCount())
+    MasterGridView->scrollTo(M->index(ExpandedKeys.TopRowIndex, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::GridLevelExpandAll(QObject*, bool& Handled) {
+  Handled = true;
+  if (MasterGridView->IsGroupRowFocused()) return;
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  for (int R = 0; R < M->RecordCount(); ++R) MasterGridView->ExpandMasterRecord(R, true);
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
   ShowPageOfMode();
-  if (!OffersMode()) return TvkoAbodePlacesAvailabilityViewFrame::OpenData();
+  if (!OffersMode()) {
+    vkoHotelReservationBoardLoadBox->OffersMode = false;
+    const bool Opened = TvkoAbodePlacesAvailabilityViewFrame::OpenData();
+    // The board loaded for the offers' rows before: its categories come back.
+    if (Opened && !MasterOfBoard) PrepareGrid();
+    return Opened;
+  }
   TvkoReservationBoardLoadBox* Box = vkoHotelReservationBoardLoadBox.get();
   try {
     Board->Adults = vkcTouristTypesEditBox->Adults();
@@ -989,6 +1209,9 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       LoadActions();
       // While the polling runs, the view says that offers still come in.
       if (Box->IsOfferPolling()) OffersProgress(0, false, Box->Results->Overloaded);
+    } else if (MasterOfBoard) {
+      // The board's categories stood in the rows: the offers come back.
+      FillOffers();
     }
   } catch (...) {
     ApplicationHandleCurrentException();
@@ -1013,6 +1236,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   // The model of the offers is read anew from the new rows; the places' prices show again after a
   // category's prices are asked.
   VariantsData->Clear();
+  MasterOfBoard = false;
   if (!MarkLoaded) SetPlaceAverageCostColumnVisible(gvPlaces, false, nullptr);
   try {
     dsPlaces->EmptyDataSet();
@@ -1162,9 +1386,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::LoadActions() {
 
 std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::RoomCategoryActionTypes(const TgarGridDBDataController* C,
                                                                                       int RecordIndex) const {
-  if (!ActionMarks || RecordIndex < 0) return {};
-  // A room category's row fits all of the category's actions.
-  return ActionMarks->TypesOf(VarToIntOrZero(RowValue(C, RecordIndex, "RoomCategoryId")), TvkoActionRow{});
+  // A room category's row fits all of the category's actions (the board's in the trip-period mode).
+  const TvkoHotelActionMarks* Marks = MasterOfBoard ? BoardActionMarks.get() : ActionMarks.get();
+  if (!Marks || RecordIndex < 0) return {};
+  return Marks->TypesOf(VarToIntOrZero(RowValue(C, RecordIndex, "RoomCategoryId")), TvkoActionRow{});
 }
 
 std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::OfferActionTypes(const TgarGridDBDataController* C,
@@ -1313,6 +1538,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::LoadBoardActions() {
     BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
   }
   Board->ResourceGridView->viewport()->update();
+  MasterGridView->viewport()->update();
 }
 
 namespace {
@@ -1335,7 +1561,9 @@ std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::BoardLineActionType
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::BoardMouseMoved(int32_t X, int32_t Y) {
-  TgarBoardView* V = Board->ResourceGridView;
+  // The view the mouse is in (a category's board under its row, or the whole board).
+  TgarBoardView* V = Board->HotelGrid()->View;
+  FHintBoardView = V;
   const int32_t Row = V->RowAtY(Y);
   const int32_t Width = V->FixedColumns.empty() ? 0 : V->FixedColumns[BoardActionsColumn].Width;
   const QPoint At(X, Y);
@@ -1356,7 +1584,8 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::ShowBoardActionHint(int32_t LineId,
   ActionHint->Setup(Types);
   FHintReach = Cell.adjusted(0, -2 * Cell.height(), 0, 0);
   FHintBoardLine = LineId;
-  ActionHint->move(Board->ResourceGridView->viewport()->mapToGlobal(Cell.bottomLeft() + QPoint(0, 10)));
+  TgarBoardView* In = FHintBoardView ? FHintBoardView.data() : Board->ResourceGridView;
+  ActionHint->move(In->viewport()->mapToGlobal(Cell.bottomLeft() + QPoint(0, 10)));
   ActionHint->show();
   return true;
 }

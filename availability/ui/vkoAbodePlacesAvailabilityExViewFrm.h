@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QPointer>
+
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
@@ -60,6 +62,28 @@ inline constexpr char PromoQuotaText[] = "Промоакция не может �
 
 
 class TvkoAbodePlacesAvailabilityExViewFrame;
+class TgarBoardView;
+
+// The key of an opened room category row (its RoomCategoryId), kept across a reload of the board.
+class TvkoMasterKey {
+public:
+  explicit TvkoMasterKey(const Variant& Key) : Key(Key) {}
+  Variant Key;
+};
+
+// The opened room category rows of the board before a reload, with the grid's first visible row:
+// they are opened again once the new rows stand.
+class TvkoExpandedMasterKeyList {
+public:
+  void Add(const Variant& Key) { FItems.push_back(std::make_unique<TvkoMasterKey>(Key)); }
+  void Clear() { FItems.clear(); }
+  int Count() const { return int(FItems.size()); }
+  const Variant& Key(int Index) const { return FItems[size_t(Index)]->Key; }
+  int TopRowIndex = 0;
+
+private:
+  std::vector<std::unique_ptr<TvkoMasterKey>> FItems;
+};
 
 // The price hint of the offers: the link's hover goes to the view, a click lists the change once the
 // event that carried it is done.
@@ -108,6 +132,9 @@ public:
   QWidget* pOffers;
   TgarDataGrid* Grid;
   TgarDataGridLevel *GridLevel, *DetailTableViewLevel, *glPlaces;
+  // "Подробно" (the trip-period mode): under a room category's row the board of its lines, a view
+  // of the search's board; the category's lines are loaded when its row opens first.
+  TgarDataGridLevel* DetailGridLevel;
   // One row a room category (its availability and cheapest price); "Заезды" under it: its offers;
   // under an offer its places (main or extra, tourist type, how many).
   TgarGridDBTableView *MasterGridView, *gvTableView, *gvPlaces;
@@ -133,6 +160,31 @@ public:
   // Fills the two lists from the box's summary and offers; MarkLoaded: the rows the last merge
   // brought in stand out.
   void FillOffers(bool MarkLoaded = false);
+
+  // ---- the trip-period mode: a row per room category, its board under it ----
+  // The levels and views of both modes bound: the master rows, "Подробно" and "Заезды".
+  virtual void SetupMasterDetailGrid();
+  // The master rows hold the board's room categories (else the offers' or none).
+  bool MasterOfBoard = false;
+  // The room categories whose lines the board holds since the last full load, in the order loaded.
+  std::vector<Variant> LoadedCategories;
+  bool IsCategoryLoaded(const Variant& RoomCategoryId) const;
+  // The opened rows kept over a full load of the board.
+  TvkoExpandedMasterKeyList ExpandedKeys;
+  // Loads the lines of one room category into the board (the first after a full load takes the
+  // place of the board's lines); the search's stay length, prices and tourists do not narrow it, its
+  // period reaches the longest stay. The params and the box's flags are put back, also on errors.
+  void LoadRoomCategory(const Variant& RoomCategoryId);
+  bool CategoryLoading() const { return FCategoryLoad; }
+  // The board view under an opened room category's row (nullptr: closed, or the offers mode).
+  TgarBoardView* CategoryBoardOf(int MasterRecord) const;
+  // The master rows from the board's room categories (names from the category lookup), the rows
+  // kept open before the load opened again and the first visible row restored.
+  void PrepareGrid();
+  void ShowBoard() override;
+  void BoardLoadStarting() override;
+  // "Развернуть все" of the master level: every row opens, unless a group row is focused.
+  void GridLevelExpandAll(QObject* Sender, bool& Handled);
 
   // ---- the host of the common offer and place views of "Заезды" ----
   // The model of the offers' places, packets and services (read from the offers as the views ask).
@@ -291,6 +343,8 @@ private:
   // A category's list: its icons, its columns' widths, its places' widths, its promo box.
   void PrepareOffersView(int MasterRecord, TgarGridDBTableView* V);
   bool FOffersScanQueued = false;
+  bool FCategoryLoad = false;
+  void FillBoardMaster();
   QTimer* FWaitTimer = nullptr;
   int FWaitFrame = 0;
   void SetupPrecisePriceBox(TvkcPromoActionPrecisePriceBox* Box, const Variant& RoomCategoryId);
@@ -303,5 +357,6 @@ private:
   QRect FPriceHintReach;  // the offers view's cell and twice its height above it
   int FHintRecord = -1;
   int32_t FHintBoardLine = -1;
+  QPointer<TgarBoardView> FHintBoardView;  // the board view of the open hint
   QRect FHintReach;  // the viewport's cell and twice its height above it
 };

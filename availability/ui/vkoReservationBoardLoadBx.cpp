@@ -375,6 +375,7 @@ void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
   }
   ClearResources();
   FTables.clear();
+  FMaster.reset();
   FStopSales = nullptr;
   if (FBoard->Active()) FBoard->Close();
   // Statistics first (its text only informs), then the board.
@@ -399,6 +400,14 @@ void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
     N->Open();
     Sources.push_back(N.get());
     FTables.push_back(std::move(N));
+  }
+  // The room categories, when the answer has them.
+  if (FBoard->FindField(PA::Board::RBmaster)) {
+    FMaster = std::make_unique<TpulClientDataSet>();
+    FMaster->SetName(PA::Board::RBmaster);
+    FMaster->SetDataSetDataSet(FBoard.get());
+    FMaster->SetDataSetFieldName(PA::Board::RBmaster);
+    FMaster->Open();
   }
   // Lines, cells, timetables, stay lengths, check times (no room category table).
   LoadFromDataSets({Sources[0], Sources[1], Sources[2], Sources[3], Sources[4], nullptr});
@@ -465,7 +474,6 @@ void TvkoReservationBoardLoadBox::MergeLoad(const TvkoAbodeReservationLoadBoxPar
   SetBoardParams(Answer, P, Begin, End);
   Answer.Open();
   Answer.First();
-  const int32_t Offset = IdCounter;
   auto Nested = [&](const char* Name) {
     auto N = std::make_unique<TpulClientDataSet>();
     N->SetDataSetDataSet(&Answer);
@@ -474,6 +482,15 @@ void TvkoReservationBoardLoadBox::MergeLoad(const TvkoAbodeReservationLoadBoxPar
     return N;
   };
   auto Lines = Nested(PA::Board::RBlines), Cells = Nested(PA::Board::RBcells);
+  if (FirstMerge) {
+    // The answer takes the place of what the board showed: its lines, their cells and closed periods.
+    for (TpulClientDataSet* D : {FTables[0].get(), FTables[1].get(), FTables[6].get()}) {
+      D->First();
+      while (!D->IsEmpty()) D->Delete();
+    }
+    IdCounter = 0;
+  }
+  const int32_t Offset = IdCounter;
   const int32_t LastLine = AppendBoardRecords(*FTables[0], *Lines, {"Id"}, Offset);
   const int32_t LastCell = AppendBoardRecords(*FTables[1], *Cells, {"Id", "FirstLevelId"}, Offset);
   AppendBoardRecords(*FTables[6], *Nested(PA::Board::RBstopsaleperiods), {"FirstLevelId"}, Offset);
@@ -728,6 +745,8 @@ TDataSet* TvkoReservationBoardLoadBox::GetHotelQuotaDataSource() {
 TDataSet* TvkoReservationBoardLoadBox::GetAbodeBlockGroupDataSource() {
   return Loaded && FTables.size() > 8 && FTables[8]->Active() ? FTables[8].get() : nullptr;
 }
+
+TDataSet* TvkoReservationBoardLoadBox::GetMasterDataSet() { return Loaded && FMaster && FMaster->Active() ? FMaster.get() : nullptr; }
 
 bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCellId, double BeginDateTime,
                                                 bool& AfterStopSale) {

@@ -133,8 +133,11 @@ public:
   bool RoomCategoryGiven = false;
   Variant RoomCategoryId;
   // Add the answer to the loaded board instead of replacing it; IdCounter: the highest line or
-  // cell Id handed out so far.
+  // cell Id handed out so far. FirstMerge: the merged answer takes the place of the board's lines,
+  // cells and closed periods (the first room category loaded after a full load); the room
+  // categories (RBmaster) and the side tables stay.
   bool MergeMode = false;
+  bool FirstMerge = false;
   int32_t IdCounter = 0;
   // The agency edition of the program (its application environment): no booking after a stop-sale
   // or of an expired order. Taken from the environment when the box is made.
@@ -218,6 +221,10 @@ public:
   // loaded board; nil while not loaded.
   TDataSet* GetHotelQuotaDataSource();
   TDataSet* GetAbodeBlockGroupDataSource();
+  // The board's room categories (RBmaster: RoomCategoryId, HotelId, LineCount, QuantityValue,
+  // MinPrice, MaxPrice, PriceStatus, OnArrivalPayment and the tariffs) as the last full load
+  // answered them; nil while not loaded.
+  TDataSet* GetMasterDataSet();
   // Whether the user may sell through a stop-sale (then its periods are only marked "E" on the
   // board), book after the stop-sale moment, and book dates already past: never in agency mode,
   // and in the agency edition only on request.
@@ -269,5 +276,6 @@ private:
                                   const Variant& MaxNights);
   std::unique_ptr<TgarClientDataSet> FBoard;
   std::vector<std::unique_ptr<TpulClientDataSet>> FTables;
+  std::unique_ptr<TpulClientDataSet> FMaster;
   TDataSet* FStopSales = nullptr;
 };

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -846,8 +848,12 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
   SetParam(View, "BeginDate", Variant(TDateTime(June1)));
   SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
   ASSERT_TRUE(View->SetActivePage(View->tsView));
-  EXPECT_FALSE(View->pOffers->isVisibleTo(View));
+  // The board's room categories in the rows, the board's period and buttons under them.
+  EXPECT_TRUE(View->pOffers->isVisibleTo(View));
+  EXPECT_TRUE(View->MasterOfBoard);
   EXPECT_TRUE(View->Board->isVisibleTo(View));
+  EXPECT_FALSE(View->Board->ResourceGridView->isVisibleTo(View)) << "the boards are the categories'";
+  EXPECT_FALSE(View->bOffersReservationDlg->isVisibleTo(View));
   EXPECT_TRUE(Box->Loaded);
 }
 
@@ -1094,11 +1100,12 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   ASSERT_TRUE(Box->Loaded);
   EXPECT_FALSE(View->OffersMode());
-  TgarBoardView* Rows = View->Board->ResourceGridView;
-  ASSERT_FALSE(Rows->FixedColumns.empty());
-  EXPECT_EQ(Rows->FixedColumns[0].Caption, QString()) << "the icons come first, without a caption";
+  // Every room category's board opened ("Развернуть все"), each loaded with its row.
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  ASSERT_GT(M->RecordCount(), 1);
+  View->GridLevel->ExpandAll();
+  ASSERT_TRUE(WaitUntil([&] { return int(View->LoadedCategories.size()) == M->RecordCount(); }));
   QApplication::processEvents();
-  const QImage Shown = Rows->viewport()->grab().toImage();
   // The demo's actions: early booking (4) of the season's quota 7 and dinner (2) of the whole contract
   // for the standard rooms (11); the summer price (3) of the sea-view rooms (13) of quota 10.
   auto Expected = [](int32_t Category, int32_t Quota) -> std::vector<int32_t> {
@@ -1107,29 +1114,40 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
     return {};
   };
   int Marked = 0, Plain = 0, StandardRow = -1;
-  for (int32_t R = 0; R < Rows->RowCount(); ++R) {
-    const int32_t Line = Rows->RowAt(R).Key;
-    const int32_t Category = VarToIntOrZero(Box->LineValue(Line, "RoomCategoryId"));
-    const int32_t Quota = VarToIntOrZero(Box->LineValue(Line, "HotelQuotaId"));
-    EXPECT_EQ(VarToIntOrZero(Box->LineValue(Line, "HotelContractId")), 1);
-    const std::vector<int32_t> Types = Expected(Category, Quota);
-    EXPECT_EQ(View->BoardLineActionTypes(Line), Types) << "category " << Category << ", quota " << Quota;
-    if (Category == 11 && Quota == 7 && StandardRow < 0) StandardRow = R;
-    // The icons are painted into the row's first cell: coloured badges, nothing where none fits.
-    int Coloured = 0;
-    for (int Y = Rows->RowTop(R) + 1; Y < Rows->RowTop(R) + Rows->RowHeight(R) - 1; ++Y)
-      for (int X = 0; X < Rows->FixedColumns[0].Width; ++X) Coloured += QColor(Shown.pixel(X, Y)).hsvSaturation() > 150;
-    if (Types.empty()) {
-      EXPECT_EQ(Coloured, 0) << "row " << R;
-      ++Plain;
-    } else {
-      EXPECT_GT(Coloured, 20) << "row " << R;
-      ++Marked;
+  TgarBoardView* Standard = nullptr;
+  for (int Record = 0; Record < M->RecordCount(); ++Record) {
+    TgarBoardView* Rows = View->CategoryBoardOf(Record);
+    ASSERT_NE(Rows, nullptr) << Record;
+    ASSERT_FALSE(Rows->FixedColumns.empty());
+    EXPECT_EQ(Rows->FixedColumns[0].Caption, QString()) << "the icons come first, without a caption";
+    const QImage Shown = Rows->viewport()->grab().toImage();
+    for (int32_t R = 0; R < Rows->RowCount(); ++R) {
+      const int32_t Line = Rows->RowAt(R).Key;
+      const int32_t Category = VarToIntOrZero(Box->LineValue(Line, "RoomCategoryId"));
+      const int32_t Quota = VarToIntOrZero(Box->LineValue(Line, "HotelQuotaId"));
+      EXPECT_EQ(Category, VarToIntOrZero(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId"))))
+          << "a row's board holds its category's lines only";
+      EXPECT_EQ(VarToIntOrZero(Box->LineValue(Line, "HotelContractId")), 1);
+      const std::vector<int32_t> Types = Expected(Category, Quota);
+      EXPECT_EQ(View->BoardLineActionTypes(Line), Types) << "category " << Category << ", quota " << Quota;
+      if (Category == 11 && Quota == 7 && StandardRow < 0) StandardRow = R, Standard = Rows;
+      // The icons are painted into the row's first cell: coloured badges, nothing where none fits.
+      int Coloured = 0;
+      for (int Y = Rows->RowTop(R) + 1; Y < Rows->RowTop(R) + Rows->RowHeight(R) - 1; ++Y)
+        for (int X = 0; X < Rows->FixedColumns[0].Width; ++X) Coloured += QColor(Shown.pixel(X, Y)).hsvSaturation() > 150;
+      if (Types.empty()) {
+        EXPECT_EQ(Coloured, 0) << "row " << R;
+        ++Plain;
+      } else {
+        EXPECT_GT(Coloured, 20) << "row " << R;
+        ++Marked;
+      }
     }
   }
   EXPECT_GT(Marked, 0);
   ASSERT_GE(StandardRow, 0);
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchBoardActions").empty());
+  TgarBoardView* Rows = Standard;
   // The mouse over the standard rooms' icons: their hint; over a date cell it goes.
   const QPoint Icons(20, Rows->RowTop(StandardRow) + Rows->RowHeight(StandardRow) / 2);
   QTest::mouseMove(Rows->viewport(), Icons);
@@ -1171,6 +1189,114 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
   }
   EXPECT_FALSE(RenderWidgetToPng(View->ActionHint, "HotelSearchActionHintLarge").empty());
   View->HideActionHint();
+}
+
+// The trip period of hotel 1 in June: a row per room category (its hotel, availability and nightly
+// price from the board); opening a row loads that category's board under it (the first replaces the
+// full board's lines, the next adds its own), a row opened again loads nothing; a reload keeps the
+// opened rows open and loads their boards anew; a stay picked on a category's board is the one the
+// booking takes.
+TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnderItsRow) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  SetParam(View, "HotelId", Variant(1));
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  ASSERT_TRUE(View->MasterOfBoard);
+  int Loads = 0;
+  Box->OnBeginLoad = [&, Own = Box->OnBeginLoad](TvkcResourceDialogLoadBox* B) {
+    ++Loads;
+    Own(B);
+  };
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  ASSERT_EQ(M->RecordCount(), Box->GetMasterDataSet()->RecordCount());
+  ASSERT_GE(M->RecordCount(), 2);
+  auto CategoryOf = [M](int Record) { return VarToIntOrZero(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId"))); };
+  for (int R = 0; R < M->RecordCount(); ++R) {
+    SCOPED_TRACE(R);
+    EXPECT_EQ(CellText(M, R, "MasterGridViewHotelId"), "Морск.звезда");
+    EXPECT_FALSE(CellText(M, R, "MasterGridViewRoomCategoryId").empty());
+    EXPECT_EQ(CellText(M, R, "MasterGridViewAvail"), "Много");
+    EXPECT_FALSE(CellText(M, R, "MasterGridViewMinPrice").empty());
+  }
+  for (const char* Hidden : {"MasterGridViewMaxPrice", "MasterGridViewPriceStatus", "MasterGridViewSaleTariffId",
+                             "MasterGridViewInitialTariffId", "MasterGridViewNominalTariffId", "MasterGridViewPriceIdentity",
+                             "MasterGridViewAvailId"})
+    EXPECT_FALSE(M->ColumnByName(Hidden)->Visible) << Hidden;
+  // The lines of the rows' categories on the board, by category.
+  auto BoardCategories = [Box] {
+    std::set<int32_t> Shown;
+    for (TDataSet* Lines = Box->GetCalendarRowsDataSet(); Lines && Lines->Active();) {
+      for (Lines->First(); !Lines->Eof(); Lines->Next()) Shown.insert(Lines->FieldByName("RoomCategoryId")->AsInteger());
+      break;
+    }
+    return Shown;
+  };
+  auto ShownCategories = [&](int Record) {
+    std::set<int32_t> Shown;
+    if (TgarBoardView* Rows = View->CategoryBoardOf(Record))
+      for (int32_t R = 0; R < Rows->RowCount(); ++R) Shown.insert(VarToIntOrZero(Box->LineValue(Rows->RowAt(R).Key, "RoomCategoryId")));
+    return Shown;
+  };
+  EXPECT_GE(BoardCategories().size(), 2u) << "the full board holds every category";
+  const int32_t First = CategoryOf(0), Second = CategoryOf(1);
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(Variant(First)); }));
+  QApplication::processEvents();
+  EXPECT_EQ(Loads, 1);
+  EXPECT_EQ(BoardCategories(), std::set<int32_t>{First}) << "the first category's lines take the board's place";
+  EXPECT_EQ(ShownCategories(0), std::set<int32_t>{First});
+  const int FirstRows = View->CategoryBoardOf(0)->RowCount();
+  EXPECT_GT(FirstRows, 0);
+  EXPECT_GE(View->MasterGridView->visualRect(M->index(0, 0, M->IndexOfRecord(0))).height(),
+            View->CategoryBoardOf(0)->HeaderHeight() + FirstRows * View->CategoryBoardOf(0)->DataRowHeight)
+      << "the row is as tall as its board";
+  View->MasterGridView->ExpandMasterRecord(1, true);
+  ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(Variant(Second)); }));
+  QApplication::processEvents();
+  EXPECT_EQ(Loads, 2);
+  EXPECT_EQ(BoardCategories(), (std::set<int32_t>{First, Second}));
+  EXPECT_EQ(ShownCategories(1), std::set<int32_t>{Second});
+  EXPECT_EQ(View->CategoryBoardOf(0)->RowCount(), FirstRows) << "the first board keeps its rows";
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchBoardCategories").empty());
+  // Closed and opened again: no load, the same rows.
+  View->MasterGridView->ExpandMasterRecord(0, false);
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  QApplication::processEvents();
+  EXPECT_EQ(Loads, 2);
+  ASSERT_NE(View->CategoryBoardOf(0), nullptr);
+  EXPECT_EQ(View->CategoryBoardOf(0)->RowCount(), FirstRows);
+  // A stay picked on the second category's board is the booking's.
+  {
+    TgarDateIntervalItemStorage* S = View->Board->HotelGrid()->GetItemStorage();
+    TgarDateIntervalItem* Picked = nullptr;
+    for (int32_t I = 0; I < S->Count() && !Picked; ++I)
+      if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I));
+          H && VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) == Second && H->BeginDate >= June1)
+        Picked = H;
+    ASSERT_NE(Picked, nullptr);
+    View->Board->HotelGrid()->SelectItemsAndRepaint(Picked->Id, Picked->Id);
+    TvkoAbodeReservationDialogRecord Stay;
+    ASSERT_TRUE(View->Board->PickedStay(Stay));
+    EXPECT_EQ(VarToIntOrZero(Stay.RoomCategoryId), Second);
+    EXPECT_TRUE(View->HasSelectedCell());
+  }
+  // A reload (another widening): the opened rows open again and load their boards anew.
+  View->Board->seAdditionalDays->setValue(5);
+  QTest::mouseClick(View->Board->btRefresh, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(Variant(First)) && View->IsCategoryLoaded(Variant(Second)); }));
+  QApplication::processEvents();
+  EXPECT_EQ(Loads, 5) << "the full load and a load of each opened category";
+  EXPECT_TRUE(View->MasterGridView->IsMasterRecordExpanded(0));
+  EXPECT_TRUE(View->MasterGridView->IsMasterRecordExpanded(1));
+  EXPECT_EQ(ShownCategories(0), std::set<int32_t>{First});
+  EXPECT_EQ(ShownCategories(1), std::set<int32_t>{Second});
 }
 
 // The promo lists of the start-date search of June: the search's own box offers only the action that

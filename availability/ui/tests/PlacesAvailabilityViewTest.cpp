@@ -396,6 +396,23 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   EXPECT_FALSE(Rows->RowShown(0));
   Rows->SetAllGroupsExpanded(true);
   EXPECT_TRUE(Rows->RowShown(0));
+  // The menu's view lists the room categories: the stay's category opened shows its board under its
+  // row (the category's own load), where the stay is picked.
+  {
+    auto* Ex = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(View);
+    ASSERT_NE(Ex, nullptr);
+    TgarGridDBDataController* M = Ex->MasterGridView->DataController();
+    const int Record = M->FindRecordIndexByKey(Variant(12));
+    ASSERT_GE(Record, 0);
+    Ex->MasterGridView->ExpandMasterRecord(Record, true);
+    ASSERT_TRUE(WaitUntil([&] { return Ex->IsCategoryLoaded(Variant(12)); }));
+    QApplication::processEvents();
+    ASSERT_NE(Ex->CategoryBoardOf(Record), nullptr);
+    EXPECT_GT(Ex->CategoryBoardOf(Record)->RowCount(), 0);
+    std::tie(First, Last) = JuneStayItems(Board, Box);
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Last, nullptr);
+  }
   Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "PlacesAvailabilityBoard").empty());
