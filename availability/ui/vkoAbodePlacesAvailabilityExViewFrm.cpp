@@ -978,6 +978,24 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     return !Offer || VarSameValues(RowValue(C, R, "tOfferId"), RowValue(Offer, C->MasterRecordIndex(), "Id"));
   };
   P->SetDataSource(dsPlacesSource.get());
+  // The second places level: the common places view with its own filter (the places of a priced
+  // offer), which shows their nightly prices once the category is priced again. An offer whose
+  // places pass it opens this level, any other the first.
+  glPlacesExt = DetailTableViewLevel->AddChildLevel();
+  gvPlacesExt = new TgarGridDBTableView(Grid);
+  gvPlacesExt->setObjectName("gvPlacesExt");
+  glPlacesExt->SetView(gvPlacesExt);
+  SetupReservationVariantsPlaceView(gvPlacesExt);
+  gvPlacesExt->DataController()->SetDataSource(dsPlacesSource.get());
+  SetDetailLevelChoice(DetailTableViewLevel, [this](const TgarGridDBDataController* C, int R) {
+    return HasPricedPlaces(C, R) ? glPlacesExt : glPlaces;
+  });
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::HasPricedPlaces(const TgarGridDBDataController* C, int RecordIndex) const {
+  if (VarIsEmptyValue(RowValue(C, RecordIndex, "Cost"))) return false;
+  const TvkoOfferRow* O = OfferOfId(VarToIntOrZero(RowValue(C, RecordIndex, "Id")));
+  return O && !O->Places.empty();
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowPageOfMode() {
@@ -1237,7 +1255,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   // category's prices are asked.
   VariantsData->Clear();
   MasterOfBoard = false;
-  if (!MarkLoaded) SetPlaceAverageCostColumnVisible(gvPlaces, false, nullptr);
+  if (!MarkLoaded) SetPlaceAverageCostColumnVisible(gvPlacesExt, false, nullptr);
   try {
     dsPlaces->EmptyDataSet();
     dsOffers->EmptyDataSet();
@@ -1862,15 +1880,14 @@ void TvkoAbodePlacesAvailabilityExViewFrame::PrepareOffersView(int MasterRecord,
     FitColumnsIntoWidth(V);
     // An offer's places likewise, as they open.
     connect(V, &QTreeView::expanded, V, [this, V](const QModelIndex& Offer) {
-      if (TgarGridDBTableView* Places =
-              V->DetailViewOfRecord(Offer.data(TgarGridDBDataController::RecordIndexRole).toInt(), glPlaces)) {
+      if (TgarGridDBTableView* Places = V->DetailViewOfRecord(Offer.data(TgarGridDBDataController::RecordIndexRole).toInt())) {
         Places->FitColumnsToTexts();
         // The kind of place is a text of its flag (the flag's own texts are shorter); its footer
         // names the nightly prices.
         if (TgarGridColumn* Kind = Places->DataController()->ColumnByName("gvPlaceIsAdditional"))
           Kind->Width = std::max(Kind->Width, Places->fontMetrics().horizontalAdvance("Среднесуточная цена:") + 24);
-        if (TgarGridColumn* Nightly = gvPlaces->DataController()->ColumnByName("vrReservationVariantsPlaceAverCost");
-            Nightly && Nightly->Visible)
+        if (TgarGridColumn* Nightly = gvPlacesExt->DataController()->ColumnByName("vrReservationVariantsPlaceAverCost");
+            Nightly && Nightly->Visible && Places->Level() == glPlacesExt)
           SetPlaceAverageCostColumnVisible(Places, true, NightlyTotalText(Places));
         Places->SyncHeader();
       }
@@ -2080,20 +2097,29 @@ void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActio
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowPlacePrices(int32_t RoomCategoryId) {
-  // The places show their nightly prices from now on (the lists opened later take it too).
-  SetPlaceAverageCostColumnVisible(gvPlaces, true, nullptr);
+  // The priced places show their nightly prices from now on (the lists opened later take it too).
+  SetPlaceAverageCostColumnVisible(gvPlacesExt, true, nullptr);
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (int R = 0; R < M->RecordCount(); ++R) {
     if (VarToIntOrZero(RowValue(M, R, "RoomCategoryId")) != RoomCategoryId || !MasterGridView->IsMasterRecordExpanded(R)) continue;
     TgarGridDBTableView* Offers = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel);
     if (!Offers) continue;
-    // An offer with a price opens its places with their prices; one without stays closed.
+    // An offer without a price is closed; one open on its priced places stays; any other opens its
+    // priced places (the second level) with their prices.
     TgarGridDBDataController* C = Offers->DataController();
     for (int Row = 0; Row < C->rowCount(); ++Row) {
       const int Record = C->index(Row, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
-      Offers->ExpandMasterRecord(Record, !VarIsEmptyValue(RowValue(C, Record, "Cost")));
+      if (VarIsEmptyValue(RowValue(C, Record, "Cost"))) {
+        Offers->ExpandMasterRecord(Record, false);
+        continue;
+      }
+      const TgarGridDBTableView* Shown = Offers->DetailViewOfRecord(Record);
+      if (Shown && Shown->Level() == glPlacesExt) continue;
+      if (Shown) Offers->ExpandMasterRecord(Record, false);
+      Offers->ExpandMasterRecord(Record, true);
     }
     for (TgarGridDBTableView* Places : Offers->DetailViews()) {
+      if (Places->Level() != glPlacesExt) continue;
       SetPlaceAverageCostColumnVisible(Places, true, NightlyTotalText(Places));
       Places->SyncHeader();
     }

@@ -131,13 +131,15 @@ public:
   // ---- the view page in the start-date mode: the offers of the search by room category ----
   QWidget* pOffers;
   TgarDataGrid* Grid;
-  TgarDataGridLevel *GridLevel, *DetailTableViewLevel, *glPlaces;
+  TgarDataGridLevel *GridLevel, *DetailTableViewLevel, *glPlaces, *glPlacesExt;
   // "Подробно" (the trip-period mode): under a room category's row the board of its lines, a view
   // of the search's board; the category's lines are loaded when its row opens first.
   TgarDataGridLevel* DetailGridLevel;
   // One row a room category (its availability and cheapest price); "Заезды" under it: its offers;
   // under an offer its places (main or extra, tourist type, how many).
-  TgarGridDBTableView *MasterGridView, *gvTableView, *gvPlaces;
+  TgarGridDBTableView *MasterGridView, *gvTableView, *gvPlaces, *gvPlacesExt;
+  // An offer of "Заезды" has a price and places: it opens its priced places (glPlacesExt).
+  bool HasPricedPlaces(const TgarGridDBDataController* C, int RecordIndex) const;
   QLabel *lNewDataAvail, *lOffersShow, *lOverloaded;
   // The animation while offers still come in, and the overloaded server's picture.
   QLabel *aniWait, *imgOverloaded;

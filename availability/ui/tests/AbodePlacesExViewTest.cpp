@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -325,9 +326,11 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysOffersArePricedAgainWithThePromoActio
   ASSERT_GT(O->rowCount(), 0);
   const int First = RecordOfRow(O, 0);
   {
-    // The places show their nightly prices: a priced offer opens its places.
+    // The places show their nightly prices: a priced offer opens its priced places (the second level).
     TgarGridDBTableView* Places = Detail->DetailViewOfRecord(First);
     ASSERT_NE(Places, nullptr);
+    EXPECT_EQ(Places->objectName(), QString("gvPlacesExt"));
+    EXPECT_EQ(Places->parentWidget()->findChild<QTabWidget*>(), nullptr) << "one places level at a time, no tabs";
     TgarGridDBDataController* P = Places->DataController();
     TgarGridColumn* Nightly = P->ColumnByName("vrReservationVariantsPlaceAverCost");
     ASSERT_NE(Nightly, nullptr);
@@ -756,7 +759,11 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
     QApplication::processEvents();
     TgarGridDBTableView* Places = Detail->DetailViewOfRecord(OfferRecord);
     ASSERT_NE(Places, nullptr);
-    EXPECT_EQ(Places->objectName(), QString("gvPlaces"));
+    // A priced offer's places are its second level (without their nightly prices until the category
+    // is priced again); an offer without a price shows the first, which lists its places all the same.
+    const bool Priced = !VarIsEmptyValue(O->GetFieldValue(OfferRecord, O->DataSet()->FieldByName("Cost")));
+    EXPECT_EQ(Places->objectName(), QString(Priced ? "gvPlacesExt" : "gvPlaces"));
+    EXPECT_FALSE(Places->DataController()->ColumnByName("vrReservationVariantsPlaceAverCost")->Visible);
     TgarGridDBDataController* P = Places->DataController();
     ASSERT_EQ(P->rowCount(), int(Offer->Places.size()));
     std::multiset<std::tuple<int32_t, bool, int32_t>> Expected, Shown;
