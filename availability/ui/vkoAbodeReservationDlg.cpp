@@ -1063,18 +1063,22 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
     if (FWithServices && Services) Services->WriteServiceReservationList(List, "");
   };
   GetBookHeader(In.TourId, In.TourPointId);
-  // The action the rooms were priced within, by its code, with the member checked for it.
-  if (PromoInForce.PromoActionId != 0) {
-    In.Promo.PromoCode = VarToTextDef(TvkcPromoActionBox::PromoActionValues(Variant(PromoInForce.PromoActionId))[1], "");
-    if (In.Promo.PromoCode.empty()) In.Promo.PromoCode = WideToUtf8(PromoInForce.PromoCode);
-    In.Promo.PromoMemberID = WideToUtf8(PromoInForce.MemberId);
-    In.Promo.PromoVerificationCode = WideToUtf8(PromoInForce.VerificationCode);
-  }
+  In.Promo = PromoAttributes();
   bool Incomplete = false;
   TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
   // A new book seats the tourists left without a place by hand later.
   IncompletePlacing = Incomplete || (Seating == 1 && FRecord.DocNumber == 0);
   return ReservationDocumentText(Doc);
+}
+
+TvkoReservationPromo TvkoAbodeReservationDialog::PromoAttributes() const {
+  TvkoReservationPromo Promo;
+  if (PromoInForce.PromoActionId == 0) return Promo;
+  Promo.PromoCode = VarToTextDef(TvkcPromoActionBox::PromoActionValues(Variant(PromoInForce.PromoActionId))[1], "");
+  if (Promo.PromoCode.empty()) Promo.PromoCode = WideToUtf8(PromoInForce.PromoCode);
+  Promo.PromoMemberID = WideToUtf8(PromoInForce.MemberId);
+  Promo.PromoVerificationCode = WideToUtf8(PromoInForce.VerificationCode);
+  return Promo;
 }
 
 bool TvkoAbodeReservationDialog::AcceptSeating(int32_t Seating, bool RefuseManualSettling) {
@@ -1290,23 +1294,26 @@ bool TvkoAbodeReservationDialog::Book() {
       ShowError(RequestOffersGoneText);
       return false;
     }
-    if (!BeforeBooking()) return false;
+    if (!BeforeBooking() || !EditTourists()) return false;
     return BookRequest();
   }
-  if (ChosenRooms() == 0) {
+  if (!HasChosenRooms()) {
     FocusRoomQuantity();
     return false;
   }
-  if (ChosenRooms() > MaxOrderRooms) {
+  if (ChecksOffers() && ChosenRooms() > MaxOrderRooms) {
     ShowError(TooManyRoomsText);
     return false;
   }
-  if (!BeforeBooking()) return false;
-  if (!CheckPromoMember(false)) return false;
+  if (!BeforeBooking() || !EditTourists()) return false;
+  if (!CheckPromoMember(false) || !CanBook()) return false;
   bool Incomplete = false;
   const std::string Text = BuildDocumentText(Incomplete);
   if (Text.empty()) return false;
-  std::shared_ptr<IvkoEnvironment> Customer = GetCustomerEnvironment();
+  return Reserve(Text, Incomplete, GetCustomerEnvironment());
+}
+
+bool TvkoAbodeReservationDialog::Reserve(const std::string& Text, bool Incomplete, std::shared_ptr<IvkoEnvironment> Customer) {
   ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices, Customer,
                             FRecord.OrderNumber, FRecord.DocNumber);
   if (ResultCode < 0) {
@@ -1497,10 +1504,11 @@ bool TvkoAbodeReservationDialog::ShowAvoidConditions() {
 }
 
 bool TvkoAbodeReservationDialog::ChooseServices() {
-  if (ChosenRooms() == 0) {
+  if (!HasChosenRooms()) {
     FocusRoomQuantity();
     return false;
   }
+  if (!CanOrderAdditionalServices()) return false;
   // The server is asked with the rooms as they would be booked, without the services.
   bool Incomplete = false;
   FWithServices = false;
@@ -1530,7 +1538,7 @@ bool TvkoAbodeReservationDialog::ChooseServices() {
   if (FRecord.Customer.Kind != ckNone) In.CustomerKind = FRecord.Customer.Kind;
   else if (std::shared_ptr<IvkoEnvironment> Env = Customer ? Customer : GetVkoEnvironment()) In.CustomerKind = Env->GetCustomerType();
   In.Kept = Services.get();
-  In.BeginDate = FRecord.BeginDate, In.EndDate = FRecord.EndDate;
+  GetStayDateTimes(In.BeginDate, In.EndDate);
   Variant CurrencyId;
   ChosenCost(CurrencyId);
   In.CurrencyId = CurrencyId;
@@ -1542,7 +1550,7 @@ bool TvkoAbodeReservationDialog::ChooseServices() {
   Dialog->Prepare(In);
   if (Dialog->ShowModal() != mrOk) return false;
   if (auto Made = Dialog->ExtractLoad()) Services = std::move(Made);
-  ChoiceChanged();
+  AdditionalServicesChanged();
   return true;
 }
 

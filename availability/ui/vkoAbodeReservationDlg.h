@@ -35,6 +35,7 @@ class IvkoOrderBookTouristListEdit;
 struct TvkcPromoActionFilter;
 class TvkoReservationTouristGrid;
 struct TvkoReservationTourist;
+struct TvkoReservationPromo;
 struct TvkoReservationPlace;
 class TvkoAbodeReservationDialog;
 class TvkoAdditionalServicesLoad;
@@ -234,7 +235,7 @@ public:
   // "Уточнить цены": the member of an action that asks for one is checked first; ordered services
   // are dropped (asked); the rooms chosen are cleared and the stay is priced within the box's action.
   // False when nothing was priced.
-  bool PrecisePrices();
+  virtual bool PrecisePrices();
   // The member check of the action in the box, when it asks for one not yet given; false when the
   // user gave none (the running action stops). A booking checks only the action its prices are of.
   bool CheckPromoMember(bool ForPricing);
@@ -344,7 +345,7 @@ public:
   std::unique_ptr<TvkoOrderPriceList> ServicePrices;
   // The tourist data (profile classes) the booking asks of its tourists: those of the chosen offers,
   // then those of the chosen services, each once.
-  std::vector<TGUID> GetProfileClsids() const;
+  virtual std::vector<TGUID> GetProfileClsids() const;
   void reject() override;
 
 protected:
@@ -354,6 +355,28 @@ protected:
   virtual void ShowOffersPage() {}
   // Before the document is built: false refuses the booking; after a successful one.
   virtual bool BeforeBooking() { return true; }
+  // The booking's road, step by step: rooms are chosen (else the rooms column is shown), the
+  // offers' limits hold (at most MaxOrderRooms rooms), the tourists are complete, the booking may
+  // go on; then the document goes to the server (Reserve), whose answer closes the dialog.
+  virtual bool HasChosenRooms() { return ChosenRooms() > 0; }
+  virtual bool ChecksOffers() const { return true; }
+  virtual bool EditTourists() { return true; }
+  virtual bool CanBook() { return true; }
+  // Books the document through the board for the customer (none: the session's); false when the
+  // server refused (told).
+  virtual bool Reserve(const std::string& Text, bool IncompletePlacing, std::shared_ptr<IvkoEnvironment> Customer);
+  // The services dialog opens only when this agrees; the stay it offers services for; after a new
+  // choice of services.
+  virtual bool CanOrderAdditionalServices() { return true; }
+  virtual void GetStayDateTimes(double& Begin, double& End) { Begin = FRecord.BeginDate, End = FRecord.EndDate; }
+  virtual void AdditionalServicesChanged() { ChoiceChanged(); }
+  // The promo attributes a document of the rooms carries: the action the offers were priced within,
+  // by its code, with the member checked for it.
+  TvkoReservationPromo PromoAttributes() const;
+  // The document being built goes to the services dialog (no services of its own in it) and its
+  // questions are put to the user.
+  bool BuildingWithServices() const { return FWithServices; }
+  bool BuildingWithQuestions() const { return FAsk; }
   // The booking's expected prices take the services the offers' places take beside the rooms.
   virtual bool UsesServicePrices() const { return true; }
   // The tour and tour point of the order book a booking makes (Null: the booking adds to an open one).

@@ -250,7 +250,7 @@ std::vector<TvkoReservationTourist> TvkoAbodeReservationRegistryDialog::Document
   return vkoOrderBookCommonLightEditBox->ReservationTourists();
 }
 
-bool TvkoAbodeReservationRegistryDialog::BeforeBooking() {
+bool TvkoAbodeReservationRegistryDialog::EditTourists() {
   try {
     // The tourists' data the offers and services ask for is checked (and asked for) here too.
     vkoOrderBookCommonLightEditBox->CheckTourists(true, true);

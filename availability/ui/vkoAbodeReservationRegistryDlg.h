@@ -56,7 +56,7 @@ public:
   // ("Выбранные услуги по правилам продажи не доступны для данного покупателя"), and an offer paid
   // on arrival is for a private person only. ReloadNeeded tells that the quota's sale tariff
   // differs from the last buyer's (the prices may differ). False (told) when refused.
-  bool CheckCustomer(bool& ReloadNeeded);
+  virtual bool CheckCustomer(bool& ReloadNeeded);
   // The hotel quota's sale to a buyer is asked through it (tests may connect its query elsewhere).
   std::unique_ptr<TvkoOrderBookChangeCustomerCheckBox> vkoOrderBookChangeCustomerCheckBox;
   // A buyer was accepted whose prices may differ: the offers are to be priced again.
@@ -64,7 +64,7 @@ public:
   // On the way to the offers' page: after such a buyer the stay is searched again in the buyer's
   // prices (his price list, currency, exchange rule and the buyer himself), and a promo action he
   // may not use is dropped (the stay priced again without it).
-  void ReloadOffers();
+  virtual void ReloadOffers();
   // The profiles each tourist of the editor needs: every class the chosen offers and services ask
   // for (none when they ask for none).
   void GetTouristProfiles(TvkcTouristProfileListArray& List);
@@ -72,7 +72,7 @@ public:
 protected:
   std::vector<TvkoReservationTourist> DocumentTourists() override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  bool BeforeBooking() override;
+  bool EditTourists() override;
   void ShowOffersPage() override;
   // The buyer changed (told by the editor's customer box): the chosen tour must be one it may buy.
   void CustomerChanged(const TvkoCustomerInfo& Customer) override;

@@ -392,6 +392,35 @@ void TvkoOrderBookCommonLightEditBox::SetTouristData(int32_t Row, const std::str
   dfSelectedTourist->Apply();
 }
 
+void TvkoOrderBookCommonLightEditBox::SetDocumentTourists(const std::vector<TvkoDocumentTourist>& Tourists) {
+  SetTouristCount(std::max<int32_t>(1, int32_t(Tourists.size())));
+  TDataSet* D = TouristDataSet();
+  TpulRestoreValue Restore(FSetting, true);
+  auto Text = [](const std::string& V) { return V.empty() ? Variant::Null() : Variant(V); };
+  for (int32_t Row = 0; Row < int32_t(Tourists.size()) && Row < TouristCount(); ++Row) {
+    const TvkoDocumentTourist& T = Tourists[size_t(Row)];
+    if (dfSelectedTourist->IsEditing()) dfSelectedTourist->Apply();
+    D->SetRecNo(Row + 1);
+    if (!dfSelectedTourist->Edit()) continue;
+    D->FieldByName("IsCustomer")->SetValue(Variant(T.IsCustomer));
+    if (!VarIsEmptyValue(T.FullName)) D->FieldByName(FullNameField)->SetValue(T.FullName);
+    D->FieldByName("BirthDate")->SetValue(VarIsEmptyValue(T.BirthDate) ? Variant::Null() : T.BirthDate);
+    D->FieldByName("PassportData")->SetValue(Text(T.PassportData));
+    D->FieldByName("Phone")->SetValue(Text(T.Phone));
+    D->FieldByName("EMail")->SetValue(Text(T.EMail));
+    D->FieldByName("TouristIDREF")->SetValue(Text(T.TouristIDREF));
+    D->FieldByName("ProfileData")->SetValue(Text(T.ProfileData));
+    D->FieldByName("IsNew")->SetValue(Variant(true));
+    dfSelectedTourist->Apply();
+  }
+}
+
+std::string TvkoOrderBookCommonLightEditBox::TouristRef(int32_t Row) const {
+  std::string Ref;
+  ForTouristRow(*TouristDataSet(), Row, [&](TDataSet& R) { Ref = VarToTextDef(R.FieldByName("TouristIDREF")->Value(), ""); });
+  return Ref;
+}
+
 bool TvkoOrderBookCommonLightEditBox::InsertTourist() {
   if (TouristCount() >= seTouristcount->maximum()) return false;
   if (BeforeTouristsChange && !BeforeTouristsChange()) return false;

@@ -173,6 +173,11 @@ public:
   std::string TouristPassport(int32_t Row) const;
   // Writes a tourist's data into the row through the frame (nothing asked).
   void SetTouristData(int32_t Row, const std::string& Name, const Variant& BirthDate, const std::string& Passport);
+  // The tourists of a pasted document, one row each in their order, with all they carry (the
+  // document's own reference in "TouristIDREF"); they count as new.
+  void SetDocumentTourists(const std::vector<TvkoDocumentTourist>& Tourists);
+  // A row's "TouristIDREF" (empty outside the rows).
+  std::string TouristRef(int32_t Row) const;
   // A new tourist at the end ("Турист" and the number after the greatest one that ends a name) and
   // the deletion of the current one (the last tourist and the buyer who travels stay, told why);
   // both ask BeforeTouristsChange first. Insert and Ctrl+Del in the grid run them.

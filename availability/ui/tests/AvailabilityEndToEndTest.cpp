@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -48,6 +49,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/transport/vkoReservationInfoDlg.h"
+#include "runtime/pulBase64.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
@@ -919,17 +921,25 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
   Text.replace(Text.find("<ReservationData"), 16, "<ReservationData xmlns=\"urn:schemas-kdm-ru:vrs-reservationData\"");
   TvkoAbodeReservationRegistryClipboardDialog D(View);
   ASSERT_TRUE(D.LoadReservationText(Text));
-  EXPECT_TRUE(D.GeneratedTourists);
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  EXPECT_TRUE(E->GeneratedTourists);
   EXPECT_EQ(D.ReservationKind, 1);
   ASSERT_EQ(D.gvAllOrders->rowCount(), 1);
-  EXPECT_TRUE(D.gvAllOrders->item(0, 0)->text().contains("05.06.2027 - 12.06.2027")) << D.gvAllOrders->item(0, 0)->text().toStdString();
-  ASSERT_EQ(D.gvTourists->rowCount(), 2);
-  D.gvTourists->item(0, 0)->setText("Сидоров Иван");
+  EXPECT_TRUE(D.gvAllOrders->item(0, 1)->text().contains("05.06.2027 - 12.06.2027")) << D.gvAllOrders->item(0, 1)->text().toStdString();
+  // The editor's period is the stay's.
+  EXPECT_EQ(E->BeginDate(), 46543);
+  EXPECT_EQ(E->EndDate(), 46550);
+  ASSERT_EQ(E->TouristCount(), 2);
+  EXPECT_EQ(E->TouristRef(1), "t2");
+  E->SetTouristData(0, "Сидоров Иван", Variant::Null(), "");
   D.show();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationRegistry").empty());
+  Variant Opened;
+  D.OnStartNewOrderBook = [&Opened](const TvkoOrderBookReservationData& Data, int32_t) { Opened = Data.OrderBookId; };
   ASSERT_TRUE(D.Book());
-  EXPECT_FALSE(VarIsEmptyValue(D.OrderBookId));
+  EXPECT_FALSE(VarIsEmptyValue(D.ReservationData.OrderBookId));
+  EXPECT_TRUE(VarSameValues(Opened, D.ReservationData.OrderBookId)) << "the new book opens";
   // Not XML, and XML without orders: refused with their messages.
   std::vector<std::string> Errors;
   AnswerModalFormsYes(Errors);
@@ -939,6 +949,90 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
   FailUnansweredModalForms();
   // The message box ends a sentence with its full stop.
   EXPECT_EQ(Errors, (std::vector<std::string>{std::string(ReservationDataBadText) + ".", std::string(ReservationDataNoOrdersText) + "."}));
+}
+
+// A pasted package: the week at Морская звезда with tour 10's insurance and the transfer from Adler.
+// The preview lists the stay, the service and the transfer; dropping the stay asks about its linked
+// orders, which go, while the stay itself is kept (the last stay); the user takes them back and
+// books the three.
+TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKeeps) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(46543)), Variant::Null(), Variant(1), 3, Variant(TDateTime(46550)));
+  P.TouristAgeArray = TouristAgeArray(2, {});
+  bool Changed = false;
+  View->Box->Params->AssignIfChanged(P, Changed);
+  std::string Line;
+  for (const TvkoOfferRow& O : View->Box->SearchOffersForStay(46543, 46550))
+    if (O.HotelQuotaId == 7 && O.RoomCategoryId == 11 && O.HotelVisitTimetableId == 1) Line = O.ReservationLine;
+  ASSERT_FALSE(Line.empty());
+  auto Key = [](const std::string& K) {
+    std::u16string Wide(size_t(Base64EncodedLength(int32_t(K.size()))), u'\0');
+    Base64Encode(K.data(), int32_t(K.size()), Wide.data());
+    return std::string(Wide.begin(), Wide.end());
+  };
+  const std::string Both = "<TouristList><Tourist TouristID=\"t1\"/><Tourist TouristID=\"t2\"/></TouristList>";
+  const std::string Text =
+      "<ReservationData xmlns=\"urn:schemas-kdm-ru:vrs-reservationData\" TourId=\"10\"><ReservationList><Reservation Line=\"" +
+      Key(Line) +
+      "\"><Place PlaceKind=\"BASE\" TouristType=\"1\" TouristID=\"t1\"/><Place PlaceKind=\"BASE\" TouristType=\"1\" "
+      "TouristID=\"t2\"/></Reservation><ServiceReservationList><ServiceReservation Line=\"" +
+      Key("A|3|46543|46550") + "\" Amount=\"7\">" + Both + "</ServiceReservation><ServiceReservation Line=\"" +
+      Key("T|601|1|3|1|" + std::to_string(int32_t((46543 + 0.5) * 24 + 0.5))) +
+      "\"><Transfer Begin=\"2027-06-05T12:00:00.000\" TripNumber=\"SU 1120\" ForConnect=\"\" NameBoard=\"\"/>" + Both +
+      "</ServiceReservation></ServiceReservationList></ReservationList><TouristList><Tourist TouristID=\"t1\"><FullName><MLText "
+      "Lang=\"RUS\" Text=\"Петров Пётр\"/></FullName></Tourist><Tourist TouristID=\"t2\"><FullName><MLText Lang=\"RUS\" "
+      "Text=\"Петрова Анна\"/></FullName></Tourist></TouristList></ReservationData>";
+  TvkoAbodeReservationRegistryClipboardDialog D(View);
+  ASSERT_TRUE(D.LoadReservationText(Text));
+  ASSERT_EQ(D.gvAllOrders->rowCount(), 3);
+  EXPECT_EQ(D.vkoOrderBookCommonLightEditBox->TouristName(1), "Петрова Анна");
+  auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  // The transfer alone goes without a question and comes back.
+  Box(2)->click();
+  EXPECT_FALSE(Box(2)->isChecked());
+  Box(2)->click();
+  EXPECT_TRUE(Box(2)->isChecked());
+  EXPECT_TRUE(Said.empty()) << Said.front();
+  // The stay: its linked orders go when the user agrees, the stay stays.
+  Box(0)->click();
+  EXPECT_EQ(Said, (std::vector<std::string>{std::string(LinkedOrdersCancelledText) + "\r\nПродолжить?",
+                                            std::string(ReservationDataNoOrdersText) + "."}));
+  EXPECT_TRUE(Box(0)->isChecked());
+  EXPECT_FALSE(Box(1)->isChecked());
+  EXPECT_FALSE(Box(2)->isChecked());
+  // Services are ordered only with a kept stay: here it is kept.
+  EXPECT_TRUE(D.CanOrderAdditionalServices());
+  Said.clear();
+  Box(1)->click();
+  Box(2)->click();
+  EXPECT_TRUE(Said.empty()) << Said.front();
+  const std::string Total = D.lTotalCost->text().toStdString();
+  EXPECT_EQ(Total.rfind("Общая стоимость: ", 0), 0u) << Total;
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationPackage").empty());
+  // The header page: the orders' period, the customer and the document's tourists.
+  D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationOrderBook").empty());
+  D.pcMain->setCurrentWidget(D.tsReservation);
+  Variant Opened;
+  D.OnStartNewOrderBook = [&Opened](const TvkoOrderBookReservationData& Data, int32_t) { Opened = Data.OrderBookId; };
+  ASSERT_TRUE(D.Book()) << ::testing::PrintToString(Said);
+  FailUnansweredModalForms();
+  ASSERT_FALSE(VarIsEmptyValue(Opened));
+  // The booked orders: the stay, the service and the transfer.
+  TpulClientDataSet Booked;
+  Booked.SetData(D.BookedOrders);
+  Booked.Open();
+  std::vector<int32_t> Types;
+  for (Booked.First(); !Booked.Eof(); Booked.Next()) Types.push_back(Booked.FieldByName("OrderTypeid")->AsInteger());
+  EXPECT_EQ(Types, (std::vector<int32_t>{1, 100, 3}));
 }
 
 TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenCustomer) {

@@ -675,11 +675,11 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
   EXPECT_EQ(VarToIntOrZero(Preview[1]), 1) << "a hotel document";
   EXPECT_TRUE(VarToBoolOrFalse(Preview[12])) << "a preview";
   ASSERT_EQ(D.gvAllOrders->rowCount(), 2);
-  EXPECT_EQ(D.gvAllOrders->item(0, 0)->text().toStdString().rfind("Морская звезда", 0), 0u);
-  const std::string Total = D.lTotal->text().toStdString();
+  EXPECT_EQ(D.gvAllOrders->item(0, 1)->text().toStdString().rfind("Морская звезда", 0), 0u);
+  const std::string Total = D.lTotalCost->text().toStdString();
   EXPECT_EQ(Total.rfind("Общая стоимость: 38", 0), 0u) << Total;
   // The service alone is dropped; the stay cannot be, and the question took its service along.
-  auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 2)); };
+  auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
   Box(1)->click();
   EXPECT_FALSE(Box(1)->isChecked());
   EXPECT_TRUE(Said.empty()) << Said.front();
