@@ -194,17 +194,20 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   setObjectName("vkoAbodeReservationDialog");
   setWindowTitle(Q("Стоимость и оформление заказа: " + Record.HotelName));
   auto* Main = new QVBoxLayout(this);
-  auto* Header = new QGridLayout();
+  pControls = new QWidget(this);
+  pControls->setObjectName("pControls");
+  auto* Header = new QGridLayout(pControls);
+  Header->setContentsMargins(0, 0, 0, 0);
   auto AddRow = [&](int Row, const char* Caption, const char* Name, QLabel*& Value) {
-    auto* Label = new QLabel(Caption, this);
+    auto* Label = new QLabel(Caption, pControls);
     Header->addWidget(Label, Row, 0);
-    Value = new QLabel(this);
+    Value = new QLabel(pControls);
     Value->setObjectName(Name);
     Header->addWidget(Value, Row, 1);
     return Label;
   };
-  Header->addWidget(new QLabel("Объект размещения:", this), 0, 0);
-  infeHotelId = MakeHotelLinkEdit(this, Record);
+  Header->addWidget(new QLabel("Объект размещения:", pControls), 0, 0);
+  infeHotelId = MakeHotelLinkEdit(pControls, Record);
   Header->addWidget(infeHotelId, 0, 1);
   AddRow(1, "Категория номера:", "cbRoomCategoryId", cbRoomCategoryId);
   lHotelQuotaId = AddRow(2, "Квота:", "cbHotelQuotaId", cbHotelQuotaId);
@@ -214,7 +217,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   AddRow(6, "Кол-во суток:", "teDaysCount", teDaysCount);
   AddRow(7, "Количество доступных номеров:", "teAvailibleRoomQuantity", teAvailibleRoomQuantity);
   Header->setColumnStretch(1, 1);
-  Main->addLayout(Header);
+  Main->addWidget(pControls);
   cbRoomCategoryId->setText(Q(Record.RoomCategoryName));
   cbHotelQuotaId->setText(Q(Record.QuotaName));
   cbPartnerBlockId->setText(Q(Record.BlockName));
@@ -487,9 +490,52 @@ bool TvkoAbodeReservationDialog::ValidatePromoAction() {
   return false;
 }
 
+bool TvkoAbodeReservationDialog::Execute(IvkoMultiReservationMaker* TouristCountSource, bool ViewMode, const TRun& Run) {
+  FViewMode = ViewMode;
+  FTouristCountSource = TouristCountSource;
+  if (!ViewMode) CheckReservationRecord(FRecord);
+  if (ViewMode || FRecord.ByOffers) ApplyOffersMode();
+  return (Run ? Run(*this) : exec()) == QDialog::Accepted;
+}
+
+bool TvkoAbodeReservationDialog::ExecuteMulti(IvkoAvailabilityRequestProvider& Provider, const TvkoAvailabilityRequestBlock& Block,
+                                             const TRun& Run) {
+  FRequestProvider = &Provider;
+  FRequest = Block;
+  FRecord.ByOffers = true;
+  CheckReservationRecord(FRecord);
+  LoadOffers();
+  // The request's rooms are the rooms chosen: each on an offer of its quota and room placing.
+  for (const int32_t Placing : FRequest.RoomPlacings)
+    for (int Row = 0; Row < OfferCount(); ++Row) {
+      const TvkoOfferRow& O = Offers[size_t(Row)];
+      if (O.RoomPlacingId != Placing || (FRequest.HotelQuotaId != 0 && O.HotelQuotaId != FRequest.HotelQuotaId)) continue;
+      FRestoringQuantity = true;
+      SetRoomQuantity(Row, RoomQuantity(Row) + 1);
+      FRestoringQuantity = false;
+      break;
+    }
+  UpdateTotal();
+  ApplyOffersMode();
+  return (Run ? Run(*this) : exec()) == QDialog::Accepted;
+}
+
+void TvkoAbodeReservationDialog::ApplyOffersMode() {
+  pControls->hide();
+  if (TgarGridColumn* Rooms = MasterColumn(RoomsColumn)) Rooms->Editing = false;
+  if (FRecord.ByOffers) {
+    bServices->hide();
+    vkcPromoActionPrecisePriceBox->hide();
+    if (TgarGridColumn* Quantity = MasterColumn("gvMasterAvailQuantity")) gvMaster->SetColumnVisible(Quantity, false);
+  }
+}
+
 void TvkoAbodeReservationDialog::LoadOffers() {
   std::vector<TvkoOfferRow> Found;
-  {
+  if (FRequestProvider) {
+    // The request's customer's prices for the order's tourists.
+    Found = FRequestProvider->LoadOffers(FRecord.BeginDate, FRecord.EndDate);
+  } else {
     TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
     TpulRestoreValue<TvkoAbodeReservationLoadBoxParams> Keep(P);
     AdjustOfferSearch(P);
@@ -768,7 +814,12 @@ void TvkoAbodeReservationDialog::GetGridInfo(TvkoReservationVariantsGridInfo& In
   Info.CurrencyId = Offers.empty() || !Offers.front().CurrencyId ? Variant::Null() : Variant(Offers.front().CurrencyId);
 }
 
-int32_t TvkoAbodeReservationDialog::GetTouristsPerRoom() { return FRecord.Adults + int32_t(FRecord.ChildAges.size()); }
+int32_t TvkoAbodeReservationDialog::GetTouristsPerRoom() {
+  // The view that picked the offers knows its tourists; a request's order shares its places out.
+  if (FTouristCountSource) return FTouristCountSource->GetTouristCount();
+  if (FRecord.ByOffers && FRequest.NoPlaceCount > 0 && ChosenRooms() > 0) return FRequest.PlaceCount / ChosenRooms();
+  return FRecord.Adults + int32_t(FRecord.ChildAges.size());
+}
 
 void TvkoAbodeReservationDialog::SetSearchPrices(const std::vector<TvkoOfferRow>& Found, double Time) {
   SearchPrices.Clear();
@@ -1297,12 +1348,19 @@ bool TvkoAbodeReservationDialog::Book() {
     if (!BeforeBooking() || !EditTourists()) return false;
     return BookRequest();
   }
-  if (!HasChosenRooms()) {
-    FocusRoomQuantity();
-    return false;
-  }
   if (ChecksOffers() && ChosenRooms() > MaxOrderRooms) {
     ShowError(TooManyRoomsText);
+    return false;
+  }
+  if (FViewMode) {
+    // The view's offers are booked as picked.
+    if (!CanBookOffers() || !BeforeBooking() || !EditTourists()) return false;
+    bool Incomplete = false;
+    const std::string Text = BuildDocumentText(Incomplete);
+    return !Text.empty() && Reserve(Text, Incomplete, GetCustomerEnvironment());
+  }
+  if (!HasChosenRooms()) {
+    FocusRoomQuantity();
     return false;
   }
   if (!BeforeBooking() || !EditTourists()) return false;
@@ -1392,7 +1450,10 @@ bool TvkoAbodeReservationDialog::BookRequest() {
   std::vector<TvkoReservationPlace> Placing;
   if (!AcceptSeating(PlaceTourists(Tourists, Placing), true)) return false;
   std::string Message;
-  ResultCode = FBox.ReserveRequest(FRecord.DocNumber, {FRecord.OrderNumber}, RequestTouristListText(Tourists), Message);
+  // The request's block names the order when the request gave one.
+  const int32_t DocNumber = FRequest.DocNumber ? FRequest.DocNumber : FRecord.DocNumber;
+  const int32_t OrderNumber = FRequest.OrderNumber ? FRequest.OrderNumber : FRecord.OrderNumber;
+  ResultCode = FBox.ReserveRequest(DocNumber, {OrderNumber}, RequestTouristListText(Tourists), Message);
   if (ResultCode < 0) {
     ShowError(Message.empty() ? ReserveErrorText(ResultCode) : Message);
     return false;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "availability/ui/vkoAvailabilityRequestProvider.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
 #include "orders/hotel/reservation/vkoOfferPriceDataList.h"
@@ -179,6 +180,20 @@ public:
                              QWidget* Parent = nullptr);
   ~TvkoAbodeReservationDialog() override;
 
+  // How the dialog runs (instead of its own modal run: tests).
+  using TRun = std::function<int(TvkoAbodeReservationDialog&)>;
+  // Board mode: the stay picked on the board, its offers searched. View mode: the offers a view
+  // picked (given with LoadOffers and their rooms), their tourists per room told by the view; the
+  // header is hidden and the rooms are not changed here. True when it closed with a booking.
+  bool Execute(IvkoMultiReservationMaker* TouristCountSource, bool ViewMode, const TRun& Run = {});
+  // Request mode: the request's order (the record's ByOffers set) is booked with the tourists given
+  // here; the offers come from the request, its rooms are the chosen ones; the header, the services
+  // and the promo controls are hidden.
+  bool ExecuteMulti(IvkoAvailabilityRequestProvider& Provider, const TvkoAvailabilityRequestBlock& Block, const TRun& Run = {});
+  bool ViewMode() const { return FViewMode; }
+  const TvkoAvailabilityRequestBlock& RequestBlock() const { return FRequest; }
+
+  QWidget* pControls;  // the stay's header
   TgarCustomDropDownEdit* infeHotelId;  // the hotel, its name a link to its site
   QLabel* cbRoomCategoryId;
   QLabel* lHotelQuotaId;  // "Квота:"
@@ -359,6 +374,8 @@ protected:
   // offers' limits hold (at most MaxOrderRooms rooms), the tourists are complete, the booking may
   // go on; then the document goes to the server (Reserve), whose answer closes the dialog.
   virtual bool HasChosenRooms() { return ChosenRooms() > 0; }
+  // View mode: whether the offers picked may be booked.
+  virtual bool CanBookOffers() { return true; }
   virtual bool ChecksOffers() const { return true; }
   virtual bool EditTourists() { return true; }
   virtual bool CanBook() { return true; }
@@ -434,4 +451,10 @@ private:
   bool FAsk = true;           // the document's questions are put to the user
   TvkoReservationBoardLoadBox& FBox;
   TvkoAbodeReservationDialogRecord FRecord;
+  bool FViewMode = false;
+  IvkoMultiReservationMaker* FTouristCountSource = nullptr;
+  IvkoAvailabilityRequestProvider* FRequestProvider = nullptr;
+  TvkoAvailabilityRequestBlock FRequest;
+  // View and request mode: the header goes, the rooms chosen stay as given.
+  void ApplyOffersMode();
 };

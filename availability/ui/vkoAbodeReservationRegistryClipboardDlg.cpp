@@ -96,9 +96,7 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   pcMain->setTabText(pcMain->indexOf(tsReservation), "Стоимость заявки >>");
   // The orders take the place of the stay's header and offers.
   auto* L = static_cast<QVBoxLayout*>(tsReservation->layout());
-  if (QLayout* Header = L->itemAt(0)->layout())
-    for (int I = 0; I < Header->count(); ++I)
-      if (QWidget* W = Header->itemAt(I)->widget()) W->hide();
+  pControls->hide();
   if (QWidget* Caption = L->itemAt(1)->widget()) Caption->hide();
   AbodeReservationGrid->hide();
   lTotal->hide();

@@ -222,6 +222,18 @@ void TvkoAbodeReservationRegistryDialog::SetTours(std::vector<TvkoLightTour> Tou
   Box().BoardParams().CommonInfo = E->GetCommonInfo();
 }
 
+void TvkoAbodeReservationRegistryDialog::LoadTours(const Variant& TourPointId) {
+  try {
+    TvkcTourPointLoadBox Tours;
+    Tours.SetParams(Record().TourId, Variant(1), false, Variant::Null(),
+                    Box().DefaultCustomerOrgId ? Box().DefaultCustomerOrgId() : Variant::Null(), Variant::Null(), Variant::Null(),
+                    Variant::Null(), Record().HotelId);
+    SetTours(LightToursOf(Tours, Tours.cdsTourPointLoad.get()), Box().BoardParams().TourProductType, TourPointId);
+  } catch (const std::exception&) {
+    // Without the tour lists the header page offers no tour; the booking asks for one.
+  }
+}
+
 void TvkoAbodeReservationRegistryDialog::EditorTourChanged() {
   if (FSettingTour || !SetTourId(vkoOrderBookCommonLightEditBox->TourId())) return;
   // The services were ordered at the old tour's prices: kept, the offers are not priced again.

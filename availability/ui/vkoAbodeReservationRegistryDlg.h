@@ -47,6 +47,9 @@ public:
   // and 2 (or of none) are offered, else only tours of that type; the record's tour is selected, or
   // the only one.
   void SetTours(std::vector<TvkoLightTour> Tours, const Variant& TourProductType, const Variant& TourPointId);
+  // The tours of the stay's hotel open to the board's customer, as SetTours takes them (none when
+  // they cannot be read: the booking then asks for a tour).
+  void LoadTours(const Variant& TourPointId);
   void done(int Result) override;
   // The booking sets no tourist limit of its own.
   void GetMaxTouristCount(Variant& Max) override { Max = Variant::Null(); }

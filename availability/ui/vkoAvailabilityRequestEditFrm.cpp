@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "clientdata/pulDBClient.h"
@@ -545,13 +546,27 @@ bool TvkoAvailabilityRequestEditFrame::BookOrder(int32_t OrderNumber) {
   }
   R.Adults = Ages.empty() ? 2 : Adults;
   const Variant Key = FieldValue(D, AvailField::Id);
-  // The stay's offers are searched by the dialog through the box, in the parameters set above.
-  auto Run = [this, Title = "Стоимость и оформление заказа: " + R.HotelName](TvkoAbodeReservationDialog& Dialog) {
-    Dialog.setWindowTitle(QString::fromStdString(Title));
-    return RunDialog(Dialog);
-  };
-  return ExecuteStayReservation(*vkoReservationBoardLoadBox, R, window(), Run,
-                                [this, Key](const Variant&, int32_t) { OpenBookedOrderBook(Key); });
+  // The order as the dialog books it: its rooms with their placings, its places.
+  TvkoAvailabilityRequestBlock Block;
+  Block.DocNumber = R.DocNumber, Block.OrderNumber = OrderNumber;
+  Block.TourPointId = FieldValue(D, AvailField::TourPointId);
+  Block.PlaceCount = VarToIntOrZero(FieldValue(O, AvailField::PlaceCount));
+  Block.NoPlaceCount = VarToIntOrZero(FieldValue(O, AvailField::NoPlaceCount));
+  Block.HotelQuotaId = VarToIntOrZero(R.HotelQuotaId);
+  ForEachNestedRow(O, "vko_AbodeOrderRoom", [&Block](TDataSet& Room) {
+    Block.RoomPlacings.push_back(VarToIntOrZero(Room.FieldByName(AvailField::RoomPlacingId)->Value()));
+    if (TField* F = Room.FindField(AvailField::NoPlaceWithService); F && VarToBoolOrFalse(F->Value())) Block.NoPlaceWithService = true;
+  });
+  TvkoReservationBoardLoadBox& Box = *vkoReservationBoardLoadBox;
+  std::unique_ptr<TvkoAbodeReservationRegistryDialog> Dialog =
+      Box.ReservationDialogClass ? Box.ReservationDialogClass(Box, R, window())
+                                 : std::make_unique<TvkoAbodeReservationRegistryDialog>(Box, R, window());
+  Dialog->setWindowTitle(QString::fromStdString("Стоимость и оформление заказа: " + R.HotelName));
+  Dialog->LoadTours(Block.TourPointId);
+  // The stay's offers come from this request, in the parameters set above.
+  if (!Dialog->ExecuteMulti(*this, Block, RunDialog)) return false;
+  OpenBookedOrderBook(Key);
+  return true;
 }
 
 void TvkoAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "availability/ui/vkoAvailabilityRequestProvider.h"
 #include "availability/vkoAvailabilityRequestStates.h"
 #include "framework/edit/garClientEdFrame.h"
 
@@ -26,13 +27,6 @@ class TvkoOrderBookCustomerBox;
 class TvkoReservationBoardLoadBox;
 struct TvkoOfferRow;
 
-// What the reservation dialog of a request asks its request for: the offers of a stay in the
-// request's customer's prices and for the order's tourists.
-class IvkoAvailabilityRequestProvider {
-public:
-  virtual ~IvkoAvailabilityRequestProvider() = default;
-  virtual std::vector<TvkoOfferRow> LoadOffers(double BeginDate, double EndDate) = 0;
-};
 
 class TvkoAvailabilityRequestEditFrame : public TgarClientEditFrame, public IvkoAvailabilityRequestProvider {
   Q_OBJECT

@@ -31,6 +31,7 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDataGrid.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
@@ -220,6 +221,14 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     EXPECT_EQ(D.windowTitle().toStdString().rfind("Стоимость и оформление заказа: ", 0), 0u);
     EXPECT_GE(D.OfferCount(), 1);
+    // The request mode: the order's rooms are chosen as the request holds them; the stay's header,
+    // the promo controls and the rooms' editing are not offered.
+    EXPECT_EQ(D.RequestBlock().OrderNumber, 1);
+    EXPECT_EQ(D.ChosenRooms(), int32_t(D.RequestBlock().RoomPlacings.size()));
+    EXPECT_GT(D.ChosenRooms(), 0);
+    EXPECT_FALSE(D.pControls->isVisibleTo(&D));
+    EXPECT_FALSE(D.vkcPromoActionPrecisePriceBox->isVisibleTo(&D));
+    EXPECT_FALSE(D.MasterColumn(TvkoAbodeReservationDialog::RoomsColumn)->Editing);
     if (D.ChosenRooms() == 0 && D.OfferCount() > 0) D.SetRoomQuantity(0, 1);
     TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
     // The request's customer buys; he cannot be changed, and no services are ordered here.

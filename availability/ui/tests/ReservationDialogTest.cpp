@@ -695,3 +695,74 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
   EXPECT_FALSE(VarToBoolOrFalse(Calls.back()[12])) << "the booking itself";
   FailUnansweredModalForms();
 }
+
+namespace {
+
+// A view that picked offers for three tourists a room.
+struct TThreeTourists : IvkoMultiReservationMaker {
+  int32_t GetTouristCount() override { return 3; }
+};
+
+// A dialog whose view may refuse its offers.
+class TViewDialog : public TvkoAbodeReservationDialog {
+public:
+  using TvkoAbodeReservationDialog::TvkoAbodeReservationDialog;
+  bool Allowed = true;
+  int Checked = 0;
+
+protected:
+  bool CanBookOffers() override { return ++Checked, Allowed; }
+};
+
+}  // namespace
+
+// The view mode: the offers a view picked are booked as picked (the view may refuse them), their
+// tourists per room are the view's, the stay's header is hidden and the rooms are not edited here.
+// The board mode checks the stay it is given.
+TEST(ReservationDialog, TheViewModeBooksThePickedOffersForTheViewsTourists) {
+  TSeaStarLookups Lookups;
+  TvkoReservationBoardLoadBox Box;
+  std::vector<int32_t> Calls;
+  Box.CallServer = [&Calls](const TprotCall& Call, std::vector<Variant>& A) {
+    Calls.push_back(Call.DispID);
+    // The rooms are gone meanwhile.
+    if (Call.DispID == 320) A[15] = Variant(-2);
+  };
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoOfferRow O;
+  O.Id = 1, O.ReservationLine = "L1", O.RoomCategoryName = "Стандарт", O.CurrencyId = 1, O.HotelId = 300, O.RoomCategoryId = 31;
+  O.BeginDate = 46543, O.EndDate = 46550, O.Quantity = 3, O.Cost = Variant(Currency::FromInt(37800));
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TThreeTourists View;
+  for (const bool Allowed : {false, true}) {
+    TViewDialog D(Box, R);
+    D.Allowed = Allowed;
+    D.LoadOffers({O});
+    D.SetRoomQuantity(0, 2);
+    Calls.clear();
+    Said.clear();
+    const bool Booked = D.Execute(&View, true, [&](TvkoAbodeReservationDialog& Shown) {
+      EXPECT_TRUE(Shown.ViewMode());
+      EXPECT_FALSE(Shown.pControls->isVisibleTo(&Shown));
+      EXPECT_FALSE(Shown.MasterColumn(TvkoAbodeReservationDialog::RoomsColumn)->Editing);
+      EXPECT_EQ(Shown.GetTouristsPerRoom(), 3);
+      return Shown.Book() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(Booked);
+    EXPECT_EQ(D.Checked, 1);
+    // Refused by the view: nothing goes to the server; allowed: the booking goes and its refusal is told.
+    EXPECT_EQ(Calls, Allowed ? std::vector<int32_t>{320} : std::vector<int32_t>{}) << Allowed;
+    EXPECT_EQ(Said.size(), Allowed ? 1u : 0u) << Allowed;
+  }
+  FailUnansweredModalForms();
+  // The board mode names its stay: without a hotel set and a room category it does not open.
+  TvkoAbodeReservationDialog Board(Box, R);
+  try {
+    Board.Execute(nullptr, false, [](TvkoAbodeReservationDialog&) { return int(QDialog::Rejected); });
+    ADD_FAILURE() << "a stay without its hotel set opened";
+  } catch (const std::exception& X) {
+    EXPECT_EQ(std::string(X.what()), BadReservationParamsText);
+  }
+}
