@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "clientdata/DB.h"
+#include "connection/ui/garClientDm.h"
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLinkedEdit.h"
@@ -600,6 +601,17 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   }
   CreateIconItem();
   CreateVkcValueItems(this, FItems, [] { return UTCTimeToLocalTime(NowUTC()); });
+  // The number of records a list reads, as the session's own row-count editor takes it (its limit
+  // and its refusal of an empty value).
+  {
+    auto* Item = new TgarEditRepositorySpinItem(this);
+    Item->setObjectName("erRowCount");
+    if (TgarClientData* Client = GetClientData())
+      Item->GetProperties()->Assign(*Client->erRowCount->GetProperties());
+    else
+      Item->GetProperties()->SetMinValue(0);
+    FItems["errowcount"] = Item;
+  }
   const struct {
     const char* Name;
     const char* Caption;
