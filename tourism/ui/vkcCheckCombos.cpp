@@ -9,6 +9,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcIdLists.h"
+#include "tourism/reference/vkcCommonHints.h"
 
 namespace {
 
@@ -304,4 +305,28 @@ void SetTourSetHandlers(TgarCheckComboBoxProperties* P) {
   P->OnClickCheck = [](QObject* S, int Index, bool& Allow) {
     if (TgarCheckComboBox* Box = CheckComboOf(S)) TourSetClickCheck(Box, Index, Allow);
   };
+}
+
+std::string CheckComboVerboseHint(const TgarCheckComboBoxProperties& Properties, const Variant& Value, bool StripPrefix,
+                                  const std::string& Excluded) {
+  std::vector<TvkcCheckComboItem> Items;
+  for (const TgarCheckComboBoxItem& I : Properties.Items()) {
+    // The short part of a "short (long)" description (the whole text when it has no such form).
+    std::string Short = I.Description;
+    if (const size_t Open = I.Description.find(" ("); Open != std::string::npos && Open > 0 && !I.Description.empty() &&
+                                                      I.Description.back() == ')')
+      Short = I.Description.substr(0, Open);
+    Items.push_back({I.Tag, I.Description, Short});
+  }
+  std::string Text;
+  GetCheckComboBoxText(Items, Properties.Delimiter(), Value, StripPrefix, Text, Excluded);
+  return Text;
+}
+
+std::string CheckComboItemVerboseHint(const std::string& ItemName, const TgarCheckComboBoxProperties& Properties,
+                                      const Variant& Value) {
+  if (ItemName == "erServiceTypeCheckComboBox" || ItemName == "erTypeOrderCheckComboBox")
+    return CheckComboVerboseHint(Properties, Value, false);
+  if (ItemName == "erSalesChannelCheckComboBox") return CheckComboVerboseHint(Properties, Value, true, "(Без канала)");
+  return CheckComboVerboseHint(Properties, Value, true);
 }

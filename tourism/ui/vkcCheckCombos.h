@@ -60,3 +60,13 @@ void SetTourSetHandlers(TgarCheckComboBoxProperties* Properties);
 // settings and items, of which only the "all" item and the types of orders (tags 1, 2, 3, 100, 104)
 // stay, each named by its short name alone ("Проживание (Размещение в отеле)" → "Проживание").
 void DeriveTypeOrderCheckCombo(TgarCheckComboBoxProperties& Target, const TgarCheckComboBoxProperties& Source);
+
+// The verbose hint of a check combo's value (an id list): the checked items' texts, each followed by
+// the delimiter, one a line; StripPrefix shows the long part of "short (long)" descriptions;
+// Excluded leaves out the item of that description.
+std::string CheckComboVerboseHint(const TgarCheckComboBoxProperties& Properties, const Variant& Value, bool StripPrefix,
+                                  const std::string& Excluded = {});
+// The hint of the repository item of that name: the service and order types keep their short
+// names, the sales channels leave out "(Без канала)", the others show the long names.
+std::string CheckComboItemVerboseHint(const std::string& ItemName, const TgarCheckComboBoxProperties& Properties,
+                                      const Variant& Value);

@@ -40,6 +40,7 @@
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcCommonImages.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
+#include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcHyperLinks.h"
@@ -367,7 +368,14 @@ void TvkcReferenceViewFrame::DoOpen() {
       Label->setBuddy(Edit);
       L->addWidget(Label);
       L->addWidget(Edit);
-      Edit->OnEditValueChanged = [this](TgarCustomEdit*) { ApplyFilters(); };
+      Edit->OnEditValueChanged = [this, I](TgarCustomEdit* Sender) {
+        // A check combo's hint names what is checked, one a line.
+        if (auto* Check = dynamic_cast<TgarCheckComboBoxProperties*>(I->Properties()))
+          Sender->setToolTip(QString::fromStdString(
+                                 CheckComboItemVerboseHint(I->objectName().toStdString(), *Check, Sender->EditValue()))
+                                 .replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        ApplyFilters();
+      };
       // A hotel chosen there links to its site.
       if (F.Item == "erHotelWebLinkLookup") AttachWebLinkEdit(dynamic_cast<TgarCustomDropDownEdit*>(Edit));
       FFilterEdits.emplace_back(F.Field, Edit);

@@ -211,3 +211,20 @@ TEST_F(TComboForm, TheToursListKeepsAnyAsAChoiceAndNeverEmpties) {
   Box->CloseUp(true);
   EXPECT_EQ(IdsOf(Box->EditValue()), (TIntegerArray{0}));
 }
+
+// The hints of the checked items: the long names, the service and order types' short ones, the
+// sales channels without "(Без канала)"; an inactive record keeps its mark.
+TEST(TourismCheckCombos, HintsNameTheCheckedItemsAsTheirItemSays) {
+  TgarCheckComboBoxProperties P;
+  P.Items() = {{"(Без канала)", 0}, {"Сайт (Продажи на сайте)", 5}, {"~Офис (Офис продаж)", 7}, {"Прож. (Проживание)", 1}};
+  const struct {
+    const char* Item;
+    Variant Value;
+    const char* Hint;
+  } Cases[] = {{"erHotelCategoryCheckComboBox", Ids({5, 7}), "Продажи на сайте;\r\n~Офис продаж"},
+               {"erServiceTypeCheckComboBox", Ids({1}), "Прож. (Проживание)"},
+               {"erTypeOrderCheckComboBox", Ids({1, 5}), "Сайт (Продажи на сайте);\r\nПрож. (Проживание)"},
+               {"erSalesChannelCheckComboBox", Ids({0, 5}), "Продажи на сайте"},
+               {"erCountryCheckComboBox", Variant::Null(), ""}};
+  for (const auto& C : Cases) EXPECT_EQ(CheckComboItemVerboseHint(C.Item, P, C.Value), C.Hint) << C.Item;
+}

@@ -354,6 +354,7 @@ TEST_F(TTourismUI, TheHotelViewFiltersByTheCheckedCategories) {
   EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismHotelCategoryFilterList").empty());
   Filter->CloseUp(true);
   EXPECT_EQ(Filter->EditingText(), "4* (Четыре звезды)");
+  EXPECT_EQ(Filter->toolTip().toStdString(), "Четыре звезды") << "the checked categories by their names";
   EXPECT_EQ(C->FilteredRecordCount(), 1);
   // The all item shows every hotel again.
   Filter->DropDown();
@@ -390,6 +391,7 @@ TEST_F(TTourismUI, TheServiceSetViewFiltersByOrderTypes) {
   EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismOrderTypeFilterList").empty());
   Filter->CloseUp(true);
   EXPECT_EQ(C->FilteredRecordCount(), Services);
+  EXPECT_EQ(Filter->toolTip().toStdString(), "Услуги");
   EXPECT_FALSE(RenderWidgetToPng(View, "TourismOrderTypeFilter").empty());
 }
 
@@ -424,6 +426,7 @@ TEST_F(TTourismUI, TheTourViewFiltersByTheCheckedTours) {
   EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismTourFilterList").empty());
   Filter->CloseUp(true);
   ASSERT_EQ(C->FilteredRecordCount(), 1);
+  EXPECT_EQ(Filter->toolTip().toStdString(), "Красная Поляна круглый год");
   const int Shown = [&] {
     for (int R = 0; R < C->RecordCount(); ++R)
       if (C->IndexOfRecord(R).isValid()) return R;
