@@ -301,21 +301,25 @@ const TgarLookupListSetupHandler* FindLookupItemListSetup(const QObject* Item) {
 void TgarCustomLookupComboBox::ApplyLookupStyle(TgarGridDBTableView* View) {
   TgarGridDBDataController* C = View->DataController();
   if (FindLookupItemFilter(RepositoryItem())) {
-    // Asked again for every record: the answer may follow the edited record.
-    C->RecordFilter = [this](TgarGridDBDataController* Sender, int RecordIndex) {
-      const TgarLookupFilterHandler* Filter = FindLookupItemFilter(RepositoryItem());
-      return !Filter || (*Filter)(this, Sender, RecordIndex);
+    // Asked again for every record: the answer may follow the edited record. A list shared by
+    // several editors outlives this one: once it is gone its filter lets every record through.
+    C->RecordFilter = [Self = QPointer<TgarCustomLookupComboBox>(this)](TgarGridDBDataController* Sender, int RecordIndex) {
+      if (!Self) return true;
+      const TgarLookupFilterHandler* Filter = FindLookupItemFilter(Self->RepositoryItem());
+      return !Filter || (*Filter)(Self.data(), Sender, RecordIndex);
     };
     C->Rebuild();
   }
   if (!OnGetLookupStyle && !FindLookupItemStyle(RepositoryItem())) return;
   for (int I = 0; I < C->ColumnCount(); ++I)
-    C->Column(I)->OnGetContentStyle = [this, View](const TgarGridDBDataController* Controller, int RecordIndex,
-                                                   const TgarGridColumn*) -> const TgarContentStyle* {
-      if (RecordIndex == View->FocusedRecordIndex()) return nullptr;
-      const TgarContentStyle* Style = OnGetLookupStyle ? OnGetLookupStyle(Controller, RecordIndex) : nullptr;
+    C->Column(I)->OnGetContentStyle = [Self = QPointer<TgarCustomLookupComboBox>(this), View](
+                                          const TgarGridDBDataController* Controller, int RecordIndex,
+                                          const TgarGridColumn*) -> const TgarContentStyle* {
+      if (!Self || RecordIndex == View->FocusedRecordIndex()) return nullptr;
+      const TgarContentStyle* Style = Self->OnGetLookupStyle ? Self->OnGetLookupStyle(Controller, RecordIndex) : nullptr;
       if (!Style)
-        if (const TgarLookupStyleHandler* ItemStyle = FindLookupItemStyle(RepositoryItem())) Style = (*ItemStyle)(Controller, RecordIndex);
+        if (const TgarLookupStyleHandler* ItemStyle = FindLookupItemStyle(Self->RepositoryItem()))
+          Style = (*ItemStyle)(Controller, RecordIndex);
       return Style;
     };
 }

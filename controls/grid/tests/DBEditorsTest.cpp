@@ -2,12 +2,14 @@
 // edit right, typed input reaches the record before it is saved; lookup combo boxes over a list
 // of countries: texts, the deleted record's "(Удалено)", the single record, the view field.
 #include <QHeaderView>
+#include <memory>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
 
 #include "controls/grid/tests/GridFixture.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garLookupStyles.h"
 #include "controls/pulActions.h"
 #include "controls/pulControls.h"
 #include "runtime/pulExceptions.h"
@@ -299,4 +301,36 @@ TEST(DBEditors, TheLookupListDrawsTheGridLinesItsOptionsAskFor) {
     EXPECT_EQ(Image.pixelColor(59, Row.center().y()).rgb() == Line.rgb(), c.Vertical);
     V->hide();
   }
+}
+
+// A lookup's list that outlives its editor (a drop-down window kept elsewhere) follows its dataset
+// without asking the editor that is gone: it lists every record (it called the deleted editor's
+// filter and crashed when the lookup changed).
+TEST(DBEditors, AListThatOutlivesItsEditorFollowsItsLookupAlone) {
+  TCountries Countries;
+  TgarEditRepositoryLookupComboBoxItem Item;
+  RegisterLookupItemFilter(&Item, [](const TgarCustomEdit*, const TgarGridDBDataController* List, int Record) {
+    TField* Code = List->DataSet()->FindField("Code");
+    return VarToStr(List->GetFieldValue(Record, Code)) != "EG";
+  });
+  RegisterLookupItemStyle(&Item, [](const TgarGridDBDataController*, int) -> const TgarContentStyle* { return &GarForeignStyle(); });
+  QWidget Keeper;
+  TgarGridDBTableView* V = nullptr;
+  {
+    auto Box = std::make_unique<TgarLookupComboBox>();
+    Box->SetRepositoryItem(&Item);
+    TgarLookupComboBoxProperties* P = Box->GetProperties();
+    P->SetListSource(&Countries.Source);
+    P->SetKeyFieldNames("Code");
+    P->SetListFieldNames("Code;Name");
+    V = Box->ListView();
+    EXPECT_EQ(V->DataController()->FilteredRecordCount(), 2);
+    V->setParent(&Keeper);
+  }
+  Countries.Data.Append();
+  Countries.Data.FieldByName("Code")->SetAsString("CY");
+  Countries.Data.FieldByName("Name")->SetAsString("Кипр");
+  Countries.Data.Post();
+  EXPECT_EQ(V->DataController()->FilteredRecordCount(), 4);
+  EXPECT_EQ(V->DataController()->Column(0)->OnGetContentStyle(V->DataController(), 0, nullptr), nullptr);
 }
