@@ -558,6 +558,16 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     FItems[AnsiLowerCase(D.Name)] = Item;
     FCheckCombos.push_back({Item, Lookup, &D});
   }
+  // A refreshed lookup fills its check combo again (the order types with the service types).
+  for (size_t K = 0; K < FCheckCombos.size(); ++K) {
+    TDataSet* Lookup = FCheckCombos[K].Lookup;
+    Lookup->AfterRefresh = [Self = QPointer<TvkcCommonRepository>(this), K, Previous = Lookup->AfterRefresh](TDataSet* D) {
+      if (Previous) Previous(D);
+      if (!Self || K >= Self->FCheckCombos.size() || !Self->FCheckCombos[K].Filled) return;
+      Self->FCheckCombos[K].Filled = false;
+      Self->FillCheckCombos();
+    };
+  }
   // The order types: the service types' item reduced (filled with it).
   if (TgarEditRepositoryItem* Types = FindItem("erServiceTypeCheckComboBox")) {
     auto* Item = new TgarEditRepositoryCheckComboBox(this);
@@ -918,10 +928,14 @@ void TvkcCommonRepository::FillCheckCombos() {
     try {
       FillCheckComboBoxItems(P, *F.Lookup, Def->SplitById, Def->FirstItem, Def->SecondItem, VkcCurrentLanguage());
       F.Filled = true;
+      // The editors of the item show the new list.
+      P->Changed();
       // Each fill of the service types rebuilds the order types from them.
       if (std::string(Def->Name) == "erServiceTypeCheckComboBox")
-        if (TgarEditRepositoryItem* Orders = FindItem("erTypeOrderCheckComboBox"))
+        if (TgarEditRepositoryItem* Orders = FindItem("erTypeOrderCheckComboBox")) {
           DeriveTypeOrderCheckCombo(*static_cast<TgarCheckComboBoxProperties*>(Orders->Properties()), *P);
+          Orders->Properties()->Changed();
+        }
     } catch (const std::exception&) {
       // A lookup the server does not give leaves the list with its "all" item only.
     }

@@ -7,12 +7,16 @@
 #include <QListWidget>
 #include <QTest>
 #include <algorithm>
+#include <mutex>
 #include <filesystem>
 
 #include "testkit/SessionTestKit.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "session/garClientApplication.h"
+#include "appserver/AppServerCore.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include "appserver/AppServerDatabase.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garExtCtrls.h"
 #include "runtime/pulClassRegistry.h"
@@ -361,6 +365,34 @@ TEST_F(TTourismUI, TheHotelViewFiltersByTheCheckedCategories) {
   Filter->ClickRow(0);
   Filter->CloseUp(true);
   EXPECT_EQ(C->FilteredRecordCount(), All);
+}
+
+// A check combo's list follows its lookup: refreshed, the lookup fills the item again (a new
+// category listed, one no longer in use marked).
+TEST_F(TTourismUI, ACheckComboIsFilledAgainWhenItsLookupIsRefreshed) {
+  TvkcCommonRepository* R = FindVkcRepository();
+  ASSERT_NE(R, nullptr);
+  R->FillCheckCombos();
+  auto* P = dynamic_cast<TgarCheckComboBoxProperties*>(R->FindItem("erHotelCategoryCheckComboBox")->Properties());
+  ASSERT_NE(P, nullptr);
+  auto Listed = [P](const std::string& Text) {
+    return std::any_of(P->Items().begin(), P->Items().end(), [&](const TgarCheckComboBoxItem& I) { return I.Description == Text; });
+  };
+  EXPECT_FALSE(Listed("6* (Шесть звезд)"));
+  auto Change = [](const char* Sql) {
+    TAppServerDatabase& Db = Server->Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute(Sql);
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+  };
+  Change("INSERT INTO vkc_hotelcategory (Id, ShortName, Name_MultiLanguage, Inactive) VALUES (96, '6*', 'RUS=Шесть звезд', 0)");
+  VkcLookup("cdsHotelCategoryLookup").Refresh();
+  EXPECT_TRUE(Listed("6* (Шесть звезд)"));
+  // No longer in use, it is marked so.
+  Change("UPDATE vkc_hotelcategory SET Inactive = 1 WHERE Id = 96");
+  VkcLookup("cdsHotelCategoryLookup").Refresh();
+  EXPECT_FALSE(Listed("6* (Шесть звезд)"));
+  EXPECT_TRUE(Listed("~6* (Шесть звезд)"));
 }
 
 // The service sets filter by the kinds of order they serve: the order types are the service types
