@@ -1,6 +1,8 @@
 #include "tourism/ui/vkoTranspContractTimetablePopup.h"
 
 #include <QCheckBox>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -30,6 +32,28 @@ Variant BlockValue(TDataSet* Block, const char* Name) {
 TvkoTranspContractTimetablePopupBx::TvkoTranspContractTimetablePopupBx(QWidget* Parent) : TvkcTimetablePopupBox(Parent) {
   setObjectName("vkoTimetablePopupBox");
   TvkcTimetableBox* B = vkcTimetableLookupBox;
+  B->gfMain->setTitle(QString::fromUtf8("Расписание"));
+  // The given date's editor stands under its choice, indented, next in the tab order.
+  if (auto* L = qobject_cast<QGridLayout*>(B->gfMain->layout())) {
+    TgarCustomEdit* Date = B->vkcDateFromTillBox1->deDateFrom;
+    L->removeWidget(B->rbThisDate);
+    auto* Given = new QWidget(B->gfMain);
+    Given->setObjectName("pGivenDate");
+    auto* GL = new QVBoxLayout(Given);
+    GL->setContentsMargins(0, 0, 0, 0);
+    GL->setSpacing(8);
+    B->rbThisDate->setParent(Given);
+    GL->addWidget(B->rbThisDate);
+    auto* Row = new QHBoxLayout;
+    Row->setContentsMargins(16, 0, 0, 0);
+    Date->setParent(Given);
+    Row->addWidget(Date);
+    Row->addStretch(1);
+    GL->addLayout(Row);
+    L->addWidget(Given, 3, 0, 1, 3);
+    QWidget::setTabOrder(B->rbThisDate, Date);
+  }
+  HideDateSource();
   // After the box's own handling of each choice.
   for (QRadioButton* R : {B->rbThisDate, B->rbWeek, B->rbDay, B->rbEvenNumber, B->rbUnEvenNumber, B->rbWorkDay, B->rbRestDay,
                           B->rbAllNumber})
@@ -58,9 +82,19 @@ void TvkoTranspContractTimetablePopupBx::AdaptToBlock() {
   for (QRadioButton* R : {B->rbAllNumber, B->rbEvenNumber, B->rbUnEvenNumber}) R->setEnabled(Free && B->rbDay->isChecked());
 }
 
+void TvkoTranspContractTimetablePopupBx::HideDateSource() {
+  TvkcTimetableBox* B = vkcTimetableLookupBox;
+  for (QWidget* W : std::initializer_list<QWidget*>{B->rbDateCh, B->rbSeasonCh, B->rbEventCh, B->cbSeason, B->cbEvent,
+                                                    B->vkcDateFromTillBox1})
+    W->hide();
+  B->vkcDateFromTillBox1->deDateFrom->show();
+}
+
 void TvkoTranspContractTimetablePopupBx::InitPopup(TgarCustomDropDownEdit* Edit) {
   if (auto* P = dynamic_cast<TvkoTranspContractTimetableEditProperties*>(Edit->Properties()); P && P->Block) FBlock = P->Block;
   TvkcTimetablePopupBox::InitPopup(Edit);
+  // Binding the box shows its event choice again.
+  HideDateSource();
   AdaptToBlock();
 }
 

@@ -25,6 +25,9 @@ public:
   bool Accept(TvkcBoxEdit* Edit) override;
 
 private:
+  // Only the day choice and the given date are offered: the period, season and event are the
+  // block's.
+  void HideDateSource();
   TDataSet* FBlock = nullptr;
 };
 

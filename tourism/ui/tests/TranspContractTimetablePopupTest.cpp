@@ -1,9 +1,11 @@
-// The transport contract's timetable popup over a block of places that runs on even days: only
-// "Дни" is offered (its three sub-choices stay disabled), and a given date is refused when it is odd
-// or outside the block's validity, and taken when it is one of the block's days.
+// The transport contract's timetable popup over a block of places that runs on even days: the day
+// choice and the given date only, and of the days only "Дни" (its three sub-choices stay
+// disabled); a given date is refused when it is odd or outside the block's validity, and taken
+// when it is one of the block's days.
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -68,6 +70,15 @@ TEST(TranspContractTimetablePopup, ABlockOfEvenDaysOffersItsDaysAndRefusesAnOddD
   EXPECT_EQ(P->Block(), &Block);
   ASSERT_TRUE(Edit->DroppedDown());
   TvkcTimetableBox* T = P->vkcTimetableLookupBox;
+  // The days only: the period, season and event are the block's; the given date stands under its choice.
+  EXPECT_EQ(T->gfMain->title().toStdString(), "Расписание");
+  for (QWidget* W : std::initializer_list<QWidget*>{T->rbDateCh, T->rbSeasonCh, T->rbEventCh, T->cbSeason, T->cbEvent,
+                                                    T->vkcDateFromTillBox1->deDateTill})
+    EXPECT_FALSE(W->isVisible()) << W->objectName().toStdString();
+  TgarCustomEdit* Given = T->vkcDateFromTillBox1->deDateFrom;
+  EXPECT_TRUE(Given->isVisible());
+  EXPECT_GT(Given->mapTo(T, QPoint(0, 0)).y(), T->rbThisDate->mapTo(T, QPoint(0, 0)).y());
+  EXPECT_LT(Given->mapTo(T, QPoint(0, 0)).y(), T->rbDay->mapTo(T, QPoint(0, 0)).y());
   EXPECT_TRUE(T->rbDay->isEnabled());
   for (QRadioButton* R : {T->rbWeek, T->rbWorkDay, T->rbRestDay, T->rbAllNumber, T->rbEvenNumber, T->rbUnEvenNumber})
     EXPECT_FALSE(R->isEnabled()) << R->objectName().toStdString();
