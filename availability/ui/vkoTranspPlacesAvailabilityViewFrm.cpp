@@ -327,6 +327,11 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   Board->SetTab(0);
   Board->tcMain->hide();
   Main->addWidget(Board, 1);
+  BoardBox = std::make_unique<TvkoTranspReservationBoardLoadBox>();
+  BoardBox->Board = Board;
+  BoardBox->Owner = this;
+  // The boards book into a new book: the seat registry dialog is the box's dialog class.
+  BoardBox->ReservationDialogClass = [this]() -> std::unique_ptr<TvkoTranspReservationDialog> { return NewReservationDialog(); };
   tsView->layout()->addWidget(Page);
   cdsTourPointBackTrip = new TvkcTourPointLoadBox(pParams);
   cdsTourPointBackTrip->setObjectName("cdsTourPointBackTrip");
@@ -335,22 +340,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   // The scale starts at the boards' own; both boards follow it.
   tbDateColumnWidth->setValue(Board->Grid(false).ColumnWidth);
   tbRowHeight->setValue(std::max(17, Board->Grid(false).DefaultRowHeight()));
-  connect(tbDateColumnWidth, &QSlider::valueChanged, this, [this](int V) {
-    for (const bool Back : {false, true}) Board->Grid(Back).SetColumnWidth(V);
-  });
-  connect(tbRowHeight, &QSlider::valueChanged, this, [this](int V) {
-    for (const bool Back : {false, true}) Board->Grid(Back).SetRowHeight(V);
-  });
-  TvkoTranspReservationGrid& Outbound = Board->Grid(false);
-  Outbound.OnChange = [this, Previous = Outbound.OnChange](TgarDateQuantumGrid* G) {
-    if (Previous) Previous(G);
-    OutboundTripChanged();
-  };
-  for (TgarBoardView* V : {Board->gThere, Board->gBack}) V->viewport()->installEventFilter(this);
-  // A round trip's boards scroll their days together.
-  connect(Board->gThere->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-    if (IsRoundTrip()) Board->gBack->SetLeftPos(Board->gThere->LeftPos());
-  });
+  connect(tbDateColumnWidth, &QSlider::valueChanged, this, [this](int V) { SetDateColumnWidth(V); });
+  connect(tbRowHeight, &QSlider::valueChanged, this, [this](int V) { SetRowHeight(V); });
+  HookGridEvents();
   connect(Board->cbTurnAround, &QCheckBox::toggled, this, [this](bool On) {
     if (On != IsRoundTrip()) SetParamValue("IsAround", Variant(On));
   });
@@ -551,6 +543,8 @@ void TvkoTranspPlacesAvailabilityViewFrame::ParamChanged(const std::string& Name
     FillPorts();
   } else if (AnsiSameText(Name, "ArrivalPointId")) {
     FillPorts();
+  } else if (AnsiSameText(Name, "BeginDate") || AnsiSameText(Name, "EndDate")) {
+    PeriodChanged();
   }
 }
 
@@ -728,7 +722,7 @@ bool TvkoTranspPlacesAvailabilityViewFrame::OpenData() {
   return IsDataActive();
 }
 
-bool TvkoTranspPlacesAvailabilityViewFrame::IsDataActive() { return IsTableView() ? Cache->IsActive() : FBoardLoaded; }
+bool TvkoTranspPlacesAvailabilityViewFrame::IsDataActive() { return IsTableView() ? Cache->IsActive() : BoardBox->Loaded; }
 
 TvkoTranspPlacesAvailabilityViewFrame::TSearchParams TvkoTranspPlacesAvailabilityViewFrame::SearchParams() {
   TSearchParams S;
@@ -780,7 +774,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
   CheckSearch(P);
   if (P.EndDate == 0) throw Exception(RequiredValueText);
   const bool Round = IsRoundTrip();
-  FBoardLoaded = false;
+  BoardBox->ClearResources();
   // A new search: its key first, which the bookings of its trips carry.
   FOfferSearchKey.clear();
   std::vector<Variant> Args = {Variant(),
@@ -808,27 +802,91 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
                                Variant(std::u16string())};
   CallOrderBookModule(protAvailability::TranspOfferSearchKey, Args);
   FOfferSearchKey = VarToTextDef(Args[22], "");
-  TvkoTranspBoardParams B;
-  B.TransportTypeId = P.TransportTypeId, B.DeparturePointId = P.DeparturePointId, B.ArrivalPointId = P.ArrivalPointId;
-  B.TouragencyId = P.TouragencyId;
-  B.TransportClassId = P.TransportClassId, B.DeparturePortId = P.DeparturePortId, B.ArrivalPortId = P.ArrivalPortId;
-  // The boards show the +/- days around the period searched.
-  seAdditionalDays->interpretText();
-  const int32_t Around = seAdditionalDays->value();
-  B.BeginDate = P.BeginDate - Around, B.EndDate = P.EndDate + Around;
-  FBoardBegin = B.BeginDate;
+  // The box loads the boards for the search stated (read again also when nothing changed: seats
+  // were booked since).
+  BoardBox->Params = GetLoadBoxParams();
+  BoardBox->LoadResources();
+  const TvkoTranspReservationLoadBoxParams& L = BoardBox->TranspParams();
+  FBoardBegin = L.BoardParams().BeginDate;
   FReturnFilterTripId = Variant::Null();
-  Board->Load(B);
-  Board->SetRoundTrip(Round);
-  FBoardLoaded = true;
-  eBeginDate->setDate(ToDate(P.BeginDate));
-  eEndDate->setDate(ToDate(P.EndDate));
-  Board->Grid(false).SetColumnWidth(tbDateColumnWidth->value());
-  Board->Grid(true).SetColumnWidth(tbDateColumnWidth->value());
+  ShowBoardPeriod(L);
+}
+
+std::unique_ptr<TvkcResourceLoadBoxParams> TvkoTranspPlacesAvailabilityViewFrame::GetLoadBoxParams() {
+  const TSearchParams P = SearchParams();
+  seAdditionalDays->interpretText();
+  auto L = std::make_unique<TvkoTranspReservationLoadBoxParams>(P.BeginDate ? Variant(TDateTime(P.BeginDate)) : Variant::Null(),
+                                                                seAdditionalDays->value(),
+                                                                P.EndDate ? Variant(TDateTime(P.EndDate)) : Variant::Null());
+  L->TourId = P.TourId, L->TourPointId = P.TourPointId, L->TourProductType = P.TourProductType;
+  L->TransportTypeId = P.TransportTypeId, L->TransportClassId = P.TransportClassId;
+  L->DeparturePointId = P.DeparturePointId, L->DeparturePortId = P.DeparturePortId;
+  L->ArrivalPointId = P.ArrivalPointId, L->ArrivalPortId = P.ArrivalPortId;
+  L->TouragencyId = P.TouragencyId;
+  L->RoundTrip = IsRoundTrip(), L->TableView = IsTableView(), L->BaggageValue = BaggageValue();
+  L->PriceListId = P.PriceListId, L->CurrencyId = P.CurrencyId, L->ExchangeRuleId = P.ExchangeRuleId;
+  L->PartnerOrgId = P.CustomerOrgId, L->CustomerType = P.CustomerType;
+  return L;
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::ShowBoardPeriod(const TvkoTranspReservationLoadBoxParams& L) {
+  eBeginDate->setDate(ToDate(DayOf(L.BeginDate)));
+  eEndDate->setDate(ToDate(DayOf(L.EndDate)));
+  SetDateColumnWidth(tbDateColumnWidth->value());
   Board->lThere->setText(
-      Q("Рейсы туда: " + FormatRouteText(P.DeparturePointId, P.DeparturePortId, P.ArrivalPointId, P.ArrivalPortId, VkcCurrentLanguage())));
+      Q("Рейсы туда: " + FormatRouteText(L.DeparturePointId, L.DeparturePortId, L.ArrivalPointId, L.ArrivalPortId, VkcCurrentLanguage())));
   Board->lBack->setText(Q("Рейсы обратно: " +
-                          FormatRouteText(P.ArrivalPointId, P.ArrivalPortId, P.DeparturePointId, P.DeparturePortId, VkcCurrentLanguage())));
+                          FormatRouteText(L.ArrivalPointId, L.ArrivalPortId, L.DeparturePointId, L.DeparturePortId, VkcCurrentLanguage())));
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SetDateColumnWidth(int Width) {
+  for (const bool Back : {false, true}) Board->Grid(Back).SetColumnWidth(Width);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SetRowHeight(int Height) {
+  for (const bool Back : {false, true}) Board->Grid(Back).SetRowHeight(Height);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::HookGridEvents() {
+  // A cell chosen on either board (after the board's own handling).
+  for (const bool Back : {false, true}) {
+    TvkoTranspReservationGrid& G = Board->Grid(Back);
+    G.OnChange = [this, Back, Previous = G.OnChange](TgarDateQuantumGrid* Grid) {
+      if (Previous) Previous(Grid);
+      SelectBoardCell(Back);
+    };
+  }
+  for (TgarBoardView* V : {Board->gThere, Board->gBack}) V->viewport()->installEventFilter(this);
+  // A round trip's boards scroll their days together.
+  connect(Board->gThere->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (IsRoundTrip()) Board->gBack->SetLeftPos(Board->gThere->LeftPos());
+  });
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SelectBoardCell(bool Back) {
+  // The board enabled its booking button for the choice already.
+  if (!Back) OutboundTripChanged();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::PeriodChanged() {
+  // Another period may leave the promo action's trip dates.
+  if (vkcPromoActionBox && DataFrameParams()->Active()) vkcPromoActionBox->ValidatePromoAction();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SetIsAround(bool Value) {
+  if (eIsaround->isEnabled()) SetParamValue("IsAround", Variant(Value));
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::GetCustomerData(TvkoCustomerData& Data) {
+  Data = TvkoCustomerData();
+  const TSearchParams P = SearchParams();
+  Data.Customer = GetCustomerInfo();
+  if (Data.Customer.Kind == ckNone) {
+    Data.Customer.TouragencyId = P.TouragencyId, Data.Customer.SubagencyId = P.SubagencyId;
+    Data.Customer.CorporativeClientId = P.CorporativeClientId;
+    Data.Customer.Kind = CustomerTypeToCustomerKind(P.CustomerType);
+  }
+  Data.PriceInfo.Currency.CurrencyId = P.CurrencyId, Data.PriceInfo.Currency.ExchangeRuleId = P.ExchangeRuleId;
 }
 
 Variant TvkoTranspPlacesAvailabilityViewFrame::LineValue(const Variant& RowId, const char* Field) const {
@@ -948,26 +1006,32 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   C.CustomerType = P.CustomerType;
   // No book is open here: the booking makes one.
   C.DocNumber = Variant(0);
-  std::unique_ptr<TvkoTranspReservationRegistryDialog> Made = NewReservationDialog();
-  TvkoTranspReservationRegistryDialog& Dialog = *Made;
-  Dialog.Load(Variant::Null(), P.DeparturePointId, P.ArrivalPointId, Out, Ret, C);
-  TvkoTranspRegistryParams R;
-  R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
-  R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
-  // The tour and point the search was for are the book's.
-  R.TourId = P.TourId, R.TourPointId = P.TourPointId;
-  R.RoundTrip = IsRoundTrip() && Ret.IsValid();
-  Dialog.LoadRegistryParams(R);
-  FBookingDialog = &Dialog;
+  // The board box runs its dialog class (the seat registry dialog) with the route it loaded.
+  if (IsTableView()) BoardBox->Params = GetLoadBoxParams();
   const std::shared_ptr<void> Forget(nullptr, [this](void*) { FBookingDialog = nullptr; });
-  const bool Booked = !Dialog.NoRemoteSeatsAtOpening() &&
-                      (RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec()) == QDialog::Accepted;
-  const int Answer = TranspReservationAnswer(Booked, Dialog.CloseReason);
+  const int Answer = BoardBox->ExecuteReservationDialog(
+      Out, Ret, C,
+      [&](TvkoTranspReservationDialog& Base) {
+        auto& Dialog = static_cast<TvkoTranspReservationRegistryDialog&>(Base);
+        TvkoTranspRegistryParams R;
+        R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
+        R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
+        // The tour and point the search was for are the book's.
+        R.TourId = P.TourId, R.TourPointId = P.TourPointId;
+        R.RoundTrip = IsRoundTrip() && Ret.IsValid();
+        Dialog.LoadRegistryParams(R);
+        FBookingDialog = &Dialog;
+      },
+      [&](TvkoTranspReservationDialog& Base) {
+        auto& Dialog = static_cast<TvkoTranspReservationRegistryDialog&>(Base);
+        return RunReservationDialog ? RunReservationDialog(Dialog) : Dialog.exec();
+      });
+  FBookingDialog = nullptr;
   if (Answer != 1) {
     ReservationAnswered(Answer, Out, Ret);
     return false;
   }
-  const Variant Book = Dialog.BookedOrderBook;
+  const Variant Book = BoardBox->Booked;
   // The seats booked leave the boards and the offers.
   if (IsTableView())
     Cache->RepeatSearch();
@@ -977,7 +1041,7 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
     ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
     return false;
   }
-  if (OpenBookedBook) OpenBookedBook(Book, Dialog.BookedCustomerType);
+  if (OpenBookedBook) OpenBookedBook(Book, BoardBox->BookedCustomerType);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "availability/ui/vkoPlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
 #include "availability/ui/zepAgencyViews.h"
+#include "orders/transport/vkoTranspReservationBoardLoadBx.h"
 #include "runtime/Variant.h"
 
 class QCheckBox;
@@ -49,16 +50,38 @@ struct TvkoTranspBaggageChoice {
 };
 Variant TranspBaggageValue(const TvkoTranspBaggageChoice& C);
 
-class TvkoTranspPlacesAvailabilityViewFrame : public TvkoPlacesAvailabilityViewFrame {
+class TvkoTranspPlacesAvailabilityViewFrame : public TvkoPlacesAvailabilityViewFrame, public IvkoTranspReservationBoardOwner {
   Q_OBJECT
 public:
   explicit TvkoTranspPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
   ~TvkoTranspPlacesAvailabilityViewFrame() override;
 
   std::string GetCaption() override { return "Наличие мест перевозки"; }
-  // The boards are loaded by the view itself: no hotel-style load box.
-  TvkcResourceDialogLoadBox* GetReservationLoadBox() override { return nullptr; }
+  // The view hosts the transport board box, which loads the boards of its board widget and runs
+  // the seat registry dialog; the view is its owner.
+  std::unique_ptr<TvkoTranspReservationBoardLoadBox> BoardBox;
+  TvkcResourceDialogLoadBox* GetReservationLoadBox() override { return BoardBox.get(); }
+  // The board box's parameters of the search stated: the route, the days with the +/- days, the
+  // round trip and presentation, the baggage value and the customer's pricing.
+  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
   int32_t GetServiceTypeId() override { return 2; }
+  // What the board box asks of its owner.
+  int32_t GetOrderNumber(bool IsBack) override { return IsBack ? 2 : 1; }
+  bool IsTurnAround() override { return IsRoundTrip(); }
+  void SetIsAround(bool Value) override;
+  bool IsRoundTripAllowed() override { return true; }
+  // The chosen customer, its kind taken from the customer box when the record names none, priced
+  // by the customer's environment.
+  void GetCustomerData(TvkoCustomerData& Data) override;
+  // The route's days and the +/- days on the view page, and the boards' captions from the route.
+  void ShowBoardPeriod(const TvkoTranspReservationLoadBoxParams& Params);
+  // The scale of both boards.
+  void SetDateColumnWidth(int Width);
+  void SetRowHeight(int Height);
+  // A cell chosen on a board: the outbound trip keeps the return board to its pairs.
+  void SelectBoardCell(bool Back);
+  // The trip dates changed: the promo action is checked again for them.
+  void PeriodChanged();
   Variant GetTourPointSearchTourId() override;
   // A tour of the list must sell transport (dsAvailPointsList) besides the base's rules.
   bool IsTourAllowed(const Variant& TourId) override;
@@ -155,7 +178,7 @@ public:
   // The tourists of the book being made (the running seat dialog's header page) who travel without
   // a seat under the trip set's age rules ("TouristAgeMethod;InitialAge;NoSeatAge" of the trip set
   // lookup) on the trips' dates; 0 without a trip set, its NoSeatAge or a booking running.
-  int32_t GetNoSeatTouristCount(const Variant& TripSetId);
+  int32_t GetNoSeatTouristCount(const Variant& TripSetId) override;
   // Picks the board cell of a trip's line and day again (false when the board has none to pick).
   bool SelectTrip(bool Back, const TvkoTripRecord& Trip);
   // The dialog runs modally by default; the booked book goes to a new book's editor
@@ -189,6 +212,8 @@ protected:
   // The seat registry dialog a booking runs.
   virtual std::unique_ptr<TvkoTranspReservationRegistryDialog> NewReservationDialog();
   void LayoutParams();
+  // Both boards' cells, clicks, double clicks and scrolling.
+  void HookGridEvents();
 
 private:
   struct TSearchParams {
@@ -218,7 +243,6 @@ private:
   void FillPointNodes(bool Arrival);
   double FBoardBegin = 0;
   bool FAvailPointsRead = false;
-  bool FBoardLoaded = false;
   bool FFilling = false;
   bool FocusOffer(double Departure, const Variant& Cost, bool RoundTrip);
   Variant FCheaperPrice;

@@ -28,6 +28,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/select/garLookupTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -512,6 +513,79 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
     EXPECT_DOUBLE_EQ(VarToFloatOrZero(Names.Rows[0][1]), 29295.0) << "15.03.1980";
   }
   Editor->window()->close();
+}
+
+// The view hosts the transport board box: the boards shown are the box's, loaded for the search
+// stated with its +/- days, and the box asks the view as its owner for the order numbers, the round
+// trip and the customer.
+TEST_F(TranspAvailabilityEndToEnd, TheViewHostsTheBoardBoxThatLoadsTheBoardsAndAsksTheViewAsItsOwner) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  EXPECT_EQ(View->GetReservationLoadBox(), View->BoardBox.get());
+  EXPECT_FALSE(View->BoardBox->Loaded);
+  ShowJulyBoards();
+  TvkoTranspReservationBoardLoadBox& Box = *View->BoardBox;
+  EXPECT_TRUE(Box.Loaded);
+  EXPECT_EQ(Box.Board, View->Board);
+  EXPECT_EQ(Box.Owner, static_cast<IvkoTranspReservationBoardOwner*>(View));
+  const TvkoTranspReservationLoadBoxParams& P = Box.TranspParams();
+  EXPECT_EQ(VarToIntOrZero(P.TourId), 10);
+  EXPECT_EQ(VarToIntOrZero(P.TransportTypeId), 1);
+  EXPECT_EQ(VarToIntOrZero(P.DeparturePointId), 11);
+  EXPECT_EQ(VarToIntOrZero(P.ArrivalPointId), 7);
+  EXPECT_EQ(P.AdditionalDays, 3);
+  EXPECT_TRUE(P.RoundTrip);
+  EXPECT_FALSE(P.TableView);
+  EXPECT_TRUE(VarIsEmptyValue(P.BaggageValue)) << "the boards ask no baggage";
+  EXPECT_FALSE(VarIsEmptyValue(P.PriceListId));
+  EXPECT_DOUBLE_EQ(View->BoardBegin(), 46588 - 3);
+  EXPECT_EQ(View->Board->DayCount(), 46599 - 46588 + 1 + 2 * 3);
+  Variant Trip;
+  std::string Text;
+  EXPECT_FALSE(Box.GetTripOfMasterRow(Variant(-1), Trip, Text));
+  ASSERT_GT(View->Board->RowCount(false), 0);
+  // The owner's answers.
+  IvkoTranspReservationBoardOwner& Owner = *View;
+  EXPECT_EQ(Owner.GetOrderNumber(false), 1);
+  EXPECT_EQ(Owner.GetOrderNumber(true), 2);
+  EXPECT_TRUE(Owner.IsRoundTripAllowed());
+  EXPECT_TRUE(Owner.IsTurnAround());
+  TvkoCustomerData C;
+  Owner.GetCustomerData(C);
+  EXPECT_EQ(C.Customer.Kind, ckTouragency) << "the agency buys for itself";
+  EXPECT_FALSE(VarIsEmptyValue(C.Customer.TouragencyId));
+  EXPECT_FALSE(VarIsEmptyValue(C.PriceInfo.Currency.CurrencyId));
+  // The round trip is written only while its editor may be changed.
+  View->eIsaround->setEnabled(false);
+  Owner.SetIsAround(false);
+  EXPECT_TRUE(Owner.IsTurnAround());
+  View->eIsaround->setEnabled(true);
+  Owner.SetIsAround(false);
+  EXPECT_FALSE(Owner.IsTurnAround());
+}
+
+// The June action (8) sells trips of June only: moving the trip dates to July clears it from the
+// search, as the server no longer finds it for them.
+TEST_F(TranspAvailabilityEndToEnd, ANewPeriodClearsAPromoActionTheServerNoLongerFindsForIt) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ChooseMoscowSochi();
+  SetParam(View, "BeginDate", Date(46545));
+  SetParam(View, "EndDate", Date(46550));
+  int Asked = 0;
+  FindPromoActionHook() = [&](const Variant& Id, const std::string&, const TvkcPromoActionFilter& F) -> Variant {
+    ++Asked;
+    const double Begin = VarToDateOrNoDate(F.BeginDate).Value, End = VarToDateOrNoDate(F.EndDate).Value;
+    return Begin >= 46539 && End <= 46568 ? Id : Variant::Null();
+  };
+  const std::shared_ptr<void> Reset(nullptr, [](void*) { FindPromoActionHook() = nullptr; });
+  SetParam(View, "PromoActionId", Variant(8));
+  EXPECT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()), 8);
+  SetParam(View, "EndDate", Date(46560));
+  EXPECT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()), 8) << "still June";
+  const int Before = Asked;
+  SetParam(View, "EndDate", Date(46592));
+  EXPECT_GT(Asked, Before);
+  EXPECT_TRUE(VarIsEmptyValue(View->vkcPromoActionBox->GetPromoActionId())) << "July is not the action's";
+  EXPECT_TRUE(Told.empty()) << Told.front();
 }
 
 // A card holder books both legs from his own page for his card's person: the book opens in the
