@@ -227,7 +227,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
     const auto Quotas = Db.Query(
         "SELECT q.Id, q.ShortName, q.Name_multilanguage, q.Description_multilanguage, q.TranspContractId, q.DocNumber, "
         "q.DocDate, q.SupplierId, q.SeatQuantity, q.CanByRequest, q.TripSetId, q.TripTimetableId, t.Name_MultiLanguage, "
-        "q.RemotingGuid, q.OnArrivalPayment, q.TouristProfileClsid "
+        "q.RemotingGuid, q.OnArrivalPayment, q.TouristProfileClsid, q.RoundTripBeginDate, q.RoundTripEndDate "
         "FROM vko_transpquota q JOIN vkc_trip t ON t.Id = q.TripId WHERE q.TripId = :trip AND :d BETWEEN q.BeginDate AND q.EndDate "
         "AND (:cls IS NULL OR q.TransportClassId = :cls) AND (:quota IS NULL OR q.Id = :quota) ORDER BY q.Id",
         {{"trip", L.Trip}, {"d", Variant(Date)}, {"cls", Has(L.Class) ? L.Class : Null()}, {"quota", Has(L.Quota) ? L.Quota : Null()}});
@@ -293,6 +293,8 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "TripSetId", Q[10]);
           Rows.Set(R, "RemotingGuid", Q[13]);
           Rows.Set(R, "TouristProfileClsid", Q[15]);
+          Rows.Set(R, "RoundTripBeginDate", Has(Q[16]) ? Variant(TDateTime(Num(Q[16]))) : Null());
+          Rows.Set(R, "RoundTripEndDate", Has(Q[17]) ? Variant(TDateTime(Num(Q[17]))) : Null());
           Rows.Set(R, "TripTimetableId", Q[11]);
           Rows.Set(R, "DateInt", Variant(DayInt(Num(Legs[0].Date))));
           Rows.Set(R, "DateIntBack", Has(Legs[1].Date) ? Variant(DayInt(Num(Legs[1].Date))) : Null());

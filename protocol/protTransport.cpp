@@ -43,6 +43,9 @@ constinit const TprotField QuotaPriceFields[] = {
     {Field::DateIntBack, F::Integer},
     {Field::RemotingGuid, F::String, 38},
     {Field::TouristProfileClsid, F::String, 38},
+    // the days the quota sells round trips only (its contract's condition)
+    {"RoundTripBeginDate", F::DateTime},
+    {"RoundTripEndDate", F::DateTime},
     {Field::Timelimit, F::DateTime},
     {Field::IsErrorNoPrice, F::Boolean},
     {Field::FilterFlags, F::Integer},

@@ -13,7 +13,9 @@ CREATE TABLE IF NOT EXISTS vko_transpquota (
   DepartureTime REAL, ArrivalTime REAL, ArrivalDeltaDay INTEGER NOT NULL DEFAULT 0,
   TripTimetableId INTEGER, RemotingGuid VARCHAR(38), OnArrivalPayment BOOLEAN NOT NULL DEFAULT 0,
   TouristProfileClsid VARCHAR(38), Type INTEGER NOT NULL DEFAULT 3, Mask INTEGER NOT NULL DEFAULT 0, SeasonId INTEGER,
-  EventId INTEGER, CalendarId INTEGER, TimeLimitMinutes INTEGER);
+  EventId INTEGER, CalendarId INTEGER, TimeLimitMinutes INTEGER,
+  -- the days the quota sells round trips only (its contract's condition: the same carrier back)
+  RoundTripBeginDate DATETIME, RoundTripEndDate DATETIME);
 CREATE TABLE IF NOT EXISTS vko_transpquotaprice (
   Id INTEGER PRIMARY KEY, TranspQuotaId INTEGER NOT NULL, TouristTypeId INTEGER NOT NULL,
   IsRoundTrip BOOLEAN NOT NULL DEFAULT 0, Refundable BOOLEAN, WithBaggage BOOLEAN, BaggageInfo VARCHAR(100),

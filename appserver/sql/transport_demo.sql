@@ -39,6 +39,9 @@ INSERT INTO vko_transpquotaprice (Id, TranspQuotaId, TouristTypeId, IsRoundTrip,
 -- The Kaliningrad charter's carrier wants its passengers' data for the air centre: the seat dialog
 -- asks for the tourists' additional data.
 UPDATE vko_transpquota SET TouristProfileClsid = '{CB917B32-C1A0-43EA-B189-9D3BD7AFE5A9}' WHERE Id = 5;
+-- Business seats to Sochi on 1-10 October 2027 are sold only as round trips flown back by the same
+-- carrier in the same class.
+UPDATE vko_transpquota SET RoundTripBeginDate = 46661, RoundTripEndDate = 46670 WHERE Id = 3;
 -- The Antalya charter's seats are sold through the carrier's own booking system: a booking asks it
 -- for the seats and their fare first (its fares carry a fuel surcharge the quota's do not).
 UPDATE vko_transpquota SET RemotingGuid = '{5E0C1F4A-7B2D-4C11-9A3E-2F6B8D4C7A10}' WHERE Id = 6;

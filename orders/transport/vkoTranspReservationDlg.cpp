@@ -1,4 +1,5 @@
 #include "orders/transport/vkoTranspReservationDlg.h"
+#include "orders/transport/vkoTranspOutboundChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -291,6 +292,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     if (D.FindField(TranspField::OnArrivalPayment)) R.OnArrivalPayment = VarToBoolOrFalse(Field(D, TranspField::OnArrivalPayment));
     R.QuotaState = VarToIntOrZero(Field(D, TranspField::QuotaState));
     if (D.FindField(TranspField::RemotingGuid)) R.RemotingGuid = Field(D, TranspField::RemotingGuid);
+    if (D.FindField("RoundTripBeginDate")) R.RoundTripBeginDate = Field(D, "RoundTripBeginDate"), R.RoundTripEndDate = Field(D, "RoundTripEndDate");
     R.SupplierId = Field(D, TranspField::SupplierId);
     R.QuotaShortName = Field(D, TranspField::TranspQuotaShortName);
     R.DocNumber = Field(D, TranspField::TranspContractDocNumber);
@@ -465,14 +467,29 @@ void TvkoTranspReservationDialog::SetQuantity(bool Back, int ShownRow, int Quant
   auto Rows = ShownRows(Back);
   if (ShownRow < 0 || ShownRow >= static_cast<int>(Rows.size())) return;
   TvkoTranspQuotaRow& Row = *Rows[ShownRow];
-  // A round-trip fare needs a return trip: the user may go back to the boards for one.
-  if (!Back && Quantity > 0 && Row.IsRoundTrip && !HasReturnTrip()) {
-    FillGrids();
-    if (ConfirmWarning("Заказ билетов данного типа невозможен! Необходимо выбрать рейс обратно")) {
-      CloseReason = TvkoTranspCloseReason::ChooseReturnTrip;
-      reject();
+  // A round-trip fare needs a return trip, and a quota selling round trips only on the day one of
+  // the same carrier and class: the user may go back to the boards for one.
+  if (!Back && Quantity > 0) {
+    TvkoTranspOutboundChoiceCase C;
+    C.RowIsRoundTrip = Row.IsRoundTrip;
+    C.HasReturnTrip = HasReturnTrip();
+    // The first row of the quota in the list states its round-trip days.
+    const auto First = std::find_if(FRows.begin(), FRows.end(),
+                                     [&](const TvkoTranspQuotaRow& R) { return VarSameValues(R.TranspQuotaId, Row.TranspQuotaId); });
+    C.QuotaRoundTripOnly = First != FRows.end() && IsTranspRoundTripOnlyQuota(First->RoundTripBeginDate, First->RoundTripEndDate, FOutbound.Date);
+    C.SameRouteBack = C.HasReturnTrip && VarSameValues(FReturn.CarrierId, FOutbound.CarrierId) &&
+                      VarSameValues(FReturn.TransportClassId, FOutbound.TransportClassId);
+    const TvkoTranspOutboundChoice Choice = TranspOutboundChoice(C);
+    if (Choice.Kind != TvkoTranspOutboundChoice::Accept) {
+      FillGrids();
+      if (Choice.Kind == TvkoTranspOutboundChoice::Warning) {
+        ShowWarning(Choice.Text);
+      } else if (ConfirmWarning(Choice.Text)) {
+        CloseReason = TvkoTranspCloseReason::ChooseReturnTrip;
+        reject();
+      }
+      return;
     }
-    return;
   }
   Row.Quantity = std::max(0, Quantity);
   FillGrids();

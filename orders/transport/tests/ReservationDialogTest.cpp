@@ -340,6 +340,96 @@ TEST_F(TDialogTest, ARoundTripFareWithoutAReturnTripSendsTheUserBackForOne) {
   EXPECT_FALSE(D.isVisible());
 }
 
+// Business seats to Sochi on 1-10 October 2027 are sold as round trips only, flown back by the
+// same carrier in the same class: a one-way choice without a return trip asks the user to go back
+// for one; a return trip in another class is refused; with the same route back only the
+// round-trip fare is taken. After 10 October the one-way fare is sold again.
+TEST_F(TDialogTest, AQuotaSellingRoundTripsOnlyAsksForTheSameRouteBack) {
+  constexpr double October2 = 46662, October6 = 46666, October12 = 46672;
+  const std::string OtherCarrier =
+      "Заказ билетов из данной квоты невозможен! Согласно условиям договора данной квоты, перевозчик у билетов туда и обратно "
+      "должен совпадать.";
+  const std::string GoBack =
+      "Согласно условиям договора данной квоты, возможно бронирование билетов только Туда и обратно (Перевозчик у билетов туда и "
+      "обратно должен совпадать). Вернуться в форму наличия мест для заказа рейса обратно?";
+  const std::string OnlyRoundTrip = "Согласно условиям договора данной квоты, возможно бронирование билетов только Туда и обратно.";
+  auto Business = [](int32_t TripId, double Date) {
+    TvkoTripRecord T = Trip(TripId, Date);
+    T.TransportClassId = 2;
+    return T;
+  };
+  auto RowOf = [](TvkoTranspReservationDialog& D, bool RoundTrip) {
+    const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(false);
+    for (size_t I = 0; I < Rows.size(); ++I)
+      if (Rows[I]->IsRoundTrip == RoundTrip && VarToIntOrZero(Rows[I]->TranspQuotaId) == 3 && VarIsEmptyValue(Rows[I]->BlockId))
+        return int(I);
+    return -1;
+  };
+  {
+    // No return trip: back to the boards for one.
+    TvkoTranspReservationDialog D;
+    D.Load(Variant::Null(), 11, 7, Business(501, October2), TvkoTripRecord(), Customer());
+    D.show();
+    QApplication::processEvents();
+    const int One = RowOf(D, false);
+    ASSERT_GE(One, 0);
+    Messages.clear();
+    Order(D, false, One, 1);
+    EXPECT_EQ(Messages, std::vector<std::string>{GoBack});
+    EXPECT_EQ(D.CloseReason, TvkoTranspCloseReason::ChooseReturnTrip);
+    EXPECT_EQ(D.ShownRows(false)[One]->Quantity, 0);
+    EXPECT_FALSE(D.isVisible());
+  }
+  {
+    // Back in economy: another route back.
+    TvkoTranspReservationDialog D;
+    D.Load(Variant::Null(), 11, 7, Business(501, October2), Trip(502, October6), Customer());
+    D.show();
+    QApplication::processEvents();
+    D.cbAround->setChecked(false);
+    const int One = RowOf(D, false);
+    ASSERT_GE(One, 0);
+    Messages.clear();
+    Order(D, false, One, 1);
+    EXPECT_EQ(Messages, std::vector<std::string>{OtherCarrier});
+    EXPECT_EQ(D.CloseReason, TvkoTranspCloseReason::None);
+    EXPECT_EQ(D.ShownRows(false)[One]->Quantity, 0);
+    EXPECT_TRUE(D.isVisible());
+  }
+  {
+    // Back in business by the same carrier: the round-trip fare only.
+    TvkoTranspReservationDialog D;
+    D.Load(Variant::Null(), 11, 7, Business(501, October2), Business(502, October6), Customer());
+    D.show();
+    QApplication::processEvents();
+    D.cbAround->setChecked(false);
+    const int One = RowOf(D, false);
+    ASSERT_GE(One, 0);
+    Messages.clear();
+    Order(D, false, One, 1);
+    EXPECT_EQ(Messages, std::vector<std::string>{OnlyRoundTrip});
+    EXPECT_EQ(D.ShownRows(false)[One]->Quantity, 0);
+    D.cbAround->setChecked(true);
+    const int Round = RowOf(D, true);
+    ASSERT_GE(Round, 0);
+    Messages.clear();
+    Order(D, false, Round, 1);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(D.ShownRows(false)[Round]->Quantity, 1);
+  }
+  {
+    // After the quota's round-trip days.
+    TvkoTranspReservationDialog D;
+    D.Load(Variant::Null(), 11, 7, Business(501, October12), TvkoTripRecord(), Customer());
+    const int One = RowOf(D, false);
+    ASSERT_GE(One, 0);
+    Messages.clear();
+    Order(D, false, One, 1);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(D.ShownRows(false)[One]->Quantity, 1);
+  }
+}
+
 // What a run answers its caller.
 TEST(TranspReservationAnswer, BookedOrTheReasonItClosed) {
   const struct {
