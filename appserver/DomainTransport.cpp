@@ -549,6 +549,20 @@ TLine LineOfRoot(const TpulXMLNode& Root) {
 
 TLine LineOfDocument(const std::string& Text) { return LineOfRoot(ReadTripDocument(Text).DocumentElement()); }
 
+}  // namespace
+
+std::optional<int32_t> TripDocumentBeginDay(const std::string& Xml) {
+  try {
+    const TLine Line = LineOfDocument(Xml);
+    for (const TLineLeg& Leg : Line.Legs)
+      if (Leg.QuotaId != 0 && Leg.Day > 0 && Leg.Day < 100000) return Leg.Day + 2;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // ---- booking ---------------------------------------------------------------------------------------------
 
 struct TBookedLeg {

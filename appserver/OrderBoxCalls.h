@@ -71,4 +71,7 @@ void AddOrderBoxLinksDomain(TAppServerCatalog& Catalog);
 // (BeginDate="YYYY-MM-DD"), and the schedule's packet (PaymentScheduleDate,
 // PaymentSchedulePrepayPercent).
 std::optional<int32_t> ReservationBeginDay(const std::string& Xml);
+// The day of a seat booking document's first leg (its Transportation line); none for a document
+// that is not one.
+std::optional<int32_t> TripDocumentBeginDay(const std::string& Xml);
 Variant ReadPaymentSchedule(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params);

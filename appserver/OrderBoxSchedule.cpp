@@ -42,7 +42,9 @@ std::optional<int32_t> ReservationBeginDay(const std::string& Xml) {
   std::smatch M;
   if (Xml.size() > 1 << 20) return std::nullopt;
   if (!std::regex_search(Xml, M, Attribute)) {
-    // A hotel booking's rooms name their offer lines instead: the earliest check-in.
+    // A seat booking names its legs' days in its line; a hotel booking's rooms name their offer
+    // lines instead: the earliest check-in.
+    if (const std::optional<int32_t> Trip = TripDocumentBeginDay(Xml)) return Trip;
     try {
       std::optional<int32_t> First;
       for (const TAbodeStayRoom& Room : ReadAbodeStayRequest(Xml).Rooms)

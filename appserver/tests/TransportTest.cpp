@@ -4,6 +4,8 @@
 // annulment conditions of a choice.
 #include <gtest/gtest.h>
 
+#include "appserver/OrderBoxCalls.h"
+
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerDatabase.h"
 #include "appserver/AppServerSession.h"
@@ -353,6 +355,19 @@ TEST(Transport, ANewBooksOrdersKeepThePromoActionTheSeatsWereSoldWithin) {
       EXPECT_EQ(VarToTextDef(R[2], ""), C.KeptMember ? C.KeptMember : "") << C.Code;
     }
   }
+}
+
+// The payment schedule of a seat booking counts from its first leg's day, which the document's line
+// names; a document without a readable line names none.
+TEST(Transport, ASeatBookingsScheduleCountsFromItsFirstLegsDay) {
+  TFrontServer S("transport_schedule_day");
+  TSeller U(S, "admin");
+  EXPECT_EQ(TripDocumentBeginDay(Document(LineOf(U, false, 1, July7, 0, 0, 2, 0))), std::optional<int32_t>(int32_t(July7)));
+  EXPECT_EQ(TripDocumentBeginDay(Document(LineOf(U, true, 1, July7, 2, July14, 2, 2))), std::optional<int32_t>(int32_t(July7)));
+  EXPECT_EQ(ReservationBeginDay(Document(LineOf(U, true, 1, July7, 2, July14, 2, 2))), std::optional<int32_t>(int32_t(July7)));
+  for (const std::string& Bad : {std::string(), std::string("<ReservationData/>"),
+                                 Document(BufferToVarByteArray("VTL1\1", 5)), std::string("<Transportation Line=\"???\"/>")})
+    EXPECT_EQ(TripDocumentBeginDay(Bad), std::nullopt) << Bad;
 }
 
 // A booked seat comes with the services its trip set requires of its tourist type, in the booked

@@ -385,8 +385,34 @@ void TvkoTranspReservationRegistryDialog::PageChanged(int Index) {
   RecomputeTouristCount();
 }
 
-bool TvkoTranspReservationRegistryDialog::ValidateBooking() {
+void TvkoTranspReservationRegistryDialog::BeforePrecisePrices() {
+  TvkoTranspReservationDialog::BeforePrecisePrices();
+  RequireHeaderValues(false);
+}
+
+void TvkoTranspReservationRegistryDialog::BeforePaymentSchedule() {
+  TvkoTranspReservationDialog::BeforePaymentSchedule();
+  RequireHeaderValues(true);
+}
+
+void TvkoTranspReservationRegistryDialog::RequireHeaderValues(bool TourPoint) {
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  const std::pair<QWidget*, bool> Needed[] = {{E->epTourId, !VarIsEmptyValue(E->TourId())},
+                                              {E->epTourpointid, !TourPoint || !VarIsEmptyValue(E->TourPointId())}};
+  for (const auto& [Editor, Filled] : Needed) {
+    if (Filled) continue;
+    pcMain->setCurrentWidget(tsOrderBookParams);
+    Editor->setFocus();
+    throw Exception(RequiredValueText);
+  }
+}
+
+bool TvkoTranspReservationRegistryDialog::PrepareBooking(bool Validate) {
   RecomputeTouristCount();
+  return TvkoTranspReservationDialog::PrepareBooking(Validate);
+}
+
+bool TvkoTranspReservationRegistryDialog::ValidateBooking() {
   auto* E = vkoOrderBookCommonLightEditBox;
   try {
     // The profiles the chosen seats ask for are read again: a tourist whose data fails them is

@@ -72,6 +72,12 @@ public:
   // Whether the quota chosen in each direction (the first row with seats ordered) has a sale tariff
   // in the check's answer (a direction without a choice passes).
   bool CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider);
+  // "Уточнить цены" needs the book's tour, "График платежей" its tour and tour point: the header
+  // page shows the empty editor, focused.
+  void BeforePrecisePrices() override;
+  // The tourist count follows the seats chosen first.
+  bool PrepareBooking(bool Validate) override;
+  void BeforePaymentSchedule() override;
   bool ReloadPending = false;
 
   // "Необходимо заполнение дополнительных данных туристов" under the header page: shown, with the
@@ -93,6 +99,7 @@ protected:
 
 private:
   void PageChanged(int Index);
+  void RequireHeaderValues(bool TourPoint);
   Variant FRememberedTourProductType = Variant::Null();
   Variant FPricedTourId = Variant::Null();
   int32_t FLastTouristCount = 0;

@@ -4,6 +4,7 @@
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
 #include "fuzz/seeds/FuzzSeeds.h"
+#include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "connection/pulDataBlock.h"
 #include "connection/pulDispatchAppServer.h"
@@ -146,10 +147,45 @@ void TouristAgeSeeds() {
   WriteSeed("fuzz_transport_tourist_ages", "empty", std::string());
 }
 
+// Seat booking documents around their lines ("VTL1", the round-trip flag, two legs of class,
+// quota, block and day, the tourists' ages, then each fare's tourist type and seats): one way, a
+// round trip, a cut line; and a hotel booking's document, which names its begin date.
+void TripDocumentSeeds() {
+  auto Line = [](bool RoundTrip, int32_t ReturnQuota) {
+    std::string B = "VTL1";
+    auto I32 = [&](int32_t V) {
+      for (int K = 0; K < 4; ++K) B.push_back(static_cast<char>((static_cast<uint32_t>(V) >> (8 * K)) & 0xFF));
+    };
+    auto I16 = [&](int16_t V) {
+      for (int K = 0; K < 2; ++K) B.push_back(static_cast<char>((static_cast<uint16_t>(V) >> (8 * K)) & 0xFF));
+    };
+    I32(RoundTrip ? 1 : 0);
+    I32(1), I32(1), I32(0), I32(46573);
+    I32(ReturnQuota ? 1 : 0), I32(ReturnQuota), I32(0), I32(ReturnQuota ? 46580 : 0);
+    I16(2), I16(30), I16(35);
+    I32(1), I16(2), I16(0), I16(0), I16(0);
+    if (ReturnQuota) I32(1), I16(-2), I16(0), I16(0), I16(0);
+    return B;
+  };
+  auto Document = [](const std::string& Line) {
+    std::u16string Text(static_cast<size_t>(Base64EncodedLength(static_cast<int32_t>(Line.size()))), u'\0');
+    Base64Encode(Line.data(), static_cast<int32_t>(Line.size()), Text.data());
+    return "<ReservationData PromoCode=\"\" SearchToken=\"\" PromoMemberID=\"\" PromoVerificationCode=\"\"><ReservationList>"
+           "<Transportation Line=\"" + std::string(Text.begin(), Text.end()) + "\"/></ReservationList><TouristList/></ReservationData>";
+  };
+  WriteSeed("fuzz_trip_document", "one_way", Document(Line(false, 0)));
+  WriteSeed("fuzz_trip_document", "round_trip", Document(Line(true, 2)));
+  WriteSeed("fuzz_trip_document", "cut_line", Document(Line(true, 2).substr(0, 13)));
+  WriteSeed("fuzz_trip_document", "hotel",
+            std::string("<ReservationData><ReservationList><Reservation BeginDate=\"2027-07-07\"/></ReservationList></ReservationData>"));
+  WriteSeed("fuzz_trip_document", "empty", std::string());
+}
+
 } // namespace
 
 void WriteServerSeeds() {
   DeltaSeeds();
   RequestSeeds();
   TouristAgeSeeds();
+  TripDocumentSeeds();
 }

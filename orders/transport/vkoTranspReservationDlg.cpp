@@ -21,6 +21,8 @@
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/transport/vkoTranspBookingTexts.h"
@@ -40,6 +42,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkoBookingBuyer.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "protocol/protOrderBookData.h"
 
@@ -201,6 +204,14 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   bQueuedReserve = new QPushButton("Забронировать в квоте", this);
   bQueuedReserve->setObjectName("bQueuedReserve");
   bQueuedReserve->setVisible(false);
+  bPrecisePrices = new QPushButton("Уточнить цены", this);
+  bPrecisePrices->setObjectName("bPrecisePrices");
+  bPrecisePrices->setFlat(true);
+  bPaymentSchedule = new QPushButton("График платежей", this);
+  bPaymentSchedule->setObjectName("bPaymentSchedule");
+  bPaymentSchedule->setFlat(true);
+  Buttons->addWidget(bPrecisePrices);
+  Buttons->addWidget(bPaymentSchedule);
   Buttons->addWidget(bAvoidConditions);
   Buttons->addStretch(1);
   Buttons->addWidget(bQueuedReserve);
@@ -229,6 +240,22 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   connect(bAvoidConditions, &QPushButton::clicked, this, [this] {
     try {
       ShowOrderTerms();
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(bPrecisePrices, &QPushButton::clicked, this, [this] {
+    try {
+      PrecisePrices();
+    } catch (const EAbort&) {
+    } catch (const std::exception& E) {
+      ShowError(E.what());
+    }
+  });
+  connect(bPaymentSchedule, &QPushButton::clicked, this, [this] {
+    try {
+      ShowPaymentSchedule();
+    } catch (const EAbort&) {
     } catch (const std::exception& E) {
       ShowError(E.what());
     }
@@ -928,7 +955,7 @@ bool TvkoTranspReservationDialog::Reserve() {
     }
     if (!CompareRemotePrices(RemotePrice)) return false;
   }
-  if (!ValidateBooking()) return false;
+  if (!PrepareBooking(true)) return false;
   const std::string Document = BuildRequest();
   // The customer's contracts and person name whom a new book is for.
   const std::shared_ptr<IvkoEnvironment> E = GetBookingEnvironment();
@@ -1013,6 +1040,64 @@ void TvkoTranspReservationDialog::ShowOrderTerms() {
   P.ExchangeRuleId = FCustomer.ExchangeRuleId;
   P.OnlyAddedOrder = !VarIsEmptyValue(FCustomer.DocNumber);
   ShowAvoidConditions(P, this);
+}
+
+bool TvkoTranspReservationDialog::PrecisePrices() {
+  BeforePrecisePrices();
+  if (ReloadAfterRemoteRefusal()) {
+    reject();
+    return false;
+  }
+  return true;
+}
+
+bool TvkoTranspReservationDialog::ShowPaymentSchedule() {
+  // The schedule is of the seats chosen (both directions), priced as shown.
+  Currency Sum;
+  Variant CurrencyId = FCustomer.CurrencyId;
+  bool Seats = false;
+  for (const bool Back : {false, true})
+    for (auto* R : ShownRows(Back)) {
+      if (R->Quantity <= 0) continue;
+      if (!Back && VarToIntOrZero(R->TouristTypeId) != 2) Seats = true;
+      Sum = Sum + Currency::FromRaw(VarToCurrOrZero(R->SaleTariffValue).Value * R->Quantity);
+      if (!VarIsEmptyValue(R->CurrencyId)) CurrencyId = R->CurrencyId;
+    }
+  if (!Seats) {
+    ShowWarning(SSeatsNeeded);
+    return false;
+  }
+  if (!PrepareBooking(false)) return false;
+  BeforePaymentSchedule();
+  TvkoPaymentScheduleParams P;
+  P.ReservationDataXML = Utf8ToWide(BuildRequest());
+  // The buyer's work rule by his kind: an agency's with its contract, a corporate client's, a
+  // private person's own where his card gives one.
+  std::shared_ptr<IvkoEnvironment> Env = GetBookingEnvironment();
+  if (!Env) Env = GetVkoEnvironment();
+  if (Env) {
+    switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
+      case ckTouragency:
+      case ckSubagency:
+        P.TouragencyWorkRuleId = Env->GetWorkRuleId();
+        P.TouragencyContractId = Env->GetTouragencyContractId();
+        break;
+      case ckCorporativeClient: P.CorporativeClientWorkRuleId = Env->GetWorkRuleId(); break;
+      case ckPrivatePerson:
+        if (auto* Card = dynamic_cast<IvkoPersonalCardEnvironment*>(Env.get())) P.PersonWorkRuleId = Card->GetPersonWorkRuleId();
+        else P.PersonWorkRuleId = Env->GetWorkRuleId();
+        break;
+      default: break;
+    }
+  }
+  P.Sum = Variant(Sum), P.CurrencyId = CurrencyId;
+  // Within an open book the schedule is of the added orders only.
+  P.OnlyAddedOrder = VarToIntOrZero(FCustomer.DocNumber) != 0;
+  TvkoPaymentScheduleDialog D(this);
+  D.LoadPaymentSchedule(P);
+  if (RunPaymentSchedule) RunPaymentSchedule(D);
+  else D.exec();
+  return true;
 }
 
 std::vector<TvkoTranspReservationInfo> TvkoTranspReservationDialog::QueuedLegs() {

@@ -23,6 +23,7 @@
 
 class IvkoEnvironment;
 class QCheckBox;
+class TvkoPaymentScheduleDialog;
 class TvkoPriceChangedOrderList;
 class TvkoTranspReservationBoardTripDetailDialog;
 class QComboBox;
@@ -104,6 +105,9 @@ public:
   // (tour and tour point, written on the document's root when not empty) and whom the book is for
   // (nullptr: the customer of the hosting book, or the session's).
   virtual bool ValidateBooking() { return true; }
+  // What a booking (Validate: ValidateBooking then) and the payment schedule do first with the
+  // choice; false stops them.
+  virtual bool PrepareBooking(bool Validate) { return !Validate || ValidateBooking(); }
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId);
   virtual std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() { return nullptr; }
   // The touragency whose blocks the seats may come from: the customer's, none for a subagency
@@ -120,6 +124,18 @@ public:
   bool CheckNoSeatTourists();
   // "Условия аннуляции" of the current choice.
   void ShowOrderTerms();
+  // "Уточнить цены": the offers priced again, the seats chosen kept where their rows are still
+  // offered; a remote direction left without seats is told and the dialog closes (false then).
+  bool PrecisePrices();
+  // "График платежей": by which dates which share of the choice's price is to be paid, as the
+  // server computes it for the buyer's work rules (false without seats chosen, after the hint).
+  bool ShowPaymentSchedule();
+  // The dialog runs modally by default; tests take it.
+  std::function<void(TvkoPaymentScheduleDialog&)> RunPaymentSchedule;
+  // Run first by each of the two links: a host refuses (an exception) what it cannot price or
+  // schedule yet.
+  virtual void BeforePrecisePrices() {}
+  virtual void BeforePaymentSchedule() {}
   bool HasReturnTrip() const { return !VarIsEmptyValueOf(FReturn.TripId); }
   // A chosen row of either direction is paid on arrival.
   bool HasOnArrivalPayment();
@@ -177,6 +193,7 @@ public:
   QTableWidget *ThereGrid = nullptr, *BackGrid = nullptr;
   QCheckBox* cbAround = nullptr;
   QPushButton *bOK = nullptr, *bCancel = nullptr, *bAvoidConditions = nullptr, *bQueuedReserve = nullptr;
+  QPushButton *bPrecisePrices = nullptr, *bPaymentSchedule = nullptr;
   TpulClientDataSet cdsTranspQuotaList;
 
 private:

@@ -29,6 +29,7 @@
 #include "controls/select/garLookupTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "appserver/AppServerDatabase.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -586,6 +587,35 @@ TEST_F(TranspAvailabilityEndToEnd, ANewPeriodClearsAPromoActionTheServerNoLonger
   EXPECT_GT(Asked, Before);
   EXPECT_TRUE(VarIsEmptyValue(View->vkcPromoActionBox->GetPromoActionId())) << "July is not the action's";
   EXPECT_TRUE(Told.empty()) << Told.front();
+}
+
+// "График платежей" of the seats picked on the boards: the server's schedule counts from the
+// outbound day (30 and 14 days before it), its amounts of the seats' price.
+TEST_F(TranspAvailabilityEndToEnd, ThePaymentScheduleOfTheSeatsPickedCountsFromTheOutboundDay) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  ASSERT_GE(PickDay(true, There + 1), 0);
+  int Shown = 0;
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    EXPECT_TRUE(OrderAdults(D, false, 2));
+    EXPECT_TRUE(OrderAdults(D, true, 2));
+    D.RunPaymentSchedule = [&](TvkoPaymentScheduleDialog& S) {
+      ++Shown;
+      EXPECT_EQ(S.cdsPaymentSchedule.RecordCount(), 2);
+      S.cdsPaymentSchedule.First();
+      EXPECT_DOUBLE_EQ(DayOf(S.cdsPaymentSchedule.FieldByName("PaymentScheduleDate")->Value()), DayOf(D.OutboundTrip().Date) - 30);
+      S.resize(520, 300);
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(&S, "TranspPaymentSchedule").empty());
+    };
+    D.bPaymentSchedule->click();
+    EXPECT_TRUE(Told.empty()) << Told.front();
+    return int(QDialog::Rejected);
+  };
+  EXPECT_FALSE(View->Reserve());
+  EXPECT_EQ(Shown, 1);
 }
 
 // A card holder books both legs from his own page for his card's person: the book opens in the

@@ -94,6 +94,41 @@ TEST(TranspRegistryDialog, TheBoardsRouteTourAndPointAreFixed) {
   EXPECT_EQ(VarToIntOrZero(Point), 202);
 }
 
+// "Уточнить цены" needs the book's tour, "График платежей" its tour and tour point: each refuses
+// without them on the header page, the empty editor focused.
+TEST(TranspRegistryDialog, ThePriceAndScheduleLinksNeedTheBooksTourAndPoint) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  TvkoTranspReservationRegistryDialog D;
+  TvkoTranspRegistryParams P;
+  P.TourProductType = Variant(2);
+  P.TransportTypeId = Variant(1), P.DeparturePointId = Variant(11), P.ArrivalPointId = Variant(7);
+  D.LoadRegistryParams(P, Tours());
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  auto Refusal = [&](void (TvkoTranspReservationRegistryDialog::*Step)()) {
+    D.pcMain->setCurrentWidget(D.tsReservation);
+    try {
+      (D.*Step)();
+    } catch (const std::exception& X) {
+      EXPECT_EQ(D.pcMain->currentWidget(), D.tsOrderBookParams) << X.what();
+      return std::string(X.what());
+    }
+    return std::string();
+  };
+  using R = TvkoTranspReservationRegistryDialog;
+  EXPECT_TRUE(VarIsEmptyValue(E->TourId()));
+  EXPECT_EQ(Refusal(&R::BeforePrecisePrices), RequiredValueText);
+  EXPECT_EQ(Refusal(&R::BeforePaymentSchedule), RequiredValueText);
+  // The tour taken gives its only point; without the point only the schedule is refused.
+  E->SelectTour(Variant(22));
+  EXPECT_EQ(VarToIntOrZero(E->TourPointId()), 202);
+  EXPECT_EQ(Refusal(&R::BeforePrecisePrices), "");
+  EXPECT_EQ(Refusal(&R::BeforePaymentSchedule), "");
+  E->epTourpointid->SetEditValueAsTyped(Variant::Null(), true);
+  EXPECT_EQ(Refusal(&R::BeforePrecisePrices), "");
+  EXPECT_EQ(Refusal(&R::BeforePaymentSchedule), RequiredValueText);
+}
+
 // A new buyer is checked against the offers' quotas: a chosen quota its organisation does not sell
 // refuses it; a quota of the offers without a tariff for it has the offers priced again.
 TEST(TranspRegistryDialog, ANewBuyerIsRefusedWhenItsOrganisationDoesNotSellTheChosenQuota) {

@@ -22,6 +22,7 @@
 #include "controls/pulForms.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
+#include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
@@ -428,6 +429,43 @@ TEST_F(TDialogTest, AQuotaSellingRoundTripsOnlyAsksForTheSameRouteBack) {
     EXPECT_TRUE(Messages.empty()) << Messages.front();
     EXPECT_EQ(D.ShownRows(false)[One]->Quantity, 1);
   }
+}
+
+// "График платежей" without seats chosen tells the user to choose them; "Уточнить цены" reads the
+// offers again and keeps the seats chosen.
+TEST_F(TDialogTest, TheScheduleNeedsSeatsAndThePricesAreReadAgainKeepingThem) {
+  int Loads = 0;
+  TranspQuotaListHook() = [&Loads, Real = TranspQuotaListHook()](const std::vector<std::pair<std::string, Variant>>& Params) {
+    ++Loads;
+    return Real(Params);
+  };
+  TvkoTranspReservationDialog D;
+  Load(D, false);
+  D.show();
+  QApplication::processEvents();
+  EXPECT_EQ(D.bPaymentSchedule->text().toStdString(), "График платежей");
+  EXPECT_EQ(D.bPrecisePrices->text().toStdString(), "Уточнить цены");
+  int Shown = 0;
+  D.RunPaymentSchedule = [&](TvkoPaymentScheduleDialog&) { ++Shown; };
+  Messages.clear();
+  D.bPaymentSchedule->click();
+  EXPECT_EQ(Shown, 0);
+  EXPECT_EQ(Messages.size(), 1u) << "no seats chosen";
+  const int One = [&] {
+    const std::vector<TvkoTranspQuotaRow*> Rows = D.ShownRows(false);
+    for (size_t I = 0; I < Rows.size(); ++I)
+      if (VarToIntOrZero(Rows[I]->TranspQuotaId) == 1 && VarIsEmptyValue(Rows[I]->BlockId) && !Rows[I]->IsRoundTrip) return int(I);
+    return -1;
+  }();
+  ASSERT_GE(One, 0);
+  Order(D, false, One, 2);
+  const int Before = Loads;
+  Messages.clear();
+  D.bPrecisePrices->click();
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Loads, Before + 1);
+  EXPECT_TRUE(D.isVisible());
+  EXPECT_EQ(D.ShownRows(false)[One]->Quantity, 2) << "the seats chosen stay";
 }
 
 // What a run answers its caller.
