@@ -21,7 +21,11 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "session/garDsnapSessionData.h"
+#include "framework/garReferenceLookup.h"
+#include "runtime/pulSysUtils.h"
 #include "tourism/common/vkcNameTexts.h"
+#include "tourism/common/vkcCommonUtils.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 
@@ -355,6 +359,12 @@ void TvkoReservationBoardLoadBox::AfterLoad() {
   TvkcHotelContractResourceLoadBox::AfterLoad();
   FStayCellsDone = false;  // the stays are read again from the new cells
   FEndDays = TvkoIsAllowedEndDateOptimizer();
+  // Only the moment is taken here. The first turn onto the hotel's clock opens the session's time
+  // zones, which synchronises its local data behind a wait form that disables the windows: that
+  // must not happen in every load of an order box's hidden board, whose own questions never ask
+  // the clock.
+  FLoadUTC = UTCNow ? UTCNow() : double(NowUTC());
+  FHotelNow = Variant();
 }
 
 void TvkoReservationBoardLoadBox::ClearData() {
@@ -362,6 +372,50 @@ void TvkoReservationBoardLoadBox::ClearData() {
   FStayCells.clear();
   FStayCellsDone = false;
   FEndDays = TvkoIsAllowedEndDateOptimizer();
+  FLoadUTC = 0;
+  FHotelNow = Variant();
+}
+
+Variant TvkoReservationBoardLoadBox::GetParamsHotelId() const {
+  const auto* P = dynamic_cast<const TvkoAbodeReservationLoadBoxParams*>(Params.get());
+  return P && !VarIsEmptyValue(P->HotelId) ? P->HotelId : Variant::Null();
+}
+
+bool TvkoReservationBoardLoadBox::HasNoHotel() const { return VarIsEmptyValue(GetParamsHotelId()); }
+
+Variant TvkoReservationBoardLoadBox::GetHotelTimeZone(const Variant& HotelId) {
+  // Looked up in the lookups as they are: a board's load neither moves nor reads again the lists
+  // the screens' editors show.
+  TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup");
+  TpulCustomClientDataSet* Towns = FindVkcLookup("cdsTownLookup");
+  if (VarIsEmptyValue(HotelId) || !Hotels || !Hotels->Active() || !Hotels->FindField("TownId") || !Towns || !Towns->Active())
+    return Variant::Null();
+  Variant TownId;
+  if (!Hotels->LookupValues("Id", HotelId, "TownId", 0, TownId) || VarIsEmptyValue(TownId)) return Variant::Null();
+  return GetTownTimeZoneFrom(*Towns, TownId);
+}
+
+double TvkoReservationBoardLoadBox::ToHotelLocalTime(const Variant& HotelId, double UTCTime, TpulCustomClientDataSet* TimeZones) {
+  const Variant Zone = GetHotelTimeZone(HotelId);
+  TGUID G;
+  if (VarIsEmptyValue(Zone) || !TryTextToGUID(VarToStr(Zone), G)) return UTCTime;
+  try {
+    return double(UTCToZoneTime(G, TDateTime(UTCTime), TimeZones));
+  } catch (const std::exception&) {
+    return UTCTime;  // a zone the database does not define: the moment stays UTC
+  }
+}
+
+Variant TvkoReservationBoardLoadBox::GetHotelNowTime() const {
+  const Variant Hotel = GetParamsHotelId();
+  if (VarIsEmptyValue(Hotel)) return Variant();
+  return Variant(TDateTime(ToHotelLocalTime(Hotel, UTCNow ? UTCNow() : double(NowUTC()), TimeZones)));
+}
+
+TgarDate TvkoReservationBoardLoadBox::GetRowNowDateTime(int32_t RowKey) {
+  if (HasNoHotel() || !Loaded || FLoadUTC == 0) return TvkcHotelContractResourceLoadBox::GetRowNowDateTime(RowKey);
+  if (FHotelNow.IsEmpty()) FHotelNow = Variant(TDateTime(ToHotelLocalTime(GetParamsHotelId(), FLoadUTC, TimeZones)));
+  return TgarDate(VarToFloatOrZero(FHotelNow));
 }
 
 void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
@@ -752,8 +806,7 @@ bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCel
                                                 bool& AfterStopSale) {
   AfterStopSale = false;
   if (LineId < 0) throw Exception("Не найден MasterId для параметров бронирования");
-  const Variant LineNow = LineValue(LineId, "NowDatetime");
-  const double Now = VarIsEmptyValue(LineNow) ? BoardNow() : double(VarToDateDef(LineNow, 0));
+  const double Now = double(GetRowNowDateTime(LineId));
   Variant Hours = LineValue(LineId, "StopSale"), ByRequest = LineValue(LineId, "ByRequestAfterStopSale");
   TDataSet* C = Cells();
   if (C && C->Active() && C->FindField(AvailField::StopSalePeriod) && C->FindField(AvailField::ByRequestAfterStopSale)) {

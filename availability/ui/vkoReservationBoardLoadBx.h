@@ -4,6 +4,8 @@
 // the hotel contract box it extends: the same line and cell fields) and books from the board.
 #pragma once
 
+class TpulCustomClientDataSet;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -189,6 +191,25 @@ public:
   std::vector<TvkoOfferRow> RequestRoomCategoryPrices(const Variant& CustomerKind, const Variant& TourId,
                                                       const Variant& PromoActionId, const Variant& RoomCategoryId);
 
+  // ---- the hotel's clock ----
+  // The params' hotel (Null: a board of several hotels).
+  Variant GetParamsHotelId() const;
+  bool HasNoHotel() const;
+  // The hotel's time zone (its town's; Null when the lookups do not tell one).
+  static Variant GetHotelTimeZone(const Variant& HotelId);
+  // A UTC moment on the hotel's clock (unchanged without a hotel or its time zone; the zones are the
+  // session's unless given).
+  static double ToHotelLocalTime(const Variant& HotelId, double UTCTime, TpulCustomClientDataSet* TimeZones = nullptr);
+  // Now on the params' hotel's clock (Unassigned without a hotel).
+  Variant GetHotelNowTime() const;
+  // The UTC clock and the time zones the hotel's clock is read with (tests put their own; none: the
+  // system clock and the session's zones).
+  std::function<double()> UTCNow;
+  TpulCustomClientDataSet* TimeZones = nullptr;
+  // The "now" a line's stop sale counts from: for a board of one hotel the moment of the load on the
+  // hotel's clock, else the line's own (the server's), else the workstation's.
+  TgarDate GetRowNowDateTime(int32_t RowKey) override;
+
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);
   // A line of the room category is loaded.
@@ -269,6 +290,10 @@ private:
   std::vector<TStayCell> FStayCells;
   bool FStayCellsDone = false;
   TvkoIsAllowedEndDateOptimizer FEndDays;
+  // The UTC moment of the last load (0: none) and that moment on the params' hotel's clock, turned
+  // when first asked (Unassigned: not yet).
+  double FLoadUTC = 0;
+  Variant FHotelNow;
   Variant CustomerOrg(const TvkoAbodeReservationLoadBoxParams& P) const;
   void SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
   void MergeLoad(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);

@@ -11,6 +11,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/vkcTestLookup.h"
 #include "availability/ui/tests/TestTables.h"
 
 namespace {
@@ -300,4 +301,61 @@ TEST(BoardStayChecks, AStayMayEndWhereItsLineStillRunsWithinTheBoard) {
     EXPECT_EQ(B.Box.IsStayAllowed(Variant(C.Category), Variant(TDateTime(C.Begin)), C.CheckEnd, C.End), C.Allowed) << C.Name;
   EXPECT_TRUE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(Day)), Variant(7), Variant(TDateTime(Day + 2))));
   EXPECT_FALSE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(Day)), Variant(8), Variant(TDateTime(Day + 1))));
+}
+
+// A board of one hotel counts its stop sales from the moment of its load on the hotel's clock (the
+// UTC clock in the zone of the hotel's town); a hotel without a zone keeps UTC, and a board of
+// several hotels keeps its lines' own moment (noon of the 4th). Line 1 stops the sale 48 hours
+// before the check-in.
+TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
+  const std::string Zone = "{6A1C2E3F-4B5D-4E6F-8091-A2B3C4D5E6F7}";
+  TpulClientDataSet Zones;
+  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Zones.FieldDefs().Add("bias", ftInteger);
+  Zones.FieldDefs().Add("as_timezonedst", ftDataSet).ChildDefs().Add("beginyear", ftInteger);
+  Zones.CreateDataSet();
+  Zones.SetAutoAssignKeyValue(false);
+  Zones.Append();
+  Zones.FieldByName("Id")->SetAsString(Zone);
+  Zones.FieldByName("bias")->SetAsInteger(-180);  // three hours east of UTC, no summer time
+  Zones.Post();
+  TTestLookup Hotels{"cdsHotelLookup", {{"Id", ftInteger}, {"TownId", ftInteger}}};
+  Hotels.Add({Variant(300), Variant(8)});
+  Hotels.Add({Variant(301), Variant(9)});
+  TTestLookup Towns{"cdsTownLookup", {{"Id", ftInteger}, {"TownId", ftInteger}, {"TimeZone", ftWideString}, {"ParentTimeZone", ftWideString}}};
+  Towns.Add({Variant(8), Variant(8), Null, Variant(Zone)});  // the zone of the town's parent
+  Towns.Add({Variant(9), Variant(9), Null, Null});
+  auto At = [](double Date, int Hour) { return Date + Hour / 24.0; };
+  struct Case {
+    Variant Hotel;
+    double Utc, CheckIn;
+    bool Sellable;  // before the stop sale
+  } Cases[] = {
+      {Variant(300), At(Day - 1, 9), At(Day + 1, 10), false},   // 12:00 on the 4th in the hotel: 10:00 on the 6th is late
+      {Variant(300), At(Day - 1, 9), At(Day + 1, 13), true},
+      {Variant(300), At(Day - 2, 23), At(Day, 23) + 0.5 / 24, false},  // 02:00 on the 4th there, 23:00 on the 3rd in UTC
+      {Variant(301), At(Day - 1, 9), At(Day + 1, 10), true},    // no zone: 09:00 UTC
+      {Variant(301), At(Day - 2, 23), At(Day, 23) + 0.5 / 24, true},
+      {Null, At(Day - 1, 9), At(Day + 1, 10), false},           // several hotels: the line's noon
+      {Null, At(Day - 1, 9), At(Day + 1, 13), true},
+  };
+  for (const Case& C : Cases) {
+    TBoard B;
+    B.Box.UTCNow = [&C] { return C.Utc; };
+    B.Box.TimeZones = &Zones;
+    B.Box.AgencyEdition = false;
+    B.Box.BoardParams().HotelId = C.Hotel;
+    B.Box.LoadFromDataSets({B.Lines.get(), B.Cells.get(), B.Timetables.get(), B.Durations.get(), nullptr, nullptr});
+    bool After = true;
+    B.Box.CheckStopSale(1, 2, C.CheckIn, After);
+    EXPECT_EQ(!After, C.Sellable) << VarToStr(C.Hotel) << " " << C.Utc << " " << C.CheckIn;
+  }
+  // The hotel's clock itself: its zone, a moment turned onto it, and now without a hotel.
+  EXPECT_EQ(VarToStr(TvkoReservationBoardLoadBox::GetHotelTimeZone(Variant(300))), Zone);
+  EXPECT_TRUE(TvkoReservationBoardLoadBox::GetHotelTimeZone(Variant(301)).IsNull());
+  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Variant(300), At(Day, 22), &Zones), At(Day + 1, 1), 1e-9);
+  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Variant(301), At(Day, 22), &Zones), At(Day, 22), 1e-9);
+  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Null, At(Day, 22), &Zones), At(Day, 22), 1e-9);
+  TvkoReservationBoardLoadBox Empty;
+  EXPECT_TRUE(Empty.GetHotelNowTime().IsEmpty());
 }
