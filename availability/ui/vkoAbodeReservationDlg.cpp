@@ -310,9 +310,9 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   SetupPromoBox();
   ApplyAgencyEdition(GetApplicationEnvironmentKind() == 1);
   auto* Buttons = new QHBoxLayout();
-  bServices = new QPushButton("Заказ услуг, трансферов...", this);
-  bServices->setObjectName("bServices");
-  Buttons->addWidget(bServices);
+  bShowAdditionalServices = new QPushButton("Заказ услуг, трансферов...", this);
+  bShowAdditionalServices->setObjectName("bShowAdditionalServices");
+  Buttons->addWidget(bShowAdditionalServices);
   bPaymentSchedule = new QPushButton("График платежей", this);
   bPaymentSchedule->setObjectName("bPaymentSchedule");
   Buttons->addWidget(bPaymentSchedule);
@@ -344,7 +344,7 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
       ShowExceptionMessage(std::current_exception());
     }
   });
-  connect(bServices, &QPushButton::clicked, this, [this] {
+  connect(bShowAdditionalServices, &QPushButton::clicked, this, [this] {
     try {
       ChooseServices();
     } catch (...) {
@@ -524,7 +524,7 @@ void TvkoAbodeReservationDialog::ApplyOffersMode() {
   pControls->hide();
   if (TgarGridColumn* Rooms = MasterColumn(RoomsColumn)) Rooms->Editing = false;
   if (FRecord.ByOffers) {
-    bServices->hide();
+    bShowAdditionalServices->hide();
     vkcPromoActionPrecisePriceBox->hide();
     if (TgarGridColumn* Quantity = MasterColumn("gvMasterAvailQuantity")) gvMaster->SetColumnVisible(Quantity, false);
   }

@@ -223,7 +223,7 @@ public:
   QPushButton* bTourists;  // "Туристы...": the open book's tourists (shown only with a book)
   // "Промоакция: " or "Промокод: " with "Уточнить цены": the offers priced again within an action.
   TvkcPromoActionPrecisePriceBox* vkcPromoActionPrecisePriceBox;
-  QPushButton* bServices;  // "Заказ услуг, трансферов..."
+  QPushButton* bShowAdditionalServices;  // "Заказ услуг, трансферов..."
   QPushButton* bPaymentSchedule;  // "График платежей"
   QPushButton* bAvoidConditions;  // "Условия аннуляции"
   QPushButton* bOK;

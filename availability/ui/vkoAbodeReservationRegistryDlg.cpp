@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -151,6 +152,11 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
   lTouristProfiles = new QLabel(TouristProfilesNeededText, pTouristFooter);
   lTouristProfiles->setObjectName("lTouristProfiles");
   FL->addWidget(lTouristProfiles, 1);
+  // The services are ordered from the header page too.
+  bShowAdditionalServices2 = new QPushButton(bShowAdditionalServices->text(), pTouristFooter);
+  bShowAdditionalServices2->setObjectName("bShowAdditionalServices2");
+  FL->addWidget(bShowAdditionalServices2, 0, Qt::AlignRight);
+  connect(bShowAdditionalServices2, &QPushButton::clicked, bShowAdditionalServices, &QPushButton::click);
   PL->addWidget(pTouristFooter);
   // A click on the warning opens the tourists dialog for the profiles.
   lTouristProfiles->setCursor(Qt::PointingHandCursor);
@@ -172,7 +178,8 @@ TvkoAbodeReservationRegistryDialog::TvkoAbodeReservationRegistryDialog(TvkoReser
     if (E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetCustomerReadOnly(true);
     // A private person who asked stays the buyer; whether he travels is still the user's.
     if (E->pBuyer && E->pBuyer->isVisibleTo(E)) E->SetFixedPerson(Record.Customer, Record.PersonalCardDocNumber);
-    bServices->hide();
+    bShowAdditionalServices->hide();
+    bShowAdditionalServices2->hide();
   }
   pcMain = new QTabWidget(this);
   pcMain->setObjectName("pcMain");

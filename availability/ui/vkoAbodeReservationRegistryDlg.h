@@ -15,6 +15,7 @@ class IvkcTourPointLoadBoxTools;
 class TvkoOrderBookChangeCustomerCheckBox;
 class TDataSet;
 class QGroupBox;
+class QPushButton;
 class QTabWidget;
 
 inline constexpr char TouristProfilesNeededText[] = "Необходимо заполнение дополнительных данных туристов";
@@ -42,6 +43,7 @@ public:
   QWidget* pTouristFooter = nullptr;
   QLabel* iTouristProfiles = nullptr;
   QLabel* lTouristProfiles = nullptr;
+  QPushButton* bShowAdditionalServices2 = nullptr;  // "Заказ услуг, трансферов..." on the header page
 
   // The tours to choose from. Without a product type of the board's search only tours of types 1
   // and 2 (or of none) are offered, else only tours of that type; the record's tour is selected, or

@@ -1203,7 +1203,7 @@ TEST(AvailabilityEndToEnd, TheParkingChosenWithABoardStayIsOfferedByTheStandInAn
       EXPECT_NE(Services->ceTotal->text().toStdString(), "Цена не найдена");
       Services->bOK->click();
     });
-    QTest::mouseClick(D.bServices, Qt::LeftButton);
+    QTest::mouseClick(D.bShowAdditionalServices, Qt::LeftButton);
     EXPECT_EQ(Offered, 1);
     EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
     bool Ok = false;
@@ -1288,7 +1288,7 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
       QApplication::processEvents();
       Services->bOK->click();
     });
-    QTest::mouseClick(D.bServices, Qt::LeftButton);
+    QTest::mouseClick(D.bShowAdditionalServices, Qt::LeftButton);
     EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
     // Another room count drops the services once the user accepts it.
     std::vector<std::string> Asked;
@@ -1303,7 +1303,7 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
     EXPECT_EQ(Asked.size(), 1u) << "nothing chosen, nothing asked";
     // The transfer, chosen anew (the server is asked again); a refused change keeps it and the rooms.
     WithTransfer = true;
-    QTest::mouseClick(D.bServices, Qt::LeftButton);
+    QTest::mouseClick(D.bShowAdditionalServices, Qt::LeftButton);
     EXPECT_EQ(Offered, 2);
     EXPECT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
     D.Confirm = [&](const std::string& Q) {

@@ -234,7 +234,8 @@ TEST(AvailabilityRequestEndToEnd, AnOrderConfirmedInTheEditorIsSavedAndTheConfir
     // The request's customer buys; he cannot be changed, and no services are ordered here.
     EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->GetCustomerKind() != ckNone);
     EXPECT_TRUE(E->vkoOrderBookCustomerBox && E->vkoOrderBookCustomerBox->CustomerReadOnly());
-    EXPECT_FALSE(D.bServices->isVisibleTo(&D));
+    EXPECT_FALSE(D.bShowAdditionalServices->isVisibleTo(&D));
+    EXPECT_FALSE(D.bShowAdditionalServices2->isVisibleTo(&D));
     for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
     D.show();
     QApplication::processEvents();

@@ -3,6 +3,8 @@
 // refusals without tourists or header, and a person created and not used released once.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -679,6 +681,9 @@ TEST(LightEditor, TheHeaderPageWarnsWhileTheChosenOffersAskForTheTouristsData) {
   EXPECT_EQ(D.lTouristProfiles->text().toStdString(), "Необходимо заполнение дополнительных данных туристов");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&D, "AbodeReservationRegistryTouristProfiles").empty());
+  // The services are ordered from the header page as from the offers.
+  EXPECT_TRUE(D.bShowAdditionalServices2->isVisibleTo(&D));
+  EXPECT_EQ(D.bShowAdditionalServices2->text(), D.bShowAdditionalServices->text());
 }
 
 TEST(LightEditor, SingleTouristsAreAddedAndDeletedUnderTheServicesQuestion) {
