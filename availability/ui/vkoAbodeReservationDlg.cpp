@@ -1146,26 +1146,39 @@ bool TvkoAbodeReservationDialog::AcceptSeating(int32_t Seating, bool RefuseManua
   return true;
 }
 
-int32_t TvkoAbodeReservationDialog::PlaceTourists(const std::vector<TvkoReservationTourist>& Tourists,
-                                                  std::vector<TvkoReservationPlace>& Placing) {
+void TvkoAbodeReservationDialog::GetAutoSelectInfo(TvkoAutoSelectInfo& Info) {
+  Info = {};
   // One placing a chosen room, in the order of the offers.
-  std::vector<Variant> Placings;
   for (int Row = 0; Row < OfferCount(); ++Row) {
     const int32_t Rooms = RoomQuantity(Row);
     if (Rooms <= 0) continue;
-    if (Offers[size_t(Row)].RoomPlacingId == 0) return -1;
-    Placings.insert(Placings.end(), size_t(Rooms), Variant(Offers[size_t(Row)].RoomPlacingId));
+    if (Offers[size_t(Row)].RoomPlacingId == 0) {
+      Info.RoomPlacings.clear();
+      return;
+    }
+    Info.RoomPlacings.insert(Info.RoomPlacings.end(), size_t(Rooms), Variant(Offers[size_t(Row)].RoomPlacingId));
   }
-  const TvkoOfferRow* O = CurrentOffer();
-  if (Placings.empty() || !O || O->HotelSetId == 0) return -1;
+  if (const TvkoOfferRow* O = CurrentOffer()) {
+    Info.RoomCategoryId = Variant(O->RoomCategoryId);
+    Info.HotelSetId = O->HotelSetId ? Variant(O->HotelSetId) : Variant::Null();
+    Info.BeginDate = O->BeginDate, Info.EndDate = O->EndDate;
+  }
+}
+
+int32_t TvkoAbodeReservationDialog::PlaceTourists(const std::vector<TvkoReservationTourist>& Tourists,
+                                                  std::vector<TvkoReservationPlace>& Placing) {
+  TvkoAutoSelectInfo Info;
+  GetAutoSelectInfo(Info);
+  const std::vector<Variant>& Placings = Info.RoomPlacings;
+  if (Placings.empty() || VarToIntOrZero(Info.HotelSetId) == 0) return -1;
   // The tourists are seated by their ages: without every birth date there is nothing to seat by.
   for (const TvkoReservationTourist& T : Tourists)
     if (VarIsEmptyValue(T.BirthDate)) return -1;
-  const Variant Begin(TDateTime(std::floor(O->BeginDate))), End(TDateTime(std::floor(O->EndDate)));
+  const Variant Begin(TDateTime(std::floor(Info.BeginDate))), End(TDateTime(std::floor(Info.EndDate)));
   TvkoBookHotelSetLoad Set([this](TgarClientDataSet& D) { FBox.ConnectLikeBoard(D); });
   TpulClientDataSet *Types = nullptr, *RoomPlacings = nullptr;
   try {
-    if (!Set.LoadHotelSet(Variant(O->HotelSetId), Begin, End)) return -1;
+    if (!Set.LoadHotelSet(Info.HotelSetId, Begin, End)) return -1;
     Types = Set.Evaluator().LookupClone("cdsTouristTypeLookup");
     RoomPlacings = Set.Evaluator().LookupClone("cdsRoomPlacingLookup");
   } catch (const std::exception&) {
@@ -1182,8 +1195,8 @@ int32_t TvkoAbodeReservationDialog::PlaceTourists(const std::vector<TvkoReservat
     People.FieldByName("BirthDate")->SetValue(VarIsEmptyValue(T.BirthDate) ? Variant::Null() : T.BirthDate);
     People.Post();
   }
-  int32_t Answer = PlaceTouristsInRooms(Places, Placings, Set, People, *Types, *RoomPlacings, Begin, End,
-                                        Variant(O->RoomCategoryId), Variant(FRecord.OrderNumber), nullptr, true);
+  int32_t Answer = PlaceTouristsInRooms(Places, Placings, Set, People, *Types, *RoomPlacings, Begin, End, Info.RoomCategoryId,
+                                        Variant(FRecord.OrderNumber), nullptr, true);
   size_t Seated = 0;
   for (Places.First(); !Places.Eof(); Places.Next()) {
     TvkoReservationPlace P;

@@ -46,6 +46,13 @@ struct TvkoPaymentScheduleParams;
 class TvkoAvoidConditionsDialog;
 struct TvkoAvoidConditionsParams;
 
+// What the tourists are seated by: one room placing per chosen room, and the stay of the rooms.
+struct TvkoAutoSelectInfo {
+  std::vector<Variant> RoomPlacings;
+  Variant RoomCategoryId = Variant::Null(), HotelSetId = Variant::Null();
+  double BeginDate = 0, EndDate = 0;
+};
+
 // What the caller fills to open the dialog.
 struct TvkoAbodeReservationDialogRecord {
   Variant TourId, HotelId, HotelSetId, RoomCategoryId, HotelQuotaId, HotelVisitTimetableId;
@@ -385,6 +392,9 @@ protected:
   // The services dialog opens only when this agrees; the stay it offers services for; after a new
   // choice of services.
   virtual bool CanOrderAdditionalServices() { return true; }
+  // The rooms the tourists are seated in: those chosen on the offers (a chosen offer without its
+  // placing leaves the info without rooms).
+  virtual void GetAutoSelectInfo(TvkoAutoSelectInfo& Info);
   virtual void GetStayDateTimes(double& Begin, double& End) { Begin = FRecord.BeginDate, End = FRecord.EndDate; }
   virtual void AdditionalServicesChanged() { ChoiceChanged(); }
   // The promo attributes a document of the rooms carries: the action the offers were priced within,

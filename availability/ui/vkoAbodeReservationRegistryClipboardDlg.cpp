@@ -21,6 +21,7 @@
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "clientdata/pulFieldText.h"
 #include "controls/pulDialogs.h"
+#include "framework/desktop/garDBExctvFrame.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
@@ -76,6 +77,8 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   auto* Idle = new TIdleBoard;
   Idle->Box.reset(&Box());
   Idle->setParent(this);
+  // The board's connection reads the stay's hotel set when the tourists are seated.
+  if (DesktopConnectionBrokerHook()) Box().SetBroker(DesktopConnectionBrokerHook()());
   setObjectName("vkoAbodeReservationRegistryClipboardDialog");
   setWindowTitle("Оформление заявки");
   CallServer = [](const TprotCall& C, std::vector<Variant>& Args) { CallOrderBookModule(C, Args); };
@@ -465,9 +468,33 @@ std::string TvkoAbodeReservationRegistryClipboardDialog::BuildDocumentText(bool&
       }
     }
   }
+  if (!Loading) {
+    // The tourists as edited here are seated in the first stay's room (by their ages, when every
+    // birth date is given; else the places stay as the document has them).
+    const std::vector<TvkoReservationTourist> Travelling = DocumentTourists();
+    std::vector<TvkoReservationPlace> Placing;
+    const int32_t Seating = PlaceTourists(Travelling, Placing);
+    if (Seating >= 0) {
+      if (Seating > 0 && BuildingWithQuestions() && !FullDocument && !AcceptSeating(Seating, GetApplicationEnvironmentKind() == 1))
+        return {};
+      bool Incomplete = false;
+      PlaceTouristsInFirstReservation(Doc, &Placing, 1, Incomplete);
+      IncompletePlacing = Incomplete || Seating == 1;
+    }
+  }
   if (Services && BuildingWithServices()) Services->WriteServiceReservationList(List, "");
   if (!Loading) RewriteDocumentTourists(Doc, DocumentTourists());
   return ReservationDocumentText(Doc);
+}
+
+void TvkoAbodeReservationRegistryClipboardDialog::GetAutoSelectInfo(TvkoAutoSelectInfo& Info) {
+  Info = {};
+  const TvkoOrderInfo* Stay = Package.FindMainOrder(otPackageAbode);
+  TpulClientDataSet& D = *cdsAllOrders;
+  if (!Stay || !D.Active() || !D.Locate("OrderNumber", Variant(Stay->OrderNumber), {})) return;
+  Info.RoomCategoryId = ValueOf(D, "RoomCategoryId"), Info.HotelSetId = ValueOf(D, "HotelSetId");
+  Info.BeginDate = VarToDateDef(Stay->BeginDate, 0), Info.EndDate = VarToDateDef(Stay->EndDate, 0);
+  if (const Variant Placing = ValueOf(D, "RoomPlacingId"); !VarIsEmptyValue(Placing)) Info.RoomPlacings.push_back(Placing);
 }
 
 bool TvkoAbodeReservationRegistryClipboardDialog::Reserve(const std::string& Text, bool Incomplete,

@@ -101,6 +101,8 @@ protected:
   bool CheckCustomer(bool& ReloadNeeded) override;
   void ReloadOffers() override {}
   void GetStayDateTimes(double& Begin, double& End) override;
+  // The tourists go into the first kept stay: one room of its placing.
+  void GetAutoSelectInfo(TvkoAutoSelectInfo& Info) override;
   // The services chosen anew: the preview runs again with them.
   void AdditionalServicesChanged() override;
   std::vector<TvkoReservationTourist> DocumentTourists() override;

@@ -951,7 +951,8 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
   EXPECT_EQ(Errors, (std::vector<std::string>{std::string(ReservationDataBadText) + ".", std::string(ReservationDataNoOrdersText) + "."}));
 }
 
-// A pasted package: the week at Морская звезда with tour 10's insurance and the transfer from Adler.
+// A pasted package: the week at Морская звезда (its room not yet seated) with tour 10's insurance and
+// the transfer from Adler.
 // The preview lists the stay, the service and the transfer; dropping the stay asks about its linked
 // orders, which go, while the stay itself is kept (the last stay); the user takes them back and
 // books the three.
@@ -977,8 +978,7 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
   const std::string Text =
       "<ReservationData xmlns=\"urn:schemas-kdm-ru:vrs-reservationData\" TourId=\"10\"><ReservationList><Reservation Line=\"" +
       Key(Line) +
-      "\"><Place PlaceKind=\"BASE\" TouristType=\"1\" TouristID=\"t1\"/><Place PlaceKind=\"BASE\" TouristType=\"1\" "
-      "TouristID=\"t2\"/></Reservation><ServiceReservationList><ServiceReservation Line=\"" +
+      "\"/><ServiceReservationList><ServiceReservation Line=\"" +
       Key("A|3|46543|46550") + "\" Amount=\"7\">" + Both + "</ServiceReservation><ServiceReservation Line=\"" +
       Key("T|601|1|3|1|" + std::to_string(int32_t((46543 + 0.5) * 24 + 0.5))) +
       "\"><Transfer Begin=\"2027-06-05T12:00:00.000\" TripNumber=\"SU 1120\" ForConnect=\"\" NameBoard=\"\"/>" + Both +
@@ -1021,9 +1021,24 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationOrderBook").empty());
   D.pcMain->setCurrentWidget(D.tsReservation);
+  // With their birth dates the tourists are seated in the stay's room as the booking sends it.
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  E->SetTouristData(0, "Петров Пётр", Variant(TDateTime(29221)), "");
+  E->SetTouristData(1, "Петрова Анна", Variant(TDateTime(29587)), "");
+  std::string Sent;
+  D.CallServer = [&Sent, Call = D.CallServer](const TprotCall& C, std::vector<Variant>& A) {
+    if (C.DispID == 348 && !VarToBoolOrFalse(A[12])) Sent = VarToTextDef(A[9], "");
+    Call(C, A);
+  };
   Variant Opened;
   D.OnStartNewOrderBook = [&Opened](const TvkoOrderBookReservationData& Data, int32_t) { Opened = Data.OrderBookId; };
   ASSERT_TRUE(D.Book()) << ::testing::PrintToString(Said);
+  const size_t Stay = Sent.find("<Reservation "), StayEnd = Sent.find("</Reservation>", Stay);
+  ASSERT_NE(Stay, std::string::npos) << Sent;
+  const std::string Room = Sent.substr(Stay, StayEnd - Stay);
+  EXPECT_NE(Room.find("TouristID=\"t1\""), std::string::npos) << Room;
+  EXPECT_NE(Room.find("TouristID=\"t2\""), std::string::npos) << Room;
+  EXPECT_NE(Sent.find("BirthDate=\"1980-01-01"), std::string::npos) << "the tourists as edited";
   FailUnansweredModalForms();
   ASSERT_FALSE(VarIsEmptyValue(Opened));
   // The booked orders: the stay, the service and the transfer.
