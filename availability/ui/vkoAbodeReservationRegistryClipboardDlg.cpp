@@ -137,13 +137,26 @@ TvkoAbodeReservationRegistryClipboardDialog::~TvkoAbodeReservationRegistryClipbo
 
 void TvkoAbodeReservationRegistryClipboardDialog::Call(const TprotCall& C, std::vector<Variant>& Args) { CallServer(C, Args); }
 
-bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std::string& Text) {
+bool TvkoAbodeReservationRegistryClipboardDialog::CheckReservationText(const std::string& Text) {
   if (!IsWellFormedXML(Text)) {
     ShowError(ReservationDataBadText);
     return false;
   }
+  // The server hears of every text pasted, as it arrived.
   std::vector<Variant> Received = {Variant(), Variant(Utf8ToWide(Text))};
   Call(PA::DocumentReceived, Received);
+  return true;
+}
+
+void TvkoAbodeReservationRegistryClipboardDialog::InitOrderBookEditor() { vkoOrderBookCommonLightEditBox->SetTouristCount(1); }
+
+void TvkoAbodeReservationRegistryClipboardDialog::ApplyOnArrivalCustomer() {
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  if (IsOnArrivalPayment() && E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetCustomerKind(ckPrivatePerson, true);
+}
+
+bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std::string& Text) {
+  if (!CheckReservationText(Text)) return false;
   ReservationText = StripReservationNamespace(Text);
   ReservationKind = GetReservationKind(ReservationText);
   if (ReservationKind < 0) {
@@ -151,7 +164,7 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
     return false;
   }
   TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
-  E->SetTouristCount(1);
+  InitOrderBookEditor();
   TpulXMLDocument Doc = ParseReservationText(ReservationText);
   bool Generated = false;
   Tourists = ReadDocumentTourists(
@@ -175,7 +188,7 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
   }
   Loading = false;
   // An order paid at the hotel is a private person's.
-  if (Ok && IsOnArrivalPayment() && E->vkoOrderBookCustomerBox) E->vkoOrderBookCustomerBox->SetCustomerKind(ckPrivatePerson, true);
+  if (Ok) ApplyOnArrivalCustomer();
   return Ok;
 }
 
@@ -190,7 +203,15 @@ bool TvkoAbodeReservationRegistryClipboardDialog::RefreshPreview() {
     throw;
   }
   FullDocument = false;
-  if (Text.empty()) return false;
+  if (Text.empty() || !RequestPreview(Text)) return false;
+  Package.LoadOrders(*cdsAllOrders);
+  FillOrders();
+  RefreshEditorFromOrders();
+  TouristRefsFromDocument = Loading;
+  return true;
+}
+
+bool TvkoAbodeReservationRegistryClipboardDialog::RequestPreview(const std::string& Text) {
   std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
   if (!Env) Env = GetVkoEnvironment();
   std::vector<Variant> A = ReserveArgs(Text, true, Env.get());
@@ -203,10 +224,6 @@ bool TvkoAbodeReservationRegistryClipboardDialog::RefreshPreview() {
   cdsAllOrders->Close();
   cdsAllOrders->SetData(A[16]);
   cdsAllOrders->Open();
-  Package.LoadOrders(*cdsAllOrders);
-  FillOrders();
-  RefreshEditorFromOrders();
-  TouristRefsFromDocument = Loading;
   return true;
 }
 
@@ -455,19 +472,7 @@ std::string TvkoAbodeReservationRegistryClipboardDialog::BuildDocumentText(bool&
   WriteReservationPromo(Root, PromoAttributes());
   TpulXMLNode List = FindXMLChild(Root, "ReservationList", "");
   if (List.IsNull()) return ReservationDocumentText(Doc);
-  if (Services && !ServicesRefresh) {
-    // The services and transfers of the preview go as their boxes say.
-    for (const auto& O : Package.Orders()) {
-      if (O->IsMain) continue;
-      if (O->OrderTypeid == otPackageTransfer && cdsAllOrders->Locate("OrderNumber", Variant(O->OrderNumber), {})) {
-        TDataSet& R = *cdsAllOrders;
-        Services->SetTransferOrdered(O->Selected, ValueOf(R, "TransferId"), ValueOf(R, "DepartureDate"), ValueOf(R, "DeparturePointId"),
-                                     ValueOf(R, "DeparturePortId"), ValueOf(R, "ArrivalPointId"), ValueOf(R, "ArrivalPortId"));
-      } else if (O->OrderTypeid == otPackageService && cdsAllOrders->Locate("OrderNumber", Variant(O->OrderNumber), {})) {
-        Services->SetServiceOrdered(O->Selected, ValueOf(*cdsAllOrders, "ServiceId"));
-      }
-    }
-  }
+  if (Services && !ServicesRefresh) AddOrderedServices();
   if (!Loading) {
     // The tourists as edited here are seated in the first stay's room (by their ages, when every
     // birth date is given; else the places stay as the document has them).
@@ -485,6 +490,19 @@ std::string TvkoAbodeReservationRegistryClipboardDialog::BuildDocumentText(bool&
   if (Services && BuildingWithServices()) Services->WriteServiceReservationList(List, "");
   if (!Loading) RewriteDocumentTourists(Doc, DocumentTourists());
   return ReservationDocumentText(Doc);
+}
+
+void TvkoAbodeReservationRegistryClipboardDialog::AddOrderedServices() {
+  // The services and transfers of the preview go as their boxes say.
+  TDataSet& R = *cdsAllOrders;
+  for (const auto& O : Package.Orders()) {
+    if (O->IsMain || !R.Locate("OrderNumber", Variant(O->OrderNumber), {})) continue;
+    if (O->OrderTypeid == otPackageTransfer)
+      Services->SetTransferOrdered(O->Selected, ValueOf(R, "TransferId"), ValueOf(R, "DepartureDate"), ValueOf(R, "DeparturePointId"),
+                                   ValueOf(R, "DeparturePortId"), ValueOf(R, "ArrivalPointId"), ValueOf(R, "ArrivalPortId"));
+    else if (O->OrderTypeid == otPackageService)
+      Services->SetServiceOrdered(O->Selected, ValueOf(R, "ServiceId"));
+  }
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::GetAutoSelectInfo(TvkoAutoSelectInfo& Info) {

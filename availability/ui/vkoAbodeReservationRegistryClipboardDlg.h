@@ -109,6 +109,15 @@ protected:
 
 private:
   void Call(const TprotCall& C, std::vector<Variant>& Args);
+  // Loading's steps: the text is XML (the server hears of it); the editor starts with one tourist;
+  // the customer of an order paid at the hotel is a private person.
+  bool CheckReservationText(const std::string& Text);
+  void InitOrderBookEditor();
+  void ApplyOnArrivalCustomer();
+  // The preview of the text (call 348 for the buyer): its orders into cdsAllOrders.
+  bool RequestPreview(const std::string& Text);
+  // The chosen services follow the boxes of the preview's services and transfers.
+  void AddOrderedServices();
   void FillOrders();
   void ShowOrderServices();
   void StartNewOrderBook(const Variant& OrderBookId, const TGUID& Guid, const Variant& TouristAgeMethod, bool Incomplete);
