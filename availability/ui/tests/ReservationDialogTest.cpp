@@ -15,6 +15,8 @@
 
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
+#include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "protocol/protDescriptors.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDropDownEdit.h"
@@ -765,4 +767,60 @@ TEST(ReservationDialog, TheViewModeBooksThePickedOffersForTheViewsTourists) {
   } catch (const std::exception& X) {
     EXPECT_EQ(std::string(X.what()), BadReservationParamsText);
   }
+}
+
+// A pasted stay paid at the hotel makes the buyer a private person, and another buyer is refused
+// for it; services are ordered only while a stay is kept.
+TEST(ClipboardRegistry, AStayPaidOnArrivalIsAPrivatePersonsAndServicesNeedAKeptStay) {
+  TSeaStarLookups Lookups;
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  TvkoAbodeReservationRegistryClipboardDialog D;
+  D.CallServer = [](const TprotCall& Call, std::vector<Variant>& A) {
+    if (Call.DispID != 348) return;
+    A[13] = Variant(1);
+    TpulClientDataSet Orders;
+    for (const char* F : {"OrderNumber", "OrderTypeid", "HotelId", "CurrencyId"}) Orders.FieldDefs().Add(F, ftInteger);
+    Orders.FieldDefs().Add("OnArrivalPayment", ftBoolean);
+    Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
+    Orders.CreateDataSet();
+    // The stay, paid at the hotel, and a flight.
+    for (int32_t Number : {1, 2}) {
+      Orders.Append();
+      Orders.FieldByName("OrderNumber")->SetAsInteger(Number);
+      Orders.FieldByName("OrderTypeid")->SetAsInteger(Number);
+      Orders.FieldByName("HotelId")->SetAsInteger(300);
+      Orders.FieldByName("CurrencyId")->SetAsInteger(1);
+      Orders.FieldByName("OnArrivalPayment")->SetAsBoolean(Number == 1);
+      Orders.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromInt(Number == 1 ? 37800 : 12000)));
+      Orders.Post();
+    }
+    A[16] = Orders.Data();
+  };
+  ASSERT_TRUE(D.LoadReservationText(
+      "<ReservationData><ReservationList><Reservation Line=\"QQ==\"/><Transportation/></ReservationList><TouristList>"
+      "<Tourist TouristID=\"t1\"><FullName><MLText Lang=\"RUS\" Text=\"Иванов\"/></FullName></Tourist></TouristList>"
+      "</ReservationData>"));
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  EXPECT_TRUE(D.IsOnArrivalPayment());
+  ASSERT_NE(E->vkoOrderBookCustomerBox, nullptr);
+  EXPECT_EQ(E->vkoOrderBookCustomerBox->GetCustomerKind(), ckPrivatePerson);
+  bool Reload = true;
+  TvkoAbodeReservationRegistryDialog& Registry = D;
+  EXPECT_TRUE(Registry.CheckCustomer(Reload));
+  EXPECT_FALSE(Reload);
+  E->vkoOrderBookCustomerBox->SetCustomerKind(ckTouragency);
+  Said.clear();
+  EXPECT_FALSE(Registry.CheckCustomer(Reload));
+  EXPECT_EQ(Said, std::vector<std::string>{std::string(OnArrivalPaymentCustomerText) + "."});
+  // The flight alone is kept: no services, and nothing is paid at the hotel.
+  EXPECT_TRUE(D.CanOrderAdditionalServices());
+  qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(0, 3))->click();
+  EXPECT_FALSE(D.Package.IsOrderSelected(1));
+  EXPECT_FALSE(D.IsOnArrivalPayment());
+  Said.clear();
+  EXPECT_FALSE(D.CanOrderAdditionalServices());
+  EXPECT_EQ(Said, std::vector<std::string>{std::string(ServicesNeedAbodeText) + "."});
+  EXPECT_EQ(D.lTotalCost->text().toStdString().rfind("Общая стоимость: 12", 0), 0u) << D.lTotalCost->text().toStdString();
+  FailUnansweredModalForms();
 }
