@@ -228,13 +228,20 @@ bool TvkoAbodeReservationRegistryClipboardDialog::RequestPreview(const std::stri
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::FillOrders() {
-  gvAllOrders->setRowCount(int(Package.Orders().size()));
+  const auto& List = Package.Orders();
+  gvAllOrders->setRowCount(int(List.size()));
+  // The orders go by their type (stays, transport, transfers, services), each type in the preview's order.
+  std::vector<size_t> ByType(List.size()), RowOf(List.size());
+  for (size_t I = 0; I < List.size(); ++I) ByType[I] = I;
+  std::stable_sort(ByType.begin(), ByType.end(), [&List](size_t A, size_t B) { return List[A]->OrderTypeid < List[B]->OrderTypeid; });
+  for (size_t R = 0; R < ByType.size(); ++R) RowOf[ByType[R]] = R;
   const TpulLanguageId Language = VkcCurrentLanguage();
-  int Row = 0;
+  size_t Index = 0;
   TpulClientDataSet& D = *cdsAllOrders;
-  for (D.First(); !D.Eof() && Row < gvAllOrders->rowCount(); D.Next()) {
+  for (D.First(); !D.Eof() && Index < List.size(); D.Next()) {
     if (VarToBoolOrFalse(ValueOf(D, "IsBackTranspOrder"))) continue;
-    const TvkoOrderInfo& Order = *Package.Orders()[size_t(Row)];
+    const TvkoOrderInfo& Order = *List[Index];
+    const int Row = int(RowOf[Index++]);
     auto* Mark = new QTableWidgetItem(Order.OnArrivalPayment ? QString::fromUtf8("✓") : QString());
     if (Order.OnArrivalPayment) Mark->setToolTip("Оплата на месте");
     gvAllOrders->setItem(Row, ocOnArrival, Mark);
@@ -255,7 +262,6 @@ void TvkoAbodeReservationRegistryClipboardDialog::FillOrders() {
       else RefreshOrderSelection();
     });
     gvAllOrders->setCellWidget(Row, ocSelected, Keep);
-    ++Row;
   }
   gvAllOrders->resizeColumnsToContents();
   gvAllOrders->horizontalHeader()->setSectionResizeMode(ocOrder, QHeaderView::Stretch);
@@ -335,9 +341,11 @@ void TvkoAbodeReservationRegistryClipboardDialog::RefreshEditorFromOrders() {
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::RefreshOrderSelection() {
-  for (int Row = 0; Row < gvAllOrders->rowCount() && Row < int(Package.Orders().size()); ++Row)
-    if (auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(Row, ocSelected)))
-      Keep->setChecked(Package.Orders()[size_t(Row)]->Selected);
+  for (int Row = 0; Row < gvAllOrders->rowCount(); ++Row) {
+    QTableWidgetItem* Item = gvAllOrders->item(Row, ocOrder);
+    auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(Row, ocSelected));
+    if (Item && Keep) Keep->setChecked(Package.IsOrderSelected(Item->data(Qt::UserRole).toInt()));
+  }
   lTotalCost->setText(Q("Общая стоимость: " + Package.GetTotalCostText()));
   gvAllOrders->viewport()->update();
 }

@@ -992,11 +992,13 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
   auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
   std::vector<std::string> Said;
   AnswerModalFormsYes(Said);
+  // By their types: the stay, the transfer, the service.
+  EXPECT_TRUE(D.gvAllOrders->item(1, 1)->text().contains("AER")) << D.gvAllOrders->item(1, 1)->text().toStdString();
   // The transfer alone goes without a question and comes back.
-  Box(2)->click();
-  EXPECT_FALSE(Box(2)->isChecked());
-  Box(2)->click();
-  EXPECT_TRUE(Box(2)->isChecked());
+  Box(1)->click();
+  EXPECT_FALSE(Box(1)->isChecked());
+  Box(1)->click();
+  EXPECT_TRUE(Box(1)->isChecked());
   EXPECT_TRUE(Said.empty()) << Said.front();
   // The stay: its linked orders go when the user agrees, the stay stays.
   Box(0)->click();
