@@ -36,62 +36,15 @@ namespace {
 
 constexpr char DateGridValue[] = "DateGridValue";
 constexpr char ArrivalValue[] = "ArrivalValue";
-// The days of a block or of a seat quota as its timetable packet carries them.
-const char* const PeriodFields[] = {"BeginDate", "EndDate", "SeasonId", "EventId", "Mask", "Type"};
-
-// A value the row keeps in memory only: its timetable or its arrival as one packet.
-void AddPacketField(TDataSet& DataSet, const char* Name) {
-  std::unique_ptr<TField> F = CreateFieldOfType(ftBlob, 0);
-  F->SetFieldName(Name);
-  F->SetFieldKind(fkInternalCalc);
-  DataSet.AddField(std::move(F));
-}
-
-TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, TDataSet* MasterSet, const char* Name, const char* FieldName) {
-  auto Child = std::make_unique<TgarChildClientDataFrame>();
-  Child->SetName(Name);
-  Child->SetDataSetFieldName(FieldName);
-  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
-  Frame->FrameDataSet()->SetName(FieldName);
-  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(MasterSet));
-  Frame->FrameDataSet()->SetDataSetFieldName(FieldName);
-  return Frame;
-}
-
-// A copy of the repository item's properties for one column (the column's own settings stay its own).
-template <class TProperties>
-TProperties* ColumnProperties(QObject* Owner, const char* Item) {
-  auto* P = new TProperties(Owner);
-  TgarEditRepositoryItem* I = FindVkcRepository() ? FindVkcRepository()->FindItem(Item) : nullptr;
-  if (I) P->Assign(*I->Properties());
-  return P;
-}
 
 Variant Value(TDataSet* D, const char* Name) {
   TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
   return F && !F->IsNull() ? F->Value() : Variant::Null();
 }
 
-// The timetable packet of a row's days.
-void CalcDateGrid(TDataSet* D) {
-  TpulClientDataSet Period;
-  CreateTimeTableDataSet(Period);
-  Period.Append();
-  for (const char* Name : PeriodFields) Period.FieldByName(Name)->SetValue(D->FieldByName(Name)->Value());
-  Period.Post();
-  StoreTimeTableBlob(D->FieldByName(DateGridValue), Period);
-}
-
-// What the timetable popup wrote goes back into the row's fields.
-void StoreDateGrid(TDataSet* D) {
-  TField* Grid = D->FieldByName(DateGridValue);
-  if (Grid->IsNull()) return;
-  TpulClientDataSet Period;
-  Period.SetData(PacketTextToBytes(Grid->Value()));
-  Period.First();
-  if (!Period.IsEmpty() && VarToBoolOrFalse(Period.FieldByName("TimeTableExists")->Value()))
-    for (const char* Name : PeriodFields) D->FieldByName(Name)->SetValue(Period.FieldByName(Name)->Value());
-}
+// The timetable packet of a row's days, and what the timetable popup wrote back into its fields.
+void CalcDateGrid(TDataSet* D) { StoreRowTimeTable(D->FieldByName(DateGridValue), *D); }
+void StoreDateGrid(TDataSet* D) { ReadRowTimeTable(D->FieldByName(DateGridValue), *D); }
 
 // A block's arrival (time of day and days after the departure day) as a trip time packet and back.
 void CalcArrival(TDataSet* D) {
@@ -167,8 +120,8 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
     SetEditorReadOnly(E, true);
   L->addWidget(Header);
 
-  dfTranspQuota = AddNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", Field::vko_TranspQuota);
-  dfSeatQuota = AddNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", Field::vko_SeatQuota);
+  dfTranspQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", Field::vko_TranspQuota);
+  dfSeatQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", Field::vko_SeatQuota);
   // The grids edit the blocks' and seat quotas' sub-documents in place (their actions are the frame's, below).
   if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
     for (const auto& [Frame, GUID] : {std::pair{dfTranspQuota, protTranspContract::asdTranspQuota},
@@ -182,10 +135,10 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   dfSeatQuota->SetCaption("Места по расписанию");
   dfSeatQuota->SetAllowedActions(FEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
   TDataSet* Blocks = dfTranspQuota->GetDataSet();
-  for (const char* Name : {DateGridValue, ArrivalValue}) AddPacketField(*Blocks, Name);
+  for (const char* Name : {DateGridValue, ArrivalValue}) AddCardPacketField(*Blocks, Name);
   Chain(Blocks, TBlockPackets{});
   TDataSet* Seats = dfSeatQuota->GetDataSet();
-  AddPacketField(*Seats, DateGridValue);
+  AddCardPacketField(*Seats, DateGridValue);
   Chain(Seats, TSeatQuotaPackets{});
   // A new seat quota takes the current block's places every day of its period.
   dfSeatQuota->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {

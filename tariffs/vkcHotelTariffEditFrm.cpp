@@ -37,36 +37,6 @@ namespace {
 constexpr char DateGridValue[] = "DateGridValue";
 constexpr char VisitValue[] = "VisitValue";
 constexpr char PriceValue[] = "PriceValue";
-// The period of a rate as its timetable packet carries it.
-const char* const PeriodFields[] = {"BeginDate", "EndDate", "SeasonId", "EventId", "Mask", "Type"};
-
-// A value the rate keeps in memory only: its period, check-in condition or price as one packet.
-void AddPacketField(TDataSet& DataSet, const char* Name) {
-  std::unique_ptr<TField> F = CreateFieldOfType(ftBlob, 0);
-  F->SetFieldName(Name);
-  F->SetFieldKind(fkInternalCalc);
-  DataSet.AddField(std::move(F));
-}
-
-TgarChildClientDataFrame* AddNestedFrame(TpulCustomDataFrame& Master, TDataSet* MasterSet, const char* Name, const char* FieldName) {
-  auto Child = std::make_unique<TgarChildClientDataFrame>();
-  Child->SetName(Name);
-  Child->SetDataSetFieldName(FieldName);
-  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
-  Frame->FrameDataSet()->SetName(FieldName);
-  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(MasterSet));
-  Frame->FrameDataSet()->SetDataSetFieldName(FieldName);
-  return Frame;
-}
-
-// A copy of the repository item's properties for one column (the column's own settings stay its own).
-template <class TProperties>
-TProperties* ColumnProperties(QObject* Owner, const char* Item) {
-  auto* P = new TProperties(Owner);
-  TgarEditRepositoryItem* I = FindVkcRepository() ? FindVkcRepository()->FindItem(Item) : nullptr;
-  if (I) P->Assign(*I->Properties());
-  return P;
-}
 
 Variant Value(TDataSet* D, const char* Name) {
   TField* F = D && D->Active() && !D->IsEmpty() ? D->FindField(Name) : nullptr;
@@ -96,8 +66,8 @@ TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientE
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eShortName, eName, eHotelId, eSupplierId}) SetEditorReadOnly(E, true);
   L->addWidget(Header);
 
-  dfVkc_tariffline = AddNestedFrame(*DataFrame(), DataSet(), "dfVkc_tariffline", Field::vkc_TariffLine);
-  dfVkc_tarifflinerate = AddNestedFrame(*DataFrame(), DataSet(), "dfVkc_tarifflinerate", Field::vkc_TariffLineRate);
+  dfVkc_tariffline = AddCardNestedFrame(*DataFrame(), DataSet(), "dfVkc_tariffline", Field::vkc_TariffLine);
+  dfVkc_tarifflinerate = AddCardNestedFrame(*DataFrame(), DataSet(), "dfVkc_tarifflinerate", Field::vkc_TariffLineRate);
   // The grids edit the lines' and rates' sub-documents in place (their actions are the frame's, below).
   if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
     for (const auto& [Frame, GUID] : {std::pair{dfVkc_tariffline, protTariff::asdHotelTariffLine},
@@ -110,7 +80,7 @@ TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientE
   dfVkc_tarifflinerate->SetCaption("Цена тарифа");
   dfVkc_tarifflinerate->SetAllowedActions(FRatesEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
   TDataSet* Rates = dfVkc_tarifflinerate->GetDataSet();
-  for (const char* Name : {DateGridValue, VisitValue, PriceValue}) AddPacketField(*Rates, Name);
+  for (const char* Name : {DateGridValue, VisitValue, PriceValue}) AddCardPacketField(*Rates, Name);
   Rates->OnCalcFields = [this, Previous = Rates->OnCalcFields](TDataSet* D) {
     if (Previous) Previous(D);
     CalcRate(D);
@@ -253,12 +223,7 @@ void TvkcHotelTariffEditFrame::ShowRatesOfLine() {
 // The packets of a rate from its fields.
 void TvkcHotelTariffEditFrame::CalcRate(TDataSet* D) {
   if (D->State() != dsInternalCalc) return;
-  TpulClientDataSet Period;
-  CreateTimeTableDataSet(Period);
-  Period.Append();
-  for (const char* Name : PeriodFields) Period.FieldByName(Name)->SetValue(D->FieldByName(Name)->Value());
-  Period.Post();
-  StoreTimeTableBlob(D->FieldByName(DateGridValue), Period);
+  StoreRowTimeTable(D->FieldByName(DateGridValue), *D);
   StoreVisitBlob(D->FieldByName(VisitValue), D->FieldByName("VisitDuration")->Value(), D->FieldByName("ArrivalPeriodBegin")->Value(),
                  D->FieldByName("ArrivalPeriodEnd")->Value(), D->FieldByName("DeparturePeriodBegin")->Value(),
                  D->FieldByName("DeparturePeriodEnd")->Value());
@@ -268,14 +233,7 @@ void TvkcHotelTariffEditFrame::CalcRate(TDataSet* D) {
 
 // What the popups wrote into the packets goes back into the rate's fields before it is posted.
 void TvkcHotelTariffEditFrame::StoreRate(TDataSet* D) {
-  TField* Grid = D->FieldByName(DateGridValue);
-  if (!Grid->IsNull()) {
-    TpulClientDataSet Period;
-    Period.SetData(PacketTextToBytes(Grid->Value()));
-    Period.First();
-    if (!Period.IsEmpty() && VarToBoolOrFalse(Period.FieldByName("TimeTableExists")->Value()))
-      for (const char* Name : PeriodFields) D->FieldByName(Name)->SetValue(Period.FieldByName(Name)->Value());
-  }
+  ReadRowTimeTable(D->FieldByName(DateGridValue), *D);
   Variant Duration, ArrivalBegin, ArrivalEnd, DepartureBegin, DepartureEnd;
   ReadVisitBlob(D->FieldByName(VisitValue), Duration, ArrivalBegin, ArrivalEnd, DepartureBegin, DepartureEnd);
   D->FieldByName("VisitDuration")->SetValue(Duration);

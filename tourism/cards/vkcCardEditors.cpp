@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <memory>
+
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulDialogs.h"
 #include "controls/grid/garDBMLCtrls.h"
@@ -13,11 +15,14 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garSharedRepository.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/edit/garClientEdFrame.h"
 #include "framework/garDBClient.h"
+#include "framework/garDataFrame.h"
 #include "runtime/pulVariants.h"
 #include "clientdata/pulDBClient.h"
+#include "clientdata/pulDBUtils.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
@@ -191,4 +196,27 @@ void OnButtonPress(QPushButton* Button, std::function<void()> Command) {
       ShowExceptionMessage(std::current_exception());
     }
   });
+}
+
+void AddCardPacketField(TDataSet& DataSet, const char* Name) {
+  std::unique_ptr<TField> F = CreateFieldOfType(ftBlob, 0);
+  F->SetFieldName(Name);
+  F->SetFieldKind(fkInternalCalc);
+  DataSet.AddField(std::move(F));
+}
+
+TgarChildClientDataFrame* AddCardNestedFrame(TpulCustomDataFrame& Master, TDataSet* MasterSet, const char* Name,
+                                             const char* FieldName) {
+  auto Child = std::make_unique<TgarChildClientDataFrame>();
+  Child->SetName(Name);
+  Child->SetDataSetFieldName(FieldName);
+  auto* Frame = static_cast<TgarChildClientDataFrame*>(Master.AddDetailFrame(std::move(Child)));
+  Frame->FrameDataSet()->SetName(FieldName);
+  Frame->FrameDataSet()->SetDataSetDataSet(static_cast<TpulCustomClientDataSet*>(MasterSet));
+  Frame->FrameDataSet()->SetDataSetFieldName(FieldName);
+  return Frame;
+}
+
+void AssignSharedItemProperties(TgarEditProperties& Properties, const char* Item) {
+  if (TgarEditRepositoryItem* I = FindSharedRepositoryItem(Item)) Properties.Assign(*I->Properties());
 }

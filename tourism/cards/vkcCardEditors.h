@@ -10,9 +10,14 @@
 #include "runtime/Variant.h"
 
 class QGridLayout;
+class QObject;
 class QLabel;
 class QWidget;
+class TDataSet;
 class TDataSource;
+class TgarChildClientDataFrame;
+class TgarEditProperties;
+class TpulCustomDataFrame;
 class TgarClientDataSource;
 class TgarCustomEdit;
 class TgarDBCheckBox;
@@ -39,6 +44,21 @@ TgarGridColumn* AddLookupColumn(TgarDataGridLevel* Level, const char* Field, con
                                 const char* Lookup = nullptr, const char* ListField = "Name", bool Editing = false);
 TgarGridColumn* AddLookupColumn(class TgarGridDBTableView* View, const char* Field, const char* Name, const char* Caption,
                                 int Width, const char* Lookup = nullptr, const char* ListField = "Name", bool Editing = false);
+
+// A field of a card's dataset that each row keeps in memory only: a value its popups edit as one packet.
+void AddCardPacketField(TDataSet& DataSet, const char* Name);
+// The card's nested dataset field FieldName as a child data frame of Master (its dataset named so).
+TgarChildClientDataFrame* AddCardNestedFrame(TpulCustomDataFrame& Master, TDataSet* MasterSet, const char* Name,
+                                             const char* FieldName);
+// The shared repository item's settings copied into Properties (nothing without the item).
+void AssignSharedItemProperties(TgarEditProperties& Properties, const char* Item);
+// A column's own properties made from a repository item: a copy, so that the column's settings stay its own.
+template <class TProperties>
+TProperties* ColumnProperties(QObject* Owner, const char* Item) {
+  auto* P = new TProperties(Owner);
+  AssignSharedItemProperties(*P, Item);
+  return P;
+}
 
 // Rows of a label and an editor on a page, every editor bound to a field of one data source. An
 // editor is named "e" and its field unless a name is given; its label "l" and the same.

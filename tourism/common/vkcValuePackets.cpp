@@ -83,6 +83,28 @@ Variant BuildTimeTablePacket(TDataSet& Source) {
   return PacketBytesToText(Packet.Data());
 }
 
+namespace {
+const char* const TimeTableFields[] = {"BeginDate", "EndDate", "SeasonId", "EventId", "Mask", "Type"};
+}  // namespace
+
+void StoreRowTimeTable(TField* BlobField, TDataSet& Row) {
+  TpulClientDataSet Period;
+  CreateTimeTableDataSet(Period);
+  Period.Append();
+  for (const char* Name : TimeTableFields) Period.FieldByName(Name)->SetValue(Row.FieldByName(Name)->Value());
+  Period.Post();
+  StoreTimeTableBlob(BlobField, Period);
+}
+
+void ReadRowTimeTable(TField* BlobField, TDataSet& Row) {
+  if (BlobField->IsNull()) return;
+  TpulClientDataSet Period;
+  Period.SetData(PacketTextToBytes(BlobField->Value()));
+  Period.First();
+  if (!Period.IsEmpty() && VarToBoolOrFalse(Period.FieldByName("TimeTableExists")->Value()))
+    for (const char* Name : TimeTableFields) Row.FieldByName(Name)->SetValue(Period.FieldByName(Name)->Value());
+}
+
 void StoreVisitBlob(TField* BlobField, const Variant& VisitDuration, const Variant& ArrivalPeriodBegin,
                     const Variant& ArrivalPeriodEnd, const Variant& DeparturePeriodBegin,
                     const Variant& DeparturePeriodEnd) {

@@ -26,6 +26,10 @@ void CreateTimeDeltaDataSet(TpulCustomClientDataSet& DataSet);
 void StoreTimeTableBlob(TField* BlobField, TDataSet& Source);
 // The same packet as the text a blob field holds.
 Variant BuildTimeTablePacket(TDataSet& Source);
+// The timetable fields of a row (BeginDate, EndDate, SeasonId, EventId, Mask, Type) as a timetable
+// packet in its blob field, and back: the row takes the packet's values only when it holds a timetable.
+void StoreRowTimeTable(TField* BlobField, TDataSet& Row);
+void ReadRowTimeTable(TField* BlobField, TDataSet& Row);
 // Clears the blob when VisitDuration, ArrivalPeriodBegin and DeparturePeriodBegin are all Null.
 void StoreVisitBlob(TField* BlobField, const Variant& VisitDuration, const Variant& ArrivalPeriodBegin,
                     const Variant& ArrivalPeriodEnd, const Variant& DeparturePeriodBegin,

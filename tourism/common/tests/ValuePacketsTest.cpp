@@ -73,6 +73,34 @@ TEST(ValuePackets, TimetableVisitAndTimeDelta) {
   EXPECT_TRUE(B.Blob()->IsNull());
 }
 
+// A row's own timetable fields go into its packet and come back from it; a packet without a
+// timetable leaves the row as it is.
+TEST(ValuePackets, ARowsTimetableFieldsRoundTrip) {
+  TBlobRow B;
+  TTimetable Row;
+  Row.Add(1, 4, Variant(D(2024, 6, 1)), Variant(D(2024, 6, 30)), N, Variant(3), 96);
+  StoreRowTimeTable(B.Blob(), Row.Rows);
+  TpulClientDataSet Packet;
+  LoadDataSetFromBlobField(Packet, B.Blob());
+  EXPECT_TRUE(Packet.FieldByName("TimeTableExists")->AsBoolean());
+  EXPECT_EQ(Packet.FieldByName("SeasonId")->AsInteger(), 3);
+  Row.Rows.Edit();
+  for (const char* Name : {"BeginDate", "EndDate", "SeasonId", "Mask", "Type"}) Row.Rows.FieldByName(Name)->Clear();
+  ReadRowTimeTable(B.Blob(), Row.Rows);
+  EXPECT_EQ(Row.Rows.FieldByName("BeginDate")->AsDateTime(), D(2024, 6, 1));
+  EXPECT_EQ(Row.Rows.FieldByName("EndDate")->AsDateTime(), D(2024, 6, 30));
+  EXPECT_EQ(Row.Rows.FieldByName("SeasonId")->AsInteger(), 3);
+  EXPECT_EQ(Row.Rows.FieldByName("Mask")->AsInteger(), 96);
+  EXPECT_EQ(Row.Rows.FieldByName("Type")->AsInteger(), 4);
+  TTimetable Empty;
+  StoreTimeTableBlob(B.Blob(), Empty.Rows);
+  ReadRowTimeTable(B.Blob(), Row.Rows);
+  EXPECT_EQ(Row.Rows.FieldByName("Mask")->AsInteger(), 96);
+  B.Blob()->Clear();
+  ReadRowTimeTable(B.Blob(), Row.Rows);
+  EXPECT_EQ(Row.Rows.FieldByName("Type")->AsInteger(), 4);
+}
+
 TEST(ValuePackets, MoneyValueKindAndCurrency) {
   const Currency One = Currency::FromInt(1);
   struct Case {
