@@ -127,18 +127,7 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
   ResetSearchOptions();
 
   // The view page: the board with its scale, period and booking controls.
-  Board = new TvkoHotelReservationBoardDialog(*Box, tsView);
-  Board->setWindowFlags(Qt::Widget);
-  Board->bCancel->hide();
-  Board->bOK->setText("Просмотр стоимости и оформление заказа");
-  Board->bOK->setObjectName("bReservationDlg");
-  Board->CustomerInfo = [this] { return GetCustomerInfo(); };
-  Board->ResourceGridView->RowFilter = [this](int32_t Key) { return FilterBoardRecord(Key); };
-  // The board's own refresh lays its rows out through the filter as well.
-  Board->HotelGrid()->OnAfterLoad = [this, Previous = Board->HotelGrid()->OnAfterLoad](TgarAbstractDateGrid* G) {
-    if (Previous) Previous(G);
-    if (BoardShown) ApplyRowFilter();
-  };
+  Board = MakeBoard(*Box);
   tsView->layout()->addWidget(Board);
   HookLoadBoxEvents();
   auto PreviousChange = DataFrameParamsDataSource->OnDataChange;
@@ -149,6 +138,22 @@ TvkoAbodePlacesAvailabilityViewFrame::TvkoAbodePlacesAvailabilityViewFrame(QWidg
     if (AnsiSameText(F->FieldName(), "TourId") || AnsiSameText(F->FieldName(), "DirectionId")) RebuildHotels();
   };
   RebuildHotels();
+}
+
+TvkoHotelReservationBoardDialog* TvkoAbodePlacesAvailabilityViewFrame::MakeBoard(TvkoReservationBoardLoadBox& Box) {
+  auto* B = new TvkoHotelReservationBoardDialog(Box, tsView);
+  B->setWindowFlags(Qt::Widget);
+  B->bCancel->hide();
+  B->bOK->setText("Просмотр стоимости и оформление заказа");
+  B->bOK->setObjectName("bReservationDlg");
+  B->CustomerInfo = [this] { return GetCustomerInfo(); };
+  B->ResourceGridView->RowFilter = [this](int32_t Key) { return FilterBoardRecord(Key); };
+  // The board's own refresh lays its rows out through the filter as well.
+  B->HotelGrid()->OnAfterLoad = [this, Previous = B->HotelGrid()->OnAfterLoad](TgarAbstractDateGrid* G) {
+    if (Previous) Previous(G);
+    if (BoardShown) ApplyRowFilter();
+  };
+  return B;
 }
 
 TvkoAbodePlacesAvailabilityViewFrame::~TvkoAbodePlacesAvailabilityViewFrame() {

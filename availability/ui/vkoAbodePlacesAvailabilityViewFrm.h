@@ -88,6 +88,11 @@ public:
   void ClearParams() override;
   bool OpenData() override;
 
+protected:
+  // A board of the view page over a load box: its booking button, the customer of the search, the
+  // rows through the view's filter.
+  TvkoHotelReservationBoardDialog* MakeBoard(TvkoReservationBoardLoadBox& Box);
+
 private:
   void LayoutParams();
   Variant AvailHotelTourParam;

@@ -105,7 +105,7 @@ bool TvkoAbodePlacesAvaiOrderBookViewFrame::ShowFor(const TvkoAbodeOrderBoardPar
       if (P->State() != dsEdit && P->State() != dsInsert) P->Edit();
       P->FieldByName(Name)->SetValue(*Value);
     }
-    if (!SetActivePage(tsView) || !vkoHotelReservationBoardLoadBox->Loaded) return false;
+    if (!SetActivePage(tsView) || !GetBoardLoadBox()->Loaded) return false;
     pcParamView->setTabVisible(pcParamView->indexOf(tsParams), false);
     return true;
   } catch (const EAbort&) {
@@ -113,6 +113,37 @@ bool TvkoAbodePlacesAvaiOrderBookViewFrame::ShowFor(const TvkoAbodeOrderBoardPar
   } catch (...) {
     ShowExceptionMessage(std::current_exception());
     return false;
+  }
+}
+
+TvkoReservationBoardLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetBoardLoadBox() {
+  return AttachedBox ? AttachedBox : vkoHotelReservationBoardLoadBox.get();
+}
+
+TvkcResourceDialogLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetReservationLoadBox() { return GetBoardLoadBox(); }
+
+void TvkoAbodePlacesAvaiOrderBookViewFrame::Attach(TvkoReservationBoardLoadBox& Box) {
+  AttachedBox = &Box;
+  try {
+    // The view page's board shows the order's box in place of the view's own.
+    TvkoHotelReservationBoardDialog* Own = Board;
+    TvkoHotelReservationBoardDialog* Shown = MakeBoard(Box);
+    Shown->ReserveStay = Own->ReserveStay;
+    delete tsView->layout()->replaceWidget(Own, Shown);
+    Board = Shown;
+    delete Own;
+    Box.OnBeginLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadStart(); };
+    Box.OnEndLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoaded(); };
+    Box.OnLoadError = [this](TvkcResourceDialogLoadBox*) {
+      LoadFailed = true;
+      BoardLoadFailed();
+    };
+    // The view's search (the order's stay, its +/- days) is what the box loads while it is shown.
+    Box.ParamsProvider = [this] { return GetLoadBoxParams(); };
+    if (Box.Loaded) HandleBoardLoaded();
+  } catch (...) {
+    AttachedBox = nullptr;
+    throw;
   }
 }
 
@@ -168,6 +199,24 @@ bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box) {
     Booked = !VarIsEmptyValue(Packet) && Box.ApplyReservationPacket(Packet);
     return Booked;
   };
+  // The order's own board is shown (at once when the header's questions loaded it), loaded for the
+  // order's stay; its load events and parameters go back to the order when the form ends, however
+  // it ends.
+  auto* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box.OrderBoard.get());
+  struct TKeptEvents {
+    TvkoReservationBoardLoadBox* Box = nullptr;
+    std::function<void(TvkcResourceDialogLoadBox*)> Begin, End, Error;
+    std::function<std::unique_ptr<TvkcResourceLoadBoxParams>()> Params;
+    ~TKeptEvents() {
+      if (Box) Box->OnBeginLoad = Begin, Box->OnEndLoad = End, Box->OnLoadError = Error, Box->ParamsProvider = Params;
+    }
+  } Kept;
+  if (Host) {
+    Kept.Begin = Host->Board.OnBeginLoad, Kept.End = Host->Board.OnEndLoad, Kept.Error = Host->Board.OnLoadError;
+    Kept.Params = Host->Board.ParamsProvider;
+    Kept.Box = &Host->Board;
+    Form.View->Attach(Host->Board);
+  }
   if (!Form.View->ShowFor(Params)) return false;
   if (ReservationBoardFormRunHook()) ReservationBoardFormRunHook()(Form);
   else Form.exec();

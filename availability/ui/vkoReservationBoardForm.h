@@ -43,6 +43,13 @@ public:
   // A booking went into the order: the host closes.
   std::function<void()> OnClose;
   bool IsHotelOptional() override { return true; }
+  // The order's own board box the view shows (not owned; nullptr: the view loads its own).
+  TvkoReservationBoardLoadBox* AttachedBox = nullptr;
+  // Shows the order's box: the view page's board over it, its loads reaching the view; a box that
+  // is loaded already shows at once. AttachedBox is cleared again when a step fails.
+  void Attach(TvkoReservationBoardLoadBox& Box);
+  TvkoReservationBoardLoadBox* GetBoardLoadBox();
+  TvkcResourceDialogLoadBox* GetReservationLoadBox() override;
 };
 
 class TvkoReservationBoardForm : public QDialog {

@@ -94,6 +94,14 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       if (D.ChosenRooms() == 0) D.SetRoomQuantity(0, 1);
       return D.Book();
     };
+    // The order's own board, loaded as its header asks it: the form shows it, loaded anew for the
+    // order's stay, and the order's board hears of its loads again once the form is gone.
+    auto* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box->OrderBoard.get());
+    ASSERT_NE(Host, nullptr);
+    ASSERT_TRUE(Host->Reload());
+    int OrderLoads = 0, Loads = 0;
+    Host->Board.OnEndLoad = [&](TvkcResourceDialogLoadBox*) { ++OrderLoads; };
+    Host->Board.OnLoadedChanged = [&](bool Loaded) { Loads += Loaded; };
     bool FormShown = false, Closed = false;
     ReservationBoardFormRunHook() = [&](TvkoReservationBoardForm& Form) {
       FormShown = true;
@@ -101,8 +109,12 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       EXPECT_EQ(Form.windowTitle().toStdString(), "Наличие номеров проживания: " + ReferenceNameOf("cdsHotelLookup", Variant(1)));
       EXPECT_TRUE(View->ViewPageActive());
       EXPECT_FALSE(View->pcParamView->tabBar()->isVisibleTo(View));
-      TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+      TvkoReservationBoardLoadBox* Box = View->GetBoardLoadBox();
+      EXPECT_EQ(Box, &Host->Board) << "the order's box, not one of the view's own";
+      EXPECT_EQ(Box, View->AttachedBox);
       EXPECT_TRUE(Box->Loaded);
+      EXPECT_GE(Loads, 1) << "the order's board loaded for the order's stay";
+      EXPECT_FALSE(View->vkoHotelReservationBoardLoadBox->Loaded);
       TvkoHotelReservationBoardDialog* Board = View->Board;
       TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
       TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
@@ -138,6 +150,11 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     EXPECT_EQ(TouristRuns, 1);
     EXPECT_GT(BookTourists, 0) << "the book's own tourists";
     EXPECT_TRUE(Closed) << "a booking closes the form";
+    EXPECT_EQ(OrderLoads, 0) << "the form's loads were the view's";
+    Host->Board.Refresh();
+    EXPECT_EQ(OrderLoads, 1) << "the order's board hears of its own loads again";
+    Host->Board.OnEndLoad = nullptr;
+    Host->Board.OnLoadedChanged = nullptr;
     ASSERT_EQ(Box->RoomCount(), 1) << (Said.empty() ? "" : Said.back());
     TDataSet* Order = Box->GetDataFrame()->GetDataSet();
     EXPECT_EQ(VarToIntOrZero(Order->FieldByName("RoomCategoryId")->Value()), 11) << "the picked stay's category";
