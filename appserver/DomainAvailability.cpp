@@ -895,6 +895,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::WithinPromoAction, Variant(Job.Search.PromoPercent.has_value()))
               .Set(PA::Offer::RoomPlacingId, Placing ? Variant(Placing) : Null())
               .Set(PA::Offer::StopSaleConfirm, Variant(StopSaleConfirm))
+              .Set("BlockId", L.BlockId ? Variant(L.BlockId) : Null())
+              .Set("BlockGroupShortName", L.BlockId ? Variant(L.BlockName) : Null())
               .Set(PA::Offer::vkc_ACTOfferPlace, PlacingRows ? PlacingRows->Write(Places, Day, Nights, Priced ? Variant(Cost) : Null())
                                                              : Null())
               .Add();

@@ -123,6 +123,8 @@ constinit const TprotField OfferFields[] = {
     {Offer::ReservationLine, F::Blob},  {Offer::TouristProfileClsId, F::String, 38},
     {Offer::WithinPromoAction, F::Boolean}, {Offer::PriceStatus, F::Integer},
     {Offer::StopSaleConfirm, F::Boolean},
+    // An offer of an agency's block: the block and its name.
+    {"BlockId", F::Integer},           {"BlockGroupShortName", F::String, 20},
     {Offer::vkc_ACTOfferPlace, F::DataSet, 0, 0, &OfferPlaceSet}};
 constinit const TprotField BookedFields[] = {
     {Field::OrderBookId, F::Integer}, {Field::DocNumber, F::Integer},      {Field::OrderNumber, F::Integer, 0, ffKey},

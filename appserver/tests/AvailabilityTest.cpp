@@ -1176,6 +1176,9 @@ TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
     EXPECT_LE(D.FieldByName(PA::Offer::Quantity)->AsInteger(), 2);
     const std::string Bytes = BytesOf(D.FieldByName(PA::Offer::ReservationLine)->Value());
     EXPECT_EQ(Bytes.substr(Bytes.rfind('|')), "|1") << Bytes;
+    // The offer names its block.
+    EXPECT_EQ(D.FieldByName("BlockId")->AsInteger(), 1);
+    EXPECT_EQ(D.FieldByName("BlockGroupShortName")->AsString(), "Блок СБ");
     if (D.FieldByName(PA::Offer::Quantity)->AsInteger() == 2 && Line.empty()) Line = Bytes;
   }
   ASSERT_FALSE(Line.empty());

@@ -642,6 +642,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   dsOffers->FieldDefs().Add("Cost", ftCurrency);
   for (const char* Name : {"OnArrivalPayment", "StopSaleConfirm", "Loaded"}) dsOffers->FieldDefs().Add(Name, ftBoolean);
   dsOffers->FieldDefs().Add("HotelQuotaShortName", ftString, 40);
+  dsOffers->FieldDefs().Add("BlockGroupShortName", ftString, 20);
   // Each offer's places with the services their tourists take (the variants model reads them).
   {
     TFieldDef& Places = dsOffers->FieldDefs().Add("vkc_ACTOfferPlace", ftDataSet);
@@ -1292,7 +1293,22 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   dsPlaces->EnableControls();
   dsOffers->EnableControls();
   dsMaster->EnableControls();
+  ShowBlockColumn();
   FitColumnsToWidth(MasterGridView);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowBlockColumn() {
+  // The block of an offer matters to an agency's search that found some offer of a block.
+  const bool Shown = !VarIsEmptyValue(GetCustomerInfo().TouragencyId) &&
+                     std::any_of(vkoHotelReservationBoardLoadBox->Offers.begin(), vkoHotelReservationBoardLoadBox->Offers.end(),
+                                 [](const TvkoOfferRow& O) { return O.BlockId != 0; });
+  std::vector<TgarGridDBTableView*> Views = MasterGridView->DetailViews();
+  Views.push_back(gvTableView);
+  for (TgarGridDBTableView* V : Views)
+    if (TgarGridColumn* Block = V->DataController()->ColumnByName("gvMasterBlockName"); Block && Block->Visible != Shown) {
+      Block->Visible = Shown;
+      V->SyncHeader();
+    }
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded, TpulClientDataSet& Categories) {
@@ -1310,6 +1326,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& 
   for (const char* Name : {"EndDate", "EndDateExact"}) Set(Name, Variant(TDateTime(R.EndDate)));
   Set("Cost", R.Cost), Set("OnArrivalPayment", Variant(R.OnArrivalPayment)), Set("StopSaleConfirm", Variant(R.StopSaleConfirm));
   if (!R.QuotaName.empty()) Set("HotelQuotaShortName", Variant(R.QuotaName));
+  Set("BlockId", IdOrNull(R.BlockId));
+  if (R.BlockId) Set("BlockGroupShortName", Variant(R.BlockName));
   Set("Loaded", Variant(MarkLoaded));
   dsOffers->Post();
   // The offer's places and their services, nested (for the variants model) and flat (for the view).
@@ -1457,8 +1475,11 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::IsOfferNotAvailable(const TgarGridD
   if (ReserveManager->Count() == 0 || ReserveManager->RequestMode()) return false;
   const TvkoOfferRow* O = OfferOfId(VarToIntOrZero(RowValue(C, RecordIndex, "Id")));
   if (!O) return false;
-  // The picked offers' stay: the same check-in, nights and quota (and tour) as the first one.
-  return !VarSameValues(Variant(TDateTime(O->BeginDate)), ReserveManager->BeginDateExact()) ||
+  // The picked offers' stay: the same check-in, nights, quota and block (none counts as the same
+  // none) as the first one.
+  const TvkoOfferRow* First = OfferOfId(int32_t(ReserveManager->Lines().front().Key));
+  return (First && First->BlockId != O->BlockId) ||
+         !VarSameValues(Variant(TDateTime(O->BeginDate)), ReserveManager->BeginDateExact()) ||
          !VarSameValues(Variant(O->Nights), ReserveManager->OrderAmount()) ||
          !VarSameValues(Variant(O->HotelQuotaId), ReserveManager->HotelQuotaId());
 }

@@ -346,6 +346,8 @@ private:
   void PrepareOffersView(int MasterRecord, TgarGridDBTableView* V);
   bool FOffersScanQueued = false;
   bool FCategoryLoad = false;
+  // "Блок" of the offers: shown to a touragency's search when some offer is of a block.
+  void ShowBlockColumn();
   void FillBoardMaster();
   QTimer* FWaitTimer = nullptr;
   int FWaitFrame = 0;

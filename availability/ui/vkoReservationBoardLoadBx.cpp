@@ -235,6 +235,7 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.Cost = Field(&D, O::Cost);
     R.Confirm = VarToBoolOrFalse(Field(&D, O::Confirm)), R.OnArrivalPayment = VarToBoolOrFalse(Field(&D, O::OnArrivalPayment));
     R.HiddenOnArrivalPayment = VarToBoolOrFalse(Field(&D, "HiddenOnArrivalPayment"));
+    R.BlockId = VarToIntOrZero(Field(&D, "BlockId")), R.BlockName = VarToTextDef(Field(&D, "BlockGroupShortName"), "");
     R.TouristProfileClsId = VarToTextDef(Field(&D, O::TouristProfileClsId), "");
     R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
     R.PriceStatus = VarToIntOrZero(Field(&D, O::PriceStatus));

@@ -111,6 +111,9 @@ struct TvkoOfferRow {
   int32_t RoomPlacingId = 0;
   // Booked now, after its quota's stop sale, the rooms wait for the hotel's confirmation.
   bool StopSaleConfirm = false;
+  // An offer of an agency's block (0: of the quota) and the block's name.
+  int32_t BlockId = 0;
+  std::string BlockName;
   // The places of its room placing by tourist type.
   std::vector<TvkoOfferPlace> Places;
 };

@@ -1306,6 +1306,67 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
   EXPECT_EQ(ShownCategories(1), std::set<int32_t>{Second});
 }
 
+// Offers of an agency's block: "Блок" shows their block to a touragency's search that found some
+// (not to another buyer's), and once an offer of the block is picked, the offers of the same stay
+// outside the block are greyed.
+TEST(PlacesAvailabilityEndToEnd, TheBlockOfTheOffersShowsToAnAgencysSearchAndSeparatesThePicks) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_GE(Box->Offers.size(), 2u);
+  // Two offers of one stay and quota, the first of them of block 1.
+  const TvkoOfferRow* Twin = nullptr;
+  TvkoOfferRow& First = Box->Offers.front();
+  for (const TvkoOfferRow& O : Box->Offers)
+    if (&O != &First && O.RoomCategoryId == First.RoomCategoryId && O.BeginDate == First.BeginDate && O.Nights == First.Nights &&
+        O.HotelQuotaId == First.HotelQuotaId)
+      Twin = &O;
+  if (!Twin) {
+    TvkoOfferRow Copy = First;
+    Copy.Id = std::max_element(Box->Offers.begin(), Box->Offers.end(), [](auto& A, auto& B) { return A.Id < B.Id; })->Id + 1;
+    Box->Offers.push_back(Copy);
+    Twin = &Box->Offers.back();
+  }
+  const int32_t FirstId = Box->Offers.front().Id, TwinId = Twin->Id;
+  Box->Offers.front().BlockId = 1, Box->Offers.front().BlockName = "Блок СБ";
+  View->FillOffers();
+  TgarGridDBDataController* G = View->gvTableView->DataController();
+  ASSERT_NE(G->ColumnByName("gvMasterBlockName"), nullptr);
+  EXPECT_FALSE(G->ColumnByName("gvMasterBlockName")->Visible) << "the search is not a touragency's";
+  SetParam(View, "TouragencyId", Variant(3));
+  ASSERT_FALSE(VarIsEmptyValue(View->GetCustomerInfo().TouragencyId));
+  View->FillOffers();
+  EXPECT_TRUE(G->ColumnByName("gvMasterBlockName")->Visible);
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  const int Category = M->FindRecordIndexByKey(Variant(Box->Offers.front().RoomCategoryId));
+  ASSERT_GE(Category, 0);
+  View->MasterGridView->ExpandMasterRecord(Category, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(Category, View->DetailTableViewLevel);
+  ASSERT_NE(Offers, nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  EXPECT_TRUE(O->ColumnByName("gvMasterBlockName")->Visible);
+  auto RecordOfOffer = [O](int32_t Id) {
+    for (int R = 0; R < O->RecordCount(); ++R)
+      if (VarToIntOrZero(O->GetFieldValue(R, O->DataSet()->FieldByName("Id"))) == Id) return R;
+    return -1;
+  };
+  const int Blocked = RecordOfOffer(FirstId), Plain = RecordOfOffer(TwinId);
+  ASSERT_GE(Blocked, 0);
+  ASSERT_GE(Plain, 0);
+  EXPECT_EQ(CellText(O, Blocked, "gvMasterBlockName"), "Блок СБ");
+  EXPECT_EQ(CellText(O, Plain, "gvMasterBlockName"), "");
+  EXPECT_FALSE(View->IsOfferNotAvailable(O, Plain)) << "nothing picked yet";
+  View->SetOfferRooms(O, Blocked, Variant(1));
+  ASSERT_EQ(View->ReserveManager->Count(), 1);
+  EXPECT_FALSE(View->IsOfferNotAvailable(O, Blocked));
+  EXPECT_TRUE(View->IsOfferNotAvailable(O, Plain)) << "the same stay outside the block";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersOfABlock").empty());
+}
+
 // The promo lists of the start-date search of June: the search's own box offers only the action that
 // sells at a price list without a member check; a category's box offers the actions whose trip
 // period holds a stay of its offers (June's, not September's) and, being no remote order, no action
