@@ -91,7 +91,9 @@ TvkoAbodePlacesAvailabilityExViewFrame* OpenHotelSearch(TClientOnStandIn& Client
 bool SearchTourStarts(TvkoAbodePlacesAvailabilityExViewFrame* View) {
   if (!View->SetActivePage(View->tsParams)) return false;
   QApplication::processEvents();
-  QTest::mouseClick(View->rbBeginDatePeriod, Qt::LeftButton);
+  // Space on the button, not a mouse click: a click lands where the button was last laid out, and
+  // the page switch before it may not have laid it out yet.
+  QTest::keyClick(View->rbBeginDatePeriod, Qt::Key_Space);
   if (!View->OffersMode()) return false;
   SetParam(View, "TourId", Variant(10));
   SetParam(View, "TourPointId", Variant(1));
@@ -851,7 +853,7 @@ TEST(PlacesAvailabilityEndToEnd, StartDatesListTheRoomCategoriesWithTheirAvailab
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
   SetParam(View, "BaseSeatQuantity", Variant::Null());
   // Back to the trip period: the board again.
-  QTest::mouseClick(View->rbPeriod, Qt::LeftButton);
+  QTest::keyClick(View->rbPeriod, Qt::Key_Space);
   SetParam(View, "BeginDate", Variant(TDateTime(June1)));
   SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
   ASSERT_TRUE(View->SetActivePage(View->tsView));
@@ -871,7 +873,7 @@ TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakes
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
   QApplication::processEvents();
-  QTest::mouseClick(View->rbBeginDatePeriod, Qt::LeftButton);
+  QTest::keyClick(View->rbBeginDatePeriod, Qt::Key_Space);
   ASSERT_TRUE(View->OffersMode());
   // The params start with the customer's (here the session's) pricing.
   std::shared_ptr<IvkoEnvironment> Env = View->GetCustomerEnvironment();
