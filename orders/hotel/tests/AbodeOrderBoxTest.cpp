@@ -3183,6 +3183,28 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
         }
         D->bTransmigration->click();
         EXPECT_EQ(Who(), S.After) << (S.Exchange ? "exchange" : "into a room");
+        // Every tourist service the move left names a service: a place's packet row moves as
+        // packets, never as a service without one.
+        for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+          for (const TvkoTransmigrationPlace& Pl : R.Places)
+            for (const TvkoTransmigrationService& Line : Pl.Services) {
+              if (Line.Packet) continue;
+              auto Of = [&](const char* Name) {
+                auto It = Line.Row.find(Name);
+                return It == Line.Row.end() ? Variant::Null() : It->second;
+              };
+              EXPECT_FALSE(VarIsEmptyValue(Of("ServiceId")) && VarIsEmptyValue(Of("NonStandardServiceId")))
+                  << (S.Exchange ? "exchange" : "into a room") << ": tourist " << VarToIntOrZero(Pl.TouristId);
+            }
+        // The infant moved into the single room with his packets as packets.
+        if (!S.Exchange) {
+          int PacketRows = 0;
+          for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+            for (const TvkoTransmigrationPlace& Pl : R.Places)
+              if (VarToIntOrZero(Pl.TouristId) == I)
+                for (const TvkoTransmigrationService& Line : Pl.Services) PacketRows += Line.Packet ? 1 : 0;
+          EXPECT_EQ(PacketRows, 1);
+        }
       }
       }();
       (std::string(Close) == "OK" ? D->bOK : D->bCancel)->click();
