@@ -193,3 +193,33 @@ UPDATE vko_tourist SET LastName_multilanguage = 'Иванов', FirstName_multil
   DocumentType = 1, EVoucherCode = 'Т-1001' WHERE Id = 1;
 UPDATE vko_tourist SET LastName_multilanguage = 'Иванова', FirstName_multilanguage = 'Мария', CitizenshipId = 1,
   DocumentType = 1, EVoucherCode = 'Т-1002' WHERE Id = 2;
+
+-- Book 1541: the Sidorovs' hotel order of two rooms (22 to 29 June 2027), stored and not invoiced. The first room holds
+-- the father with breakfast and his son as a tourist without a place, whose breakfast and resort
+-- fee the hotel has confirmed; the second room the mother.
+INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
+  TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note) VALUES
+  (41, 1541, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46560, 46567, 'Семья Сидоровых, два номера');
+INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
+  (4101, 41, 'Сидоров Андрей Павлович', 29587, '4512 111222', 1, 1),
+  (4102, 41, 'Сидорова Елена Викторовна', 30682, '4512 333444', 0, 1),
+  (4103, 41, 'Сидоров Михаил Андреевич', 45400, NULL, 0, NULL);
+INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
+  TourPointId, HotelId, HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, HotelQuotaId, CalcByFirstDayPrice,
+  RoomCount) VALUES
+  (4101, 41, 1, 40, 0, 46357.5, 1, 1, 1, 11, 46560, 46567, 7, 7, 0, 2);
+INSERT OR IGNORE INTO vko_abodeorderroom (Id, AbodeOrderId, IsAvoided, IsConfirmed, ConfirmationDateTime, PricePerRoom,
+  RoomPlacingId) VALUES
+  (4101, 4101, 0, 1, 46358.3, 0, 22),
+  (4102, 4101, 0, 1, 46358.3, 0, 22);
+INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, TouristId, TouristTypeId, IsAdditional, IsMain) VALUES
+  (4101, 4101, 4101, 4101, 1, 0, 1),
+  (4102, 4101, 4101, 4103, 2, NULL, 1),
+  (4103, 4102, 4101, 4102, 1, 0, 1);
+INSERT OR IGNORE INTO vko_abodeorderpacket (Id, AbodeOrderPlaceId, AbodePacketId, BeginDate, OrderAmount, IsConfirmed,
+  IsAvoided, ConfirmationDateTime) VALUES
+  (4101, 4101, 31, 46560, 7, 1, 0, 46358.3),
+  (4102, 4102, 31, 46560, 7, 1, 0, 46358.3);
+INSERT OR IGNORE INTO vko_abodeordertouristservice (Id, AbodeOrderPlaceId, AbodeOrderRoomId, AbodeOrderId, ServiceId,
+  BeginDate, EndDate, OrderAmount, IsConfirmed, ConfirmationDateTime, IsAvoided) VALUES
+  (4101, 4102, 4101, 4101, 78, 46560, 46566, 7, 1, 46358.3, 0);

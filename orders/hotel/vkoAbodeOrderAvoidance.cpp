@@ -220,8 +220,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPerRoomPackets() {
 bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& NeedsPenalty) {
   TOwnRowChange Own(*this);
   CheckInvoicedOrderAvoid();
-  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
-                      *Services = TouristServiceFrame(), *RoomServices = RoomServiceFrame();
+  TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *RoomServices = RoomServiceFrame();
   if (!HasCurrentRow(Rooms)) return false;
   const int32_t Invoice = GetOrderInvoiceState();
   const bool Invoiced = Invoice >= 3 && Invoice <= 8;
@@ -250,23 +249,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
     if (PerRoom && !AnnulPerRoomPackets()) return false;
     for (const Variant& PlaceId : RowIds(Places)) {
       if (!ApplyIfEditing(Places) || !Places->GetDataSet()->Locate(BookField::Id, PlaceId, 0)) return false;
-      // Rows are found again by their ids: an annulment replaces its row by annulled copies.
-      for (const Variant& Id : RowIds(Services)) {
-        if (!Services->GetDataSet()->Locate(BookField::Id, Id, 0)) continue;
-        if (WithPenalty(Services)) {
-          if (!AvoidAbodeOrderTouristService(Services, SupplierRule, Lookup,
-                                             dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet())))
-            return false;
-        } else if (VarIsEmptyValue(ValueOf(Services->GetDataSet(), BookField::AbodeOrderPacketId)) && !MarkNow(Services)) {
-          return false;  // a service of a packet goes with its packet
-        }
-      }
-      if (!PerRoom)
-        for (const Variant& Id : RowIds(Packets))
-          if (Packets->GetDataSet()->Locate(BookField::Id, Id, 0) && WithPenalty(Packets) &&
-              !AvoidAbodeOrderPacket(Packets, SupplierRule, Lookup))
-            return false;
-      if (!ApplyIfEditing(Places)) return false;
+      if (!AnnulPlaceLines(WithPenalty, !PerRoom, Now) || !ApplyIfEditing(Places)) return false;
     }
     for (const Variant& Id : RowIds(RoomServices)) {
       if (!RoomServices->GetDataSet()->Locate(BookField::Id, Id, 0)) continue;
@@ -278,6 +261,47 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulRoom(bool Formal, const Variant& Needs
   RefreshViews();
   UpdateReservedState();
   return Done;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::AnnulPlaceLines(const std::function<bool(TpulCustomDataFrame*)>& WithPenalty,
+                                                     bool WithPackets, TDateTime Now) {
+  TpulCustomDataFrame *Packets = PacketFrame(), *Services = TouristServiceFrame();
+  if (!Packets || !Services) return false;
+  const auto A = Access();
+  auto* Lookup = dynamic_cast<IvkoCDSLookup*>(A.get());
+  const bool SupplierRule = IsAgencyOwnSupplier();
+  // Rows are found again by their ids: an annulment replaces its row by annulled copies. A row
+  // annulled before keeps its annulment (and its moment).
+  for (const Variant& Id : RowIds(Services)) {
+    if (!Services->GetDataSet()->Locate(BookField::Id, Id, 0) || IsAnnulled(Services)) continue;
+    if (WithPenalty(Services)) {
+      if (!AvoidAbodeOrderTouristService(Services, SupplierRule, Lookup,
+                                         dynamic_cast<TpulCustomClientDataSet*>(Packets->GetDataSet())))
+        return false;
+    } else if (VarIsEmptyValue(ValueOf(Services->GetDataSet(), BookField::AbodeOrderPacketId)) &&
+               !MarkRowAvoided(Services, Variant::Null(), Variant::Null(), false, false, Now, Variant::Null())) {
+      return false;  // a service of a packet goes with its packet
+    }
+  }
+  if (WithPackets)
+    for (const Variant& Id : RowIds(Packets))
+      if (Packets->GetDataSet()->Locate(BookField::Id, Id, 0) && !IsAnnulled(Packets) && WithPenalty(Packets) &&
+          !AvoidAbodeOrderPacket(Packets, SupplierRule, Lookup))
+        return false;
+  return true;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::PlaceLinesAnnulled() {
+  for (TpulCustomDataFrame* F : {PacketFrame(), TouristServiceFrame()}) {
+    auto* D = F ? dynamic_cast<TpulCustomClientDataSet*>(F->GetDataSet()) : nullptr;
+    if (!D || !D->Active()) continue;
+    TvkoClone Lines(*D);
+    for (Lines->First(); !Lines->Eof(); Lines->Next())
+      if (!VarToBoolDef(ValueOf(Lines.get(), BookField::IsAvoided), false) &&
+          (F == PacketFrame() || VarIsEmptyValue(ValueOf(Lines.get(), BookField::AbodeOrderPacketId))))
+        return false;
+  }
+  return true;
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::DeleteRoom() {

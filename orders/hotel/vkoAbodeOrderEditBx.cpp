@@ -1458,18 +1458,30 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshOrderView() {
 void TvkoOrderBookAbodeOrderEditBox::RefreshAttachmentTourists() {
   if (!pAttachments || !pAttachments->Frame()) return;
   std::vector<TvkoAttachmentTourist> Tourists;
-  TDataSet* D = Order();
-  if (D && D->Active() && !D->IsEmpty())
-    EachNested(*D, BookField::vko_AbodeOrderRoom, [&](TDataSet& Room) {
-      EachNested(Room, BookField::vko_AbodeOrderPlace, [&](TDataSet& Place) {
-        const Variant Id = ValueOf(&Place, BookField::TouristId);
-        if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(&Place, BookField::IsAvoided), false)) return;
-        const int32_t TouristId = VarToIntOrZero(Id);
-        for (const TvkoAttachmentTourist& T : Tourists)
-          if (T.Id == TouristId) return;
-        Tourists.push_back({TouristId, TouristFullName(Id)});
-      });
-    });
+  // The places of every room, read on clones of the order's rooms and of each room's places.
+  // Opening the rooms' and places' nested fields on the order instead recalculated the rooms and
+  // moved their cursor: an order saved with the annulled copy of a room never finished opening.
+  auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(Order());
+  if (Orders && Orders->Active() && !Orders->IsEmpty()) {
+    TvkoClone O(*Orders);
+    if (O->Locate(BookField::Id, ValueOf(Orders, BookField::Id), 0))
+      if (TpulCustomClientDataSet* RoomSet = GetAbodeOrderRoomDataSet(*O)) {
+        TvkoClone RoomRows(*RoomSet);
+        for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
+          TpulCustomClientDataSet* PlaceSet = GetNestedDataSet(*RoomRows, dfnAbodeOrderPlace);
+          if (!PlaceSet) continue;
+          TvkoClone Places(*PlaceSet);
+          for (Places->First(); !Places->Eof(); Places->Next()) {
+            const Variant Id = ValueOf(Places.get(), BookField::TouristId);
+            if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(Places.get(), BookField::IsAvoided), false)) continue;
+            const int32_t TouristId = VarToIntOrZero(Id);
+            bool Known = false;
+            for (const TvkoAttachmentTourist& T : Tourists) Known = Known || T.Id == TouristId;
+            if (!Known) Tourists.push_back({TouristId, TouristFullName(Id)});
+          }
+        }
+      }
+  }
   pAttachments->SetTourists(Tourists);
 }
 

@@ -188,8 +188,15 @@ public:
   bool DeleteNonStandardPlace();
   // Writes the current place, with its packets and its services outside packets that were not
   // stored unconfirmed, into the room's copy (the room whose AbodeOrderRoomLinkId is the room's Id,
-  // else a new one). CopyId and Stored tell the copy and whether it was a stored row.
-  bool CopyPlaceForAnnulment(Variant& CopyId, bool& Stored);
+  // else a new one). CopyId, PlaceId and Stored tell the copy, the place written into it and
+  // whether the copy was a stored row.
+  bool CopyPlaceForAnnulment(Variant& CopyId, Variant& PlaceId, bool& Stored);
+  // The current place's lines not annulled yet: through the server's annulment with its penalties
+  // where WithPenalty says so, else marked annulled at Now (a packet's services go with it; packets
+  // only WithPackets). False when a line could not be annulled.
+  bool AnnulPlaceLines(const std::function<bool(TpulCustomDataFrame*)>& WithPenalty, bool WithPackets, TDateTime Now);
+  // Every packet and every service outside packets of the current place is annulled.
+  bool PlaceLinesAnnulled();
   // The current place takes the tourist (Null: none), as picked in its "Турист" cell: checked by
   // age (asked about or refused), then the place and the room's other places of the new and the
   // previous tourist keep one main place per tourist. False when refused or a line could not go.

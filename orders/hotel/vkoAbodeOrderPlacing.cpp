@@ -34,9 +34,11 @@
 #include "framework/garReferenceLookup.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
+#include "runtime/pulRestore.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/verify/vkoOrderBookAvoidanceDm.h"
 #include "runtime/pulExceptions.h"
@@ -835,7 +837,7 @@ void TvkoOrderBookAbodeOrderEditBox::dfVko_abodeorderplaceDelete(bool& Allow) {
   });
 }
 
-bool TvkoOrderBookAbodeOrderEditBox::CopyPlaceForAnnulment(Variant& CopyId, bool& Stored) {
+bool TvkoOrderBookAbodeOrderEditBox::CopyPlaceForAnnulment(Variant& CopyId, Variant& PlaceId, bool& Stored) {
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),
                       *TouristServices = TouristServiceFrame();
   auto* R = dynamic_cast<TpulCustomClientDataSet*>(Rooms->GetDataSet());
@@ -908,6 +910,7 @@ bool TvkoOrderBookAbodeOrderEditBox::CopyPlaceForAnnulment(Variant& CopyId, bool
   Annul(*P);
   Put(*P, "NeedHistoryLog", Variant(false));
   if (!Places->Apply()) return false;
+  PlaceId = ValueOf(P, BookField::Id);
   for (const TLine& L : PlacePackets) {
     if (!Packets->New()) return false;
     TDataSet* Pd = Packets->GetDataSet();
@@ -963,18 +966,38 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteNonStandardPlace() {
     RefreshViews();
   };
   try {
-    Variant CopyId;
+    Variant CopyId, CopyPlaceId;
     bool Stored = false;
-    if (!CopyPlaceForAnnulment(CopyId, Stored)) throw EAbort();
+    if (!CopyPlaceForAnnulment(CopyId, CopyPlaceId, Stored)) throw EAbort();
     if (!R->Locate(BookField::Id, CopyId, 0)) throw EAbort();
     if (Stored) {
-      // A copy the server knows is annulled there, with its penalties.
-      const bool WasAvoiding = AvoidInProgress;
-      AvoidInProgress = true;
+      // A copy the server knows is annulled there, with its penalties. One annulled already (by an
+      // earlier deletion) annuls the lines of the place it takes now: annulling the room again
+      // left them live and answered success.
+      TpulRestoreValue<bool> Running(AvoidInProgress, true);
       const auto A = Access();
-      const bool Annulled = AvoidAbodeOrderRoom(Rooms, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
-      AvoidInProgress = WasAvoiding;
+      bool Annulled = false;
+      if (!VarToBoolDef(ValueOf(R, BookField::IsAvoided), false)) {
+        Annulled = AvoidAbodeOrderRoom(Rooms, IsAgencyOwnSupplier(), dynamic_cast<IvkoCDSLookup*>(A.get()));
+      } else if (P->Locate(BookField::Id, CopyPlaceId, 0)) {
+        const int32_t Invoice = GetOrderInvoiceState();
+        const bool Invoiced = Invoice >= 3 && Invoice <= 8;
+        Annulled = AnnulPlaceLines(
+            [Invoiced](TpulCustomDataFrame* F) {
+              const Variant Confirmed = ValueOf(F->GetDataSet(), BookField::IsConfirmed);
+              return Invoiced || VarIsEmptyValue(Confirmed) || VarToBoolDef(Confirmed, false);
+            },
+            true, OrderBookNowUTC());
+      }
+      for (TpulCustomDataFrame* F : {TouristServices, Packets, Places, Rooms})
+        if (Annulled && F->IsEditing()) Annulled = F->Apply();
       if (!Annulled) throw EAbort();
+      // Nothing of the place may stay live in the copy.
+      if (!R->Locate(BookField::Id, CopyId, 0) || !VarToBoolDef(ValueOf(R, BookField::IsAvoided), false) ||
+          !P->Locate(BookField::Id, CopyPlaceId, 0) || !PlaceLinesAnnulled()) {
+        ReportError("Строки места не аннулированы в копии номера: место не удалено");
+        throw EAbort();
+      }
     }
     if (!R->Locate(BookField::Id, RoomId, 0) || !P->Locate(BookField::Id, PlaceId, 0)) throw EAbort();
     if (!Places->Delete()) throw EAbort();

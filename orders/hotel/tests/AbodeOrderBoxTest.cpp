@@ -5144,3 +5144,162 @@ TEST_F(TAbodeBoxTest, TheOrdersConditionsWishesAndDateStandUnderTheRooms) {
   ASSERT_EQ(Rows.Rows.size(), 1u);
   EXPECT_EQ(WideToUtf8(GetMLText(MLTextFromReadable(VarToStr(Rows.Rows[0][0])), DefaultLanguageId())), "Тихий номер");
 }
+
+// Book 1541's stored order of two rooms: its documents offer the three tourists of both rooms, the
+// tourist without a place included.
+TEST_F(TAbodeRowAvoidTest, AStoredOrderOfTwoRoomsOpensWithTheTouristsOfBothRooms) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open(41);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_EQ(Box->RoomCount(), 2);
+  std::vector<int32_t> Offered;
+  TpulClientDataSet& Tourists = Box->pAttachments->dsTourists;
+  for (Tourists.First(); !Tourists.Eof(); Tourists.Next()) Offered.push_back(Tourists.FieldByName("Id")->AsInteger());
+  std::sort(Offered.begin(), Offered.end());
+  EXPECT_EQ(Offered, (std::vector<int32_t>{4101, 4102, 4103}));
+}
+
+namespace {
+
+// The rooms of the book's hotel orders as (room id, annulled, every place's tourist with its lines
+// as "packet/annulled" and "service/annulled"), read on cursors of their own.
+struct TRoomCopyRow {
+  int32_t Id;
+  bool Annulled;
+  std::vector<std::pair<int32_t, std::vector<std::string>>> Places;
+};
+std::vector<TRoomCopyRow> RoomCopyRows(TDataSet* Rooms) {
+  std::vector<TRoomCopyRow> Got;
+  TpulClientDataSet R;
+  R.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+  for (R.First(); !R.Eof(); R.Next()) {
+    TRoomCopyRow Row{VarToIntOrZero(R.FieldByName("Id")->Value()), VarToBoolDef(R.FieldByName("IsAvoided")->Value(), false), {}};
+    EachNested(R, "vko_AbodeOrderPlace", [&](TDataSet& P) {
+      std::vector<std::string> Lines;
+      EachNested(P, "vko_AbodeOrderPacket", [&](TDataSet& L) {
+        Lines.push_back("packet " + VarToStr(L.FieldByName("AbodePacketId")->Value()) +
+                        (VarToBoolDef(L.FieldByName("IsAvoided")->Value(), false) ? "/annulled" : ""));
+      });
+      EachNested(P, "vko_AbodeOrderTouristService", [&](TDataSet& L) {
+        Lines.push_back("service " + VarToStr(L.FieldByName("ServiceId")->Value()) +
+                        (VarToBoolDef(L.FieldByName("IsAvoided")->Value(), false) ? "/annulled" : ""));
+      });
+      std::sort(Lines.begin(), Lines.end());
+      Row.Places.emplace_back(VarToIntOrZero(P.FieldByName("TouristId")->Value()), Lines);
+    });
+    std::sort(Row.Places.begin(), Row.Places.end());
+    Got.push_back(std::move(Row));
+  }
+  return Got;
+}
+
+}  // namespace
+
+// Book 1541's son is a tourist without a place whose breakfast and resort fee the hotel confirmed:
+// "Удалить туриста без места" may only annul him. Agreed, his place leaves the room and stays, with
+// his lines, in an annulled copy of the room, annulled through the server with their penalties
+// (the annulment dialog shown); the book is saved so.
+TEST_F(TAbodeRowAvoidTest, AStoredTouristWithoutAPlaceIsAnnulledInACopyOfHisRoom) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open(41);
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  TDataSet* Places = Access->GetAbodeOrderPlaceDataFrame()->GetDataSet();
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(4101), 0));
+  ASSERT_TRUE(Places->Locate("Id", Variant(4102), 0));
+  ASSERT_TRUE(Box->CanDeleteNoPlaceTourist());
+  Answers = {"OK", "Yes"};
+  Messages.clear();
+  Errors.clear();
+  AvoidanceDialogs = 0;
+  ASSERT_TRUE(Box->DeleteNoPlaceTourist()) << LastError();
+  ASSERT_FALSE(Messages.empty());
+  EXPECT_EQ(Messages.front(), "Данное место можно только аннулировать. Продолжить?");
+  EXPECT_GE(AvoidanceDialogs, 1);
+  Settle();
+  const std::vector<TRoomCopyRow> Got = RoomCopyRows(Rooms);
+  ASSERT_EQ(Got.size(), 3u);
+  using TPlaces = std::vector<std::pair<int32_t, std::vector<std::string>>>;
+  EXPECT_EQ(Got[0].Id, 4101);
+  EXPECT_FALSE(Got[0].Annulled);
+  EXPECT_EQ(Got[0].Places, (TPlaces{{4101, {"packet 31"}}}));
+  EXPECT_EQ(Got[1].Id, 4102);
+  EXPECT_FALSE(Got[1].Annulled);
+  // The copy: the son with his breakfast and his resort fee, all annulled.
+  EXPECT_TRUE(Got[2].Annulled);
+  EXPECT_EQ(Got[2].Places, (TPlaces{{4103, {"packet 31/annulled", "service 78/annulled"}}}));
+  ASSERT_EQ(SaveRefusal(), "");
+  auto& Db = Server.Server->Database();
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodeorderplace WHERE Id = 4102").Rows[0][0].AsInt64(), 0);
+  auto Copy = Db.Query("SELECT r.IsAvoided, r.AbodeOrderId FROM vko_abodeorderroom r JOIN vko_abodeorderplace p "
+                       "ON p.AbodeOrderRoomId = r.Id WHERE p.TouristId = 4103");
+  ASSERT_EQ(Copy.Rows.size(), 1u);
+  EXPECT_EQ(Copy.Rows[0][0].AsInt64(), 1);
+  EXPECT_EQ(Copy.Rows[0][1].AsInt64(), 4101);
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodeordertouristservice s JOIN vko_abodeorderplace p ON p.Id = "
+                     "s.AbodeOrderPlaceId WHERE p.TouristId = 4103 AND s.ServiceId = 78 AND s.IsAvoided = 1")
+                .Rows[0][0]
+                .AsInt64(),
+            1);
+}
+
+// A second place deleted from a stored non-standard room goes into the room's copy the server
+// knows, annulled already by the first deletion: the lines of the place it takes now are annulled
+// through the server with their penalties (annulling the room again left them live and answered
+// success), and the book is saved so. Located again after the first save, the order opens at once
+// (its documents' tourist list walked its rooms for ever).
+TEST_F(TAbodeRowAvoidTest, APlaceDeletedIntoAStoredAnnulledCopyHasItsLinesAnnulled) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  Answers = {"OK"};
+  ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+  Settle();
+  ASSERT_TRUE(Box->AddNonStandardPlace(false));
+  Settle();
+  SeatAdultInEmptyPlaces();
+  Settle();
+  ASSERT_EQ(SaveRefusal(), "");
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  const Variant Number = Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber");
+  TgarGridDBTableView* View = Box->gbvVko_abodeordertourist;
+  auto PressCtrlDelete = [&] {
+    ASSERT_TRUE(Box->LocateOrder(Number));
+    View->FocusRecord(0, true);
+    Editor->activateWindow();
+    View->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(View, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    Settle();
+  };
+  AvoidanceDialogs = 0;
+  PressCtrlDelete();
+  std::vector<TRoomCopyRow> Got = RoomCopyRows(Rooms);
+  ASSERT_EQ(Got.size(), 2u);
+  ASSERT_TRUE(Got[1].Annulled);
+  ASSERT_EQ(Got[1].Places.size(), 1u);
+  EXPECT_EQ(AvoidanceDialogs, 0) << "a copy the server does not know is annulled as it is written";
+  ASSERT_EQ(SaveRefusal(), "");
+  Errors.clear();
+  PressCtrlDelete();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(AvoidanceDialogs, 1);
+  Got = RoomCopyRows(Rooms);
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_EQ(Got[0].Places.size(), 1u);
+  ASSERT_EQ(Got[1].Places.size(), 2u);
+  for (const auto& [Tourist, Lines] : Got[1].Places)
+    for (const std::string& L : Lines) EXPECT_NE(L.find("/annulled"), std::string::npos) << Tourist << ": " << L;
+  ASSERT_EQ(SaveRefusal(), "");
+  EXPECT_EQ(Server.Server->Database()
+                .Query("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                       "WHERE p.AbodeOrderRoomId = " + std::to_string(Got[1].Id) + " AND COALESCE(k.IsAvoided, 0) = 0")
+                .Rows[0][0]
+                .AsInt64(),
+            0);
+}
