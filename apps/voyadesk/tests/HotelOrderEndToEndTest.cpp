@@ -536,3 +536,70 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
                       "AND p.TouristId IS NOT NULL"),
             4);
 }
+
+TEST(HotelOrderEndToEnd, AStoredRoomChangesItsPlacingAndIsSavedSo) {
+  // Book 1541's second room (the mother, single) becomes a double room: she keeps her place, the
+  // new place takes a tourist, nothing of the room needs an annulled copy, and the book is saved.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 41);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(4102), 0));
+  std::string Error;
+  ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << " " << Run.LastShown();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndPlacingChanged").empty());
+  SeatAnAdultInEmptyPlaces(*Editor);
+  ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 4102 AND RoomPlacingId = 21 AND COALESCE(IsAvoided, 0) = 0"), 1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace WHERE AbodeOrderRoomId = 4102 AND TouristId IS NOT NULL"), 2);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace WHERE AbodeOrderRoomId = 4102 AND TouristId = 4102"), 1);
+  // Neither the first room nor an annulled copy: the order keeps its two rooms.
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 4101"), 2);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 4101 AND RoomPlacingId = 22"), 1);
+}
+
+TEST(HotelOrderEndToEnd, AStoredTouristWithoutAPlaceIsAnnulledWithThePenaltiesAndSaved) {
+  // Book 1541's son, without a place in his father's room, has lines the hotel confirmed: taken out
+  // of the room he is annulled in a copy of it, the server's penalties confirmed in the annulment
+  // dialog, and the book saved.
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  int Dialogs = 0;
+  Run.OnForm = [&](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F);
+    if (!D) return false;
+    ++Dialogs;
+    D->bOK->click();
+    return true;
+  };
+  std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 41);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  ASSERT_TRUE(Access->GetAbodeOrderRoomDataFrame()->GetDataSet()->Locate("Id", Variant(4101), 0));
+  ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("Id", Variant(4102), 0));
+  ASSERT_TRUE(Box->CanDeleteNoPlaceTourist());
+  ASSERT_TRUE(Box->DeleteNoPlaceTourist()) << Run.LastShown();
+  ASSERT_FALSE(Run.Shown.empty());
+  EXPECT_EQ(Run.Shown.front(), "Данное место можно только аннулировать. Продолжить?");
+  EXPECT_GE(Dialogs, 1);
+  ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace WHERE Id = 4102"), 0);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorderplace p ON p.AbodeOrderRoomId = r.Id "
+                      "WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 AND p.TouristId = 4103 AND p.TouristTypeId = 2"),
+            1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeordertouristservice s JOIN vko_abodeorderplace p ON p.Id = "
+                      "s.AbodeOrderPlaceId WHERE p.TouristId = 4103 AND s.ServiceId = 78 AND s.IsAvoided = 1"),
+            1);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                      "WHERE p.TouristId = 4103 AND COALESCE(k.IsAvoided, 0) = 0"),
+            0);
+}
