@@ -1462,25 +1462,22 @@ void TvkoOrderBookAbodeOrderEditBox::RefreshAttachmentTourists() {
   // Opening the rooms' and places' nested fields on the order instead recalculated the rooms and
   // moved their cursor: an order saved with the annulled copy of a room never finished opening.
   auto* Orders = dynamic_cast<TpulCustomClientDataSet*>(Order());
-  if (Orders && Orders->Active() && !Orders->IsEmpty()) {
-    TvkoClone O(*Orders);
-    if (O->Locate(BookField::Id, ValueOf(Orders, BookField::Id), 0))
-      if (TpulCustomClientDataSet* RoomSet = GetAbodeOrderRoomDataSet(*O)) {
-        TvkoClone RoomRows(*RoomSet);
-        for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
-          TpulCustomClientDataSet* PlaceSet = GetNestedDataSet(*RoomRows, dfnAbodeOrderPlace);
-          if (!PlaceSet) continue;
-          TvkoClone Places(*PlaceSet);
-          for (Places->First(); !Places->Eof(); Places->Next()) {
-            const Variant Id = ValueOf(Places.get(), BookField::TouristId);
-            if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(Places.get(), BookField::IsAvoided), false)) continue;
-            const int32_t TouristId = VarToIntOrZero(Id);
-            bool Known = false;
-            for (const TvkoAttachmentTourist& T : Tourists) Known = Known || T.Id == TouristId;
-            if (!Known) Tourists.push_back({TouristId, TouristFullName(Id)});
-          }
-        }
+  TpulCustomClientDataSet* RoomSet = Orders && Orders->Active() && !Orders->IsEmpty() ? GetAbodeOrderRoomDataSet(*Orders) : nullptr;
+  if (RoomSet && RoomSet->Active()) {
+    TvkoClone RoomRows(*RoomSet);
+    for (RoomRows->First(); !RoomRows->Eof(); RoomRows->Next()) {
+      TpulCustomClientDataSet* PlaceSet = GetNestedDataSet(*RoomRows, dfnAbodeOrderPlace);
+      if (!PlaceSet) continue;
+      TvkoClone Places(*PlaceSet);
+      for (Places->First(); !Places->Eof(); Places->Next()) {
+        const Variant Id = ValueOf(Places.get(), BookField::TouristId);
+        if (VarIsEmptyValue(Id) || VarToBoolDef(ValueOf(Places.get(), BookField::IsAvoided), false)) continue;
+        const int32_t TouristId = VarToIntOrZero(Id);
+        bool Known = false;
+        for (const TvkoAttachmentTourist& T : Tourists) Known = Known || T.Id == TouristId;
+        if (!Known) Tourists.push_back({TouristId, TouristFullName(Id)});
       }
+    }
   }
   pAttachments->SetTourists(Tourists);
 }
