@@ -1327,7 +1327,13 @@ void TvkoOrderBookAbodeOrderEditBox::HeaderChanged(TvkoAbodeHeaderChange Change,
                        std::trunc(VarToFloatOrZero(Now)) == std::trunc(VarToFloatOrZero(Was));
   // Code that shows another order (or the same value again) changes nothing further.
   if (!OrderEditing() || SameDay || VarSameValues(Now, Was) || (VarIsEmptyValue(Now) && VarIsEmptyValue(Was))) {
-    if (!OrderEditing()) FHeader[Field] = Now;
+    if (!OrderEditing()) {
+      FHeader[Field] = Now;
+      // Another order shown: the block editor follows its category (read-only while not edited),
+      // and its hotel's contracts are at hand for the contract texts.
+      if (Change == TvkoAbodeHeaderChange::RoomCategory && !IsNonStandardOrder()) UpdateGroupBlockEditor();
+      if (Change == TvkoAbodeHeaderChange::Hotel && D && D->Active() && !VarIsEmptyValue(Now)) LoadHotelContracts(Now);
+    }
     return;
   }
   FCascading = true;

@@ -4851,6 +4851,10 @@ TEST_F(TAbodeBoxTest, TheBlockGroupIsTheOnlyOneTheBoardSellsOfTheQuota) {
   EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly());
   Box->OrderBoard = nullptr;
   Box->GetDataFrame()->Cancel();
+  // Shown, not edited: a category shown puts the block editor to rest as well.
+  Box->eGroupBlockId->Properties()->SetReadOnly(false);
+  Box->eRoomCategoryId->SetEditValue(Variant(13));
+  EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly());
 }
 
 // A promo action taken while the order is edited gives it the nominal tariff of the action's first
