@@ -1139,6 +1139,10 @@ constinit const TprotField vko_OrderBook_EditFields[] = {
     {Field::CorporativeClientContractId, F::Integer},
     {Field::TouragencyNetworkId, F::Integer},
     {Field::WalletId, F::Integer},
+    // The customer's access to the blocks of its network and a subagency's to its owner's blocks:
+    // what the hotel board of the book's orders sells.
+    {"CanAccessNetworkBlocks", F::Boolean},
+    {"saAllowReserveInOwnerBlocks", F::Boolean},
     {Field::AutoAvoidDate, F::DateTime},
     {Field::OverrideAvoidDate, F::DateTime},
     {Field::CancelAvoid, F::Boolean},

@@ -9,6 +9,8 @@ CREATE TABLE IF NOT EXISTS vko_orderbook (
   PriceListId INTEGER, WorkRuleId INTEGER, PersonWorkRuleId INTEGER, ContractDocNumber VARCHAR(30), ContractStatus INTEGER,
   ContractDocDate DATETIME, CorporativeClientContractId INTEGER, TouragencyNetworkId INTEGER, WalletId INTEGER,
   AutoAvoidDate DATETIME, OverrideAvoidDate DATETIME, CancelAvoid BOOLEAN,
+  -- What the customer's blocks allow the hotel board of the book (network blocks; a subagency in its owner's blocks).
+  CanAccessNetworkBlocks BOOLEAN, saAllowReserveInOwnerBlocks BOOLEAN,
   -- A save that also makes the invoices its operation lists (the flag lives for that save only).
   StoreInvoice BOOLEAN);
 

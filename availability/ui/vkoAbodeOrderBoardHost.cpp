@@ -41,18 +41,28 @@ std::unique_ptr<TvkoAbodeReservationLoadBoxParams> AbodeOrderBoardLoadParams(Tvk
   P->CorporativeClientId = Of(AvailField::CorporativeClientId);
   if (auto Interchange = Editor ? GetOrderBookInterchange(Editor->BookInterface()) : nullptr)
     P->CustomerKind = CustomerKindToCustomerType(static_cast<uint8_t>(Interchange->GetCustomerKind()));
-  if (std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment())
-    P->WithNetworkBlocks = VarToBoolOrFalse(Env->GetCanAccessNetworkBlocks());
+  // The customer's rights to blocks come with the book, copied from the customer's environment as
+  // the customer is chosen; a book saved before it carried them asks the customer's environment.
+  std::shared_ptr<IvkoEnvironment> Customer;
+  bool Asked = false;
+  auto CustomerRight = [&](const char* Field, Variant (IvkoEnvironment::*Get)()) {
+    const Variant Kept = Of(Field);
+    if (!VarIsEmptyValue(Kept)) return VarToBoolOrFalse(Kept);
+    if (!Asked) {
+      Asked = true;
+      try {
+        if (Editor && Editor->vkoOrderBookCustomerBox) Customer = Editor->vkoOrderBookCustomerBox->GetEnvironment();
+      } catch (const std::exception&) {
+        // No environment of the customer: the right is not known to be given.
+      }
+    }
+    return Customer && VarToBoolOrFalse(((*Customer).*Get)());
+  };
+  P->WithNetworkBlocks = CustomerRight("CanAccessNetworkBlocks", &IvkoEnvironment::GetCanAccessNetworkBlocks);
   // A subagency's book: the board sells its touragency's own blocks only where the subagency may
   // book in them (and then none of the network's); otherwise the touragency is not the board's.
   if (!VarIsEmptyValue(Of("SubagencyId"))) {
-    std::shared_ptr<IvkoEnvironment> Customer;
-    try {
-      if (Editor && Editor->vkoOrderBookCustomerBox) Customer = Editor->vkoOrderBookCustomerBox->GetEnvironment();
-    } catch (const std::exception&) {
-      // No environment of the customer: the subagency is not known to be allowed.
-    }
-    if (Customer && VarToBoolOrFalse(Customer->GetSubagencyAllowReserveInOwnerBlocks()))
+    if (CustomerRight("saAllowReserveInOwnerBlocks", &IvkoEnvironment::GetSubagencyAllowReserveInOwnerBlocks))
       P->WithNetworkBlocks = false;
     else
       P->TouragencyId = Variant::Null();

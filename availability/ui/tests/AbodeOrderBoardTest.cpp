@@ -337,6 +337,50 @@ TEST(AbodeOrderBoard, ASubagencysBookSellsTheTouragencysBlocksOnlyWhereItsCardAl
   }
 }
 
+// The customer's rights to blocks kept on the book decide what the board sells: an agency's book
+// (1) with the network's blocks, a subagency's (21) in its owner's blocks though its card no longer
+// allows it; without them kept, the customer's environment tells.
+TEST(AbodeOrderBoard, TheRightsToBlocksKeptOnTheBookMakeTheBoardsParameters) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_subagencycard SET AllowReserveInOwnerBlocks = 0 WHERE Id = 1");
+  }
+  const struct {
+    int32_t Book;
+    Variant Network, Owner;  // kept on the book (Null: not kept)
+    int32_t Touragency;
+    bool WithNetworkBlocks;
+  } Cases[] = {{1, Variant::Null(), Variant::Null(), 3, false},
+               {1, Variant(true), Variant::Null(), 3, true},
+               {21, Variant(true), Variant::Null(), 0, true},
+               {21, Variant(true), Variant(true), 3, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE("book " + std::to_string(C.Book) + (VarIsEmptyValue(C.Network) ? "" : ", network") +
+                 (VarIsEmptyValue(C.Owner) ? "" : ", owner's blocks"));
+    {
+      TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+      std::lock_guard G(Db.Lock());
+      Db.Execute("UPDATE vko_orderbook SET CanAccessNetworkBlocks = :n, saAllowReserveInOwnerBlocks = :o WHERE Id = :b",
+                 {{"n", C.Network}, {"o", C.Owner}, {"b", Variant(C.Book)}});
+    }
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1280, 820);
+    ASSERT_TRUE(Editor->Edit(Variant(C.Book), false));
+    Editor->show();
+    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+    for (TpulAction* A : Editor->TourPointActions())
+      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    ASSERT_NE(Box, nullptr);
+    const std::unique_ptr<TvkoAbodeReservationLoadBoxParams> P = AbodeOrderBoardLoadParams(*Box);
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(VarToIntOrZero(P->TouragencyId), C.Touragency);
+    EXPECT_EQ(P->WithNetworkBlocks, C.WithNetworkBlocks);
+  }
+}
+
 // The order's hotel list offers the hotels the book's tour sells (book 1520, tour 10), not every
 // hotel of the reference.
 TEST(AbodeOrderBoard, TheHotelListOffersTheHotelsOfTheBooksTour) {
