@@ -88,6 +88,10 @@ bool TvkoAbodeOrderBoardHost::Reload() {
   return Board.Loaded;
 }
 
+bool TvkoAbodeOrderBoardHost::IsRoomCategoryAllowed(const Variant& RoomCategoryId) {
+  return Board.Loaded && Board.IsRoomCategoryLoaded(RoomCategoryId);
+}
+
 bool TvkoAbodeOrderBoardHost::IsStayAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd,
                                             const Variant& EndDate) {
   return Board.Loaded && Board.IsStayAllowed(RoomCategoryId, BeginDate, CheckEnd, EndDate);

@@ -21,6 +21,7 @@ public:
   // False when the board holds no data (a book without its pricing, a load the server refused:
   // not told here, the booking tells its own refusals).
   bool Reload() override;
+  bool IsRoomCategoryAllowed(const Variant& RoomCategoryId) override;
   bool IsStayAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd, const Variant& EndDate) override;
   bool IsQuotaAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, const Variant& HotelQuotaId,
                       const Variant& EndDate) override;

@@ -17,6 +17,8 @@ public:
   // The board loaded for the order's present parameters (reloaded only when they changed); false
   // when it holds no data.
   virtual bool Reload() = 0;
+  // The board sells rooms of the category.
+  virtual bool IsRoomCategoryAllowed(const Variant& RoomCategoryId) = 0;
   // A stay of the category may begin on BeginDate and, with CheckEnd, end on EndDate (dates
   // without their time).
   virtual bool IsStayAllowed(const Variant& RoomCategoryId, const Variant& BeginDate, bool CheckEnd,

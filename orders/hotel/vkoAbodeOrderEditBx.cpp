@@ -902,6 +902,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eHotelSetId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::HotelSet);
   // The hotels of the book's tour, read as the list opens.
   eHotelId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterTourHotels(); };
+  eRoomCategoryId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterRoomCategoryList(); };
   // A set shows by its name in the user's language, and only while the order names its hotel.
   eHotelSetId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
     if (VarIsEmptyValue(eHotelId->EditValue()) || VarIsEmptyValue(Value)) {
@@ -1289,6 +1290,30 @@ void TvkoOrderBookAbodeOrderEditBox::FilterTourHotels() {
   }
   FHotelList->SetFilter(Filter);
   FHotelList->SetFiltered(true);
+}
+
+void TvkoOrderBookAbodeOrderEditBox::FilterRoomCategoryList() {
+  if (!FCategoryList) return;
+  const Variant Hotel = ValueOf(Order(), BookField::HotelId);
+  std::string Filter = "Id = -1";
+  if (!VarIsEmptyValue(Hotel)) {
+    const bool Ns = IsNonStandardOrder();
+    std::shared_ptr<IvkoAbodeOrderBoard> Board = Ns ? nullptr : OrderBoard;
+    const bool Selling = Board && Board->Reload();
+    TpulCustomClientDataSet* Active = Ns ? FindVkcLookup("cdsHotelRoomCategoryActiveLookup") : nullptr;
+    if (Active && !Active->Active()) Active->Open();
+    TpulClientDataSet Walk;
+    Walk.CloneCursor(FCategoryList.get(), true);
+    for (Walk.First(); !Walk.Eof(); Walk.Next()) {
+      const Variant Id = ValueOf(&Walk, "Id");
+      if (VarIsEmptyValue(Id) || !VarSameValues(ValueOf(&Walk, BookField::HotelId), Hotel)) continue;
+      const bool Offered = Ns ? !Active || Active->RecordExists("Id;HotelId", VarArrayOf({Id, Hotel}), 0)
+                              : Selling && Board->IsRoomCategoryAllowed(Id);
+      if (Offered) Filter += " or Id = " + std::to_string(VarToIntOrZero(Id));
+    }
+  }
+  FCategoryList->SetFilter(Filter);
+  FCategoryList->SetFiltered(true);
 }
 
 void TvkoOrderBookAbodeOrderEditBox::FilterHotelLists() {

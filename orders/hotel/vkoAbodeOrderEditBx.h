@@ -514,6 +514,10 @@ public:
   // The quotas the header offers: those of the board that sell the order's category from its begin
   // to its end (each once; none without both dates or without a board that holds data).
   void FillQuotaList();
+  // The room categories the list offers as it opens: under contract those of the hotel the board
+  // sells, without contract the hotel's active ones; none without a hotel.
+  void FilterRoomCategoryList();
+  TpulClientDataSet* RoomCategoryList() { return FCategoryList.get(); }
   // The only quota offered (Null for none or several).
   Variant OnlyOfferedQuota();
   TpulClientDataSet* QuotaList() { return FQuotas.get(); }

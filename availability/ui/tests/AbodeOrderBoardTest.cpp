@@ -266,6 +266,13 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
       Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jun1 + 5)), true);
     };
     Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    // The categories the hotel's board sells.
+    Box->eRoomCategoryId->OnInitPopup(Box->eRoomCategoryId);
+    std::vector<int32_t> Categories;
+    TDataSet* L = Box->RoomCategoryList();
+    for (L->First(); !L->Eof(); L->Next()) Categories.push_back(VarToIntOrZero(L->FieldByName("Id")->Value()));
+    std::sort(Categories.begin(), Categories.end());
+    EXPECT_EQ(Categories, (std::vector<int32_t>{11, 13}));
     Stay(13);
     EXPECT_TRUE(VarIsEmptyValue(Order->FieldByName("HotelQuotaId")->Value())) << "two quotas sell the sea view in June";
     EXPECT_EQ(Offered(), (std::vector<int32_t>{7, 10}));

@@ -64,6 +64,7 @@
 #include "orders/hotel/vkoAbodeOrderBoard.h"
 #include "runtime/pulFormat.h"
 #include <map>
+#include <optional>
 #include "orders/hotel/vkoAbodeOrderReservationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
@@ -4697,6 +4698,12 @@ struct TQuotaBoard : IvkoAbodeOrderBoard {
     Blocks = {{7, {71}}, {10, {71, 72}}};
   }
   bool Reload() override { return HasData; }
+  // The categories it sells rooms of: those of its quotas unless told.
+  std::optional<std::vector<int32_t>> Categories;
+  bool IsRoomCategoryAllowed(const Variant& Category) override {
+    if (Categories) return std::find(Categories->begin(), Categories->end(), VarToIntOrZero(Category)) != Categories->end();
+    return Selling.count(VarToIntOrZero(Category)) > 0;
+  }
   bool IsStayAllowed(const Variant&, const Variant&, bool, const Variant&) override { return true; }
   bool IsQuotaAllowed(const Variant& Category, const Variant& Begin, const Variant& Quota, const Variant& End) override {
     // Asked for whole days.
@@ -4855,6 +4862,47 @@ TEST_F(TAbodeBoxTest, TheBlockGroupIsTheOnlyOneTheBoardSellsOfTheQuota) {
   Box->eGroupBlockId->Properties()->SetReadOnly(false);
   Box->eRoomCategoryId->SetEditValue(Variant(13));
   EXPECT_TRUE(Box->eGroupBlockId->Properties()->ReadOnly());
+}
+
+// The room category list as it opens: under contract the hotel's categories the board sells (none
+// while it holds no data), without contract the hotel's active ones; none without a hotel.
+TEST_F(TAbodeBoxTest, TheRoomCategoryListOffersWhatTheBoardSellsOrTheHotelsActiveCategories) {
+  // The common active lookup: the categories not retired.
+  TpulClientDataSet Active;
+  Active.CloneCursor(FindVkcLookup("cdsHotelRoomCategoryLookup"), true);
+  Active.SetFilter("Inactive = 0");
+  Active.SetFiltered(true);
+  RegisterVkcLookup("cdsHotelRoomCategoryActiveLookup", &Active);
+  struct TUnregister {
+    ~TUnregister() { UnregisterVkcLookup("cdsHotelRoomCategoryActiveLookup"); }
+  } Unregister;
+  auto Board = std::make_shared<TQuotaBoard>();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->OrderBoard = Board;
+  auto Offered = [Box] {
+    Box->eRoomCategoryId->OnInitPopup(Box->eRoomCategoryId);
+    std::vector<int32_t> Ids;
+    TDataSet* L = Box->RoomCategoryList();
+    for (L->First(); !L->Eof(); L->Next()) Ids.push_back(VarToIntOrZero(Field(L, "Id")));
+    std::sort(Ids.begin(), Ids.end());
+    return Ids;
+  };
+  EXPECT_EQ(Offered(), std::vector<int32_t>{}) << "no hotel";
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  EXPECT_EQ(Offered(), (std::vector<int32_t>{11, 13}));
+  Board->Categories = std::vector<int32_t>{13};
+  EXPECT_EQ(Offered(), std::vector<int32_t>{13}) << "the board sells the sea view only";
+  Board->HasData = false;
+  EXPECT_EQ(Offered(), std::vector<int32_t>{}) << "a board without data sells none";
+  // Without contract: the hotel's categories in use, the old building's left out.
+  Box->eIsNonStandard->click();
+  Box->eHotelId->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_EQ(Offered(), std::vector<int32_t>{12});
+  Box->OrderBoard = nullptr;
+  Box->GetDataFrame()->Cancel();
 }
 
 // A promo action taken while the order is edited gives it the nominal tariff of the action's first
