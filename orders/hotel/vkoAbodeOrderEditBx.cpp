@@ -1,8 +1,11 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoHotelSetCardDlg.h"
+#include "tourism/common/vkcReferenceNames.h"
 #include "orders/hotel/vkoAbodeOrderBoard.h"
 #include "orders/boxes/vkoNonstandardServicePick.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QGridLayout>
 #include <QRadioButton>
 #include <tuple>
@@ -913,6 +916,21 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       Text = GetReferenceRecordDisplayName(*FHotelSets, Value, VkcCurrentLanguage(), true, "Name_MultiLanguage", "ShortName",
                                            "ExternalOwned");
   };
+  // The ellipsis shows the card of the order's set for its stay.
+  {
+    TgarEditButton Ellipsis;
+    Ellipsis.Hint = "Набор услуг";
+    HotelSetCardButton = eHotelSetId->Properties()->AddButton(Ellipsis);
+    eHotelSetId->Properties()->OnButtonClick = [this](QObject*, int Index) {
+      if (Index != HotelSetCardButton) return;
+      try {
+        OpenHotelSetCard();
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ReportError(E.what());
+      }
+    };
+  }
   // The sets of the order's hotel, offered once the stay has both dates; without a hotel the list
   // does not open ("Поле не может быть пустым" on the hotel).
   eHotelSetId->OnInitPopup = [this](TgarCustomDropDownEdit*) {
@@ -1292,6 +1310,30 @@ void TvkoOrderBookAbodeOrderEditBox::FilterTourHotels() {
   FHotelList->SetFiltered(true);
 }
 
+bool TvkoOrderBookAbodeOrderEditBox::OpenHotelSetCard() {
+  TDataSet* D = Order();
+  const Variant Hotel = ValueOf(D, BookField::HotelId), Set = ValueOf(D, BookField::HotelSetId);
+  const Variant Begin = ValueOf(D, BookField::BeginDate), End = ValueOf(D, BookField::EndDate);
+  if (VarIsEmptyValue(Hotel) || VarIsEmptyValue(Set) || !IsStayDate(Begin) || !IsStayDate(End)) return false;
+  TvkcHotelSetLoad& Loader = HotelSetLoader();
+  if (!Loader.LoadHotelSet(Set, VarToFloatOrZero(Begin), VarToFloatOrZero(End)))
+    throw Exception("Набор услуг не найден");
+  TvkoHotelSetCardTexts Texts;
+  if (FHotelSets && FHotelSets->Active()) {
+    Variant Code, Name;
+    if (FHotelSets->LookupValues("Id", Set, "ShortName", 0, Code)) Texts.Code = VarToStr(Code);
+    if (FHotelSets->FindField("Name_MultiLanguage") && FHotelSets->LookupValues("Id", Set, "Name_MultiLanguage", 0, Name) &&
+        !VarIsEmptyValue(Name))
+      Texts.Name = WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+  }
+  Texts.Hotel = ReferenceNameOf("cdsHotelLookup", Hotel);
+  QPointer<TvkoHotelSetCardDialog> Card = TpulForm::Create<TvkoHotelSetCardDialog>();
+  Card->Fill(Loader, Texts);
+  Card->ShowModal();
+  if (Card) Card->deleteLater();
+  return true;
+}
+
 void TvkoOrderBookAbodeOrderEditBox::FilterRoomCategoryList() {
   if (!FCategoryList) return;
   const Variant Hotel = ValueOf(Order(), BookField::HotelId);
@@ -1632,6 +1674,10 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill})
     E->Properties()->SetReadOnly(Reserved);
+  // A fixed set still shows its card.
+  std::vector<TgarEditButton> SetButtons = eHotelSetId->Properties()->Buttons();
+  for (size_t I = 0; I < SetButtons.size(); ++I) SetButtons[I].Visible = !Reserved || int(I) == HotelSetCardButton;
+  eHotelSetId->Properties()->SetButtons(SetButtons);
   UpdateAddRoomButton();
   bDeleteRoom->setEnabled(Reserved);
   bTransmigration->setEnabled(Reserved);

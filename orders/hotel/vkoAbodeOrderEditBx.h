@@ -506,7 +506,7 @@ public:
   // edited. False when there is no contract to open.
   TgarDBLookupComboBox* eHotelQuotaId = nullptr;
   QLabel* lHotelQuotaId = nullptr;
-  int QuotaContractButton = -1;
+  int QuotaContractButton = -1, HotelSetCardButton = -1;
   bool OpenQuotaContract();
   // "Договор:", the number of the contract the rooms are booked under.
   TgarDBTextEdit* eContract = nullptr;
@@ -514,6 +514,9 @@ public:
   // The quotas the header offers: those of the board that sell the order's category from its begin
   // to its end (each once; none without both dates or without a board that holds data).
   void FillQuotaList();
+  // The ellipsis of the set editor: the card of the order's set for its stay (needs the hotel and
+  // both dates; False when it shows nothing). The card is shown modally.
+  bool OpenHotelSetCard();
   // The room categories the list offers as it opens: under contract those of the hotel the board
   // sells, without contract the hotel's active ones; none without a hotel.
   void FilterRoomCategoryList();

@@ -61,6 +61,7 @@
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoHotelSetCardDlg.h"
 #include "orders/hotel/vkoAbodeOrderBoard.h"
 #include "runtime/pulFormat.h"
 #include <map>
@@ -4903,6 +4904,61 @@ TEST_F(TAbodeBoxTest, TheRoomCategoryListOffersWhatTheBoardSellsOrTheHotelsActiv
   EXPECT_EQ(Offered(), std::vector<int32_t>{12});
   Box->OrderBoard = nullptr;
   Box->GetDataFrame()->Cancel();
+}
+
+// The set's ellipsis shows the card of the order's set as it holds for the stay: its hours, how
+// ages are taken, the tourists it accepts without a place and its packets. Without both dates it
+// shows nothing.
+TEST_F(TAbodeBoxTest, TheHotelSetsEllipsisShowsTheSetsCardForTheStay) {
+  // Read in Russian.
+  SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
+  struct TRestore {
+    ~TRestore() { SetDataLanguageHook(nullptr); }
+  } Restore;
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
+  ASSERT_NE(Box, nullptr);
+  std::map<std::string, std::string> Shown;
+  std::vector<std::string> Packets;
+  int Cards = 0;
+  OnForm = [&](TpulForm& F) {
+    auto* Card = dynamic_cast<TvkoHotelSetCardDialog*>(&F);
+    if (!Card) return false;
+    ++Cards;
+    for (QLabel* L : {Card->lCodeValue, Card->lNameValue, Card->lHotelValue, Card->lCheckInValue, Card->lCheckOutValue,
+                      Card->lAgeMethodValue, Card->lNoSeatValue})
+      Shown[L->objectName().toStdString()] = L->text().toStdString();
+    // The packets as the card's grid shows them.
+    TgarGridDBDataController* Rows = Card->gvPackets->DataController();
+    for (int R = 0; R < Rows->RecordCount(); ++R)
+      Packets.push_back(Rows->GetDisplayText(R, Card->gvPacketsShortName) + " " + Rows->GetDisplayText(R, Card->gvPacketsName));
+    EXPECT_EQ(Card->windowTitle().toStdString(), "Набор услуг");
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Card, "AbodeOrderHotelSetCard").empty());
+    Card->bOK->click();
+    return true;
+  };
+  TgarEditProperties* P = Box->eHotelSetId->Properties();
+  ASSERT_GE(Box->HotelSetCardButton, 0);
+  P->OnButtonClick(Box->eHotelSetId, Box->HotelSetCardButton);
+  ASSERT_EQ(Cards, 1);
+  EXPECT_EQ(Shown["lCodeValue"], "Морская звезда 2027");
+  EXPECT_EQ(Shown["lNameValue"], "Морская звезда, сезон 2027");
+  EXPECT_EQ(Shown["lCheckInValue"], "14:00");
+  EXPECT_EQ(Shown["lCheckOutValue"], "12:00");
+  EXPECT_EQ(Shown["lAgeMethodValue"], "На начало поездки");
+  EXPECT_EQ(Shown["lNoSeatValue"], "от 0 до 2 лет");
+  EXPECT_FALSE(Shown["lHotelValue"].empty());
+  EXPECT_EQ(Packets, (std::vector<std::string>{"BB Завтрак", "HB Полупансион"}));
+  // Without the till date the card waits for the stay.
+  Box->deDateTill->SetEditValueAsTyped(Variant(), true);
+  EXPECT_FALSE(Box->OpenHotelSetCard());
+  EXPECT_EQ(Cards, 1);
+  OnForm = nullptr;
+  Box->GetDataFrame()->Cancel();
+  // The card's own texts.
+  EXPECT_EQ(HotelSetCheckOutText(1.5), "12:00 (на следующий день)");
+  EXPECT_EQ(NoSeatAgeText(Variant(0), Variant()), "не принимаются");
+  EXPECT_EQ(TouristAgeMethodText(Variant(3)), "В год поездки");
 }
 
 // A promo action taken while the order is edited gives it the nominal tariff of the action's first
