@@ -11,8 +11,14 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +27,7 @@
 #include "contracts/vkoHotelContractEditFrm.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkoOrderAttachments.h"
 #include <QTabBar>
 #include <QTabWidget>
 #include "clientdata/pulDataFrame.h"
@@ -34,6 +41,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -407,6 +415,187 @@ TEST(HotelOrderEndToEnd, TheQuotasButtonShowsItsContractOnTheQuota) {
   EXPECT_FALSE(RenderWidgetToPng(Form, "HotelOrderEndToEndQuotaContract").empty());
   Form->close();
   QApplication::processEvents();
+}
+
+// The header as the user fills it, each step offered by the order's board: the hotel's categories
+// the board sells, the only quota of the stay taken with its texts and contract, the set's card for
+// the stay; a new category clears the stay and the quota.
+TEST(HotelOrderEndToEnd, TheHeaderCascadesFromTheHotelThroughTheBoardToTheQuota) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  // Book 1520, a stay of 2 to 6 June 2027 in Морская звезда.
+  constexpr double Jun2 = 46540;
+  auto Editor = OpenBook(1);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->OnInitPopup(Box->eRoomCategoryId);
+  std::vector<int32_t> Categories;
+  TDataSet* L = Box->RoomCategoryList();
+  for (L->First(); !L->Eof(); L->Next()) Categories.push_back(VarToIntOrZero(L->FieldByName("Id")->Value()));
+  std::sort(Categories.begin(), Categories.end());
+  EXPECT_EQ(Categories, (std::vector<int32_t>{11, 13}));
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jun2)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jun2 + 4)), true);
+  // The season's quota alone sells the standard room then: the order takes it.
+  EXPECT_EQ(VarToIntOrZero(Order->FieldByName("HotelQuotaId")->Value()), 7) << Run.LastShown();
+  EXPECT_EQ(Order->FieldByName("HotelQuotaShortName")->AsString(), "Квота сезона");
+  EXPECT_EQ(Order->FieldByName("DocNumber")->AsString(), "ДГ-2027/01");
+  EXPECT_EQ(Box->eHotelQuotaId->Properties()->GetDisplayText(Box->eHotelQuotaId->EditValue()), "Квота сезона");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndHeader").empty());
+  // Another category: a new stay and a new quota.
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(13), true);
+  for (const char* F : {"BeginDate", "EndDate", "HotelQuotaId", "HotelQuotaShortName", "AbodeBlockGroupId"})
+    EXPECT_TRUE(VarIsEmptyValue(Order->FieldByName(F)->Value())) << F;
+  Editor->GetDataFrame()->Cancel();
+}
+
+// A document of the hotel order takes a file of at most 3 MB: a larger one is refused with its
+// message and the document keeps none; one of exactly 3 MB is saved with the book.
+TEST(HotelOrderEndToEnd, AFileOfAtMostThreeMegabytesIsAttachedToTheOrderAndSaved) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  const auto Root = std::filesystem::temp_directory_path() / ("voya_hotel_e2e_docs_" + std::to_string(getpid()));
+  std::filesystem::create_directories(Root);
+  const auto Large = Root / "scan.pdf", Fits = Root / "letter.pdf";
+  std::ofstream(Large, std::ios::binary) << std::string(size_t(MaxAttachmentFileSize) + 1, 'x');
+  std::ofstream(Fits, std::ios::binary) << std::string(size_t(MaxAttachmentFileSize), 'y');
+  {
+    std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 1);
+    ASSERT_NE(Box, nullptr);
+    TvkoOrderAttachmentsPage* Page = Box->pAttachments;
+    ASSERT_NE(Page, nullptr);
+    Box->pcOrderDataDetail->setCurrentWidget(Box->tsDocuments);
+    ASSERT_TRUE(Page->bAddDocument->isEnabled());
+    Page->bAddDocument->click();
+    ASSERT_TRUE(Page->Frame()->IsEditing());
+    TDataSet* Docs = Page->Frame()->GetDataSet();
+    Docs->FieldByName("TouristId")->SetValue(Variant(1));
+    Docs->FieldByName("Name")->SetAsString("Подтверждение отеля");
+    Page->OnChooseFile = [&] { return Large.string(); };
+    EXPECT_FALSE(Page->ChooseAndAttachFile());
+    EXPECT_EQ(Run.LastShown(), "Размер файла превышает предельно допустимый (3 Мб).");
+    EXPECT_TRUE(Docs->FieldByName("FileFormat")->IsNull());
+    Page->OnChooseFile = [&] { return Fits.string(); };
+    ASSERT_TRUE(Page->ChooseAndAttachFile()) << Run.LastShown();
+    EXPECT_EQ(Docs->FieldByName("FileFormat")->AsString(), "PDF");
+    ASSERT_TRUE(Page->Frame()->Apply());
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndDocuments").empty());
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  }
+  std::filesystem::remove_all(Root);
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderattachmentfile WHERE AbodeOrderId = 1 AND Name = 'Подтверждение отеля' "
+                      "AND FileFormat = 'PDF' AND length(FileData) = 3145728"),
+            1);
+}
+
+// Two rooms booked from the quota, the book's tourist in the first and a new tourist in the second:
+// in the transmigration dialog they exchange places, and the book is saved with each in the other's
+// room.
+TEST(HotelOrderEndToEnd, TwoTouristsExchangeRoomsInTheTransmigrationDialogAndAreSaved) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  constexpr int32_t BooksTourist = 10001;
+  {
+    auto Editor = OpenBook(1001);
+    ASSERT_TRUE(Editor);
+    TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+    ASSERT_NE(Box, nullptr);
+    ASSERT_TRUE(Editor->AddNewOrder());
+    Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
+    Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
+    Box->OnExecuteReservationDialog = [](TvkoAbodeQuotaReservationDialog& D) {
+      D.SetRoomQuantity(0, 2);
+      return D.Book();
+    };
+    Box->bReserve->click();
+    ASSERT_EQ(Box->RoomCount(), 2) << Run.LastShown();
+    // The second room's first place takes a tourist new to the book.
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TpulCustomDataFrame* Tourists = Access->GetTouristDataFrame();
+    ASSERT_TRUE(Tourists->New());
+    Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Олег");
+    Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1979, 5, 2))));
+    ASSERT_TRUE(Tourists->Apply());
+    const Variant Newcomer = Tourists->GetDataSet()->FieldByName("Id")->Value();
+    TpulCustomDataFrame* RoomFrame = Access->GetAbodeOrderRoomDataFrame();
+    TpulCustomDataFrame* PlaceFrame = Access->GetAbodeOrderPlaceDataFrame();
+    Variant First, Second;
+    {
+      TvkoClone Rooms(*dynamic_cast<TpulCustomClientDataSet*>(RoomFrame->GetDataSet()));
+      Rooms->First();
+      First = Rooms->FieldByName("Id")->Value();
+      Rooms->Last();
+      Second = Rooms->FieldByName("Id")->Value();
+    }
+    ASSERT_TRUE(RoomFrame->GetDataSet()->Locate("Id", Second, 0));
+    PlaceFrame->GetDataSet()->First();
+    ASSERT_TRUE(PlaceFrame->Edit());
+    PlaceFrame->GetDataSet()->FieldByName("TouristId")->SetValue(Newcomer);
+    ASSERT_TRUE(PlaceFrame->Apply());
+    QApplication::processEvents();
+    ASSERT_TRUE(Box->ApplyPendingRows());
+    // The room each stays in.
+    auto RoomOf = [Box](const Variant& Tourist) {
+      for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+        for (const TvkoTransmigrationPlace& P : R.Places)
+          if (VarSameValues(P.TouristId, Tourist)) return R.RoomId;
+      return Variant::Null();
+    };
+    ASSERT_TRUE(VarSameValues(RoomOf(Variant(BooksTourist)), First));
+    ASSERT_TRUE(VarSameValues(RoomOf(Newcomer), Second));
+    int Runs = 0;
+    Run.OnForm = [&](TpulForm& F) {
+      auto* D = dynamic_cast<TvkoOrderBookAbodeOrderTouristTransmigrationDialog*>(&F);
+      if (!D) return false;
+      ++Runs;
+      auto Tick = [](QTreeWidget* Tree, const std::string& Name) {
+        for (int R = 0; R < Tree->topLevelItemCount(); ++R)
+          for (int K = 0; K < Tree->topLevelItem(R)->childCount(); ++K)
+            if (QTreeWidgetItem* It = Tree->topLevelItem(R)->child(K); It->text(1).toStdString() == Name) {
+              if (It->checkState(0) != Qt::Checked) It->setCheckState(0, Qt::Checked);
+              return true;
+            }
+        return false;
+      };
+      EXPECT_TRUE(Tick(D->gFrom, Box->TouristName(Variant(BooksTourist))));
+      EXPECT_TRUE(Tick(D->gTo, Box->TouristName(Newcomer)));
+      EXPECT_TRUE(D->bTransmigration->isEnabled());
+      D->bTransmigration->click();
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "HotelOrderEndToEndTransmigration").empty());
+      D->bOK->click();
+      return true;
+    };
+    // From the book's tourist's room.
+    ASSERT_TRUE(RoomFrame->GetDataSet()->Locate("Id", First, 0));
+    EXPECT_TRUE(Box->ExecuteTransmigration()) << Run.LastShown();
+    Run.OnForm = nullptr;
+    EXPECT_EQ(Runs, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(VarSameValues(RoomOf(Variant(BooksTourist)), Second));
+    EXPECT_TRUE(VarSameValues(RoomOf(Newcomer), First));
+    SeatAnAdultInEmptyPlaces(*Editor);
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  }
+  // Saved: the book's tourist in the later room, the newcomer in the earlier.
+  const char* RoomOfTourist = "SELECT COALESCE(MAX(r.Id), 0) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r "
+                              "ON r.Id = p.AbodeOrderRoomId JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                              "WHERE o.OrderBookId = 1001 AND o.BeginDate >= 46407 AND o.BeginDate < 46408 AND p.TouristId ";
+  const std::string Newcomer = "(SELECT Id FROM vko_tourist WHERE OrderBookId = 1001 AND FullName_multilanguage LIKE '%Сидоров Олег%')";
+  const int64_t OfBooksTourist = Run.Count(std::string(RoomOfTourist) + "= " + std::to_string(BooksTourist));
+  const int64_t OfNewcomer = Run.Count(std::string(RoomOfTourist) + "= " + Newcomer);
+  EXPECT_GT(OfNewcomer, 0);
+  EXPECT_GT(OfBooksTourist, OfNewcomer);
 }
 
 TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
