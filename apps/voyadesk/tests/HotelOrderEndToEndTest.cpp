@@ -43,6 +43,9 @@
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "boards/clusters/vkcDataSetStructInfo.h"
+#include "boards/dialogs/vkcDateGridResourceFrm.h"
+#include "boards/dialogs/vkcDateGridSelectionDlg.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -596,6 +599,71 @@ TEST(HotelOrderEndToEnd, TwoTouristsExchangeRoomsInTheTransmigrationDialogAndAre
   const int64_t OfNewcomer = Run.Count(std::string(RoomOfTourist) + "= " + Newcomer);
   EXPECT_GT(OfNewcomer, 0);
   EXPECT_GT(OfBooksTourist, OfNewcomer);
+}
+
+// The place's packets picked on the packet board come back into the order: the board opens over
+// the set's packets, the half board on request is taken after its question, and the book is saved
+// with the breakfast's first night and the half board's three.
+TEST(HotelOrderEndToEnd, PacketsPickedOnTheBoardAreMergedBackAfterTheirQuestionAndSaved) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  {
+    auto Editor = OpenBook(1001);
+    ASSERT_TRUE(Editor);
+    TvkoOrderBookAbodeOrderEditBox* Box = BookARoom(*Editor, Run);
+    ASSERT_NE(Box, nullptr);
+    int Boards = 0;
+    Run.OnForm = [&](TpulForm& F) {
+      auto* D = dynamic_cast<TvkcDateGridSelectionDialog*>(&F);
+      if (!D) return false;
+      ++Boards;
+      EXPECT_EQ(D->windowTitle().toStdString(), "Выбор пакетов");
+      EXPECT_EQ(D->Frame->Grid->View->RowCount(), 2) << "breakfast and half board";
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "HotelOrderEndToEndPacketBoard").empty());
+      D->bOK->click();
+      return true;
+    };
+    // On the book's tourist's place.
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("TouristId", Variant(10001), 0));
+    ASSERT_TRUE(Box->bPackets->isEnabled());
+    Box->bPackets->click();
+    QApplication::processEvents();
+    Run.OnForm = nullptr;
+    EXPECT_EQ(Boards, 1);
+    // What the board hands back: the breakfast for the first night, the half board on request for
+    // the other three.
+    auto Runs = CreateAbodeClasterDataSet(0);
+    const struct {
+      int32_t Packet;
+      double First;
+      int32_t Days, State;
+      Variant Confirmed;
+    } Wanted[] = {{31, 46407, 1, 2, Variant::Null()}, {35, 46408, 3, 1, Variant(false)}};
+    for (const auto& R : Wanted) {
+      Runs->Append();
+      Runs->FieldByName("AbodePacketId")->SetAsInteger(R.Packet);
+      Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(R.First)));
+      Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(R.First + R.Days - 1)));
+      Runs->FieldByName("OrderAmount")->SetAsInteger(R.Days);
+      Runs->FieldByName("ClasterState")->SetAsInteger(R.State);
+      Runs->FieldByName("IsConfirmed")->SetValue(R.Confirmed);
+      Runs->Post();
+    }
+    Run.Shown.clear();
+    ASSERT_TRUE(Box->ApplyPacketBoardResult(*Runs)) << Run.LastShown();
+    ASSERT_FALSE(Run.Shown.empty());
+    EXPECT_EQ(Run.Shown.front(), "Заказ пакета HB требует подтверждения. Продолжить?");
+    SeatAnAdultInEmptyPlaces(*Editor);
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  }
+  const std::string OfTheBooksTourist =
+      "SELECT COALESCE(SUM(k.OrderAmount), 0) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+      "JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.BeginDate >= 46407 AND o.BeginDate < 46408 "
+      "AND p.TouristId = 10001 AND k.AbodePacketId = ";
+  EXPECT_EQ(Run.Count(OfTheBooksTourist + "31"), 1);
+  EXPECT_EQ(Run.Count(OfTheBooksTourist + "35"), 3);
 }
 
 TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
