@@ -358,7 +358,14 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eOnceOnlyContractId = MakeItemLookup(pOnceOnly, "eOnceOnlyContractId", "erHotelContractEditLookup", FContractSource.get(),
                                        "HotelContractId", "ContractText");
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(FContractDropSource.get());
-  eOnceOnlySupplierId = MakeLookup(pOnceOnly, "eOnceOnlySupplierId", FSupplierCardSource.get(), "Id", "ShortName");
+  eOnceOnlySupplierId = MakeItemLookup(pOnceOnly, "eOnceOnlySupplierId", "erOnceOnlySupplierEditLookup", FSupplierCardSource.get(),
+                                       "Id", "ShortName");
+  // The common item's card button opens the supplier's card once the order names its set.
+  if (auto CardClick = eOnceOnlySupplierId->Properties()->OnButtonClick)
+    eOnceOnlySupplierId->Properties()->OnButtonClick = [this, CardClick](QObject* Sender, int Index) {
+      if (Index == 1 && VarIsEmptyValue(ValueOf(Order(), BookField::HotelSetId))) return;
+      CardClick(Sender, Index);
+    };
   OnceOnly->addWidget(rbOnceOnlyContractId, 0, 0);
   OnceOnly->addWidget(eOnceOnlyContractId, 0, 1);
   OnceOnly->addWidget(rbOnceOnlySupplierId, 1, 0);

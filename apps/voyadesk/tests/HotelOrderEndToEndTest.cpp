@@ -666,6 +666,40 @@ TEST(HotelOrderEndToEnd, PacketsPickedOnTheBoardAreMergedBackAfterTheirQuestionA
   EXPECT_EQ(Run.Count(OfTheBooksTourist + "35"), 3);
 }
 
+// Without contract, the one-off supplier's button opens the card of the supplier the order names.
+TEST(HotelOrderEndToEnd, TheOneOffSuppliersButtonOpensTheSuppliersCard) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  auto Editor = OpenBook(1001);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eIsNonStandard->click();
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
+  Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
+  Box->rbOnceOnlySupplierId->click();
+  Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
+  ASSERT_EQ(VarToIntOrZero(Box->GetDataFrame()->GetDataSet()->FieldByName("OnceOnlySupplierId")->Value()), 1) << Run.LastShown();
+  ASSERT_GE(Box->eOnceOnlySupplierId->Properties()->Buttons().size(), 2u);
+  std::vector<QWidget*> Before;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->isVisible()) Before.push_back(W);
+  Box->eOnceOnlySupplierId->ClickButton(1);
+  QApplication::processEvents();
+  QWidget* Card = nullptr;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->isVisible() && std::find(Before.begin(), Before.end(), W) == Before.end()) Card = W;
+  ASSERT_NE(Card, nullptr) << Run.LastShown();
+  EXPECT_FALSE(RenderWidgetToPng(Card, "HotelOrderEndToEndOneOffSupplierCard").empty());
+  Card->close();
+  QApplication::processEvents();
+  Editor->GetDataFrame()->Cancel();
+}
+
 TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());
