@@ -8,90 +8,99 @@
 #include <QRadioButton>
 
 #include "clientdata/DB.h"
+#include "controls/grid/garDropDownEdit.h"
+#include "runtime/pulExceptions.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcPeriodValidation.h"
+#include "tourism/common/vkcValuePackets.h"
 #include "tourism/common/vkcVisitText.h"
 
 namespace {
 
-std::string DateText(const Variant& V) {
-  if (VarIsEmptyValue(V)) return {};
-  return FormatDateTime(FormatSettings().ShortDateFormat, VarToDateOrNoDate(V));
-}
+constexpr double NoDateDay = -700000;
 
-// The date an editor holds: Null when empty; false when its text is no date.
-bool ReadDate(const QLineEdit* E, Variant& Date) {
-  const std::string T = Trim(E->text().toStdString());
-  Date = Variant::Null();
-  if (T.empty()) return true;
-  TDateTime D;
-  if (!TryStrToDateTime(T, D)) return false;
-  Date = Variant(D);
-  return true;
-}
+// Empty and the no-date value both mean "no date" in a date editor.
+bool HasDate(const Variant& V) { return !VarIsEmptyValue(V) && VarToDateOrNoDate(V).Value != NoDateDay; }
+
+double Day(const Variant& V) { return VarToDateOrNoDate(V).Value; }
 
 }  // namespace
 
-TvkcVisitPopupBox::TvkcVisitPopupBox(QWidget* Parent) : TvkcApplicationSizeablePopupBox(Parent) {
+TvkcVisitPopupBox::TvkcVisitPopupBox(QWidget* Parent)
+    : TvkcApplicationSizeablePopupBox(Parent), FVisit(std::make_unique<TpulClientDataSet>()),
+      FVisitSource(std::make_unique<TDataSource>()) {
   setObjectName("vkcVisitPopupBox");
+  CreateVisitDataSet(*FVisit);
+  FVisitSource->SetDataSet(FVisit.get());
   auto* L = new QGridLayout(this);
   L->setContentsMargins(8, 6, 8, 6);
   auto* Title = new QLabel(UIText("Продолжительность заезда"), this);
   QFont Bold = Title->font();
   Bold.setBold(true);
   Title->setFont(Bold);
-  L->addWidget(Title, 0, 0, 1, 5);
+  L->addWidget(Title, 0, 0, 1, 2);
   rbAnyVisit = new QRadioButton(UIText("Любой заезд"), this);
   rbAnyVisit->setObjectName("rbAnyVisit");
   rbVisitParams = new QRadioButton(UIText("Параметры заезда"), this);
   rbVisitParams->setObjectName("rbVisitParams");
-  L->addWidget(rbAnyVisit, 1, 0, 1, 5);
-  L->addWidget(rbVisitParams, 2, 0, 1, 5);
-  auto Date = [this](const char* Name) {
-    auto* E = new QLineEdit(this);
-    E->setObjectName(Name);
-    E->setPlaceholderText(UIText("дд.мм.гггг"));
-    E->setMinimumWidth(96);
-    connect(E, &QLineEdit::textEdited, this, [this, E] {
-      FModified = true;
-      (void)E;
-    });
-    connect(E, &QLineEdit::returnPressed, this, [this] { bOK->click(); });
-    return E;
+  L->addWidget(rbAnyVisit, 1, 0, 1, 2);
+  L->addWidget(rbVisitParams, 2, 0, 1, 2);
+  auto Period = [this](const char* Name) {
+    auto* B = new TvkcDateFromTillBox(this);
+    B->setObjectName(Name);
+    B->lDateFrom->setText(UIText("От:"));
+    B->lDateTill->setText(UIText("До:"));
+    // The popup checks the periods on its OK.
+    B->NoExitCheck = true;
+    for (TgarCustomEdit* E : {B->deDateFrom, B->deDateTill}) {
+      // A refused date is told below its editor and nowhere else; the typed text stays.
+      E->Properties()->OnValidate = [this, E, Previous = E->Properties()->OnValidate](QObject* Sender, Variant& Value,
+                                                                                      std::string& ErrorText, bool& Error) {
+        if (Previous) Previous(Sender, Value, ErrorText, Error);
+        if (!Error) return;
+        Refuse(E, ErrorText.empty() ? std::string("Неверное значение") : ErrorText);
+        ErrorText.clear();
+        throw EAbort();
+      };
+      // An end left empty takes the begin, as if typed.
+      E->Properties()->OnEditValueChanged = [this, B](QObject*) {
+        if (FLoading) return;
+        FModified = true;
+        auto* Till = static_cast<TgarDateEdit*>(B->deDateTill);
+        if (!HasDate(Till->EditValue()) && Trim(Till->EditingText()).empty() && HasDate(B->deDateFrom->EditValue()))
+          Till->SetEditValueAsTyped(B->deDateFrom->EditValue(), true);
+      };
+      connect(static_cast<TgarDateEdit*>(E)->InnerEdit(), &QLineEdit::returnPressed, this, [this] { bOK->click(); });
+    }
+    return B;
   };
-  deArrivalFrom = Date("deArrivalFrom");
-  deArrivalTill = Date("deArrivalTill");
-  deDepartureFrom = Date("deDepartureFrom");
-  deDepartureTill = Date("deDepartureTill");
-  // An end left empty takes the begin as typed.
-  for (auto [Begin, End] : {std::pair{deArrivalFrom, deArrivalTill}, std::pair{deDepartureFrom, deDepartureTill}})
-    connect(Begin, &QLineEdit::editingFinished, this, [Begin, End] {
-      if (End->text().trimmed().isEmpty() && !Begin->text().trimmed().isEmpty()) End->setText(Begin->text());
-    });
+  ArrivalDateFromTillBox = Period("ArrivalDateFromTillBox");
+  DepartureDateFromTillBox = Period("DepartureDateFromTillBox");
+  ArrivalDateFromTillBox->Bind(FVisitSource.get(), "ArrivalPeriodBegin", "ArrivalPeriodEnd");
+  DepartureDateFromTillBox->Bind(FVisitSource.get(), "DeparturePeriodBegin", "DeparturePeriodEnd");
   seVisitDuration = new QLineEdit(this);
   seVisitDuration->setObjectName("seVisitDuration");
   seVisitDuration->setAlignment(Qt::AlignRight);
+  seVisitDuration->setMaximumWidth(80);
   connect(seVisitDuration, &QLineEdit::textEdited, this, [this] { FModified = true; });
   connect(seVisitDuration, &QLineEdit::returnPressed, this, [this] { bOK->click(); });
   int Row = 3;
-  for (auto [Caption, Begin, End] : {std::tuple{"Начало заезда:", deArrivalFrom, deArrivalTill},
-                                     std::tuple{"Окончание заезда (начало\nпоследних суток проживания):", deDepartureFrom,
-                                                deDepartureTill}}) {
-    L->addWidget(new QLabel(UIText(Caption), this), Row, 0);
-    L->addWidget(new QLabel(UIText("От:"), this), Row, 1);
-    L->addWidget(Begin, Row, 2);
-    L->addWidget(new QLabel(UIText("До:"), this), Row, 3);
-    L->addWidget(End, Row++, 4);
+  for (auto [Caption, Box] : {std::pair{"Начало заезда:", ArrivalDateFromTillBox},
+                              std::pair{"Окончание заезда (начало\nпоследних суток проживания):", DepartureDateFromTillBox}}) {
+    auto* Label = new QLabel(UIText(Caption), this);
+    Label->setBuddy(Box->deDateFrom);
+    L->addWidget(Label, Row, 0);
+    L->addWidget(Box, Row++, 1);
   }
   auto* lDuration = new QLabel(UIText("Продолжительность заезда:"), this);
   lDuration->setBuddy(seVisitDuration);
   L->addWidget(lDuration, Row, 0);
-  L->addWidget(seVisitDuration, Row++, 2);
-  AddButtonBar(L, Row, 5);
+  L->addWidget(seVisitDuration, Row++, 1, Qt::AlignLeft);
+  AddButtonBar(L, Row, 2);
   connect(rbAnyVisit, &QRadioButton::clicked, this, [this] {
     FModified = true;
     SelectVisitChoice(false);
@@ -103,10 +112,17 @@ TvkcVisitPopupBox::TvkcVisitPopupBox(QWidget* Parent) : TvkcApplicationSizeableP
   });
 }
 
+TvkcVisitPopupBox::~TvkcVisitPopupBox() {
+  // The editors outlive the visit's records (they go with the widget): they let go of them first.
+  ArrivalDateFromTillBox->Bind(nullptr, {}, {});
+  DepartureDateFromTillBox->Bind(nullptr, {}, {});
+}
+
 void TvkcVisitPopupBox::SelectVisitChoice(bool Params) {
   rbAnyVisit->setChecked(!Params);
   rbVisitParams->setChecked(Params);
-  for (QLineEdit* E : {deArrivalFrom, deArrivalTill, deDepartureFrom, deDepartureTill, seVisitDuration}) E->setEnabled(Params);
+  for (QWidget* E : std::initializer_list<QWidget*>{ArrivalDateFromTillBox, DepartureDateFromTillBox, seVisitDuration})
+    E->setEnabled(Params);
 }
 
 void TvkcVisitPopupBox::InitPopup(TgarCustomDropDownEdit* E) {
@@ -126,28 +142,63 @@ void TvkcVisitPopupBox::InitPopup(TgarCustomDropDownEdit* E) {
       Refuse(nullptr, X.what());
     }
   }
+  FLoading = true;
   seVisitDuration->setText(VarIsEmptyValue(Parts[0]) ? QString() : QString::number(VarToIntDef(Parts[0], 0)));
-  deArrivalFrom->setText(QString::fromStdString(DateText(Parts[1])));
-  deArrivalTill->setText(QString::fromStdString(DateText(Parts[2])));
-  deDepartureFrom->setText(QString::fromStdString(DateText(Parts[3])));
-  deDepartureTill->setText(QString::fromStdString(DateText(Parts[4])));
+  // A new record each time: whatever was typed and cancelled before is gone.
+  if (FVisit->State() == dsEdit || FVisit->State() == dsInsert) FVisit->Cancel();
+  FVisit->EmptyDataSet();
+  FVisit->Insert();
+  const char* Names[] = {"VisitDuration", "ArrivalPeriodBegin", "ArrivalPeriodEnd", "DeparturePeriodBegin",
+                         "DeparturePeriodEnd"};
+  for (int I = 0; I < 5; ++I)
+    if (!VarIsEmptyValue(Parts[I])) FVisit->FieldByName(Names[I])->SetValue(Parts[I]);
+  for (TvkcDateFromTillBox* B : {ArrivalDateFromTillBox, DepartureDateFromTillBox})
+    for (TgarCustomEdit* D : {B->deDateFrom, B->deDateTill}) D->Reset();
+  FLoading = false;
   bool Any = true;
   for (const Variant& P : Parts) Any = Any && VarIsEmptyValue(P);
   SelectVisitChoice(!Any);
   FModified = false;
 }
 
-bool TvkcVisitPopupBox::ValidatePeriod(QLineEdit* Begin, QLineEdit* End) {
-  Variant B, E;
-  if (End->text().trimmed().isEmpty()) return true;
-  if (Begin->text().trimmed().isEmpty()) return Refuse(Begin, "Укажите даты заезда"), false;
+void TvkcVisitPopupBox::ValidateVisitDate(TgarCustomEdit* Editor, bool& Valid, Variant&, std::string& ErrorText,
+                                          const Variant& NewDate) {
+  TgarCustomEdit* const Editors[4] = {ArrivalDateFromTillBox->deDateFrom, ArrivalDateFromTillBox->deDateTill,
+                                      DepartureDateFromTillBox->deDateFrom, DepartureDateFromTillBox->deDateTill};
+  Variant Dates[4];
+  for (int I = 0; I < 4; ++I) Dates[I] = Editors[I] == Editor ? NewDate : Editors[I]->EditValue();
+  // Only two dates that are both given are compared.
+  auto After = [&Dates](int I, int J) { return HasDate(Dates[I]) && HasDate(Dates[J]) && Day(Dates[I]) > Day(Dates[J]); };
+  Valid = true;
+  if (After(0, 1) || After(2, 3)) {
+    Valid = false;
+    ErrorText = "Начальная дата больше конечной";
+  } else if (After(0, 2) || After(1, 3)) {
+    Valid = false;
+    ErrorText = "Даты в секции \"Окончание заезда\" не могут быть меньше, чем в секции \"Начало заезда\"";
+  }
+}
+
+bool TvkcVisitPopupBox::PostDates() {
+  for (TvkcDateFromTillBox* B : {ArrivalDateFromTillBox, DepartureDateFromTillBox})
+    for (TgarCustomEdit* E : {B->deDateFrom, B->deDateTill}) try {
+        // False without a refusal of its own: the text is no date.
+        if (!E->ValidateEdit(false)) return Refuse(E, "Значение - не дата"), false;
+      } catch (const EAbort&) {
+        return false;
+      }
+  return true;
+}
+
+bool TvkcVisitPopupBox::ValidateVisitPeriodBox(TvkcDateFromTillBox* Box) {
+  const Variant B = Box->deDateFrom->EditValue(), E = Box->deDateTill->EditValue();
+  if (!HasDate(E)) return true;
+  if (!HasDate(B)) return Refuse(Box->deDateFrom, "Укажите даты заезда"), false;
   std::string Message;
   TDateTime Clamped;
-  if (!ReadDate(Begin, B)) return Refuse(Begin, "Значение - не дата"), false;
-  if (!CheckDateInAllowedRange(Message, Clamped, VarToDateOrNoDate(B))) return Refuse(Begin, Message), false;
-  if (!ReadDate(End, E)) return Refuse(End, "Значение - не дата"), false;
-  if (!CheckDateInAllowedRange(Message, Clamped, VarToDateOrNoDate(E))) return Refuse(End, Message), false;
-  if (VarToDateOrNoDate(E).Value < VarToDateOrNoDate(B).Value) return Refuse(End, "Дата по не может быть меньше даты с"), false;
+  if (!CheckDateInAllowedRange(Message, Clamped, VarToDateOrNoDate(B))) return Refuse(Box->deDateFrom, Message), false;
+  if (!CheckDateInAllowedRange(Message, Clamped, VarToDateOrNoDate(E))) return Refuse(Box->deDateTill, Message), false;
+  if (Day(E) < Day(B)) return Refuse(Box->deDateTill, "Дата по не может быть меньше даты с"), false;
   return true;
 }
 
@@ -158,31 +209,27 @@ bool TvkcVisitPopupBox::ValidateVisit() {
   int32_t Nights = 0;
   if (Duration.empty()) return Refuse(seVisitDuration, "Должно быть введено числовое значение"), false;
   if (!TryStrToInt(Duration, Nights) || Nights < 1) return Refuse(seVisitDuration, "Неверное числовое значение"), false;
-  if (!ValidatePeriod(deDepartureFrom, deDepartureTill) || !ValidatePeriod(deArrivalFrom, deArrivalTill)) return false;
-  // The departure window may not lie before the arrival window.
-  Variant AB, AE, DB, DE;
-  ReadDate(deArrivalFrom, AB);
-  ReadDate(deArrivalTill, AE);
-  ReadDate(deDepartureFrom, DB);
-  ReadDate(deDepartureTill, DE);
-  auto After = [](const Variant& A, const Variant& B) {
-    return !A.IsNull() && !B.IsNull() && VarToDateOrNoDate(A).Value > VarToDateOrNoDate(B).Value;
-  };
-  if (After(AB, DB) || After(AE, DE))
-    return Refuse(deDepartureFrom, "Даты в секции \"Окончание заезда\" не могут быть меньше, чем в секции \"Начало заезда\""), false;
+  if (!PostDates()) return false;
+  if (!ValidateVisitPeriodBox(DepartureDateFromTillBox) || !ValidateVisitPeriodBox(ArrivalDateFromTillBox)) return false;
+  // The departure period may not lie before the arrival period (dates read from a stored visit too).
+  bool Valid = true;
+  Variant Date;
+  std::string Message;
+  ValidateVisitDate(nullptr, Valid, Date, Message, Variant());
+  if (!Valid) return Refuse(DepartureDateFromTillBox->deDateFrom, Message), false;
   return true;
 }
 
 Variant TvkcVisitPopupBox::PanelValue() const {
   if (!rbVisitParams->isChecked()) return Variant::Null();
-  Variant AB, AE, DB, DE;
-  ReadDate(deArrivalFrom, AB);
-  ReadDate(deArrivalTill, AE);
-  ReadDate(deDepartureFrom, DB);
-  ReadDate(deDepartureTill, DE);
+  auto Date = [this](const char* Name) {
+    const Variant V = FVisit->FieldByName(Name)->Value();
+    return HasDate(V) ? V : Variant::Null();
+  };
   int32_t Nights = 0;
   const Variant Duration = TryStrToInt(Trim(seVisitDuration->text().toStdString()), Nights) ? Variant(Nights) : Variant::Null();
-  return BuildVisitPacket(Duration, AB, AE, DB, DE);
+  return BuildVisitPacket(Duration, Date("ArrivalPeriodBegin"), Date("ArrivalPeriodEnd"), Date("DeparturePeriodBegin"),
+                          Date("DeparturePeriodEnd"));
 }
 
 TvkcVisitEditProperties::TvkcVisitEditProperties(QObject* Owner) : TgarCustomDropDownEditProperties(Owner) {

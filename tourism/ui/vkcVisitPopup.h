@@ -4,30 +4,53 @@
 // periods and the duration, checked before OK writes it.
 #pragma once
 
+#include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcPopupBox.h"
+
+#include <memory>
 
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class TDataSource;
+class TpulClientDataSet;
 
-class TvkcVisitPopupBox : public TvkcApplicationSizeablePopupBox {
+class TvkcVisitPopupBox : public TvkcApplicationSizeablePopupBox, public IvkcDateFromTillValidator {
   Q_OBJECT
 public:
   explicit TvkcVisitPopupBox(QWidget* Parent = nullptr);
+  ~TvkcVisitPopupBox() override;
   QRadioButton *rbAnyVisit, *rbVisitParams;
-  QLineEdit *deArrivalFrom, *deArrivalTill, *deDepartureFrom, *deDepartureTill;
+  // The period in which the stay begins and the one in which its last night begins.
+  TvkcDateFromTillBox *ArrivalDateFromTillBox, *DepartureDateFromTillBox;
   QLineEdit* seVisitDuration;
+  // The visit being edited, one record in insert or edit state while the popup is open; the date
+  // editors are bound to it.
+  TpulClientDataSet* dsVisit() const { return FVisit.get(); }
   void InitPopup(TgarCustomDropDownEdit* Edit) override;
   bool Accept(TvkcBoxEdit* Edit) override;
   // The entries checked; the first refusal is shown below its editor.
   bool ValidateVisit();
   Variant PanelValue() const;
   bool Modified() const { return FModified; }
+  // A date typed into either box is refused when it reverses its own period ("Начальная дата больше
+  // конечной") or puts the departure period before the arrival period.
+  void ValidateVisitDate(TgarCustomEdit* Editor, bool& Valid, Variant& Date, std::string& ErrorText,
+                         const Variant& NewDate);
+  void ValidateDate(TgarCustomEdit* Editor, bool& Valid, Variant& Date, std::string& ErrorText,
+                    const Variant& NewDate) override {
+    ValidateVisitDate(Editor, Valid, Date, ErrorText, NewDate);
+  }
 
 private:
   void SelectVisitChoice(bool Params);
-  bool ValidatePeriod(QLineEdit* Begin, QLineEdit* End);
+  bool ValidateVisitPeriodBox(TvkcDateFromTillBox* Box);
+  // The typed texts of the four dates become their values; a refusal is shown below its editor.
+  bool PostDates();
   bool FModified = false;
+  bool FLoading = false;
+  std::unique_ptr<TpulClientDataSet> FVisit;
+  std::unique_ptr<TDataSource> FVisitSource;
 };
 
 class TvkcVisitEditProperties : public TgarCustomDropDownEditProperties {

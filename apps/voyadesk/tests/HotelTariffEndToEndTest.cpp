@@ -21,6 +21,7 @@
 #include "clientdata/pulDBClient.h"
 #include "connection/ui/tests/DialogAnswers.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -122,12 +123,23 @@ TEST(HotelTariffEndToEnd, RatesAreEditedInTheirPopupsAndSaved) {
   TvkcVisitPopupBox* VB = Visit->Box();
   EXPECT_TRUE(VB->rbVisitParams->isChecked());
   EXPECT_EQ(VB->seVisitDuration->text(), "7");
-  Type(VB->deDepartureFrom, "30.06.2027");
+  QLineEdit* DepartureFrom = static_cast<TgarDateEdit*>(VB->DepartureDateFromTillBox->deDateFrom)->InnerEdit();
+  const Variant VisitBefore = Visit->EditValue();
+  const Variant DepartureBefore = VB->DepartureDateFromTillBox->deDateFrom->EditValue();
+  Type(DepartureFrom, "30.06.2027");
   VB->bOK->click();
   EXPECT_TRUE(Visit->DroppedDown());
   EXPECT_EQ(VB->Message(), "Даты в секции \"Окончание заезда\" не могут быть меньше, чем в секции \"Начало заезда\"");
   EXPECT_FALSE(RenderWidgetToPng(VB, "HotelTariffVisitPopupRefused").empty());
-  Type(VB->deDepartureFrom, "08.07.2027");
+  // Escape leaves the visit as it was.
+  QTest::keyClick(VB->seVisitDuration, Qt::Key_Escape);
+  EXPECT_FALSE(Visit->DroppedDown());
+  EXPECT_TRUE(VarSameValues(Visit->EditValue(), VisitBefore));
+  Visit->DropDown();
+  ASSERT_TRUE(Visit->DroppedDown());
+  EXPECT_TRUE(VarSameValues(VB->DepartureDateFromTillBox->deDateFrom->EditValue(), DepartureBefore));
+  EXPECT_NE(DepartureFrom->text(), QString::fromUtf8("30.06.2027")) << "the refused text is gone";
+  Type(DepartureFrom, "08.07.2027");
   Type(VB->seVisitDuration, "10");
   VB->bOK->click();
   EXPECT_FALSE(Visit->DroppedDown());

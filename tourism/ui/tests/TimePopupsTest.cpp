@@ -12,9 +12,12 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+#include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcTimePopups.h"
 #include "tourism/ui/vkcVisitPopup.h"
 #include "tourism/common/vkcVisitText.h"
@@ -35,6 +38,13 @@ struct TPopupForm {
     QApplication::processEvents();
   }
 };
+
+// Typed into a date editor as a user types it.
+void TypeDate(TgarCustomEdit* E, const char* Text) {
+  QLineEdit* Inner = static_cast<TgarDateEdit*>(E)->InnerEdit();
+  Inner->setText(QString::fromUtf8(Text));
+  Inner->textEdited(Inner->text());
+}
 
 }  // namespace
 
@@ -175,30 +185,47 @@ TEST(TourismVisitPopup, ThePanelChecksTheStayBeforeOK) {
       {"0", "", "", "", "", "Неверное числовое значение"},
       {"7", "", "10.06.2020", "", "", "Укажите даты заезда"},
       {"7", "1 июня", "10.06.2020", "", "", "Значение - не дата"},
-      {"7", "10.06.2020", "01.06.2020", "", "", "Дата по не может быть меньше даты с"},
+      {"7", "10.06.2020", "01.06.2020", "", "", "Начальная дата больше конечной"},
       {"7", "10.06.2020", "20.06.2020", "01.06.2020", "15.06.2020",
        "Даты в секции \"Окончание заезда\" не могут быть меньше, чем в секции \"Начало заезда\""},
       {"7", "01.06.2020", "10.06.2020", "", "", ""},
   };
+  TvkcDateFromTillBox* Arrival = B->ArrivalDateFromTillBox;
+  TvkcDateFromTillBox* Departure = B->DepartureDateFromTillBox;
+  EXPECT_EQ(Arrival->lDateFrom->text(), QString::fromUtf8("От:"));
+  EXPECT_EQ(Departure->lDateTill->text(), QString::fromUtf8("До:"));
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Message);
-    const std::pair<QLineEdit*, const char*> Entries[] = {{B->seVisitDuration, C.Duration},
-                                                          {B->deArrivalFrom, C.ArrivalFrom},
-                                                          {B->deArrivalTill, C.ArrivalTill},
-                                                          {B->deDepartureFrom, C.DepartureFrom},
-                                                          {B->deDepartureTill, C.DepartureTill}};
-    for (auto [E, Text] : Entries) {
-      E->setText(QString::fromUtf8(Text));
-      E->textEdited(E->text());
-    }
+    B->seVisitDuration->setText(QString::fromUtf8(C.Duration));
+    B->seVisitDuration->textEdited(B->seVisitDuration->text());
+    const std::pair<TgarCustomEdit*, const char*> Dates[] = {{Arrival->deDateFrom, C.ArrivalFrom},
+                                                             {Arrival->deDateTill, C.ArrivalTill},
+                                                             {Departure->deDateFrom, C.DepartureFrom},
+                                                             {Departure->deDateTill, C.DepartureTill}};
+    for (const char* Name : {"ArrivalPeriodBegin", "ArrivalPeriodEnd", "DeparturePeriodBegin", "DeparturePeriodEnd"})
+      B->dsVisit()->FieldByName(Name)->Clear();
+    for (auto [E, Text] : Dates) TypeDate(E, Text);
     B->bOK->click();
     EXPECT_EQ(B->Message(), C.Message);
     EXPECT_EQ(F.Edit->DroppedDown(), *C.Message != 0);
-    if (std::string(C.Message) == "Дата по не может быть меньше даты с") {
+    if (std::string(C.Message) == "Начальная дата больше конечной") {
       EXPECT_FALSE(RenderWidgetToPng(B, "TourismVisitPopup").empty());
     }
   }
   EXPECT_EQ(F.Edit->EditingText(), "заезд 01.06.2020 - 10.06.2020; от 7 суток");
+  // A stored visit whose arrival period is reversed is refused at OK; Cancel keeps it.
+  const Variant Good = F.Edit->EditValue();
+  const Variant Reversed = BuildVisitPacket(Variant(7), Variant(EncodeDate(2020, 6, 10)), Variant(EncodeDate(2020, 6, 1)),
+                                            Variant::Null(), Variant::Null());
+  F.Edit->SetEditValue(Reversed);
+  F.Edit->DropDown();
+  B->bOK->click();
+  EXPECT_EQ(B->Message(), "Дата по не может быть меньше даты с");
+  EXPECT_TRUE(F.Edit->DroppedDown());
+  B->bCancel->click();
+  EXPECT_FALSE(F.Edit->DroppedDown());
+  EXPECT_TRUE(VarSameValues(F.Edit->EditValue(), Reversed));
+  F.Edit->SetEditValue(Good);
   // "Любой заезд" and OK: no visit; Escape before it keeps the visit.
   F.Edit->DropDown();
   B->rbAnyVisit->click();
