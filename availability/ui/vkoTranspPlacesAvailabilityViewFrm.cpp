@@ -1013,13 +1013,8 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
       Out, Ret, C,
       [&](TvkoTranspReservationDialog& Base) {
         auto& Dialog = static_cast<TvkoTranspReservationRegistryDialog&>(Base);
-        TvkoTranspRegistryParams R;
-        R.TransportTypeId = P.TransportTypeId, R.DeparturePointId = P.DeparturePointId, R.ArrivalPointId = P.ArrivalPointId;
-        R.TourProductType = P.TourProductType, R.CustomerOrgId = P.CustomerOrgId;
-        // The tour and point the search was for are the book's.
-        R.TourId = P.TourId, R.TourPointId = P.TourPointId;
-        R.RoundTrip = IsRoundTrip() && Ret.IsValid();
-        Dialog.LoadRegistryParams(R);
+        // The header takes the board's route, tour and point from the box (the search's).
+        Dialog.LoadRegistryParams(BoardBox.get());
         FBookingDialog = &Dialog;
       },
       [&](TvkoTranspReservationDialog& Base) {

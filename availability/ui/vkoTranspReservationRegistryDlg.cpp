@@ -1,4 +1,5 @@
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
+#include "orders/transport/vkoTranspReservationBoardLoadBx.h"
 
 #include "controls/grid/garDBCtrls.h"
 #include <QTableWidget>
@@ -173,6 +174,17 @@ TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget
 TvkoTranspReservationRegistryDialog::~TvkoTranspReservationRegistryDialog() {
   // The editor forgets its tour source before the box goes.
   vkoOrderBookCommonLightEditBox->ForgetTourSource();
+}
+
+void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const IvkcResourceLoadBoxInfo* Manager) {
+  const auto* L = Manager ? dynamic_cast<const TvkoTranspReservationLoadBoxParams*>(Manager->GetLoadBoxParams()) : nullptr;
+  if (!L) throw Exception("Не поддерживается интерфейс IvkcResourceLoadBoxInfo");
+  TvkoTranspRegistryParams R;
+  R.TourId = L->TourId, R.TourPointId = L->TourPointId, R.TourProductType = L->TourProductType;
+  R.TransportTypeId = L->TransportTypeId, R.DeparturePointId = L->DeparturePointId, R.ArrivalPointId = L->ArrivalPointId;
+  R.CustomerOrgId = L->PartnerOrgId;
+  R.RoundTrip = L->RoundTrip;
+  LoadRegistryParams(R);
 }
 
 void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspRegistryParams& P) {

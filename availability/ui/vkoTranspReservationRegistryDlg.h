@@ -29,6 +29,7 @@ struct TvkoTranspRegistryParams {
 };
 
 class IvkoSaleTariffIdDataSetProvider;
+class IvkcResourceLoadBoxInfo;
 
 class TvkoTranspReservationRegistryDialog : public TvkoTranspReservationDialog, public IvkoCustomerChangeHandler {
   Q_OBJECT
@@ -49,6 +50,9 @@ public:
   // point box loads the tours that may carry the trips, the period is the trips' days, and the
   // offers page is shown. Tours (when given) stand for the tour point box's own.
   void LoadRegistryParams(const TvkoTranspRegistryParams& Params);
+  // The same from the board box that runs the dialog (its load parameters); refused ("Не
+  // поддерживается интерфейс IvkcResourceLoadBoxInfo") without a box that tells them.
+  void LoadRegistryParams(const IvkcResourceLoadBoxInfo* Manager);
   void LoadRegistryParams(const TvkoTranspRegistryParams& Params, std::vector<TvkoLightTour> Tours);
   // Run at the end of LoadRegistryParams (the agency's dialog fixes its buyer there).
   virtual void AfterRegistryParamsLoaded() {}

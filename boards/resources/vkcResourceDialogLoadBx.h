@@ -31,6 +31,13 @@ public:
   virtual void AssignIfChanged(const TvkcResourceLoadBoxParams& Source, bool& Changed);
 };
 
+// What a load box tells a dialog it runs for its board: the parameters the board was loaded for.
+class IvkcResourceLoadBoxInfo {
+public:
+  virtual ~IvkcResourceLoadBoxInfo() = default;
+  virtual const TvkcResourceLoadBoxParams* GetLoadBoxParams() const = 0;
+};
+
 // What a board's dialog asks of the box that feeds it.
 class IgarDataProviderTools {
 public:

@@ -52,9 +52,10 @@ public:
   virtual void GetCustomerData(TvkoCustomerData& Data) = 0;
 };
 
-class TvkoTranspReservationBoardLoadBox : public TvkcResourceDialogLoadBox {
+class TvkoTranspReservationBoardLoadBox : public TvkcResourceDialogLoadBox, public IvkcResourceLoadBoxInfo {
 public:
   TvkoTranspReservationBoardLoadBox();
+  const TvkcResourceLoadBoxParams* GetLoadBoxParams() const override { return Params.get(); }
 
   IvkoTranspReservationBoardOwner* Owner = nullptr;
   // The widget whose grids show the boards (not owned).

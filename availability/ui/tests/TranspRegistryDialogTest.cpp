@@ -14,6 +14,7 @@
 
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
+#include "orders/transport/vkoTranspReservationBoardLoadBx.h"
 #include "appserver/AppServerDatabase.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -92,6 +93,33 @@ TEST(TranspRegistryDialog, TheBoardsRouteTourAndPointAreFixed) {
   D.GetBookHeader(Tour, Point);
   EXPECT_EQ(VarToIntOrZero(Tour), 22);
   EXPECT_EQ(VarToIntOrZero(Point), 202);
+}
+
+// The header reads the board's route from the board box that runs the dialog; without a box that
+// tells its load parameters the dialog is refused.
+TEST(TranspRegistryDialog, TheHeaderTakesTheRouteFromTheBoardBox) {
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  {
+    TvkoTranspReservationRegistryDialog D;
+    try {
+      D.LoadRegistryParams(static_cast<const IvkcResourceLoadBoxInfo*>(nullptr));
+      ADD_FAILURE() << "no box";
+    } catch (const std::exception& X) {
+      EXPECT_STREQ(X.what(), "Не поддерживается интерфейс IvkcResourceLoadBoxInfo");
+    }
+  }
+  TvkoTranspReservationBoardLoadBox Box;
+  auto& P = Box.TranspParams();
+  P.TransportTypeId = Variant(1), P.DeparturePointId = Variant(11), P.ArrivalPointId = Variant(7);
+  P.RoundTrip = true;
+  TvkoTranspReservationRegistryDialog D;
+  D.LoadRegistryParams(&Box);
+  EXPECT_EQ(D.epTransporttypeid->currentData().toInt(), 1);
+  EXPECT_EQ(D.epDeparturePointId->currentData().toInt(), 11);
+  EXPECT_EQ(D.epArrivalPointId->currentData().toInt(), 7);
+  for (QComboBox* C : {D.epTransporttypeid, D.epDeparturePointId, D.epArrivalPointId}) EXPECT_FALSE(C->isEnabled());
+  EXPECT_FALSE(D.eIsaround->isChecked()) << "a round trip only with a return trip";
 }
 
 // "Уточнить цены" needs the book's tour, "График платежей" its tour and tour point: each refuses
