@@ -221,7 +221,7 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   E->TourFilterEnd = Variant(TDateTime(End));
   E->SetPeriod(Begin, End, true);
   E->SetTourSource(std::move(Tours));
-  const Variant Tour = VarIsEmptyValue(P.TourId) ? LoadedTourId() : P.TourId;
+  const Variant Tour = VarIsEmptyValue(P.TourId) ? GetTourId() : P.TourId;
   if (!VarIsEmptyValue(Tour)) {
     E->SelectTour(Tour);
     E->epTourId->setEnabled(VarIsEmptyValue(E->TourId()));
@@ -238,12 +238,12 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   FixValue(epDeparturePointId, VarIsEmptyValue(P.DeparturePointId) ? LoadedDeparturePointId() : P.DeparturePointId, "cdsTownLookup");
   FixValue(epArrivalPointId, VarIsEmptyValue(P.ArrivalPointId) ? LoadedArrivalPointId() : P.ArrivalPointId, "cdsTownLookup");
   eIsaround->setChecked(FRoundTrip);
-  FPricedTourId = LoadedTourId();
+  FPricedTourId = GetTourId();
   FLoaded = true;
   RecomputeTouristCount();
   pcMain->setCurrentWidget(tsReservation);
   FPage = pcMain->currentIndex();
-  AfterRegistryParamsLoaded();
+  AfterParamsLoaded();
 }
 
 bool TvkoTranspReservationRegistryDialog::TourFilter(const TvkoLightTour& T) const {

@@ -55,7 +55,7 @@ public:
   void LoadRegistryParams(const IvkcResourceLoadBoxInfo* Manager);
   void LoadRegistryParams(const TvkoTranspRegistryParams& Params, std::vector<TvkoLightTour> Tours);
   // Run at the end of LoadRegistryParams (the agency's dialog fixes its buyer there).
-  virtual void AfterRegistryParamsLoaded() {}
+  virtual void AfterParamsLoaded() {}
   // Whether a tour is offered: its product type (2 or 3 without the board's, else the board's; a
   // tour whose lookup gives none is taken), a tour point carrying the outbound trip (and, for a
   // round trip, one carrying both trips), and its period covering the travel days.

@@ -13,4 +13,4 @@ TzepTranspReservationRegistryDialog::TzepTranspReservationRegistryDialog(QWidget
     vkoOrderBookCommonLightEditBox->SetFixedPerson(TvkoCustomerInfo{ckPrivatePerson}, "", Variant::Null(), true);
 }
 
-void TzepTranspReservationRegistryDialog::AfterRegistryParamsLoaded() { FixAgentPersonAsBuyer(*vkoOrderBookCommonLightEditBox); }
+void TzepTranspReservationRegistryDialog::AfterParamsLoaded() { FixAgentPersonAsBuyer(*vkoOrderBookCommonLightEditBox); }

@@ -9,5 +9,5 @@ class TzepTranspReservationRegistryDialog : public TvkoTranspReservationRegistry
   Q_OBJECT
 public:
   explicit TzepTranspReservationRegistryDialog(QWidget* Parent = nullptr);
-  void AfterRegistryParamsLoaded() override;
+  void AfterParamsLoaded() override;
 };

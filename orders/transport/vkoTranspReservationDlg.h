@@ -146,7 +146,7 @@ public:
   const TvkoTripRecord& ReturnTrip() const { return FReturn; }
   const TvkoTranspCustomer& Customer() const { return FCustomer; }
   // The tour and route the offers were loaded for.
-  const Variant& LoadedTourId() const { return FTourId; }
+  const Variant& GetTourId() const { return FTourId; }
   const Variant& LoadedDeparturePointId() const { return FDeparturePointId; }
   const Variant& LoadedArrivalPointId() const { return FArrivalPointId; }
   // The round-trip fares ("Тариф туда и обратно"): only round-trip rows are shown and chosen.
