@@ -85,6 +85,7 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   Package.Confirm = [](const std::string& Question) { return ConfirmContinue(Question, true); };
   Package.Error = [](const std::string& Text) { ShowError(Text); };
   cdsAllOrders = std::make_unique<TpulClientDataSet>();
+  cdsAbodeOrderServices = std::make_unique<TpulClientDataSet>();
   TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
   // The tour and the period are the orders'; nothing is searched when they are set.
   E->OnTourChanged = {};
@@ -221,6 +222,7 @@ bool TvkoAbodeReservationRegistryClipboardDialog::RequestPreview(const std::stri
     ShowError(ReservationDataNoOrdersText);
     return false;
   }
+  cdsAbodeOrderServices->Close();
   cdsAllOrders->Close();
   cdsAllOrders->SetData(A[16]);
   cdsAllOrders->Open();
@@ -281,7 +283,8 @@ void TvkoAbodeReservationRegistryClipboardDialog::ShowOrderServices() {
     gvAbodeServices->hide();
     return;
   }
-  TpulClientDataSet Services;
+  TpulClientDataSet& Services = *cdsAbodeOrderServices;
+  Services.Close();
   auto* Nested = dynamic_cast<TDataSetField*>(D.FindField("vko_AbodeOrderService"));
   if (Nested) {
     Services.SetDataSetField(Nested);

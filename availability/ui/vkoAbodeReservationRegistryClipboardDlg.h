@@ -47,6 +47,8 @@ public:
   QLabel* lTotalCost;          // "Общая стоимость: "
   // The orders packet of the last successful preview.
   std::unique_ptr<TpulClientDataSet> cdsAllOrders;
+  // The services of the current order ("vko_AbodeOrderService" of cdsAllOrders).
+  std::unique_ptr<TpulClientDataSet> cdsAbodeOrderServices;
   // The previewed orders as kept or dropped: a check box goes through its rules.
   TvkoPackageInfo Package;
 
