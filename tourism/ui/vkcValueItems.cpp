@@ -7,6 +7,7 @@
 #include "clientdata/pulDBUtils.h"
 #include "runtime/pulFormat.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/ui/vkcIconImage.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -154,4 +155,5 @@ void CreateVkcValueItems(QObject* Owner, std::map<std::string, TgarEditRepositor
   Sum->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Sum->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = MoneyKeyText(Value); };
   Add<TgarEditRepositoryMultiLanguageMemoItem>(Owner, Items, "erText");
+  Add<TvkcEditRepositoryIconItem>(Owner, Items, "erIcon");
 }

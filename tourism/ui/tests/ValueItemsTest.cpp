@@ -3,6 +3,9 @@
 // given one pair of braces, document numbers typed by comma, and the grid's render.
 #include <QApplication>
 #include <QBoxLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "runtime/pulSysUtils.h"
+#include "tourism/ui/vkcIconImage.h"
 #include "tourism/ui/vkcValueItems.h"
 
 namespace {
@@ -184,4 +188,27 @@ TEST_F(TValueItems, StoredValuesAreShownAndTypedTextsKeepTheirLengths) {
     EXPECT_EQ(E->InnerEdit()->text().size(), Length) << Item;
   }
   UnregisterVkcLookup("cdsCurrencyLookup");
+}
+
+TEST_F(TValueItems, AnIconShowsItsFuchsiaTransparent) {
+  // A red dot on fuchsia, stored as the record keeps it (the file's bytes).
+  QImage Drawn(8, 8, QImage::Format_RGB32);
+  Drawn.fill(QColor(255, 0, 255));
+  Drawn.setPixel(4, 4, qRgb(255, 0, 0));
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(Drawn.save(&Buffer, "BMP"));
+  auto* E = dynamic_cast<TvkcIconImage*>(Props("ericon")->CreateEditor(Form.get()));
+  ASSERT_NE(E, nullptr);
+  static_cast<TgarImageProperties*>(E->Properties())->SetStretch(false);
+  Form->layout()->addWidget(E);
+  E->SetEditValue(Variant::FromAnsi(std::string(Bytes.constData(), size_t(Bytes.size()))));
+  const QImage Shown = E->Picture().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(Shown.size(), QSize(8, 8));
+  EXPECT_EQ(qAlpha(Shown.pixel(0, 0)), 0) << "the fuchsia background";
+  EXPECT_EQ(qAlpha(Shown.pixel(7, 3)), 0);
+  EXPECT_EQ(Shown.pixel(4, 4), qRgba(255, 0, 0, 255)) << "the picture itself";
+  E->SetEditValue(Variant::Null());
+  EXPECT_TRUE(E->Picture().isNull());
 }
