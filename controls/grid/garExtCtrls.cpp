@@ -140,7 +140,8 @@ TgarCheckComboBoxProperties::TgarCheckComboBoxProperties(QObject* Owner) : TgarC
 }
 
 void TgarCheckComboBoxProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TgarCheckComboBoxProperties*>(&Source)) {
+  auto* S = dynamic_cast<const TgarCheckComboBoxProperties*>(&Source);
+  if (S) {
     FItems = S->FItems;
     FDelimiter = S->FDelimiter;
     FEmptySelectionText = S->FEmptySelectionText;
@@ -148,8 +149,10 @@ void TgarCheckComboBoxProperties::Assign(const TgarEditProperties& Source) {
     OnStatesToEditValue = S->OnStatesToEditValue;
     OnClickCheck = S->OnClickCheck;
     OnDropDownFilter = S->OnDropDownFilter;
+    OnAssign = S->OnAssign;
   }
   TgarCustomDropDownEditProperties::Assign(Source);
+  if (S && S->OnAssign && S != this) S->OnAssign(*this);
 }
 
 TgarCheckStates TgarCheckComboBoxProperties::ValueToStates(const Variant& Value) const {

@@ -115,6 +115,9 @@ public:
   std::function<void(QObject* Sender, int ItemIndex, bool& AllowToggle)> OnClickCheck;
   // Asked for each item when the drop-down opens; setting Accept to false leaves it out.
   std::function<void(TgarCheckComboBox* Sender, const TgarCheckComboBoxItem& Item, bool& Accept)> OnDropDownFilter;
+  // Called on the receiving properties once they took these over (an editor taking a repository
+  // item's): a list made in one language may be made again in the receiver's.
+  std::function<void(TgarCheckComboBoxProperties& Target)> OnAssign;
 
 private:
   std::vector<TgarCheckComboBoxItem> FItems;

@@ -250,7 +250,10 @@ void SetBitSetHandlers(TgarCheckComboBoxProperties* P) {
 }
 
 void DeriveTypeOrderCheckCombo(TgarCheckComboBoxProperties& Target, const TgarCheckComboBoxProperties& Source) {
+  // The order types fill their editors of another language their own way.
+  auto OwnAssign = Target.OnAssign;
   Target.Assign(Source);
+  Target.OnAssign = OwnAssign;
   std::vector<TgarCheckComboBoxItem>& Items = Target.Items();
   for (size_t I = Items.size(); I-- > 0;) {
     const int32_t Tag = Items[I].Tag;

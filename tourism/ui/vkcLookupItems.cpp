@@ -21,6 +21,7 @@
 #include "runtime/pulCodePage.h"
 #include "controls/pulApplication.h"
 #include "runtime/pulExceptions.h"
+#include "controls/grid/garMLCtrls.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -568,11 +569,43 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
       Self->FillCheckCombos();
     };
   }
+  // An editor of another language than the session's takes the list made again in its own (once
+  // the item's list is made; the item itself keeps the session's).
+  auto OwnLanguage = [](TgarCheckComboBoxProperties& Target) {
+    const TpulLanguageId Language = GetControlLanguage(&Target);
+    return Language == VkcCurrentLanguage() ? TpulLanguageId(0) : Language;
+  };
+  auto FillIn = [Self = QPointer<TvkcCommonRepository>(this)](size_t K, TgarCheckComboBoxProperties& Target,
+                                                             TpulLanguageId Language) {
+    if (!Language || !Self || K >= Self->FCheckCombos.size() || !Self->FCheckCombos[K].Filled) return false;
+    const TCheckComboFill& F = Self->FCheckCombos[K];
+    auto* Def = static_cast<const TCheckComboDef*>(F.Def);
+    try {
+      FillCheckComboBoxItems(&Target, *F.Lookup, Def->SplitById, Def->FirstItem, Def->SecondItem, Language);
+    } catch (const std::exception&) {
+      return false;  // the session's list stays
+    }
+    return true;
+  };
+  size_t ServiceTypes = FCheckCombos.size();
+  for (size_t K = 0; K < FCheckCombos.size(); ++K) {
+    if (std::string(static_cast<const TCheckComboDef*>(FCheckCombos[K].Def)->Name) == "erServiceTypeCheckComboBox")
+      ServiceTypes = K;
+    static_cast<TgarCheckComboBoxProperties*>(FCheckCombos[K].Item->Properties())->OnAssign =
+        [FillIn, OwnLanguage, K](TgarCheckComboBoxProperties& Target) { FillIn(K, Target, OwnLanguage(Target)); };
+  }
   // The order types: the service types' item reduced (filled with it).
   if (TgarEditRepositoryItem* Types = FindItem("erServiceTypeCheckComboBox")) {
     auto* Item = new TgarEditRepositoryCheckComboBox(this);
     Item->setObjectName("erTypeOrderCheckComboBox");
     DeriveTypeOrderCheckCombo(*Item->GetProperties(), *static_cast<TgarCheckComboBoxProperties*>(Types->Properties()));
+    // In another language: the service types' list in that language, reduced.
+    Item->GetProperties()->OnAssign = [FillIn, OwnLanguage, ServiceTypes](TgarCheckComboBoxProperties& Target) {
+      const TpulLanguageId Language = OwnLanguage(Target);
+      if (!Language) return;
+      TgarCheckComboBoxProperties Services;
+      if (FillIn(ServiceTypes, Services, Language)) DeriveTypeOrderCheckCombo(Target, Services);
+    };
     FItems["ertypeordercheckcombobox"] = Item;
   }
   for (const TFixedComboDef& D : FixedCombos()) {

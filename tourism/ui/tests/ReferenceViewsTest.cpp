@@ -26,6 +26,8 @@
 #include "controls/grid/garLookupStyles.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulMultiLanguage.h"
+#include "controls/garFrameInterfaces.h"
+#include "framework/garLanguageManager.h"
 #include "runtime/pulVariants.h"
 #include "framework/garAppFramework.h"
 #include "tourism/ui/vkcAccessChecks.h"
@@ -393,6 +395,66 @@ TEST_F(TTourismUI, ACheckComboIsFilledAgainWhenItsLookupIsRefreshed) {
   VkcLookup("cdsHotelCategoryLookup").Refresh();
   EXPECT_FALSE(Listed("6* (Шесть звезд)"));
   EXPECT_TRUE(Listed("~6* (Шесть звезд)"));
+}
+
+namespace {
+
+// A form shown in English whatever the session's language.
+struct TEnglishForm : QWidget, IgarMultiLanguageSupport {
+  void LanguageChanging() override {}
+  void LanguageChanged() override {}
+  void SetLanguage(uint32_t) override {}
+  uint32_t GetLanguage() override { return LanguageCodeToId("EN"); }
+};
+
+}  // namespace
+
+TEST_F(TTourismUI, AnEditorOfAnotherLanguageListsTheRecordsInItsOwn) {
+  TvkcCommonRepository* R = FindVkcRepository();
+  ASSERT_NE(R, nullptr);
+  ASSERT_NE(LanguageCodeToId("EN"), GetCurrentLanguage());
+  {
+    TAppServerDatabase& Db = Server->Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("INSERT INTO vkc_hotelcategory (Id, ShortName, Name_MultiLanguage, Inactive) "
+               "VALUES (97, '7*', 'RUS=Семь звезд|EN=Seven stars', 0)");
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+  }
+  VkcLookup("cdsHotelCategoryLookup").Refresh();
+  R->FillCheckCombos();
+  auto Listed = [](const TgarCheckComboBoxProperties& P, const std::string& Text) {
+    return std::any_of(P.Items().begin(), P.Items().end(), [&](const TgarCheckComboBoxItem& I) { return I.Description == Text; });
+  };
+  TgarEditRepositoryItem* Item = R->FindItem("erHotelCategoryCheckComboBox");
+  auto& Shared = *static_cast<TgarCheckComboBoxProperties*>(Item->Properties());
+  TEnglishForm English;
+  auto* Box = new TgarCheckComboBox(&English);
+  Box->SetRepositoryItem(Item);
+  auto& Own = *static_cast<TgarCheckComboBoxProperties*>(Box->Properties());
+  EXPECT_TRUE(Listed(Own, "7* (Seven stars)"));
+  EXPECT_FALSE(Listed(Own, "7* (Семь звезд)"));
+  EXPECT_EQ(Own.Items().size(), Shared.Items().size());
+  // The item and the session's editors keep the session's language.
+  EXPECT_TRUE(Listed(Shared, "7* (Семь звезд)"));
+  QWidget Russian;
+  auto* Other = new TgarCheckComboBox(&Russian);
+  Other->SetRepositoryItem(Item);
+  EXPECT_TRUE(Listed(*static_cast<TgarCheckComboBoxProperties*>(Other->Properties()), "7* (Семь звезд)"));
+  // The order types in English are still the service types of orders under their short names.
+  TgarEditRepositoryItem* Orders = R->FindItem("erTypeOrderCheckComboBox");
+  auto* OrderBox = new TgarCheckComboBox(&English);
+  OrderBox->SetRepositoryItem(Orders);
+  const auto& OrderItems = static_cast<TgarCheckComboBoxProperties*>(OrderBox->Properties())->Items();
+  const auto& SharedOrders = static_cast<TgarCheckComboBoxProperties*>(Orders->Properties())->Items();
+  ASSERT_EQ(OrderItems.size(), SharedOrders.size());
+  for (size_t I = 0; I < OrderItems.size(); ++I) EXPECT_EQ(OrderItems[I].Tag, SharedOrders[I].Tag);
+  {
+    TAppServerDatabase& Db = Server->Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("DELETE FROM vkc_hotelcategory WHERE Id = 97");
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+  }
+  VkcLookup("cdsHotelCategoryLookup").Refresh();
 }
 
 // The service sets filter by the kinds of order they serve: the order types are the service types
