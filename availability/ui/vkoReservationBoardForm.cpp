@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -87,6 +88,7 @@ TvkoAbodePlacesAvaiOrderBookViewFrame::TvkoAbodePlacesAvaiOrderBookViewFrame(QWi
   setMinimumSize(671, 470);
   // The board is the only page: the order gives the parameters (ShowFor).
   pcParamView->tabBar()->hide();
+  FitScaleIntoForm();
   Board->ReserveStay = [this](const TvkoAbodeReservationDialogRecord& Stay) {
     const bool Booked = ReserveStay && ReserveStay(Stay);
     if (Booked && OnClose) OnClose();
@@ -122,6 +124,12 @@ TvkoReservationBoardLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetBoardLoad
 
 TvkcResourceDialogLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetReservationLoadBox() { return GetBoardLoadBox(); }
 
+void TvkoAbodePlacesAvaiOrderBookViewFrame::FitScaleIntoForm() {
+  // The form is narrower than the views: the scale's track bars give way, so that the scale and
+  // both buttons fit in one row without the labels running into each other.
+  for (QSlider* S : {Board->tbDateColumnWidth, Board->tbRowHeight}) S->setMinimumWidth(60);
+}
+
 void TvkoAbodePlacesAvaiOrderBookViewFrame::Attach(TvkoReservationBoardLoadBox& Box) {
   AttachedBox = &Box;
   try {
@@ -132,6 +140,7 @@ void TvkoAbodePlacesAvaiOrderBookViewFrame::Attach(TvkoReservationBoardLoadBox& 
     delete tsView->layout()->replaceWidget(Own, Shown);
     Board = Shown;
     delete Own;
+    FitScaleIntoForm();
     Box.OnBeginLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadStart(); };
     Box.OnEndLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoaded(); };
     Box.OnLoadError = [this](TvkcResourceDialogLoadBox*) {

@@ -50,6 +50,9 @@ public:
   void Attach(TvkoReservationBoardLoadBox& Box);
   TvkoReservationBoardLoadBox* GetBoardLoadBox();
   TvkcResourceDialogLoadBox* GetReservationLoadBox() override;
+
+private:
+  void FitScaleIntoForm();
 };
 
 class TvkoReservationBoardForm : public QDialog {

@@ -8,7 +8,9 @@
 #include <set>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
@@ -136,6 +138,18 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       Form.show();
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(&Form, "AbodeOrderBoardForm").empty());
+      {
+        // The narrow form keeps the scale's labels clear of its track bars.
+        QWidget* Scale = Board->tbDateColumnWidth->parentWidget();
+        QLabel* HeightLabel = nullptr;
+        for (QLabel* L : Scale->findChildren<QLabel*>())
+          if (L->text() == "Высота:") HeightLabel = L;
+        EXPECT_NE(HeightLabel, nullptr);
+        if (HeightLabel) {
+          EXPECT_LT(Board->tbDateColumnWidth->geometry().right(), HeightLabel->geometry().left());
+        }
+        EXPECT_LE(Scale->geometry().right(), Board->bReservationInfo->geometry().left());
+      }
       QTest::mouseClick(Board->bOK, Qt::LeftButton);
       Closed = Form.result() == QDialog::Accepted;
       return Form.result();
