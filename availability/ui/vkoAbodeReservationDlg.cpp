@@ -1503,24 +1503,8 @@ std::shared_ptr<IvkoEnvironment> TvkoAbodeReservationDialog::BuyerEnvironment() 
 TvkoPaymentScheduleParams TvkoAbodeReservationDialog::PaymentScheduleParams() {
   TvkoPaymentScheduleParams P;
   P.ReservationDataXML = Utf8ToWide(QuietDocumentText());
-  // The buyer's work rule by his kind: an agency's with its contract, a corporate client's, a
-  // private person's own rule where his card gives one.
   std::shared_ptr<IvkoEnvironment> Env = BuyerEnvironment();
-  if (Env) {
-    switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
-      case ckTouragency:
-      case ckSubagency:
-        P.TouragencyWorkRuleId = Env->GetWorkRuleId();
-        P.TouragencyContractId = Env->GetTouragencyContractId();
-        break;
-      case ckCorporativeClient: P.CorporativeClientWorkRuleId = Env->GetWorkRuleId(); break;
-      case ckPrivatePerson:
-        if (auto* Card = dynamic_cast<IvkoPersonalCardEnvironment*>(Env.get())) P.PersonWorkRuleId = Card->GetPersonWorkRuleId();
-        else P.PersonWorkRuleId = Env->GetWorkRuleId();
-        break;
-      default: break;
-    }
-  }
+  SetBuyerWorkRule(P, Env.get());
   P.Sum = ChosenCost(P.CurrencyId);
   // Within an open book the schedule is of the added order only.
   P.OnlyAddedOrder = FRecord.DocNumber != 0;

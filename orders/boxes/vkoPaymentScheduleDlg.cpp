@@ -17,7 +17,9 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "protocol/protVkoReference.h"
 #include "protocol/protOrderBookData.h"
@@ -27,6 +29,23 @@ namespace BookField = protOrderBook::Field;
 TvkoPaymentScheduleHook& PaymentScheduleHook() {
   static TvkoPaymentScheduleHook Hook;
   return Hook;
+}
+
+void SetBuyerWorkRule(TvkoPaymentScheduleParams& P, IvkoEnvironment* Env) {
+  if (!Env) return;
+  switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
+    case ckTouragency:
+    case ckSubagency:
+      P.TouragencyWorkRuleId = Env->GetWorkRuleId();
+      P.TouragencyContractId = Env->GetTouragencyContractId();
+      break;
+    case ckCorporativeClient: P.CorporativeClientWorkRuleId = Env->GetWorkRuleId(); break;
+    case ckPrivatePerson:
+      if (auto* Card = dynamic_cast<IvkoPersonalCardEnvironment*>(Env)) P.PersonWorkRuleId = Card->GetPersonWorkRuleId();
+      else P.PersonWorkRuleId = Env->GetWorkRuleId();
+      break;
+    default: break;
+  }
 }
 
 std::string PaymentScheduleCaption(bool OnlyAddedOrder, bool HasRows, bool HasSum) {

@@ -11,6 +11,7 @@
 #include "runtime/Variant.h"
 #include "clientdata/pulDBClient.h"
 
+class IvkoEnvironment;
 class QLabel;
 class QPushButton;
 class TDataSource;
@@ -21,6 +22,10 @@ struct TvkoPaymentScheduleParams {
   Variant TouragencyWorkRuleId, CorporativeClientWorkRuleId, PersonWorkRuleId, TouragencyContractId, Sum, CurrencyId;
   bool OnlyAddedOrder = false;
 };
+
+// The buyer's work rule by his kind: an agency's with its contract, a corporate client's, a private
+// person's own where his personal card gives one (else the environment's). Nothing without a buyer.
+void SetBuyerWorkRule(TvkoPaymentScheduleParams& Params, IvkoEnvironment* Buyer);
 
 // The explanation above the schedule.
 std::string PaymentScheduleCaption(bool OnlyAddedOrder, bool HasRows, bool HasSum);

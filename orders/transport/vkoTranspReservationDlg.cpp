@@ -1071,25 +1071,9 @@ bool TvkoTranspReservationDialog::ShowPaymentSchedule() {
   BeforePaymentSchedule();
   TvkoPaymentScheduleParams P;
   P.ReservationDataXML = Utf8ToWide(BuildRequest());
-  // The buyer's work rule by his kind: an agency's with its contract, a corporate client's, a
-  // private person's own where his card gives one.
   std::shared_ptr<IvkoEnvironment> Env = GetBookingEnvironment();
   if (!Env) Env = GetVkoEnvironment();
-  if (Env) {
-    switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
-      case ckTouragency:
-      case ckSubagency:
-        P.TouragencyWorkRuleId = Env->GetWorkRuleId();
-        P.TouragencyContractId = Env->GetTouragencyContractId();
-        break;
-      case ckCorporativeClient: P.CorporativeClientWorkRuleId = Env->GetWorkRuleId(); break;
-      case ckPrivatePerson:
-        if (auto* Card = dynamic_cast<IvkoPersonalCardEnvironment*>(Env.get())) P.PersonWorkRuleId = Card->GetPersonWorkRuleId();
-        else P.PersonWorkRuleId = Env->GetWorkRuleId();
-        break;
-      default: break;
-    }
-  }
+  SetBuyerWorkRule(P, Env.get());
   P.Sum = Variant(Sum), P.CurrencyId = CurrencyId;
   // Within an open book the schedule is of the added orders only.
   P.OnlyAddedOrder = VarToIntOrZero(FCustomer.DocNumber) != 0;
