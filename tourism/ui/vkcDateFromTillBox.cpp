@@ -85,8 +85,14 @@ TvkcDateFromTillBox::TvkcDateFromTillBox(QWidget* Parent) : QWidget(Parent) {
           Qt::QueuedConnection);
     };
   }
+  // Leaving the box for another control of its window; a calendar or a message opened over it is
+  // no leaving.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
-    if (Old && Now && isAncestorOf(Old) && Now != this && !isAncestorOf(Now)) pulFrameExit();
+    if (!Old || !Now || Now->window() != window() || !isAncestorOf(Old) || Now == this || isAncestorOf(Now)) return;
+    if (FExiting) return;
+    FExiting = true;
+    pulFrameExit();
+    FExiting = false;
   });
 }
 

@@ -62,6 +62,7 @@ public:
   static void CheckDateInRange(TField* Field);
 
 protected:
+  bool FExiting = false;
   // A date on or before 30.12.1899 is refused (the empty date passes); a begin after the end is
   // taken and clears the end.
   void ValidateDate(TgarCustomEdit* Editor, const Variant& Value, std::string& ErrorText, bool& Error);

@@ -153,6 +153,15 @@ TEST(TourismDateFromTillBox, TheOrderIsCheckedOnValidationAndOnLeavingTheBox) {
   Owner.Check = false;
   EXPECT_EQ(Thrown([&] { Box->FrameNotify(); }), "");
   EXPECT_EQ(Checks, 1);
+  // A calendar opened over the box is no leaving.
+  Shown.clear();
+  Box->deDateFrom->setFocus();
+  QApplication::processEvents();
+  static_cast<TgarDateEdit*>(Box->deDateTill)->DropDown();
+  QApplication::processEvents();
+  static_cast<TgarDateEdit*>(Box->deDateTill)->CloseUp(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown, std::vector<std::string>{});
   // Leaving the box.
   for (const bool NoExitCheck : {false, true}) {
     Shown.clear();
