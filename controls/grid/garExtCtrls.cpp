@@ -188,7 +188,7 @@ std::string TgarCheckComboBoxProperties::GetDisplayText(const Variant& Value, bo
   for (size_t I = 0; I < FItems.size(); ++I) {
     if (!States[I]) continue;
     if (Any) Text += FDelimiter;
-    Text += FItems[I].Description;
+    Text += FItems[I].FieldText();
     Any = true;
   }
   return Any ? Text : FEmptySelectionText;

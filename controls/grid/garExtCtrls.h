@@ -78,9 +78,12 @@ private:
 // ---- check combo box ------------------------------------------------------------------------------------------
 
 struct TgarCheckComboBoxItem {
-  std::string Description;
+  std::string Description;  // in the list
   int32_t Tag = 0;
   bool Enabled = true;
+  // In the edit field, where given (a code beside the list's code and name); else the description.
+  std::string ShortDescription = {};
+  const std::string& FieldText() const { return ShortDescription.empty() ? Description : ShortDescription; }
 };
 using TgarCheckStates = std::vector<bool>;
 

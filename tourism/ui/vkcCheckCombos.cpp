@@ -67,8 +67,9 @@ void FillCheckComboBoxItems(TgarCheckComboBoxProperties* P, TDataSet& D, bool Sp
         It.Description = N.empty() ? ShortName : ShortName + " (" + N + ")";
         ShortDescription = ShortName;
       }
-      // The list shows descriptions; an inactive record is marked in both texts.
-      if (Flag(Inactive)) It.Description = "~" + It.Description;
+      // The list shows descriptions, the edit field short ones; an inactive record is marked in both
+      // (its description once sorted).
+      It.ShortDescription = Flag(Inactive) ? "~" + ShortDescription : ShortDescription;
       (SplitById && It.Tag < 1000 ? Small : Items).push_back(It);
     }
     SortCheckComboBoxItems(Items);
@@ -77,6 +78,8 @@ void FillCheckComboBoxItems(TgarCheckComboBoxProperties* P, TDataSet& D, bool Sp
     All.insert(All.end(), Small.begin(), Small.end());
     if (!SecondItemText.empty()) All.push_back({SecondItemText, 0});
     All.insert(All.end(), Items.begin(), Items.end());
+    for (TgarCheckComboBoxItem& It : All)
+      if (It.ShortDescription.rfind('~', 0) == 0) It.Description = "~" + It.Description;
     P->Items() = std::move(All);
     D.GotoBookmark(Saved);
     D.EnableControls();

@@ -6,9 +6,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "clientdata/pulDBClient.h"
 #include "controls/grid/garExtCtrls.h"
 #include "controls/pulFormRender.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/common/vkcIdLists.h"
 
@@ -227,4 +232,91 @@ TEST(TourismCheckCombos, HintsNameTheCheckedItemsAsTheirItemSays) {
                {"erSalesChannelCheckComboBox", Ids({0, 5}), "Продажи на сайте"},
                {"erCountryCheckComboBox", Variant::Null(), ""}};
   for (const auto& C : Cases) EXPECT_EQ(CheckComboItemVerboseHint(C.Item, P, C.Value), C.Hint) << C.Item;
+}
+
+namespace {
+
+// Records of a small lookup: id, code, name, inactive, external-owned.
+struct TComboRecords {
+  TpulClientDataSet D;
+  TComboRecords() {
+    D.FieldDefs().Add("Id", ftInteger);
+    D.FieldDefs().Add("ShortName", ftString, 20);
+    D.FieldDefs().Add("Name_multilanguage", ftBlob);
+    D.FieldDefs().Add("Inactive", ftBoolean);
+    D.FieldDefs().Add("ExternalOwned", ftBoolean);
+    D.CreateDataSet();
+    const std::tuple<int, const char*, const char*, bool, bool> Rows[] = {
+        {3, "Апарт.", "Апартаменты", false, false},
+        {1, "Хостел", "", false, false},
+        {1001, "5*", "Пять звёзд", false, false},
+        {1002, "3*", "Три звезды", true, false},
+        {1003, "Внеш", "Категория внешней системы бронирования", false, true}};
+    for (const auto& [Id, Short, Name, Inactive, Owned] : Rows) {
+      D.Append();
+      D.FieldByName("Id")->SetAsInteger(Id);
+      D.FieldByName("ShortName")->SetAsString(Short);
+      if (*Name) {
+        Variant ML;
+        SetMLText(ML, LanguageCodeToId("RUS"), VarToWideStr(Variant(Name)));
+        D.FieldByName("Name_multilanguage")->SetValue(ML);
+      }
+      D.FieldByName("Inactive")->SetAsBoolean(Inactive);
+      D.FieldByName("ExternalOwned")->SetAsBoolean(Owned);
+      D.Post();
+    }
+  }
+};
+
+using TTexts = std::vector<std::tuple<std::string, std::string, int>>;
+
+TTexts TextsOf(const TgarCheckComboBoxProperties& P) {
+  TTexts T;
+  for (const auto& It : P.Items()) T.emplace_back(It.Description, It.FieldText(), It.Tag);
+  return T;
+}
+
+}  // namespace
+
+// A lookup's check combo: "(Все)" first, the records below 1000 next in their order (SplitById), the
+// second item, then the rest by description (an inactive one's mark not counted); the list shows code and name, the edit field the code;
+// an inactive record is marked "~" in both; a record of an outside system (or every record with
+// full names) shows its name, cut to 24 characters in the edit field.
+TEST_F(TComboForm, ALookupsItemsShowCodesInTheFieldAndCodesWithNamesInTheList) {
+  TComboRecords R;
+  R.D.First();
+  R.D.Next();
+  const uint32_t Ru = LanguageCodeToId("RUS");
+  TgarCheckComboBoxProperties* P = Box->GetProperties();
+  FillCheckComboBoxItems(P, R.D, true, "", "(Прочие)", Ru);
+  EXPECT_EQ(TextsOf(*P), (TTexts{{"(Все)", "(Все)", 0},
+                                 {"Апарт. (Апартаменты)", "Апарт.", 3},
+                                 {"Хостел", "Хостел", 1},
+                                 {"(Прочие)", "(Прочие)", 0},
+                                 {"~3* (Три звезды)", "~3*", 1002},
+                                 {"5* (Пять звёзд)", "5*", 1001},
+                                 {"Категория внешней системы бронирования", "Категория внешней систе…", 1003}}));
+  EXPECT_EQ(R.D.FieldByName("Id")->AsInteger(), 1);  // the position is kept
+  // The edit field names the checked records by their codes.
+  P->OnEditValueToStates = [P](QObject*, const Variant& V, TgarCheckStates& S) { GetCheckComboItemStates(P, V, S); };
+  Box->SetEditValue(Variant(static_cast<long long>((1u << (1001 % 32)) | (1u << 3))));
+  EXPECT_EQ(Box->EditingText(), "Апарт.;5*");
+  VkcSwitches().ShowFullNames = true;
+  FillCheckComboBoxItems(P, R.D, false, "Любая", "", Ru);
+  VkcSwitches().ShowFullNames = false;
+  EXPECT_EQ(TextsOf(*P), (TTexts{{"Любая", "Любая", 0},
+                                 {"Апартаменты", "Апартаменты", 3},
+                                 {"Категория внешней системы бронирования", "Категория внешней систе…", 1003},
+                                 {"Пять звёзд", "Пять звёзд", 1001},
+                                 {"~Три звезды", "~Три звезды", 1002},
+                                 {"Хостел", "Хостел", 1}}));
+  // Bit sets of ids: Null checks the "all" item only; tags 1 and 3 make 10.
+  TgarCheckStates States;
+  GetCheckComboItemStates(P, Variant::Null(), States);
+  EXPECT_EQ(States, (TgarCheckStates{true, false, false, false, false, false}));
+  Variant Value;
+  GetCheckComboMaskValue(P, States, Value);
+  EXPECT_TRUE(Value.IsNull());
+  GetCheckComboMaskValue(P, TgarCheckStates{false, true, false, false, false, true}, Value);
+  EXPECT_EQ(VarToIntDef(Value, 0), 10);
 }

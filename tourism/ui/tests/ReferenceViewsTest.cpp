@@ -359,7 +359,8 @@ TEST_F(TTourismUI, TheHotelViewFiltersByTheCheckedCategories) {
   EXPECT_FALSE(RenderWidgetToPng(View, "TourismHotelCategoryFilter").empty());
   EXPECT_FALSE(RenderWidgetToPng(Filter->List(), "TourismHotelCategoryFilterList").empty());
   Filter->CloseUp(true);
-  EXPECT_EQ(Filter->EditingText(), "4* (Четыре звезды)");
+  // The list names the category by its code and name, the edit field by its code.
+  EXPECT_EQ(Filter->EditingText(), "4*");
   EXPECT_EQ(Filter->toolTip().toStdString(), "Четыре звезды") << "the checked categories by their names";
   EXPECT_EQ(C->FilteredRecordCount(), 1);
   // The all item shows every hotel again.
