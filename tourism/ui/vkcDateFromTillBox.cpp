@@ -10,9 +10,13 @@
 #include <cmath>
 
 #include "clientdata/DB.h"
+#include "connection/ui/garClientDm.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garEditProperties.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/pulVclUtils.h"
+#include "framework/garCommonClientDm.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulMainThread.h"
 #include "runtime/pulFormat.h"
@@ -191,17 +195,63 @@ void TvkcDateFromTillBox::BeginChanged() {
   }
 }
 
+// ---- moments with their time zone -----------------------------------------------------------------------
+
+std::string& TvkcDateFromTillTimeZoneBox::UniversalTimeZoneName() {
+  static std::string Name = "GMT";
+  return Name;
+}
+
+TvkcDateFromTillTimeZoneBox::TvkcDateFromTillTimeZoneBox(QWidget* Parent) : TvkcDateFromTillBox(Parent) {
+  setObjectName("vkcDateFromTillTimeZoneBox");
+  for (TgarCustomEdit* E : {deDateFrom, deDateTill}) {
+    static_cast<TgarDateEditProperties*>(E->Properties())->SetShowTime(true);
+    // A date with its time of day, and the button.
+    E->setMinimumWidth(E->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 40);
+  }
+  lTimeZone = new QLabel(QString::fromUtf8("Часовой пояс"), this);
+  lTimeZone->setObjectName("lTimeZone");
+  auto* Zone = new TgarDBLookupComboBox(this);
+  Zone->setObjectName("cbTimeZone");
+  cbTimeZone = Zone;
+  if (TgarClientData* Client = GetClientData(); Client && Client->erTimezoneLookup)
+    Zone->Properties()->Assign(*Client->erTimezoneLookup->Properties());
+  // The session's zones by their names in the data language.
+  TgarLookupComboBoxProperties* P = Zone->GetProperties();
+  if (!P->ListSource() && SessionHooks().CommonClientData)
+    if (TgarCommonClientData* Common = SessionHooks().CommonClientData()) P->SetListSource(Common->dsTimezoneLookup.DataSource());
+  if (P->KeyFieldNames().empty()) P->SetKeyFieldNames("guid");
+  if (P->ListFieldNames().empty()) P->SetListFieldNames("name_multilanguage");
+  if (TDataSet* Zones = P->ListSource() ? P->ListSource()->DataSet() : nullptr; Zones && !Zones->Active())
+    RunGuarded([Zones] { Zones->Open(); });
+  Zone->GetProperties()->OnGetDisplayText = [Previous = Zone->GetProperties()->OnGetDisplayText](const Variant& Value,
+                                                                                                 std::string& Text) {
+    if (Previous) Previous(Value, Text);
+    if (VarIsEmptyValue(Value)) Text = "(" + UniversalTimeZoneName() + ")";
+  };
+  lTimeZone->setBuddy(Zone);
+  auto* L = static_cast<QGridLayout*>(layout());
+  L->addWidget(lTimeZone, 1, 0, 1, 2);
+  L->addWidget(Zone, 1, 2, 1, 2);
+}
+
+void TvkcDateFromTillTimeZoneBox::BindTimeZone(TDataSource* Source, const std::string& Field) {
+  auto* Zone = static_cast<TgarDBLookupComboBox*>(cbTimeZone);
+  Zone->DataBinding()->SetDataSource(Source);
+  Zone->DataBinding()->SetDataField(Field);
+}
+
 // ---- special offers ---------------------------------------------------------------------------------
 
-TvkcPriceListSPODateFromTillBox::TvkcPriceListSPODateFromTillBox(QWidget* Parent) : TvkcDateFromTillBox(Parent) {
+TvkcPriceListSPODateFromTillBox::TvkcPriceListSPODateFromTillBox(QWidget* Parent) : TvkcDateFromTillTimeZoneBox(Parent) {
   setObjectName("vkcPriceListSPODateFromTillBox");
   rbActiveFromBeginDate = new QRadioButton(QString::fromUtf8("Действует с"), this);
   rbActiveFromBeginDate->setObjectName("rbActiveFromBeginDate");
   rbActiveAfterPriceListCalc = new QRadioButton(QString::fromUtf8("Начнет действовать после расчета прайс-листов"), this);
   rbActiveAfterPriceListCalc->setObjectName("rbActiveAfterPriceListCalc");
   auto* L = static_cast<QGridLayout*>(layout());
-  L->addWidget(rbActiveFromBeginDate, 1, 0, 1, 2);
-  L->addWidget(rbActiveAfterPriceListCalc, 2, 0, 1, 5);
+  L->addWidget(rbActiveFromBeginDate, 2, 0, 1, 2);
+  L->addWidget(rbActiveAfterPriceListCalc, 3, 0, 1, 5);
   connect(rbActiveFromBeginDate, &QRadioButton::clicked, this, [this] { SelectActiveFromBeginDate(); });
   connect(rbActiveAfterPriceListCalc, &QRadioButton::clicked, this, [this] { SelectActiveAfterCalc(); });
 }

@@ -69,7 +69,21 @@ protected:
   void BeginChanged();
 };
 
-class TvkcPriceListSPODateFromTillBox : public TvkcDateFromTillBox {
+// A period of moments: both dates with their time of day, and the time zone they are given in
+// ("Часовой пояс"; no zone shows "(GMT)", the universal zone by its name).
+class TvkcDateFromTillTimeZoneBox : public TvkcDateFromTillBox {
+  Q_OBJECT
+public:
+  explicit TvkcDateFromTillTimeZoneBox(QWidget* Parent = nullptr);
+  QLabel* lTimeZone;
+  TgarCustomEdit* cbTimeZone;
+  // Binds the zone's editor to a field of the source (the zone's GUID).
+  void BindTimeZone(TDataSource* Source, const std::string& Field);
+  // The name the program gives the universal time zone.
+  static std::string& UniversalTimeZoneName();
+};
+
+class TvkcPriceListSPODateFromTillBox : public TvkcDateFromTillTimeZoneBox {
   Q_OBJECT
 public:
   explicit TvkcPriceListSPODateFromTillBox(QWidget* Parent = nullptr);

@@ -23,6 +23,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
+#include "tourism/ui/tests/TourismUIFixture.h"
 
 namespace {
 
@@ -204,4 +205,37 @@ TEST(TourismDateFromTillBox, AnEmptyDatesCalendarOpensAtTheOtherDate) {
   EXPECT_EQ(From->Calendar()->selectedDate(), QDate(2031, 3, 14));
   From->CloseUp(false);
   R.D.Cancel();
+}
+
+// A period of moments: both dates show their time of day, the zone its name, and no zone the
+// universal one.
+TEST_F(TTourismUI, APeriodOfMomentsShowsItsTimesAndItsTimeZone) {
+  TpulClientDataSet D;
+  D.FieldDefs().Add("BeginDate", ftDateTime);
+  D.FieldDefs().Add("EndDate", ftDateTime);
+  D.FieldDefs().Add("TimeZoneGuid", ftString, 38);
+  D.CreateDataSet();
+  D.Append();
+  D.FieldByName("BeginDate")->SetAsDateTime(TDateTime(EncodeDate(2027, 5, 1).Value + 14.5 / 24));
+  D.FieldByName("EndDate")->SetAsDateTime(TDateTime(EncodeDate(2027, 5, 3).Value + 9.0 / 24));
+  D.Post();
+  TDataSource Source;
+  Source.SetDataSet(&D);
+  TvkcDateFromTillTimeZoneBox Box;
+  Box.Bind(&Source, "BeginDate", "EndDate");
+  Box.BindTimeZone(&Source, "TimeZoneGuid");
+  Box.resize(420, 60);
+  Box.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Box.lTimeZone->text().toStdString(), "Часовой пояс");
+  EXPECT_NE(Box.deDateFrom->EditingText().find("14:30"), std::string::npos) << Box.deDateFrom->EditingText();
+  EXPECT_NE(Box.deDateTill->EditingText().find("09:00"), std::string::npos) << Box.deDateTill->EditingText();
+  EXPECT_EQ(Box.cbTimeZone->EditingText(), "(GMT)");
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "TourismDateFromTillNoTimeZone").empty());
+  D.Edit();
+  D.FieldByName("TimeZoneGuid")->SetAsString("{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}");
+  QApplication::processEvents();
+  EXPECT_EQ(Box.cbTimeZone->EditingText(), "Москва");
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "TourismDateFromTillTimeZoneBox").empty());
+  D.Cancel();
 }
