@@ -31,6 +31,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "tourism/ui/vkcGridStyles.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/cards/vkcSPOViewFrm.h"
@@ -44,7 +45,6 @@ namespace {
 
 const TgarContentStyle srWarning{0xFF7A4B00, 0xFFFFF2C2};
 const TgarContentStyle srWrong{0xFFB00000, 0xFFFFD8D8};
-const TgarContentStyle srInactiveStrikeOut{0xFF808080, 0, false, false, false, true};
 
 const TgarContentStyle* NoPriceStyle(const Variant& Code) {
   switch (GetNoPriceStyle(Code)) {
@@ -286,7 +286,7 @@ void TvkoOrderCalcPriceDialog::BuildColumns() {
   // The day rows of the focused calculation row.
   auto DayValue = [](const TgarGridDBDataController* C, int R, const char* F) { return GridFieldValue(C, R, F); };
   auto Struck = [](const TgarGridDBDataController* C, int R, const TgarGridColumn*) -> const TgarContentStyle* {
-    return IntOf(GridFieldValue(C, R, "TariffKind"), -1) == 10 ? &srInactiveStrikeOut : nullptr;
+    return IntOf(GridFieldValue(C, R, "TariffKind"), -1) == 10 ? &VkcStyles().srInactiveStrikeOut : nullptr;
   };
   Col(gvDayCost, "DateDay", "gvDayCostDateDay", "Дата", 90);
   Col(gvDayCost, "CalcOnDate", "gvDayCostCalcOnDate", "Расчет по дате", 110, false);

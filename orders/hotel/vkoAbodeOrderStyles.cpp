@@ -51,21 +51,10 @@ bool TouristHoldsAnotherPlace(const TgarGridDBDataController* Ctl, int R) {
 
 const TgarContentStyle* StyleOf(TvkoAbodeRowStyle S) {
   // Necessary rows on the hint colour in bold; a tourist's main place of several in bold.
-  static const TgarContentStyle NotDeleted = [] {
-    TgarContentStyle N;
-    N.Color = 0xFFFFFFE1;
-    N.Bold = true;
-    return N;
-  }();
-  static const TgarContentStyle Warning = [] {
-    TgarContentStyle W;
-    W.Bold = true;
-    return W;
-  }();
   switch (S) {
     case TvkoAbodeRowStyle::Inactive: return &VkcStyles().srInactive;
-    case TvkoAbodeRowStyle::NotDeleted: return &NotDeleted;
-    case TvkoAbodeRowStyle::Warning: return &Warning;
+    case TvkoAbodeRowStyle::NotDeleted: return &VkcStyles().srNotDeleted;
+    case TvkoAbodeRowStyle::Warning: return &VkcStyles().srWarning;
     case TvkoAbodeRowStyle::ParentDefault: return &VkcStyles().srParentDefault;
     case TvkoAbodeRowStyle::None: break;
   }

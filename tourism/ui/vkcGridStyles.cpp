@@ -15,9 +15,23 @@
 
 namespace {
 
+// The tooltip background.
+constexpr uint32_t InfoColor = 0xFFFFFFE1;
+constexpr uint32_t GreyText = 0xFF8C8C8C;
+
+TgarContentStyle Look(uint32_t Text, uint32_t Background, bool Bold = false, bool Italic = false, bool Underline = false,
+                      bool StrikeOut = false) {
+  TgarContentStyle L;
+  L.TextColor = Text;
+  L.Color = Background;
+  L.Bold = Bold, L.Italic = Italic, L.Underline = Underline, L.StrikeOut = StrikeOut;
+  return L;
+}
+
 TvkcContentStyles MakeStyles() {
   TvkcContentStyles S;
-  S.srInactive.TextColor = 0xFF8C8C8C;
+  S.srInactive.TextColor = GreyText;
+  S.srInactive.Italic = true;
   S.srExternalOwned.TextColor = 0xFF1F4E99;
   S.srExternalOwned.Italic = true;
   S.srParentDefault.TextColor = 0xFF8C8C8C;
@@ -30,6 +44,22 @@ TvkcContentStyles MakeStyles() {
   S.srHyperLink.Underline = true;
   S.srWrong.TextColor = 0xFFFF0000;
   S.srWrong.Italic = true;
+  S.srSystem = Look(GreyText, 0, true);
+  S.srInactiveStrikeOut = Look(GreyText, 0, false, true, false, true);
+  S.srNotDeleted = Look(0, InfoColor, true);
+  S.srOutOfBound = Look(0, 0, true, false, true);
+  S.srWarning = Look(0, 0, true);
+  S.srOutOfContext = Look(0, 0, false, true, true);
+  S.srInfo = Look(0, InfoColor);
+  S.srAttentionInfo = Look(0xFF800000, InfoColor);
+  S.srForeign = Look(GreyText, 0);
+  S.srGrayed = Look(0xFF000000, 0xFFC0C0C0);
+  S.srStopSale = Look(0xFFFF8000, 0, false, true);
+  S.srEnough = Look(0, 0xFFE1FCDC);
+  S.srAutoAvoid = Look(0, 0xFFFCFEA9);
+  S.srAutoAvoidToday = Look(0, 0xFFFFDFFF);
+  S.srNotProcessed = Look(0, 0xFFFFDFFF);
+  S.srNegativeWallet = Look(0, 0xFFFFCF9F);
   return S;
 }
 

@@ -22,6 +22,15 @@ struct TvkcContentStyles {
   TgarContentStyle srHyperLink;
   // A value that is wrong or missing (no price found).
   TgarContentStyle srWrong;
+  // The common module's others: a system record; an inactive one struck out; a row that may not
+  // be deleted (a necessary service); a value out of its bounds or its context; a warning; an
+  // informed row and one that asks for attention; a record of another root organisation (a fired
+  // employee, a document not in work); a greyed-out row.
+  TgarContentStyle srSystem, srInactiveStrikeOut, srNotDeleted, srOutOfBound, srWarning, srOutOfContext, srInfo,
+      srAttentionInfo, srForeign, srGrayed;
+  // The tour operator's: a stop sale; an order book paid enough, whose annulment time has come or
+  // is today; a request not processed; a wallet below zero.
+  TgarContentStyle srStopSale, srEnough, srAutoAvoid, srAutoAvoidToday, srNotProcessed, srNegativeWallet;
   // The style of a document status (nullptr for an unknown status).
   const TgarContentStyle* StatusStyle(const Variant& DocumentStatus) const;
 };

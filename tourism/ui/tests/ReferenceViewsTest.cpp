@@ -634,6 +634,46 @@ TEST(TourismGridStyles, OneSharedSetAndTheTablesOfStatesAndHints) {
   for (auto [State, Hint] : Hints) EXPECT_EQ(GetRowStateHint(State), Hint) << State;
 }
 
+// The shared looks: text and background colours (0: the grid's own) and the font.
+TEST(TourismGridStyles, EveryLookOfTheSharedSet) {
+  const TvkcContentStyles& S = VkcStyles();
+  const uint32_t Info = 0xFFFFFFE1, Grey = 0xFF8C8C8C;
+  const struct {
+    const char* Name;
+    const TgarContentStyle& Style;
+    uint32_t Text, Background;
+    bool Bold, Italic, Underline, StrikeOut;
+  } Looks[] = {
+      {"srInactive", S.srInactive, Grey, 0, false, true, false, false},
+      {"srInactiveStrikeOut", S.srInactiveStrikeOut, Grey, 0, false, true, false, true},
+      {"srSystem", S.srSystem, Grey, 0, true, false, false, false},
+      {"srWrong", S.srWrong, 0xFFFF0000, 0, false, true, false, false},
+      {"srNotDeleted", S.srNotDeleted, 0, Info, true, false, false, false},
+      {"srOutOfBound", S.srOutOfBound, 0, 0, true, false, true, false},
+      {"srWarning", S.srWarning, 0, 0, true, false, false, false},
+      {"srOutOfContext", S.srOutOfContext, 0, 0, false, true, true, false},
+      {"srInfo", S.srInfo, 0, Info, false, false, false, false},
+      {"srAttentionInfo", S.srAttentionInfo, 0xFF800000, Info, false, false, false, false},
+      {"srHyperLink", S.srHyperLink, 0xFF0000FF, 0, false, false, true, false},
+      {"srForeign", S.srForeign, Grey, 0, false, false, false, false},
+      {"srGrayed", S.srGrayed, 0xFF000000, 0xFFC0C0C0, false, false, false, false},
+      {"srStopSale", S.srStopSale, 0xFFFF8000, 0, false, true, false, false},
+      {"srEnough", S.srEnough, 0, 0xFFE1FCDC, false, false, false, false},
+      {"srAutoAvoid", S.srAutoAvoid, 0, 0xFFFCFEA9, false, false, false, false},
+      {"srAutoAvoidToday", S.srAutoAvoidToday, 0, 0xFFFFDFFF, false, false, false, false},
+      {"srNotProcessed", S.srNotProcessed, 0, 0xFFFFDFFF, false, false, false, false},
+      {"srNegativeWallet", S.srNegativeWallet, 0, 0xFFFFCF9F, false, false, false, false},
+  };
+  for (const auto& L : Looks) {
+    EXPECT_EQ(L.Style.TextColor, L.Text) << L.Name;
+    EXPECT_EQ(L.Style.Color, L.Background) << L.Name;
+    EXPECT_EQ(L.Style.Bold, L.Bold) << L.Name;
+    EXPECT_EQ(L.Style.Italic, L.Italic) << L.Name;
+    EXPECT_EQ(L.Style.Underline, L.Underline) << L.Name;
+    EXPECT_EQ(L.Style.StrikeOut, L.StrikeOut) << L.Name;
+  }
+}
+
 TEST(TourismGridStyles, TheInactiveStyleNeedsItsColumn) {
   TpulClientDataSet D;
   D.FieldDefs().Add("Id", ftInteger);
