@@ -1576,9 +1576,14 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       if (!Preview) {
         Db.Execute("INSERT INTO vko_abodeorder (OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, HotelId, "
                    "HotelSetId, RoomCategoryId, BeginDate, EndDate, OrderAmount, RoomCount, HotelQuotaId, CalcByFirstDayPrice, TourPointId, "
-                   "PromoActionId, PromoCode, MemberId, TouragencyAbodeBlockId) "
-                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point, :promo, :code, :member, :block)",
+                   "PromoActionId, PromoCode, MemberId, SpecDiscountTariffId, SpecCommissionTariffId, TouragencyAbodeBlockId) "
+                   "VALUES (:b, :o, :sup, 0, :now, :h, :set, :c, :bd, :ed, :n, :rooms, :q, 0, :point, :promo, :code, :member, "
+                   ":discount, :commission, :block)",
                    {{"block", B.BlockId ? Variant(B.BlockId) : Null()},
+                    // An order within an action takes its special tariffs (a private person's book no
+                    // commission tariff), as the book's checks ask of it when it is saved.
+                    {"discount", Promo ? Promo->DiscountTariffId : Null()},
+                    {"commission", Promo && !Has(Customer.PersonId) ? Promo->CommissionTariffId : Null()},
                     {"promo", Promo ? Variant(Promo->Id) : Null()}, {"code", Promo ? Variant(Promo->PromoCode) : Null()},
                     {"member", PromoMember.empty() ? Null() : Variant(PromoMember)}, {"point", TourPointId}, {"b", Variant(BookId)}, {"o", Variant(OrderNumber)}, {"sup", Variant(P.Line.SupplierId)}, {"now", Variant(Now)},
                     {"h", Variant(B.HotelId)}, {"set", Variant(P.Line.HotelSetId)}, {"c", Variant(B.CategoryId)},

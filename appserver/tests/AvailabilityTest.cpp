@@ -508,6 +508,10 @@ TEST(Availability, OffersAndTheirBookingTakeThePromoActionsDiscount) {
     auto Orders = Nested(Book, "vko_AbodeOrder");
     ASSERT_EQ(Orders->RecordCount(), 1);
     EXPECT_EQ(VarToTextDef(Orders->FieldByName("PromoCode")->Value(), ""), B.Code);
+    // Within an action the order takes its special tariffs, which the book's save checks: the
+    // discount tariff of both actions, the club's commission tariff.
+    EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("SpecDiscountTariffId")->Value()), *B.Code ? 2 : 0) << B.Code;
+    EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("SpecCommissionTariffId")->Value()), std::string(B.Code) == "CLUB" ? 1 : 0) << B.Code;
     // The hold is given up again: the next case finds the rooms free.
     const Variant Hold = Nested(*Orders, "vko_AbodeOrderReservation")->FieldByName("HotelReservationId")->Value();
     U.Invoke(PA::AbodeCancelReservation, {Variant(std::to_string(VarToIntOrZero(Hold))), Variant(true), Variant(false)});
