@@ -237,3 +237,19 @@ TEST(TourismVisitPopup, ThePanelChecksTheStayBeforeOK) {
   EXPECT_TRUE(F.Edit->EditValue().IsNull());
   EXPECT_EQ(F.Edit->EditingText(), "(Любой)");
 }
+
+TEST(TourismVisitPopup, AnEndLeftEmptyTakesTheBegin) {
+  TPopupForm<TvkcVisitEdit> F;
+  F.Edit->SetEditValue(BuildVisitPacket(Variant(3), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()));
+  F.Edit->DropDown();
+  ASSERT_TRUE(F.Edit->DroppedDown());
+  TvkcVisitPopupBox* B = F.Edit->Box();
+  EXPECT_TRUE(B->rbVisitParams->isChecked());
+  TypeDate(B->ArrivalDateFromTillBox->deDateFrom, "05.06.2020");
+  TypeDate(B->DepartureDateFromTillBox->deDateFrom, "12.06.2020");
+  TypeDate(B->DepartureDateFromTillBox->deDateTill, "14.06.2020");
+  B->bOK->click();
+  EXPECT_EQ(B->Message(), "");
+  EXPECT_FALSE(F.Edit->DroppedDown());
+  EXPECT_EQ(FormatVisitText(F.Edit->EditValue()), "заезд 05.06.2020; выезд 12.06.2020 - 14.06.2020; от 3 суток");
+}
