@@ -5,6 +5,8 @@
 // into a new order book of the tour, whose editor opens.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -614,8 +616,16 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHot
     ASSERT_TRUE(View->SetActivePage(View->tsParams));
     // Space on the button, not a mouse click: a click lands where the button was last laid out, and
     // the page switch before it may not have laid it out yet.
-    QTest::keyClick(C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod, Qt::Key_Space);
-    ASSERT_EQ(View->BeginDateMode(), C.StartDates);
+    QAbstractButton* Mode = C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod;
+    // A load still running keeps the parameters disabled, and a disabled button takes no key: wait
+    // for the load's end, not for a time.
+    for (QDeadlineTimer Limit(60000); !Mode->isEnabledTo(View->window()) && !Limit.hasExpired();)
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QTest::keyClick(Mode, Qt::Key_Space);
+    ASSERT_EQ(View->BeginDateMode(), C.StartDates)
+        << "the mode button: enabled " << Mode->isEnabled() << ", visible " << Mode->isVisible() << ", modal "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "none")
+        << ", popup " << (QApplication::activePopupWidget() ? "open" : "none");
     // «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1).
     SetParam(View, "TourId", Variant(10));
     SetParam(View, "TourPointId", Variant(1));
