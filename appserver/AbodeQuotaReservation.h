@@ -4,16 +4,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "runtime/pulVariants.h"
 
 struct TAppServerCall;
+class TAppServerDatabase;
 
 // The rooms taken from contract quotas, a sub-select of (HotelQuotaId, RoomCategoryId, BeginDay,
 // EndDay, Rooms) over whole days (EndDay the day the stay ends): the quota bookings, the saved hotel
 // orders' rooms, the board's bookings and the holds not released; every board and booking reads
 // the rooms left through it.
 std::string QuotaRoomsTakenSql();
+// The rooms an agency's block has left night by night from day Begin (Days nights, at most its
+// Rooms): less the rooms of the orders booked in it and of its holds whose book is not saved yet.
+std::vector<int32_t> BlockRoomsLeft(TAppServerDatabase& Db, int32_t BlockId, int32_t Rooms, double Begin, size_t Days);
 // Whether a reservation document books quota lines (its first reservation's line is a quota line).
 bool IsQuotaReservationDocument(const std::string& Text);
 // Whether the key of a release names held quota bookings (a list of hold ids, not an order's id).

@@ -62,12 +62,14 @@ std::vector<TAppServerColumn> ColumnsOf(const std::vector<TAppServerField>& Fiel
 struct TAbodeLine {
   int32_t QuotaId = 0, TimetableId = 0, CategoryId = 0, PlacingId = 0;
   int32_t FirstDay = 0, LastNight = 0;  // whole days: the check-in day and the last night
+  int32_t BlockId = 0;                  // the agency block the rooms are held in (0: the quota's own)
 };
 
 std::string WriteLine(const TAbodeLine& L) {
-  const std::string Text = "Q=" + std::to_string(L.QuotaId) + ";V=" + std::to_string(L.TimetableId) +
-                           ";C=" + std::to_string(L.CategoryId) + ";P=" + std::to_string(L.PlacingId) +
-                           ";B=" + std::to_string(L.FirstDay) + ";E=" + std::to_string(L.LastNight);
+  std::string Text = "Q=" + std::to_string(L.QuotaId) + ";V=" + std::to_string(L.TimetableId) +
+                     ";C=" + std::to_string(L.CategoryId) + ";P=" + std::to_string(L.PlacingId) +
+                     ";B=" + std::to_string(L.FirstDay) + ";E=" + std::to_string(L.LastNight);
+  if (L.BlockId) Text += ";K=" + std::to_string(L.BlockId);
   return Base64EncodeToString(Text.data(), Text.size());
 }
 
@@ -89,7 +91,8 @@ TAbodeLine ReadLine(const std::string& Base64) {
   Text.resize(static_cast<size_t>(N));
   TAbodeLine L;
   std::map<char, int32_t*> Slots = {{'Q', &L.QuotaId}, {'V', &L.TimetableId}, {'C', &L.CategoryId},
-                                    {'P', &L.PlacingId}, {'B', &L.FirstDay},   {'E', &L.LastNight}};
+                                    {'P', &L.PlacingId}, {'B', &L.FirstDay},   {'E', &L.LastNight},
+                                    {'K', &L.BlockId}};
   size_t Pos = 0;
   while (Pos < Text.size()) {
     const size_t End = std::min(Text.find(';', Pos), Text.size());
@@ -146,6 +149,17 @@ TQuotaNights QuotaNights(TAppServerDatabase& Db, int32_t Quota, int32_t Category
 
 int32_t DayOf(const Variant& V) { return static_cast<int32_t>(std::floor(Num(V))); }
 
+// An agency block of the quota's room category: its rooms left every night of the stay (-1 when
+// the block is no block of that quota and category).
+int32_t BlockNightsFree(TAppServerDatabase& Db, int32_t Block, int32_t Quota, int32_t Category, int32_t First, int32_t Last) {
+  const auto B = Db.Query("SELECT RoomQuantity FROM vko_touragencyabodeblock WHERE Id = :b AND HotelQuotaId = :q AND "
+                          "RoomCategoryId = :c",
+                          {{"b", Variant(Block)}, {"q", Variant(Quota)}, {"c", Variant(Category)}});
+  if (B.Rows.empty() || Last < First) return -1;
+  const std::vector<int32_t> Left = BlockRoomsLeft(Db, Block, Int(B.Rows[0][0]), First, size_t(Last - First + 1));
+  return Left.empty() ? 0 : std::max(0, *std::min_element(Left.begin(), Left.end()));
+}
+
 // ---- 381: what the quotas offer ------------------------------------------------------------------------
 
 const std::vector<TAppServerField>& ChoiceFields() {
@@ -162,6 +176,8 @@ Variant QuotaChoices(TAppServerCall& C) {
   TAppServerDatabase& Db = C.Server.Database();
   const int32_t Hotel = Int(C.Args[1]), Category = Int(C.Args[2]);
   const int32_t First = DayOf(C.Args[3]), Last = DayOf(C.Args[4]) - 1;
+  // A block's choices are its quota's lines, no more rooms than the block has left.
+  const int32_t Block = Has(C.Args[5]) ? Int(C.Args[5]) : 0;
   TAppServerResultSet Rows;
   Rows.Columns = ColumnsOf(ChoiceFields());
   if (Last >= First && Last - First < 366) {
@@ -174,18 +190,23 @@ Variant QuotaChoices(TAppServerCall& C) {
         {{"h", Variant(Hotel)}, {"c", Variant(Category)}, {"b", Variant(First)}, {"e", Variant(Last)}});
     int32_t Id = 0;
     for (const auto& Q : Quotas.Rows) {
-      const TQuotaNights N = QuotaNights(Db, Int(Q[0]), Category, Int(Q[5]), First, Last);
+      TQuotaNights N = QuotaNights(Db, Int(Q[0]), Category, Int(Q[5]), First, Last);
+      if (Block) {
+        const int32_t Left = BlockNightsFree(Db, Block, Int(Q[0]), Category, First, Last);
+        if (Left < 0) continue;
+        N.Free = std::min(N.Free, Left);
+      }
       const auto Placings = Db.Query("SELECT RoomPlacingId FROM vkc_hsroomplacinglist WHERE HotelSetId = :s AND "
                                      "HotelRoomCategoryId = :c AND COALESCE(DefaultAvailable, 1) <> 0 ORDER BY Id",
                                      {{"s", Q[4]}, {"c", Variant(Category)}});
       for (const auto& P : Placings.Rows) {
-        TAbodeLine L{Int(Q[0]), Int(Q[5]), Category, Int(P[0]), First, Last};
+        TAbodeLine L{Int(Q[0]), Int(Q[5]), Category, Int(P[0]), First, Last, Block};
         Rows.Rows.push_back({Variant(++Id), Q[0], Q[1], Q[2], Q[3], Q[4], Q[5], Q[6], P[0], Variant(N.Free),
                              Variant(N.ByRequest), Variant(N.StopSale), Variant(WriteLine(L))});
       }
     }
   }
-  C.Args[5] = WriteProviderPacket(ChoiceFields(), "", Rows);
+  C.Args[6] = WriteProviderPacket(ChoiceFields(), "", Rows);
   return Variant();
 }
 
@@ -261,7 +282,7 @@ Variant ReserveRooms(TAppServerCall& C) {
   const TAbodeLine& First = Rooms.front().Line;
   for (const TBookedRoom& R : Rooms)
     if (R.Line.QuotaId != First.QuotaId || R.Line.CategoryId != First.CategoryId || R.Line.FirstDay != First.FirstDay ||
-        R.Line.LastNight != First.LastNight || R.Line.TimetableId != First.TimetableId)
+        R.Line.LastNight != First.LastNight || R.Line.TimetableId != First.TimetableId || R.Line.BlockId != First.BlockId)
       return Refuse(-3);
   std::lock_guard Guard(Db.Lock());
   if (!MayExpired && First.FirstDay < std::floor(AppServerUtcNow())) return Refuse(-7);
@@ -279,7 +300,13 @@ Variant ReserveRooms(TAppServerCall& C) {
                  {{"s", H[1]}, {"c", Variant(R.Line.CategoryId)}, {"p", Variant(R.Line.PlacingId)}})
             .Rows.empty())
       return Refuse(-3);
-  const TQuotaNights N = QuotaNights(Db, First.QuotaId, First.CategoryId, First.TimetableId, First.FirstDay, First.LastNight);
+  TQuotaNights N = QuotaNights(Db, First.QuotaId, First.CategoryId, First.TimetableId, First.FirstDay, First.LastNight);
+  if (First.BlockId) {
+    // Held in the block: no more rooms than the block has left, beyond them as the quota books.
+    const int32_t Left = BlockNightsFree(Db, First.BlockId, First.QuotaId, First.CategoryId, First.FirstDay, First.LastNight);
+    if (Left < 0) return Refuse(-3);
+    N.Free = std::min(N.Free, Left);
+  }
   if (N.StopSale && !MayAfterStopSale) return Refuse(-8);
   const int32_t Count = static_cast<int32_t>(Rooms.size());
   const int32_t Reserved = std::min(N.Free, Count), ByRequest = Count - Reserved;
@@ -289,12 +316,12 @@ Variant ReserveRooms(TAppServerCall& C) {
   Db.Begin();
   try {
     Db.Execute("INSERT INTO vko_abodereservation (HotelQuotaId, RoomCategoryId, HotelVisitTimetableId, BeginDate, EndDate, "
-               "RoomQuantity, RoomQuantityByRequest, UserName, CreationTime, Released) VALUES "
-               "(:q, :c, :v, :b, :e, :n, :r, :u, :now, 0)",
+               "RoomQuantity, RoomQuantityByRequest, UserName, CreationTime, Released, TouragencyAbodeBlockId) VALUES "
+               "(:q, :c, :v, :b, :e, :n, :r, :u, :now, 0, :k)",
                {{"q", Variant(First.QuotaId)}, {"c", Variant(First.CategoryId)}, {"v", Variant(First.TimetableId)},
                 {"b", Variant(First.FirstDay)}, {"e", Variant(First.LastNight + 1)}, {"n", Variant(Reserved)},
                 {"r", Variant(ByRequest)}, {"u", Variant(C.Session ? C.Session->UserName : std::string())},
-                {"now", Variant(AppServerUtcNow())}});
+                {"now", Variant(AppServerUtcNow())}, {"k", First.BlockId ? Variant(First.BlockId) : Null()}});
     ReservationId = Db.LastInsertRowId();
     // A quota exchanged with the hotel's own system is booked there as well: the booking gets its
     // identifier there, its interaction (one per booking) and the hotel's number.
@@ -335,7 +362,7 @@ Variant ReserveRooms(TAppServerCall& C) {
       Fld("SupplierId", F::Integer),      Fld("StopSalePeriod", F::Integer),  Fld("ByRequestAfterStopSale", F::Boolean),
       Fld("HQName_multilanguage", F::MLText), Fld("HQDescription_multilanguage", F::MLText),
       Fld("RemotingGuid", F::String),     Fld("ActiveRemoting", F::Boolean),  Fld("RemotingInteractId", F::Integer),
-      Fld("SupplierOrderNumber", F::String),
+      Fld("SupplierOrderNumber", F::String), Fld("AbodeBlockGroupId", F::Integer),
       Fld("vko_AbodeOrderRoom", F::DataSet, false, RoomFields),
       Fld("vko_AbodeOrderReservation", F::DataSet, false, ReservationFields)};
   const std::vector<TAppServerField> ServiceOrderFields = {Fld("Id", F::Integer, true), Fld("OrderNumber", F::Integer)};
@@ -349,13 +376,14 @@ Variant ReserveRooms(TAppServerCall& C) {
   Orders.Rows.push_back({Variant(OrderId), Variant(OrderNumber), H[0], H[1], Variant(First.CategoryId),
                          Variant(TDateTime(First.FirstDay + In)), Variant(TDateTime(First.LastNight + 1 + Out)),
                          Variant(First.LastNight - First.FirstDay + 1), Variant(Count), Variant(First.QuotaId), H[4], H[2], H[3],
-                         H[5], Variant(Int(H[6]) != 0), H[10], H[11], Null(), Null(), Null(), Null()});
+                         H[5], Variant(Int(H[6]) != 0), H[10], H[11], Null(), Null(), Null(), Null(),
+                         First.BlockId ? Variant(First.BlockId) : Null()});
   if (const auto Remote = Db.Query("SELECT RemotingGuid, RemotingInteractId, SupplierOrderNumber FROM vko_abodereservation "
                                    "WHERE Id = :id AND RemotingGuid IS NOT NULL",
                                    {{"id", Variant(ReservationId)}});
       !Remote.Rows.empty()) {
     auto& O = Orders.Rows.back();
-    const size_t Guid = O.size() - 4;
+    const size_t Guid = O.size() - 5;
     O[Guid] = Remote.Rows[0][0];
     O[Guid + 1] = Variant(true);
     O[Guid + 2] = Remote.Rows[0][1];
@@ -482,6 +510,23 @@ bool IsQuotaReservationDocument(const std::string& Text) {
     // Not a document of quota lines: the offer booking reports what is wrong with it.
   }
   return false;
+}
+
+std::vector<int32_t> BlockRoomsLeft(TAppServerDatabase& Db, int32_t BlockId, int32_t Rooms, double Begin, size_t Days) {
+  std::vector<int32_t> Left(Days, Rooms);
+  // A saved order is in the block by its block or its block group (one id on this server).
+  for (const auto& O : Db.Query("SELECT CAST(o.BeginDate AS INTEGER), CAST(o.EndDate AS INTEGER), "
+                                "(SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
+                                "COALESCE(r.IsAvoided, 0) = 0) FROM vko_abodeorder o "
+                                "WHERE COALESCE(o.TouragencyAbodeBlockId, o.AbodeBlockGroupId) = :b "
+                                "UNION ALL SELECT h.BeginDate, h.EndDate, h.RoomQuantity FROM vko_abodereservation h "
+                                "WHERE h.TouragencyAbodeBlockId = :b AND h.Released = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                "vko_abodeorderreservation x WHERE x.HotelReservationId = h.Id)",
+                                {{"b", Variant(BlockId)}})
+                           .Rows)
+    for (double Day = std::max(Num(O[0]), Begin); Day < Num(O[1]) && Day - Begin < double(Left.size()); Day += 1)
+      Left[size_t(Day - Begin)] -= Int(O[2]);
+  return Left;
 }
 
 std::string QuotaRoomsTakenSql() {

@@ -336,19 +336,7 @@ std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& 
       if (Int(B[1]) != L.QuotaId || Int(B[2]) != L.CategoryId) continue;
       TLine Block = L;
       Block.BlockId = Int(B[0]), Block.BlockName = VarToTextDef(B[3], ""), Block.Rooms = Int(B[4]), Block.BlockTitle = B[5];
-      std::vector<int32_t> Left(Block.Free.size(), Block.Rooms);
-      // The rooms of the orders booked in the block and of the holds in it whose book is not saved
-      // yet, night by night.
-      for (const auto& O : Db.Query("SELECT CAST(o.BeginDate AS INTEGER), CAST(o.EndDate AS INTEGER), "
-                                    "(SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
-                                    "COALESCE(r.IsAvoided, 0) = 0) FROM vko_abodeorder o WHERE o.TouragencyAbodeBlockId = :b "
-                                    "UNION ALL SELECT h.BeginDate, h.EndDate, h.RoomQuantity FROM vko_abodereservation h "
-                                    "WHERE h.TouragencyAbodeBlockId = :b AND h.Released = 0 AND NOT EXISTS (SELECT 1 FROM "
-                                    "vko_abodeorderreservation x WHERE x.HotelReservationId = h.Id)",
-                                    {{"b", Variant(Block.BlockId)}})
-                               .Rows)
-        for (double Day = std::max(Num(O[0]), Begin); Day < Num(O[1]) && Day - Begin < double(Left.size()); Day += 1)
-          Left[size_t(Day - Begin)] -= Int(O[2]);
+      const std::vector<int32_t> Left = BlockRoomsLeft(Db, Block.BlockId, Block.Rooms, Begin, Block.Free.size());
       for (size_t I = 0; I < Block.Free.size(); ++I) Block.Free[I] = std::max(0, std::min(Block.Free[I], Left[I]));
       Blocks.push_back(std::move(Block));
     }

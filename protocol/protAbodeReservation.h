@@ -17,12 +17,15 @@ inline constexpr TprotRight ReadRooms = protReadRight(protSecurity::adOrderBook.
 // What the hotel's quotas offer a room category over a stay: one row per quota, visit timetable
 // and room placing of the quota's hotel set (HotelQuotaId, HotelQuotaShortName, DocNumber,
 // HotelContractId, HotelSetId, HotelVisitTimetableId, VisitTimetableShortName, RoomPlacingId,
-// FreeRooms, ByRequest, StopSale, ReservationLine), as a data packet.
+// FreeRooms, ByRequest, StopSale, ReservationLine), as a data packet; with an agency block (its
+// block group) only the block's quota and category, no more rooms than the block has left, and
+// lines that hold the rooms in the block.
 inline constexpr TprotArg QuotaChoicesArgs[] = {protLinkArg,
                                                 {"HotelId", T::Integer},
                                                 {"RoomCategoryId", T::Integer},
                                                 {"BeginDate", T::DateTime},
                                                 {"EndDate", T::DateTime},
+                                                {"BlockId", T::Any},
                                                 {"Choices", T::Any, Ref}};
 inline constexpr TprotCall QuotaChoices{Module, 381, "AbodeQuotaChoices", TprotSession::Link, QuotaChoicesArgs, T::Any,
                                         ReadRooms};

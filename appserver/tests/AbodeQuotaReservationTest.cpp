@@ -17,6 +17,7 @@
 #include "protocol/protCheck.h"
 #include "protocol/protHotelContract.h"
 #include "protocol/protTourServices.h"
+#include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 
@@ -97,12 +98,13 @@ int32_t AvailabilityBoardFree(TUser& U) {
   return -100;
 }
 
-// The quota choice of the night's stay (381): its rooms left and its reservation line.
-int32_t ChoiceFree(TUser& U, std::string* Line = nullptr) {
+// The quota choice of the night's stay (381), in an agency block when given: its rooms left and its
+// reservation line (-100: no choice).
+int32_t ChoiceFree(TUser& U, std::string* Line = nullptr, const Variant& Block = Variant()) {
   auto A = U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(QuotaNight)),
-                                                         Variant(TDateTime(QuotaNight + 1)), Variant()});
+                                                         Variant(TDateTime(QuotaNight + 1)), Block, Variant()});
   TpulClientDataSet D;
-  D.SetData(A[5]);
+  D.SetData(A[6]);
   for (D.First(); !D.Eof(); D.Next())
     if (D.FieldByName("HotelQuotaId")->AsInteger() == Quota && D.FieldByName("HotelVisitTimetableId")->AsInteger() == Timetable) {
       if (Line) *Line = D.FieldByName("ReservationLine")->AsString();
@@ -281,4 +283,55 @@ TEST(AbodeQuotaReservation, ARemoteBookingIsCancelledInTheHotelsSystemByItsThree
     EXPECT_EQ(VarToIntOrZero(Answer), St.Answer);
     EXPECT_EQ(ChoiceFree(Operator), Before - St.Taken);
   }
+}
+
+// Agency block 1 holds two standard rooms of quota 7: a booking in it is held in the block, the
+// block's choices offer no more than it has left, and a line cannot hold rooms in a block of
+// another quota or category.
+TEST(AbodeQuotaReservation, ABookingInABlockHoldsTheBlocksRooms) {
+  TFrontServer S("abode_quota_block");
+  TUser U(S, "admin");
+  const int32_t Quota = ChoiceFree(U);
+  std::string Line;
+  ASSERT_EQ(ChoiceFree(U, &Line, Variant(1)), 2) << "the block's two rooms of the quota's";
+  EXPECT_EQ(ChoiceFree(U, nullptr, Variant(2)), -100) << "block 2 is of another quota and category";
+  const auto Document = [](const std::string& L, int Rooms) {
+    std::string D = "<ReservationData><ReservationList>";
+    for (int I = 0; I < Rooms; ++I) D += "<Reservation Line=\"" + L + "\"/>";
+    return Utf8ToWide(D + "</ReservationList><TouristList/></ReservationData>");
+  };
+  auto Reserve = [&](const std::string& L, int Rooms) {
+    return U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Document(L, Rooms)), Variant(1), Variant(Timetable), Variant(false),
+                                       Variant(false), Variant(true), Variant(0), Variant(0), Variant(), Variant()});
+  };
+  auto A = Reserve(Line, 1);
+  ASSERT_EQ(VarToIntOrZero(A[15]), 0);
+  TpulClientDataSet Booked;
+  Booked.SetData(A[16]);
+  auto Orders = Nested(Booked, "vko_AbodeOrder");
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("AbodeBlockGroupId")->Value()), 1);
+  {
+    TAppServerDatabase& Db = S.Server->Database();
+    std::lock_guard Guard(Db.Lock());
+    EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodereservation WHERE TouragencyAbodeBlockId = 1 AND RoomQuantity = 1 "
+                       "AND Released = 0").Rows[0][0].AsInt64(),
+              1);
+  }
+  EXPECT_EQ(ChoiceFree(U, nullptr, Variant(1)), 1);
+  EXPECT_EQ(ChoiceFree(U), Quota - 1) << "a room of the block is a room of the quota";
+  // Two rooms where the block has one left: the quota's free arrival books nothing beyond it by
+  // request, so the booking is refused and nothing more is held.
+  EXPECT_EQ(VarToIntOrZero(Reserve(Line, 2)[15]), -6);
+  {
+    TAppServerDatabase& Db = S.Server->Database();
+    std::lock_guard Guard(Db.Lock());
+    EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodereservation WHERE TouragencyAbodeBlockId = 1").Rows[0][0].AsInt64(), 1);
+  }
+  // The line's block turned into block 2 (another quota's): refused, nothing held.
+  std::string Text(size_t(Base64DecodedLength(int32_t(Line.size()))), '\0');
+  Text.resize(size_t(Base64Decode(Line.data(), int32_t(Line.size()), reinterpret_cast<uint8_t*>(Text.data()), false)));
+  ASSERT_EQ(Text.substr(Text.size() - 4), ";K=1");
+  Text.back() = '2';
+  EXPECT_EQ(VarToIntOrZero(Reserve(Base64EncodeToString(Text.data(), Text.size()), 1)[15]), -3);
 }

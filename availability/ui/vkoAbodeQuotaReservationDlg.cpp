@@ -89,10 +89,10 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   const TvkoAbodeReservationDialogRecord& R = Record();
   std::vector<Variant> Args = {Variant(), Variant(VarToIntOrZero(R.HotelId)), Variant(VarToIntOrZero(R.RoomCategoryId)),
                                Variant(TDateTime(std::floor(R.BeginDate))), Variant(TDateTime(std::floor(R.EndDate))),
-                               Variant()};
+                               VarIsEmptyValue(R.BlockId) ? Variant() : Variant(VarToIntOrZero(R.BlockId)), Variant()};
   FBoard.CallServer(protAbodeReservation::QuotaChoices, Args);
   TpulClientDataSet Choices;
-  Choices.SetData(Args[5]);
+  Choices.SetData(Args[6]);
   std::vector<TvkoAbodeQuotaLine> All;
   for (Choices.First(); !Choices.Eof(); Choices.Next()) {
     TvkoAbodeQuotaLine L;
@@ -172,6 +172,8 @@ TvkoAbodeReservationDialogRecord TvkoAbodeQuotaReservationDialog::RecordOf(const
   R.DocNumber = Request.DocNumber;
   R.HotelName = Request.HotelName;
   R.RoomCategoryName = Request.RoomCategoryName;
+  // The block group chosen on the order: its rooms are held in that block.
+  if (!VarIsEmptyValue(Request.AbodeBlockGroupId)) R.BlockId = Request.AbodeBlockGroupId, R.BlockName = Request.BlockName;
   // The book's tourists are seated after the booking: the dialog asks for none.
   R.Adults = 0;
   return R;

@@ -77,6 +77,8 @@ TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDia
   R.DocNumber = DocNumber;
   R.HotelName = Stay.HotelName;
   R.RoomCategoryName = Stay.RoomCategoryName;
+  // A stay picked on a block's line is held in that block.
+  R.AbodeBlockGroupId = Stay.BlockId, R.BlockName = Stay.BlockName;
   return R;
 }
 

@@ -349,6 +349,7 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveFromQuota(const Variant& HotelQuotaI
   R.HotelQuotaId = VarIsEmptyValue(HotelQuotaId) ? ValueOf(D, BookField::HotelQuotaId) : HotelQuotaId;
   R.HotelVisitTimetableId = VarIsEmptyValue(VisitTimetableId) ? LastVisitTimetableId : VisitTimetableId;
   R.OrderNumber = VarToIntDef(ValueOf(D, BookField::OrderNumber), 1);
+  R.AbodeBlockGroupId = ValueOf(D, "AbodeBlockGroupId"), R.BlockName = VarToStr(ValueOf(D, "GroupBlockShortName"));
   if (auto Interchange = GetOrderBookInterchange(EditorBook())) R.DocNumber = Interchange->GetDocNumber();
   if (TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup"))
     R.HotelName = GetReferenceRecordDisplayName(*Hotels, R.HotelId, VkcCurrentLanguage(), true, "Name_MultiLanguage");

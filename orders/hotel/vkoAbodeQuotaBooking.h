@@ -19,9 +19,10 @@ struct TvkoAbodeReservationRequest {
   double BeginDate = 0, EndDate = 0;          // the stay's days (check-in day, check-out day)
   double BeginDateTime = 0, EndDateTime = 0;  // as the order stores them
   Variant HotelQuotaId, HotelVisitTimetableId;  // the line to start on (none: the first)
+  Variant AbodeBlockGroupId = Variant::Null();   // the block group the rooms are held in (Null: none)
   int32_t OrderNumber = 1;
   int32_t DocNumber = 0;  // the book's number (0 for a new book)
-  std::string HotelName, RoomCategoryName;
+  std::string HotelName, RoomCategoryName, BlockName;
 };
 
 // The rooms of one line that a booking asks for, each with the given places (tourist type, additional).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include <QApplication>
@@ -309,8 +310,13 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
               "Квота сезона 2026/2027\r\nДоговор №ДГ-2027/01 от " + FormatDateTime("dd.mm.yyyy", TDateTime(46300)));
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderQuotaFromTheBoard").empty());
-    // Booked from that quota, the order keeps the quota's texts.
-    Box->OnExecuteReservationDialog = [](TvkoAbodeQuotaReservationDialog& D) {
+    // Booked from that quota in its block group: the dialog names the block and offers no more
+    // than the block's two rooms; the order keeps the quota's texts, the room is held in the block.
+    std::string BlockShown;
+    int32_t RoomsOffered = -1;
+    Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+      BlockShown = D.cbPartnerBlockId->isVisibleTo(&D) ? D.cbPartnerBlockId->text().toStdString() : "";
+      RoomsOffered = D.teAvailibleRoomQuantity->text().toInt();
       if (D.ChosenRooms() == 0) D.SetRoomQuantity(0, 1);
       return D.Book();
     };
@@ -319,6 +325,16 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
     ASSERT_TRUE(Box->ReserveFromQuota()) << (Said.empty() ? "" : Said.back());
     FailUnansweredModalForms();
     ASSERT_EQ(Box->RoomCount(), 1);
+    EXPECT_EQ(BlockShown, "Блок СБ");
+    EXPECT_EQ(RoomsOffered, 2);
+    {
+      TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+      std::lock_guard G(Db.Lock());
+      EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodereservation WHERE Released = 0 AND TouragencyAbodeBlockId = 1 AND "
+                         "HotelQuotaId = 7 AND RoomQuantity = 1").Rows[0][0].AsInt64(),
+                1);
+    }
+    EXPECT_EQ(VarToIntOrZero(Order->FieldByName("AbodeBlockGroupId")->Value()), 1);
     EXPECT_EQ(Order->FieldByName("HQName_multilanguage")->AsString(), "Квота сезона 2026/2027");
     EXPECT_EQ(Order->FieldByName("HQDescription_multilanguage")->AsString(),
               "Номера отеля на весь сезон, заезд в любой день или по неделям");
