@@ -153,7 +153,7 @@ struct TPrices {
 // One board line: a room category of a quota in a visit timetable of a hotel's contract.
 struct TLine {
   int32_t HotelId = 0, QuotaId = 0, TimetableId = 0, CategoryId = 0, ContractId = 0, HotelSetId = 0, CalendarId = 0;
-  int32_t SupplierId = 0, StopSale = 0, Rooms = 0, Fixed = 0, QuotaStopSale = 0;
+  int32_t SupplierId = 0, StopSale = 0, Rooms = 0, Fixed = 0, QuotaStopSale = 0, RoomTypeId = 0;
   bool ByRequestAfterStopSale = false, Cleanup = false, QuotaByRequest = false;
   double QuotaBegin = 0, QuotaEnd = 0, ContractDate = 0;
   std::string HotelName, QuotaName, TimetableName, CategoryName, ContractName;
@@ -258,7 +258,7 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
       "SELECT h.id, COALESCE(h.ShortName, h.name), q.Id, q.ShortName, t.Id, t.ShortName, r.RoomCategoryId, "
       "COALESCE(rc.Name, rc.ShortName), c.Id, c.HotelSetId, s.CalendarId, c.DocNumber, c.DocDate, c.SupplierId, t.StopSale, "
       "t.ByRequestAfterStopSale, r.RoomQuantity, t.FixedDuration, t.CleanupDay, q.BeginDate, q.EndDate, q.StopSalePeriod, "
-      "q.ByRequestAfterStopSale, c.TouristProfileClsId, c.OnArrivalPayment FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
+      "q.ByRequestAfterStopSale, c.TouristProfileClsId, c.OnArrivalPayment, rc.RoomTypeId FROM vkc_hotelquotaroom r JOIN vkc_hotelquota q ON q.Id = r.HotelQuotaId "
       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotel h ON h.id = c.HotelId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
       "LEFT JOIN vkc_hotelroomcategory rc ON rc.Id = r.RoomCategoryId LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId "
@@ -282,7 +282,7 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
     L.StopSale = Int(R[14]), L.ByRequestAfterStopSale = Int(R[15]) != 0, L.Rooms = Int(R[16]), L.Fixed = Int(R[17]);
     L.Cleanup = Int(R[18]) != 0, L.QuotaBegin = Num(R[19]), L.QuotaEnd = Num(R[20]), L.QuotaStopSale = Int(R[21]);
     L.QuotaByRequest = Int(R[22]) != 0, L.ProfileClsId = VarToTextDef(R[23], "");
-    L.OnArrival = Int(R[24]) != 0;
+    L.OnArrival = Int(R[24]) != 0, L.RoomTypeId = Int(R[25]);
     L.Free.assign(Days, 0);
     L.Stop.assign(Days, 0);
     for (size_t D = 0; D < Days; ++D) {
@@ -872,6 +872,8 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
               .Set(PA::Offer::HotelName, Variant(L.HotelName)).Set(PA::Offer::RoomCategoryId, Variant(L.CategoryId))
               .Set(PA::Offer::RoomCategoryName, Variant(L.CategoryName)).Set(PA::Offer::HotelContractId, Variant(L.ContractId))
               .Set(PA::Offer::HotelQuotaId, Variant(L.QuotaId)).Set(PA::Offer::HotelVisitTimetableId, Variant(L.TimetableId))
+              .Set(PA::Offer::HotelQuotaShortName, Variant(L.QuotaName))
+              .Set(PA::Offer::RoomTypeId, L.RoomTypeId ? Variant(L.RoomTypeId) : Null())
               .Set(PA::Offer::HotelSetId, Variant(L.HotelSetId)).Set(PA::Offer::BeginDate, Variant(TDateTime(Day)))
               .Set(PA::Offer::EndDate, Variant(TDateTime(Day + Nights))).Set(PA::Offer::Nights, Variant(Nights))
               .Set(PA::Offer::Quantity, Variant(Quantity)).Set(PA::Offer::Cost, Priced ? Variant(Cost) : Null())

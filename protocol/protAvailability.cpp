@@ -116,6 +116,7 @@ constinit const TprotField OfferFields[] = {
     {Offer::Id, F::Integer, 0, ffKey},  {Offer::HotelId, F::Integer},        {Offer::HotelName, F::String, 100},
     {Offer::RoomCategoryId, F::Integer}, {Offer::RoomCategoryName, F::String, 100}, {Offer::HotelContractId, F::Integer},
     {Offer::HotelQuotaId, F::Integer},  {Offer::HotelVisitTimetableId, F::Integer}, {Offer::HotelSetId, F::Integer},
+    {Offer::HotelQuotaShortName, F::String, 60}, {Offer::RoomTypeId, F::Integer},
     {Offer::BeginDate, F::DateTime},    {Offer::EndDate, F::DateTime},       {Offer::Nights, F::Integer},
     {Offer::Quantity, F::Integer},      {Offer::Cost, F::Currency},          {Offer::CurrencyId, F::Integer},
     {Offer::OnArrivalPayment, F::Boolean}, {"HiddenOnArrivalPayment", F::Boolean},

@@ -374,6 +374,9 @@ inline constexpr char RoomCategoryName[] = "RoomCategoryName";
 inline constexpr char HotelContractId[] = "HotelContractId";
 inline constexpr char HotelQuotaId[] = "HotelQuotaId";
 inline constexpr char HotelVisitTimetableId[] = "HotelVisitTimetableId";
+// The quota's short name and the room category's room type.
+inline constexpr char HotelQuotaShortName[] = "HotelQuotaShortName";
+inline constexpr char RoomTypeId[] = "RoomTypeId";
 inline constexpr char HotelSetId[] = "HotelSetId";
 inline constexpr char BeginDate[] = "BeginDate";
 inline constexpr char EndDate[] = "EndDate";

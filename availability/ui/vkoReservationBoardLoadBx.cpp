@@ -240,6 +240,8 @@ std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
     R.WithinPromoAction = VarToBoolOrFalse(Field(&D, O::WithinPromoAction));
     R.PriceStatus = VarToIntOrZero(Field(&D, O::PriceStatus));
     R.RoomPlacingId = VarToIntOrZero(Field(&D, O::RoomPlacingId));
+    R.QuotaName = VarToTextDef(Field(&D, O::HotelQuotaShortName), "");
+    R.RoomTypeId = VarToIntOrZero(Field(&D, O::RoomTypeId));
     R.StopSaleConfirm = VarToBoolOrFalse(Field(&D, O::StopSaleConfirm));
     const Variant Line = Field(&D, O::ReservationLine);
     if (VarIsByteArray(Line)) R.ReservationLine = std::string(VarByteArrayBytes(Line));

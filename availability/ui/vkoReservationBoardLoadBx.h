@@ -109,6 +109,8 @@ struct TvkoOfferRow {
   bool WithinPromoAction = false;
   // The room placing the searched tourists take in a room of the offer (0: none named).
   int32_t RoomPlacingId = 0;
+  // The room category's room type (0: none).
+  int32_t RoomTypeId = 0;
   // Booked now, after its quota's stop sale, the rooms wait for the hotel's confirmation.
   bool StopSaleConfirm = false;
   // An offer of an agency's block (0: of the quota) and the block's name.

@@ -1377,3 +1377,33 @@ TEST(AvailabilityEndToEnd, AnAirportTransferChosenWithABoardStayIsBookedAsATrans
   Editor->window()->close();
   Board->close();
 }
+
+// The offers of a stay name their quota (the "Квота" of the offers views and the reservation
+// dialog), their room category's room type and the agency block they sell: the season's quota's
+// standard rooms are of room type 1, and a search in the block of «Солнечный берег» offers its rooms.
+TEST(AvailabilityEndToEnd, TheOffersOfAStayNameTheirQuotaRoomTypeAndBlock) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(46543)), Variant::Null(), Variant(1), 3, Variant(TDateTime(46550)));
+  P.TouristAgeArray = TouristAgeArray(2, {});
+  P.TouragencyId = Variant(3);
+  bool Changed = false;
+  View->Box->Params->AssignIfChanged(P, Changed);
+  struct Case {
+    Variant Block;
+    int32_t BlockId;
+  } Cases[] = {{Variant::Null(), 0}, {Variant(1), 1}};
+  for (const Case& C : Cases) {
+    int Found = 0;
+    for (const TvkoOfferRow& O : View->Box->SearchOffersForStay(46543, 46550, Variant(1), C.Block)) {
+      if (O.HotelQuotaId != 7 || O.RoomCategoryId != 11) continue;
+      ++Found;
+      EXPECT_EQ(O.QuotaName, "Квота сезона");
+      EXPECT_EQ(O.RoomTypeId, 1);
+      EXPECT_EQ(O.BlockId, C.BlockId);
+    }
+    EXPECT_GT(Found, 0) << C.BlockId;
+  }
+}
