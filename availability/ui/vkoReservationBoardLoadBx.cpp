@@ -26,6 +26,7 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcCommonUtils.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 
@@ -675,6 +676,26 @@ Variant TvkoReservationBoardLoadBox::LineValue(int32_t LineId, const char* Name)
   if (R->Locate(AvailField::Id, Variant(LineId), {})) V = Field(R, Name);
   if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
   return V;
+}
+
+std::string TvkoReservationBoardLoadBox::GetCellPriceHint(int32_t CellId) {
+  TDataSet* C = Cells();
+  if (!Loaded || !C || !C->Active() || !C->FindField("MinPrice") || !C->FindField("MaxPrice") || !C->FindField("PriceStatus"))
+    return {};
+  const TBookmark Mark = C->GetBookmark();
+  std::vector<std::string> Parts;
+  if (C->Locate(AvailField::Id, Variant(CellId), {})) {
+    const Variant Currency = Params ? BoardParams().CurrencyId : Variant::Null();
+    if (const Variant Min = Field(C, "MinPrice"); !VarIsEmptyValue(Min))
+      Parts.push_back(std::string("Мин. цена за сутки") + ": " + FormatMoneyText(Min, Currency, true, false));
+    if (const Variant Max = Field(C, "MaxPrice"); !VarIsEmptyValue(Max))
+      Parts.push_back(std::string("Макс. цена за сутки") + ": " + FormatMoneyText(Max, Currency, true, false));
+    if (VarToIntOrZero(Field(C, "PriceStatus")) > 10) Parts.push_back("Цена требует уточнения");
+  }
+  if (C->BookmarkValid(Mark)) C->GotoBookmark(Mark);
+  std::string Hint;
+  for (const std::string& P : Parts) Hint += (Hint.empty() ? "" : "\r\n") + P;
+  return Hint;
 }
 
 const std::vector<TvkoReservationBoardLoadBox::TStayCell>& TvkoReservationBoardLoadBox::StayCells() {

@@ -217,6 +217,9 @@ public:
 
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);
+  // The price hint of a cell: its lowest and highest nightly price in the board's currency and
+  // whether the price is to be confirmed, a line each; empty without those fields or the cell.
+  std::string GetCellPriceHint(int32_t CellId);
   // A line of the room category is loaded.
   bool IsRoomCategoryLoaded(const Variant& RoomCategoryId);
   // A stay of the category may begin on BeginDate (a cell of the category begins that day) and, with

@@ -9,6 +9,7 @@
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulVariants.h"
+#include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/vkcTestLookup.h"
@@ -358,4 +359,34 @@ TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
   EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Null, At(Day, 22), &Zones), At(Day, 22), 1e-9);
   TvkoReservationBoardLoadBox Empty;
   EXPECT_TRUE(Empty.GetHotelNowTime().IsEmpty());
+}
+
+// A cell's price hint: its lowest and highest nightly price in the board's currency and, above
+// status 10, that the price is to be confirmed, a line each and only what is set; nothing for a
+// cell not loaded or cells without prices.
+TEST(BoardStayChecks, ACellsPriceHintTellsItsPricesAndWhetherTheyAreToBeConfirmed) {
+  TBoard B;
+  TTestLookup Currencies{"cdsCurrencyLookup",
+                         {{"Id", ftInteger}, {"DisplayDigitsAfterDecimal", ftInteger}, {"ShortName", ftWideString}, {"ISOCode", ftWideString}}};
+  Currencies.Add({Variant(1), Variant(2), Variant("руб"), Variant("RUB")});
+  auto Money = [](int Amount) { return FormatMoneyText(Variant(Currency::FromInt(Amount)), Variant(1), true, false); };
+  auto Priced = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
+                       {"RoomQuantity", ftInteger}, {"MinPrice", ftCurrency}, {"MaxPrice", ftCurrency}, {"PriceStatus", ftInteger}},
+                      {{Variant(1), Variant(1), Variant(TDateTime(Day)), Variant(TDateTime(Day + 1)), Variant(3),
+                        Variant(Currency::FromInt(1500)), Variant(Currency::FromInt(2500)), Variant(0)},
+                       {Variant(2), Variant(1), Variant(TDateTime(Day + 1)), Variant(TDateTime(Day + 2)), Variant(3),
+                        Variant(Currency::FromInt(1500)), Variant(Currency::FromInt(2500)), Variant(11)},
+                       {Variant(3), Variant(2), Variant(TDateTime(Day)), Variant(TDateTime(Day + 1)), Variant(3), Null,
+                        Variant(Currency::FromInt(2500)), Null}});
+  TvkoReservationBoardLoadBox Box;
+  Box.BoardParams().CurrencyId = Variant(1);
+  Box.LoadFromDataSets({B.Lines.get(), Priced.get(), B.Timetables.get(), B.Durations.get(), nullptr, nullptr});
+  const std::string Min = "Мин. цена за сутки: " + Money(1500), Max = "Макс. цена за сутки: " + Money(2500);
+  struct Case {
+    int32_t Cell;
+    std::string Hint;
+  } Cases[] = {{1, Min + "\r\n" + Max}, {2, Min + "\r\n" + Max + "\r\nЦена требует уточнения"}, {3, Max}, {9, ""}};
+  ASSERT_NE(Money(1500).find("руб"), std::string::npos);
+  for (const Case& C : Cases) EXPECT_EQ(Box.GetCellPriceHint(C.Cell), C.Hint) << C.Cell;
+  EXPECT_EQ(B.Box.GetCellPriceHint(1), "") << "cells without prices";
 }
