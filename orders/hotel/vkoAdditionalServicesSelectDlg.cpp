@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -136,15 +138,15 @@ int CaptionWidth(QHeaderView* H, const QString& Caption) {
   return Widest + 12;
 }
 
-// The shown columns after the tick take what their texts and their captions' words need; when
-// that is more than the view's width, each keeps its caption's words and the texts share what is
-// left in proportion to what they need beyond them: the page needs no sideways scroll.
+// The shown columns after the tick take what their texts and their captions' words need, so no
+// text is cut; room to spare is shared among them, and when they need more than the view's width
+// the view scrolls sideways.
 void FitColumnsToWidth(TgarGridDBTableView* V) {
   TgarGridDBDataController* Ctl = V->DataController();
   QHeaderView* H = V->header();
   const int Count = Ctl->ColumnCount();
-  std::vector<int> Floor(size_t(std::max(Count, 1)), 0), Want(Floor);
-  int Floors = 0, Beyond = 0, Fixed = 0;
+  std::vector<int> Want(size_t(std::max(Count, 1)), 0);
+  int Wanted = 0, Fixed = 0;
   for (int C = 0; C < Count; ++C) {
     TgarGridColumn* Col = Ctl->Column(C);
     if (!Col->Visible || Col->GroupIndex >= 0) continue;
@@ -152,24 +154,18 @@ void FitColumnsToWidth(TgarGridDBTableView* V) {
       Fixed += Col->Width;
       continue;
     }
-    Floor[size_t(C)] = CaptionWidth(H, Q(Col->Caption));
-    Want[size_t(C)] = std::max(static_cast<QAbstractItemView*>(V)->sizeHintForColumn(C) + 8, Floor[size_t(C)]);
-    Floors += Floor[size_t(C)];
-    Beyond += Want[size_t(C)] - Floor[size_t(C)];
+    Want[size_t(C)] = std::max(static_cast<QAbstractItemView*>(V)->sizeHintForColumn(C) + 8, CaptionWidth(H, Q(Col->Caption)));
+    Wanted += Want[size_t(C)];
   }
   // The tick, the first column, holds the marks of the groups and of the line's rows.
   const int Room = std::max(0, V->viewport()->width() - Fixed - 2);
-  const int Left = std::max(0, Room - Floors);
-  const int Wanted = Floors + Beyond;
   for (int C = 0; C < Count; ++C) {
     TgarGridColumn* Col = Ctl->Column(C);
     if (!Col->Visible || Col->GroupIndex >= 0 || Col->EditKind == ekCheck) continue;
     const size_t I = size_t(C);
     int W = Want[I];
-    if (Wanted > Room) W = Floors <= Room ? Floor[I] + (Want[I] - Floor[I]) * Left / std::max(Beyond, 1)
-                                          : Floor[I] * Room / std::max(Floors, 1);
     // Room to spare goes to the columns as they want theirs: the lines fill the view's width.
-    else if (Wanted > 0) W = Want[I] + (Room - Wanted) * Want[I] / Wanted;
+    if (Wanted > 0 && Wanted < Room) W += (Room - Wanted) * Want[I] / Wanted;
     Col->Width = W;
   }
   V->SyncHeader();
@@ -180,6 +176,8 @@ class TColumnFit : public QObject {
 public:
   explicit TColumnFit(TgarGridDBTableView* View) : QObject(View), FView(View) {
     View->viewport()->installEventFilter(this);
+    // A line's rows view is put back in its place when the page scrolls sideways.
+    connect(View->horizontalScrollBar(), &QScrollBar::valueChanged, this, [View] { View->doItemsLayout(); });
     // Captions wrap between their words, on two lines.
     View->header()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap));
     View->header()->setMinimumHeight(2 * View->header()->fontMetrics().height() + 8);
@@ -945,6 +943,8 @@ void TvkoAdditionalServicesSelectDialog::SetLineValue(TvkoServiceKind Kind, cons
   Lines.FieldByName(Name)->SetValue(Value);
   Lines.Post();
   UpdateTotal();
+  // A longer text typed widens its column rather than being cut, once its editor has closed.
+  QTimer::singleShot(0, LinesViewOf(Kind), [V = LinesViewOf(Kind)] { FitColumnsToWidth(V); });
 }
 
 void TvkoAdditionalServicesSelectDialog::RefreshOffers() {
@@ -999,6 +999,7 @@ void TvkoAdditionalServicesSelectDialog::PickNameboard(int32_t OrderId) {
   Lines.Edit();
   Lines.FieldByName("Nameboard")->SetValue(Typed);
   Lines.Post();
+  FitColumnsToWidth(gvTransfers);
 }
 
 void TvkoAdditionalServicesSelectDialog::FocusRefused(const EvkoServiceChoiceError& E) {

@@ -160,6 +160,16 @@ struct TSelectDialog : ::testing::Test {
     const QModelIndex I = V->DataController()->IndexOfRecord(Record);
     return I.parent().data().toString().toStdString();
   }
+  // Each named cell of the line shows its text whole; the view scrolls sideways only when its
+  // columns need more than its width.
+  void ExpectTextsWhole(TgarGridDBTableView* V, int Record, std::initializer_list<const char*> Keys) {
+    for (const char* Key : Keys) {
+      const QString Shown = QString::fromStdString(Text(V, Record, Key));
+      EXPECT_FALSE(Shown.isEmpty()) << Key;
+      EXPECT_GE(Dialog->ColumnOf(V, Key)->Width, V->fontMetrics().horizontalAdvance(Shown) + 8) << Key << ": " << Shown.toStdString();
+    }
+    EXPECT_EQ(V->horizontalScrollBar()->maximum() > 0, V->header()->length() > V->viewport()->width());
+  }
   Variant LineValue(TpulClientDataSet& Lines, int Order, const char* Field) {
     EXPECT_TRUE(Lines.Locate("OrderId", Variant(Order), 0));
     return Lines.FieldByName(Field)->Value();
@@ -288,9 +298,12 @@ TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsM
       << "the refused hour gives way";
   Dialog->show();
   QApplication::processEvents();
-  EXPECT_EQ(Transfers->horizontalScrollBar()->maximum(), 0) << "no sideways scroll at the normal width";
-  EXPECT_GT(Dialog->ColumnOf(Transfers, "TransferId")->Width, Dialog->ColumnOf(Transfers, "Price")->Width / 2)
-      << "the transfer keeps its share of the width";
+  ExpectTextsWhole(Transfers, Line(Transfers, 3), {"TransferId", "DeparturePointId", "DepartureDateTime", "ForConnect", "Price"});
+  // Scrolled back, the line's rows stand under it again.
+  Transfers->horizontalScrollBar()->setValue(0);
+  QApplication::processEvents();
+  EXPECT_LT(Rows(Transfers, 3)->mapTo(Transfers->viewport(), QPoint()).x(),
+            Transfers->visualRect(GridCell(*Transfers, Line(Transfers, 3), Dialog->ColumnOf(Transfers, "TransferId"))).right());
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectTransfers").empty());
   // The other route: the arrival point; the total waits for the next tick.
   Dialog->rbHotelPort->click();
@@ -400,6 +413,7 @@ TEST_F(TSelectDialog, TripInfoAndDatesAreTypedInTheirOwnEditors) {
   }
   EXPECT_EQ(Text(V, Line(V, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(May(10, 18, 30))));
   QApplication::processEvents();
+  ExpectTextsWhole(V, Line(V, 3), {"TransferId", "DeparturePointId", "TripInfo", "DepartureDateTime", "Price"});
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectTripInfo").empty());
   // An additional service counted in pieces takes days too.
   Dialog->pcServices->setCurrentIndex(2);
