@@ -362,7 +362,7 @@ Variant ReserveRooms(TAppServerCall& C) {
       Fld("SupplierId", F::Integer),      Fld("StopSalePeriod", F::Integer),  Fld("ByRequestAfterStopSale", F::Boolean),
       Fld("HQName_multilanguage", F::MLText), Fld("HQDescription_multilanguage", F::MLText),
       Fld("RemotingGuid", F::String),     Fld("ActiveRemoting", F::Boolean),  Fld("RemotingInteractId", F::Integer),
-      Fld("SupplierOrderNumber", F::String), Fld("AbodeBlockGroupId", F::Integer),
+      Fld("SupplierOrderNumber", F::String), Fld("AbodeBlockGroupId", F::Integer), Fld("TouragencyAbodeBlockId", F::Integer),
       Fld("vko_AbodeOrderRoom", F::DataSet, false, RoomFields),
       Fld("vko_AbodeOrderReservation", F::DataSet, false, ReservationFields)};
   const std::vector<TAppServerField> ServiceOrderFields = {Fld("Id", F::Integer, true), Fld("OrderNumber", F::Integer)};
@@ -377,13 +377,13 @@ Variant ReserveRooms(TAppServerCall& C) {
                          Variant(TDateTime(First.FirstDay + In)), Variant(TDateTime(First.LastNight + 1 + Out)),
                          Variant(First.LastNight - First.FirstDay + 1), Variant(Count), Variant(First.QuotaId), H[4], H[2], H[3],
                          H[5], Variant(Int(H[6]) != 0), H[10], H[11], Null(), Null(), Null(), Null(),
-                         First.BlockId ? Variant(First.BlockId) : Null()});
+                         First.BlockId ? Variant(First.BlockId) : Null(), First.BlockId ? Variant(First.BlockId) : Null()});
   if (const auto Remote = Db.Query("SELECT RemotingGuid, RemotingInteractId, SupplierOrderNumber FROM vko_abodereservation "
                                    "WHERE Id = :id AND RemotingGuid IS NOT NULL",
                                    {{"id", Variant(ReservationId)}});
       !Remote.Rows.empty()) {
     auto& O = Orders.Rows.back();
-    const size_t Guid = O.size() - 5;
+    const size_t Guid = O.size() - 6;
     O[Guid] = Remote.Rows[0][0];
     O[Guid + 1] = Variant(true);
     O[Guid + 2] = Remote.Rows[0][1];

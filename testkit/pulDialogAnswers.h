@@ -31,5 +31,8 @@ inline void AnswerModalFormsYes(std::vector<std::string>& Messages) {
 
 // The test program's default: a modal form nobody answers fails the test.
 inline void FailUnansweredModalForms() {
-  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  SetModalFormTestHook([](TpulForm& F) {
+    const auto* L = F.findChild<QLabel*>("Message");
+    ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString() << (L ? ": " + L->text().toStdString() : "");
+  });
 }

@@ -591,7 +591,8 @@ void TvkoOrderBookCustomerBox::TouragencyChanged() {
   TField* F = BoundField(eTouragencyId);
   const bool Editing = F && F->DataSet() && (F->DataSet()->State() == dsEdit || F->DataSet()->State() == dsInsert);
   auto* Host = HostInterface<IvkoCustomerRestrictions>();
-  if (Editing && Host && Host->IsCustomerFixed()) {
+  // Only a change is refused: the same agency written again (a booking's answer) changes nothing.
+  if (Editing && Host && Host->IsCustomerFixed() && !VarSameValues(TouragencyValue(), FPrevTouragency)) {
     ShowWarning(vkoBlockBookingCustomerChangeMessage);
     // The previous customer comes back once the change's own handling is over.
     PostponeCall(this, [this] { UpdateCustomerState(); });
@@ -620,7 +621,7 @@ void TvkoOrderBookCustomerBox::SubagencyChanged() {
     auto* Host = HostInterface<IvkoCustomerRestrictions>();
     const Variant Subagency = SubagencyValue();
     TvkcCommonData* Vkc = vkcCommonData();
-    if (Host && Host->IsCustomerFixed() &&
+    if (Host && Host->IsCustomerFixed() && !VarSameValues(Subagency, FPrevSubagency) &&
         !(Vkc && !VarIsEmptyValue(Subagency) &&
           Vkc->PartnerContracts().CheckPartnerContract(TouragencyValue(), VarToIntDef(Subagency, 0), true, false))) {
       ShowWarning(vkoBlockBookingCustomerChangeMessage);
