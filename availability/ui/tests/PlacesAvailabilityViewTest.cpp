@@ -617,9 +617,9 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHot
     // Space on the button, not a mouse click: a click lands where the button was last laid out, and
     // the page switch before it may not have laid it out yet.
     QAbstractButton* Mode = C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod;
-    // A load still running keeps the parameters disabled, and a disabled button takes no key: wait
-    // for the load's end, not for a time.
-    for (QDeadlineTimer Limit(60000); !Mode->isEnabledTo(View->window()) && !Limit.hasExpired();)
+    // A load still running, or the session's data sync wait form closing late, keeps the button's
+    // window disabled, and a disabled button takes no key: wait for it, not for a time.
+    for (QDeadlineTimer Limit(60000); !Mode->isEnabled() && !Limit.hasExpired();)
       QApplication::processEvents(QEventLoop::AllEvents, 50);
     QTest::keyClick(Mode, Qt::Key_Space);
     ASSERT_EQ(View->BeginDateMode(), C.StartDates)
