@@ -715,6 +715,7 @@ void TvkoAbodeReservationDialog::FillOfferDataSets() {
           {"ACTOfferId", Variant(O.Id)},
           {"TourId", FRecord.TourId},
           {"HotelId", O.HotelId ? Variant(O.HotelId) : FRecord.HotelId},
+          {"RoomTypeId", IdOrNull(O.RoomTypeId)},
           {"RoomCategoryId", O.RoomCategoryId ? Variant(O.RoomCategoryId) : FRecord.RoomCategoryId},
           {"RoomPlacingId", IdOrNull(O.RoomPlacingId)},
           {"OrderAmount", Variant(O.Nights ? O.Nights : int32_t(std::floor(OfferEnd) - std::floor(OfferBegin)))},

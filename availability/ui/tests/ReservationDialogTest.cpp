@@ -360,7 +360,7 @@ TEST(ReservationDialog, TheOffersAreTheVariantsViewsAndTheRoomsTypedAreTheirLine
   auto Offer = [](int32_t Id, int32_t Quantity, int64_t Cost) {
     TvkoOfferRow O;
     O.Id = Id, O.HotelId = 300, O.RoomCategoryId = 31, O.CurrencyId = 1, O.Quantity = Quantity, O.Nights = 7;
-    O.Cost = Variant(Currency::FromInt(Cost)), O.QuotaName = "Лето";
+    O.Cost = Variant(Currency::FromInt(Cost)), O.QuotaName = "Лето", O.RoomTypeId = Id == 1 ? 4 : 0;
     for (int Adult = 0; Adult < 2; ++Adult) {
       TvkoOfferPlace P;
       P.TouristTypeId = 1, P.Quantity = 1, P.AverageCost = Variant(Currency::FromInt(Cost / 14));
@@ -375,6 +375,11 @@ TEST(ReservationDialog, TheOffersAreTheVariantsViewsAndTheRoomsTypedAreTheirLine
   EXPECT_EQ(D.MasterCellText(0, "gvMasterAvailQuantity"), "3");
   EXPECT_EQ(D.MasterCellText(0, "gvMasterOrderAmount"), "7");
   EXPECT_EQ(D.MasterCellText(1, "gvMasterHotelQuotaName"), "Лето");
+  // An offer's room type goes with it; one the server does not give stays empty.
+  TgarGridColumn* RoomType = M->ColumnByName("gvMasterRoomTypeId");
+  ASSERT_NE(RoomType, nullptr);
+  EXPECT_EQ(VarToIntOrZero(M->GetValue(0, RoomType)), 4);
+  EXPECT_TRUE(VarIsEmptyValue(M->GetValue(1, RoomType)));
   EXPECT_EQ(D.MasterCellText(0, TvkoAbodeReservationDialog::CostColumn),
             FormatMoneyText(Variant(Currency::FromInt(37800)), Variant(1), true, false));
   EXPECT_EQ(D.MasterCellText(0, TvkoAbodeReservationDialog::RoomsColumn), "") << "two offers: none chosen yet";
