@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 
+#include "appserver/tests/TestCards.h"
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
@@ -20,27 +21,9 @@ namespace {
 
 namespace T = protTariff;
 
-class TTariffDataSet : public TLinkedClientDataSet {
-public:
-  std::vector<TprotNewKey> Keys;
-  bool HandleUpdateResults(const Variant& Results) override {
-    if (!ReadNewKeysAnswer(Results, Keys)) return false;
-    MergeChangeLog();
-    return true;
-  }
-};
-
 struct TUser : TFrontSession {
   using TFrontSession::TFrontSession;
-  std::unique_ptr<TTariffDataSet> Tariff(int32_t Id) {
-    auto D = std::make_unique<TTariffDataSet>();
-    D->Link = Link;
-    D->SetAppServer(Client.Broker.GetServer());
-    D->SetProviderName(T::vkc_Tariff_Edit.Name);
-    D->Params().CreateParam(ftInteger, "Id", ptInput).SetValue(Variant(Id));
-    D->Open();
-    return D;
-  }
+  std::unique_ptr<TCardDataSet> Tariff(int32_t Id) { return OpenCard(*this, T::vkc_Tariff_Edit, "Id", Variant(Id)); }
 };
 
 int64_t Count(TFrontServer& S, const std::string& Sql) {
@@ -93,7 +76,7 @@ TEST(HotelTariffs, WhoMayReadAndChangeTheRates) {
   double Price = 5500;
   for (const Case& C : Cases) {
     TUser U(S, C.User);
-    std::unique_ptr<TTariffDataSet> D;
+    std::unique_ptr<TCardDataSet> D;
     EXPECT_EQ(ServerErrorOf([&] { D = U.Tariff(41); }), C.Read) << C.User;
     if (!D) continue;
     Price += 10;

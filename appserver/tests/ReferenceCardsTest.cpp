@@ -10,6 +10,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "appserver/tests/TestCards.h"
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
@@ -27,18 +28,6 @@ namespace {
 
 namespace R = protVkcReference;
 
-// A card's dataset as the client's framework keeps it: a save's answer with the server's keys of
-// the new rows is taken (and kept for the test) before the change log is merged.
-class TCardDataSet : public TLinkedClientDataSet {
-public:
-  std::vector<TprotNewKey> Keys;
-  bool HandleUpdateResults(const Variant& Results) override {
-    if (!ReadNewKeysAnswer(Results, Keys)) return false;
-    MergeChangeLog();
-    return true;
-  }
-};
-
 Variant Russian(const char16_t* Text) {
   Variant V;
   SetMLText(V, LanguageCodeToId("RUS"), Text);
@@ -48,13 +37,7 @@ Variant Russian(const char16_t* Text) {
 struct TUser : TFrontSession {
   using TFrontSession::TFrontSession;
   std::unique_ptr<TCardDataSet> Open(const TprotProvider& P, const char* Param, const Variant& Value) {
-    auto D = std::make_unique<TCardDataSet>();
-    D->Link = Link;
-    D->SetAppServer(Client.Broker.GetServer());
-    D->SetProviderName(P.Name);
-    D->Params().CreateParam(ftInteger, Param, ptInput).SetValue(Value);
-    D->Open();
-    return D;
+    return OpenCard(*this, P, Param, Value);
   }
   std::unique_ptr<TCardDataSet> Card(const TprotProvider& P, int32_t Id) { return Open(P, "Id", Variant(Id)); }
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "appserver/tests/TestCards.h"
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
@@ -20,27 +21,9 @@ namespace {
 
 namespace T = protTranspContract;
 
-class TContractDataSet : public TLinkedClientDataSet {
-public:
-  std::vector<TprotNewKey> Keys;
-  bool HandleUpdateResults(const Variant& Results) override {
-    if (!ReadNewKeysAnswer(Results, Keys)) return false;
-    MergeChangeLog();
-    return true;
-  }
-};
-
 struct TUser : TFrontSession {
   using TFrontSession::TFrontSession;
-  std::unique_ptr<TContractDataSet> Contract(int32_t Id) {
-    auto D = std::make_unique<TContractDataSet>();
-    D->Link = Link;
-    D->SetAppServer(Client.Broker.GetServer());
-    D->SetProviderName(T::vko_TranspContract_Edit.Name);
-    D->Params().CreateParam(ftInteger, "Id", ptInput).SetValue(Variant(Id));
-    D->Open();
-    return D;
-  }
+  std::unique_ptr<TCardDataSet> Contract(int32_t Id) { return OpenCard(*this, T::vko_TranspContract_Edit, "Id", Variant(Id)); }
 };
 
 std::string Value(TFrontServer& S, const std::string& Sql) {
