@@ -416,10 +416,16 @@ Variant TvkoReservationBoardLoadBox::GetHotelNowTime() const {
   return Variant(TDateTime(ToHotelLocalTime(Hotel, UTCNow ? UTCNow() : double(NowUTC()), TimeZones)));
 }
 
-TgarDate TvkoReservationBoardLoadBox::GetRowNowDateTime(int32_t RowKey) {
-  if (HasNoHotel() || !Loaded || FLoadUTC == 0) return TvkcHotelContractResourceLoadBox::GetRowNowDateTime(RowKey);
+bool TvkoReservationBoardLoadBox::GetBoardNowDateTime(TgarDate& Now) {
+  if (HasNoHotel() || !Loaded || FLoadUTC == 0) return false;
   if (FHotelNow.IsEmpty()) FHotelNow = Variant(TDateTime(ToHotelLocalTime(GetParamsHotelId(), FLoadUTC, TimeZones)));
-  return TgarDate(VarToFloatOrZero(FHotelNow));
+  Now = TgarDate(VarToFloatOrZero(FHotelNow));
+  return true;
+}
+
+TgarDate TvkoReservationBoardLoadBox::GetRowNowDateTime(int32_t RowKey) {
+  TgarDate Now = 0;
+  return GetBoardNowDateTime(Now) ? Now : TvkcHotelContractResourceLoadBox::GetRowNowDateTime(RowKey);
 }
 
 void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {

@@ -214,6 +214,9 @@ public:
   // The "now" a line's stop sale counts from: for a board of one hotel the moment of the load on the
   // hotel's clock, else the line's own (the server's), else the workstation's.
   TgarDate GetRowNowDateTime(int32_t RowKey) override;
+  // The hotel's clock of a loaded board of one hotel, which every line and the board grid's
+  // stop-sale shading count from; false for a board of several hotels.
+  bool GetBoardNowDateTime(TgarDate& Now) override;
 
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);

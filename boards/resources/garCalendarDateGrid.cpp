@@ -58,8 +58,14 @@ void TgarCalendarRecordInfo::Load(TDataSet* Rows) {
     auto* G = dynamic_cast<TgarCalendarDateGrid*>(Grid);
     if (!CalendarId.IsNull() && G && G->CalendarTools) CalendarDates = G->CalendarTools->FindCalendarDates(CalendarId);
   }
-  TField* Now = Rows->FindField(GetNowDatetimeFieldName());
-  NowDatetime = Now && !Now->IsNull() ? double(Now->AsDateTime()) : BoardNow();
+  auto* Owner = dynamic_cast<TgarCalendarDateGrid*>(Grid);
+  TgarDate Shared = 0;
+  if (Owner && Owner->CalendarTools && Owner->CalendarTools->GetBoardNowDateTime(Shared)) {
+    NowDatetime = Shared;
+  } else {
+    TField* Now = Rows->FindField(GetNowDatetimeFieldName());
+    NowDatetime = Now && !Now->IsNull() ? double(Now->AsDateTime()) : BoardNow();
+  }
   TField* Stop = Rows->FindField(GetStopSaleFieldName());
   StopSale = Stop && !Stop->IsNull() ? Stop->AsInteger() : 0;
   TField* ByRequest = Rows->FindField(GetByRequestAfterStopSaleFieldName());

@@ -46,6 +46,12 @@ public:
   virtual ~IgarCalendarTools() = default;
   virtual bool IsRestDay(const Variant& CalendarId, TgarDate Date) = 0;
   virtual TgarDate GetRowNowDateTime(int32_t RowKey) = 0;
+  // The "now" every row of the board counts its stop sale from, when the board has one (a board of
+  // one hotel: the moment of its load on the hotel's clock); false: each row keeps its own.
+  virtual bool GetBoardNowDateTime(TgarDate& Now) {
+    (void)Now;
+    return false;
+  }
   virtual double GetRowStopSalePeriod(int32_t RowKey) = 0;
   virtual bool HasStopSaleAccess() = 0;
   virtual bool HasExpiredAccess() = 0;

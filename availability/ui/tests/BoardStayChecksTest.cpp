@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
@@ -359,6 +360,75 @@ TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
   EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Null, At(Day, 22), &Zones), At(Day, 22), 1e-9);
   TvkoReservationBoardLoadBox Empty;
   EXPECT_TRUE(Empty.GetHotelNowTime().IsEmpty());
+}
+
+// The board grid shades a night closed by the stop sale from the same clock: the hotel's for a
+// board of one hotel (its zone three hours east of UTC), UTC for a hotel without a zone, the line's
+// own moment (noon of the 4th) for a board of several hotels. Line 1 and its nights stop the sale
+// 48 hours before the check-in (midnight of the night's day).
+TEST(BoardStayChecks, TheBoardGridShadesTheStopSaleFromTheHotelsClock) {
+  const std::string Zone = "{6A1C2E3F-4B5D-4E6F-8091-A2B3C4D5E6F7}";
+  TpulClientDataSet Zones;
+  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Zones.FieldDefs().Add("bias", ftInteger);
+  Zones.FieldDefs().Add("as_timezonedst", ftDataSet).ChildDefs().Add("beginyear", ftInteger);
+  Zones.CreateDataSet();
+  Zones.SetAutoAssignKeyValue(false);
+  Zones.Append();
+  Zones.FieldByName("Id")->SetAsString(Zone);
+  Zones.FieldByName("bias")->SetAsInteger(-180);
+  Zones.Post();
+  TTestLookup Hotels{"cdsHotelLookup", {{"Id", ftInteger}, {"TownId", ftInteger}}};
+  Hotels.Add({Variant(300), Variant(8)});
+  Hotels.Add({Variant(301), Variant(9)});
+  TTestLookup Towns{"cdsTownLookup", {{"Id", ftInteger}, {"TownId", ftInteger}, {"TimeZone", ftWideString}, {"ParentTimeZone", ftWideString}}};
+  Towns.Add({Variant(8), Variant(8), Variant(Zone), Null});
+  Towns.Add({Variant(9), Variant(9), Null, Null});
+  auto At = [](double Date, int Hour) { return Date + Hour / 24.0; };
+  struct Case {
+    Variant Hotel;
+    double Utc, Night;
+    bool Shaded;
+  } Cases[] = {
+      {Variant(300), At(Day - 1, 22), Day + 2, true},   // 01:00 on the 5th there: the 7th is within 48 hours
+      {Variant(300), At(Day - 1, 20), Day + 2, false},  // 23:00 on the 4th there
+      {Variant(300), At(Day - 1, 20), Day + 1, true},
+      {Variant(301), At(Day - 1, 22), Day + 2, false},  // no zone: 22:00 on the 4th
+      {Variant(301), At(Day, 1), Day + 2, true},
+      {Null, At(Day, 1), Day + 2, false},               // several hotels: the line's noon of the 4th
+      {Null, At(Day - 3, 1), Day + 1, true},
+  };
+  for (const Case& C : Cases) {
+    TBoard B;
+    auto Cells = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
+                        {"RoomQuantity", ftInteger}, {"StopSalePeriod", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
+                       {{Variant(1), Variant(1), Variant(TDateTime(Day + 1)), Variant(TDateTime(Day + 2)), Variant(3), Variant(48),
+                         Variant(false)},
+                        {Variant(2), Variant(1), Variant(TDateTime(Day + 2)), Variant(TDateTime(Day + 3)), Variant(3), Variant(48),
+                         Variant(false)}});
+    B.Box.UTCNow = [&C] { return C.Utc; };
+    B.Box.TimeZones = &Zones;
+    B.Box.BoardParams().HotelId = C.Hotel;
+    B.Box.Params->BeginDate = Variant(TDateTime(Day));
+    B.Box.Params->EndDate = Variant(TDateTime(Day + 5));
+    B.Box.Params->AdditionalDays = 0;
+    B.Box.LoadFromDataSets({B.Lines.get(), Cells.get(), B.Timetables.get(), B.Durations.get(), nullptr, nullptr});
+    TgarBoardView View;
+    TvkoHotelReservationGrid Grid(&View);
+    Grid.Init();
+    Grid.CalendarTools = B.Box.CalendarToolsRef();
+    auto P = B.Box.CreateBoardParams();
+    Grid.LoadBoard(*P, B.Box.GetDataSets());
+    const TvkcHotelDateIntervalItem* Night = nullptr;
+    TgarDateIntervalItemStorage* S = Grid.GetItemStorage();
+    for (int32_t I = 0; I < S->Count() && !Night; ++I)
+      if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I)); H && H->RowId == 1 && H->BeginDate == C.Night) Night = H;
+    ASSERT_NE(Night, nullptr) << C.Night;
+    TgarDrawStyle Style;
+    Night->GetDrawStyle(Style);
+    EXPECT_EQ(Night->StopSaleBlocked, C.Shaded) << VarToStr(C.Hotel) << " " << C.Utc << " " << C.Night;
+    EXPECT_EQ(Style.BrushColor == DisabledDrawStyle.BrushColor, C.Shaded) << VarToStr(C.Hotel) << " " << C.Utc;
+  }
 }
 
 // A cell's price hint: its lowest and highest nightly price in the board's currency and, above
