@@ -154,6 +154,7 @@ std::vector<TServiceReservation> ReadServiceReservations(const TpulXMLNode& Rese
     if (R.LocalName() != "ServiceReservation") continue;
     if (Out.size() >= 100) throw Exception("Слишком много услуг в одном бронировании");
     TServiceReservation S;
+    S.Number = int32_t(Out.size()) + 1;
     try {
       S.LineBytes = AbodeOfferLineBytes(R);
       S.Amount = std::max(0, Digits(R.GetAttribute("Amount")));

@@ -77,6 +77,8 @@ bool ParseTransferServiceKey(const std::string& Bytes, TTransferServiceKey& Key)
 // ServiceReservationList): its key as the offers gave it, its amount and period, and the tourists
 // it names (none for a service per room).
 struct TServiceReservation {
+  // Its element's position among the list's "ServiceReservation" elements, from 1.
+  int32_t Number = 0;
   std::string LineBytes;
   int32_t Amount = 0;
   double Begin = 0, End = 0;

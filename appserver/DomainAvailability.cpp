@@ -1116,6 +1116,7 @@ struct TStayService {
 // A tour's service ordered with the stays, checked: its order's service set, supplier and tour
 // point, its period, amount, price and tourists.
 struct TTourService {
+  int32_t Number = 0;  // of its element in the document
   int32_t ServiceId = 0;
   Variant ServiceSetId, SupplierId, TourPointId, Cost, CurrencyId;
   bool Individual = false;
@@ -1128,6 +1129,7 @@ struct TTourService {
 // route, when it runs, the trip, contact and name board, its tourists and their price (per tourist
 // or per car).
 struct TTransferService {
+  int32_t Number = 0;  // of its element in the document
   THotelTransfer Offer;
   int32_t Route = 0, HotelId = 0;
   double Departure = 0;
@@ -1173,6 +1175,7 @@ bool BookTourService(TAppServerDatabase& Db, const TServiceReservation& S, const
     T.CurrencyId = Variant(P->CurrencyId);
   }
   T.Tourists = S.Tourists;
+  T.Number = S.Number;
   Out.push_back(std::move(T));
   return true;
 }
@@ -1245,6 +1248,7 @@ bool BookTransferService(TAppServerDatabase& Db, const TServiceReservation& S, c
   if (std::floor(T.Departure + 1e-9) != std::floor(Planned + 1e-9)) return false;
   T.TripNumber = S.TripNumber, T.ForConnect = S.ForConnect, T.NameBoard = S.NameBoard, T.TripInfo = S.TripInfo;
   T.Tourists = S.Tourists;
+  T.Number = S.Number;
   if (const std::optional<TDemoPrice> P = Prices(103, K.TransferId)) {
     const int64_t Groups = (int64_t(T.Tourists.size()) + T.Offer.Seats - 1) / T.Offer.Seats;
     T.Cost = Variant(Currency::FromRaw(P->Sale.Value * Groups));
@@ -1675,7 +1679,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       Listed.Quantity = T.Amount;
       Package(100, TourServiceTotal(T), T.CurrencyId).Set("BeginDate", Variant(TDateTime(T.Begin)))
           .Set("EndDate", Variant(TDateTime(T.End))).Set("ServiceList", WriteServiceList({Listed}))
-          .Set("LinkedAbodeOrderId", FirstAbodeOrderId).Add();
+          .Set("LinkedAbodeOrderId", FirstAbodeOrderId).Set(PA::Field::ServiceReservationNumber, Variant(T.Number)).Add();
     }
     for (const TTransferService& T : TransferServices) {
       ++OrderNumber;
@@ -1691,7 +1695,8 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
           .Set("DeparturePointId", ToHotel ? PortTown : HotelTown).Set("DeparturePortId", ToHotel ? Port : Null())
           .Set("DepartureHotelId", ToHotel ? Null() : Hotel).Set("ArrivalPointId", ToHotel ? HotelTown : PortTown)
           .Set("ArrivalPortId", ToHotel ? Null() : Port).Set("ArrivalHotelId", ToHotel ? Hotel : Null())
-          .Set(ToHotel ? "LinkedArrivalAbodeOrderId" : "LinkedDepartureAbodeOrderId", FirstAbodeOrderId).Add();
+          .Set(ToHotel ? "LinkedArrivalAbodeOrderId" : "LinkedDepartureAbodeOrderId", FirstAbodeOrderId)
+          .Set(PA::Field::ServiceReservationNumber, Variant(T.Number)).Add();
     }
     for (auto& Row : Out.Package.Rows) {
       TRow Dated(Out.Package);

@@ -4,6 +4,7 @@
 
 #include "availability/vkoReservationDocument.h"
 #include "clientdata/DB.h"
+#include "protocol/protAvailability.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 
@@ -43,6 +44,7 @@ void TvkoPackageInfo::LoadOrders(TDataSet& Orders) {
     O->EndDate = Given(Orders, "EndDate") ? ValueOf(Orders, "EndDate") : Departure;
     O->SaleCostValue = ValueOf(Orders, "SaleCostValue");
     O->CurrencyId = VarToIntOrZero(ValueOf(Orders, "CurrencyId"));
+    O->ServiceReservationNumber = VarToIntOrZero(ValueOf(Orders, protAvailability::Field::ServiceReservationNumber));
     O->IsNecessaryOrder = VarToBoolOrFalse(ValueOf(Orders, "IsNecessaryOrder"));
     O->HasLinkedAbode = Given(Orders, "LinkedAbodeOrderId");
     O->HasAbodeServices = Given(Orders, "HasAbodeServices");
@@ -188,4 +190,9 @@ bool TvkoPackageInfo::HasSelectedOnArrivalPayment() const {
 void TvkoPackageInfo::RemoveUnselectedOrders(const TpulXMLDocument& Document) const {
   ::RemoveUnselectedOrders(Document, IsKindSelected(otPackageAbode), IsKindSelected(otPackageTransport),
                            IsKindSelected(otPackageTransfer));
+  // A service or transfer is an element of the document's own: dropped, it is not booked.
+  std::vector<int32_t> Dropped;
+  for (const auto& O : FOrders)
+    if (!O->Selected && O->ServiceReservationNumber > 0) Dropped.push_back(O->ServiceReservationNumber);
+  RemoveServiceReservations(Document, Dropped);
 }

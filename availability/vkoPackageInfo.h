@@ -29,6 +29,9 @@ struct TvkoOrderInfo {
   int32_t Id = 0, OrderNumber = 0, OrderTypeid = 0;
   Variant BeginDate, EndDate, SaleCostValue;
   int32_t CurrencyId = 0;
+  // A service or transfer of the pasted document: the position of its "ServiceReservation"
+  // element (0: none).
+  int32_t ServiceReservationNumber = 0;
   bool IsNecessaryOrder = false, HasLinkedAbode = false, Selected = true, IsMain = false, HasAbodeServices = false,
        IsBackTranspOrder = false, OnArrivalPayment = false;
 };
@@ -64,7 +67,8 @@ public:
   bool HasSelectedMainKind() const;
   bool HasSelectedAbode() const;
   bool HasSelectedOnArrivalPayment() const;
-  // The document loses the first order of each kind whose main order is dropped.
+  // The document loses the first order of each kind whose main order is dropped, and the
+  // "ServiceReservation" element of each service or transfer dropped.
   void RemoveUnselectedOrders(const TpulXMLDocument& Document) const;
 
 private:

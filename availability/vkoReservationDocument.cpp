@@ -2,6 +2,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/pulBase64.h"
@@ -302,6 +303,16 @@ void RemoveUnselectedOrders(const TpulXMLDocument& Doc, bool KeepHotel, bool Kee
   if (!KeepHotel) RemoveElement(FirstChildNamed(Package, "Abode"));
   if (!KeepTransport) RemoveElement(FirstChildNamed(Package, "Transportation"));
   if (!KeepTransfer) RemoveElement(FirstChildNamed(Package, "Transfer"));
+}
+
+void RemoveServiceReservations(const TpulXMLDocument& Doc, const std::vector<int32_t>& Numbers) {
+  TpulXMLNode List = FirstChildNamed(FirstChildNamed(Doc.DocumentElement(), "ReservationList"), "ServiceReservationList");
+  if (List.IsNull() || Numbers.empty()) return;
+  int32_t Number = 0;
+  for (const TpulXMLNode& E : List.ChildElements())
+    if (E.LocalName() == "ServiceReservation" && std::find(Numbers.begin(), Numbers.end(), ++Number) != Numbers.end())
+      RemoveElement(E);
+  if (List.ChildElements().empty()) RemoveElement(List);
 }
 
 bool PlaceTouristsInFirstReservation(const TpulXMLDocument& Doc, const std::vector<TvkoReservationPlace>* Placing,

@@ -126,6 +126,10 @@ std::vector<TvkoDocumentTourist> ReadDocumentTourists(const TpulXMLDocument& Doc
                                                       bool& Generated);
 // Removes the first order of each kind that does not stay.
 void RemoveUnselectedOrders(const TpulXMLDocument& Doc, bool KeepHotel, bool KeepTransport, bool KeepTransfer);
+// Removes the "ServiceReservation" elements at these positions (from 1, counted among the
+// "ServiceReservation" elements of the document's "ServiceReservationList"); a list left without
+// elements goes too.
+void RemoveServiceReservations(const TpulXMLDocument& Doc, const std::vector<int32_t>& Numbers);
 // Writes the places of room 1 into the first hotel reservation (its children replaced). False: the
 // document has a hotel reservation but no placing was given (refused).
 bool PlaceTouristsInFirstReservation(const TpulXMLDocument& Doc, const std::vector<TvkoReservationPlace>* Placing,

@@ -153,6 +153,7 @@ constinit const TprotField DocumentOrderFields[] = {
     {"LinkedArrivalAbodeOrderId", F::Integer}, {"LinkedDepartureAbodeOrderId", F::Integer},
     {"LinkedArrivalTranspOrderId", F::Integer}, {"LinkedDepartureTranspOrderId", F::Integer},
     {"HasAbodeServices", F::Integer},   {"TouristProfileClsid", F::String, 38},
+    {Field::ServiceReservationNumber, F::Integer},
     {"vko_AbodeOrderService", F::DataSet, 0, 0, &DocumentOrderServices}};
 constinit const TprotField PriceFields[] = {{Field::OrderNumber, F::Integer, 0, ffKey}, {Field::OrderType, F::Integer},
                                             {Field::SaleCostValue, F::Currency}, {Field::CurrencyId, F::Integer}};

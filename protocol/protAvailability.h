@@ -151,6 +151,9 @@ inline constexpr char RowCount[] = "RowCount";
 inline constexpr char SaleCostValue[] = "SaleCostValue";
 inline constexpr char SalesChannelIdList[] = "SalesChannelIdList";
 inline constexpr char SentToSupplier[] = "SentToSupplier";
+// A preview row of a pasted document's service or transfer: the position (from 1) of its
+// "ServiceReservation" element among those of the document's "ServiceReservationList".
+inline constexpr char ServiceReservationNumber[] = "ServiceReservationNumber";
 inline constexpr char ShortName[] = "ShortName";
 inline constexpr char shortname[] = "shortname";
 inline constexpr char Status[] = "Status";

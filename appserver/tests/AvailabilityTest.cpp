@@ -819,8 +819,9 @@ TEST(Availability, APastedDocumentsPreviewListsItsStayServiceAndTransferWithThei
   struct TExpected {
     int32_t Type;
     const char* Link;  // the field naming the stay (nullptr: none)
+    int32_t Element;   // of the document's services (0: none)
   };
-  const TExpected Expected[] = {{1, nullptr}, {100, "LinkedAbodeOrderId"}, {3, "LinkedArrivalAbodeOrderId"}};
+  const TExpected Expected[] = {{1, nullptr, 0}, {100, "LinkedAbodeOrderId", 1}, {3, "LinkedArrivalAbodeOrderId", 2}};
   Orders.First();
   const Variant Stay = Orders.FieldByName("Id")->Value();
   for (const TExpected& E : Expected) {
@@ -833,6 +834,8 @@ TEST(Availability, APastedDocumentsPreviewListsItsStayServiceAndTransferWithThei
     if (E.Link) {
       EXPECT_TRUE(VarSameValues(Orders.FieldByName(E.Link)->Value(), Stay)) << E.Type;
     }
+    // A service or transfer names its element, by which the client drops it.
+    EXPECT_EQ(VarToIntOrZero(Orders.FieldByName(protAvailability::Field::ServiceReservationNumber)->Value()), E.Element) << E.Type;
     Orders.Next();
   }
   Orders.First();

@@ -249,3 +249,39 @@ TEST(ReservationDocument, PruningAndPlacingInThePackage) {
   EXPECT_FALSE(PlaceTouristsInFirstReservation(Doc, nullptr, 0, Incomplete));  // refused placing
   ExpectGolden("package-pruned.xml", ReservationDocumentText(Doc));
 }
+
+// A service of the document is dropped by its element's position among the "ServiceReservation"
+// elements (other nodes between them do not count); a list left empty goes too.
+TEST(ReservationDocument, ServiceReservationsAreDroppedByTheirPosition) {
+  const std::string Text =
+      "<ReservationData><ReservationList><Reservation Line=\"QQ==\"/><ServiceReservationList><ServiceReservation Line=\"MQ==\"/>"
+      "<!-- c --><Other/><ServiceReservation Line=\"Mg==\"/><ServiceReservation Line=\"Mw==\"/></ServiceReservationList>"
+      "</ReservationList></ReservationData>";
+  const struct {
+    std::vector<int32_t> Numbers;
+    const char* Left;  // the list as it is left
+  } Cases[] = {
+      {{}, "<ServiceReservation Line=\"MQ==\"/><!-- c --><Other/><ServiceReservation Line=\"Mg==\"/><ServiceReservation Line=\"Mw==\"/>"},
+      {{2}, "<ServiceReservation Line=\"MQ==\"/><!-- c --><Other/><ServiceReservation Line=\"Mw==\"/>"},
+      {{1, 3}, "<!-- c --><Other/><ServiceReservation Line=\"Mg==\"/>"},
+      {{4, 0, -1}, "<ServiceReservation Line=\"MQ==\"/><!-- c --><Other/><ServiceReservation Line=\"Mg==\"/><ServiceReservation Line=\"Mw==\"/>"},
+      {{3, 2, 1}, "<!-- c --><Other/>"}};
+  for (const auto& C : Cases) {
+    TpulXMLDocument Doc = ParseReservationText(Text);
+    RemoveServiceReservations(Doc, C.Numbers);
+    const std::string List = std::string("<ServiceReservationList>") + C.Left + "</ServiceReservationList>";
+    EXPECT_EQ(ReservationDocumentText(Doc),
+              "<ReservationData><ReservationList><Reservation Line=\"QQ==\"/>" + List + "</ReservationList></ReservationData>")
+        << ::testing::PrintToString(C.Numbers);
+  }
+  // A list of the dropped services only goes with them.
+  TpulXMLDocument Only = ParseReservationText(
+      "<ReservationData><ReservationList><ServiceReservationList><ServiceReservation Line=\"MQ==\"/><!-- c -->"
+      "</ServiceReservationList></ReservationList></ReservationData>");
+  RemoveServiceReservations(Only, {1});
+  EXPECT_EQ(ReservationDocumentText(Only), "<ReservationData><ReservationList/></ReservationData>");
+  // A document without services is left as it is.
+  TpulXMLDocument Bare = ParseReservationText("<ReservationData><ReservationList/></ReservationData>");
+  RemoveServiceReservations(Bare, {1});
+  EXPECT_EQ(ReservationDocumentText(Bare), "<ReservationData><ReservationList/></ReservationData>");
+}

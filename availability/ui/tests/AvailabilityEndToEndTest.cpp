@@ -952,15 +952,8 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
 }
 
 // A pasted package: the week at Морская звезда (its room not yet seated) with tour 10's insurance and
-// the transfer from Adler.
-// The preview lists the stay, the service and the transfer; dropping the stay asks about its linked
-// orders, which go, while the stay itself is kept (the last stay); the user takes them back and
-// books the three.
-TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKeeps) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
-  ASSERT_NE(View, nullptr);
+// the transfer from Adler (empty when the week's offer is not found).
+static std::string PastedPackage(TvkoHotelAvailabilityViewFrame* View) {
   TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(46543)), Variant::Null(), Variant(1), 3, Variant(TDateTime(46550)));
   P.TouristAgeArray = TouristAgeArray(2, {});
   bool Changed = false;
@@ -968,14 +961,14 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
   std::string Line;
   for (const TvkoOfferRow& O : View->Box->SearchOffersForStay(46543, 46550))
     if (O.HotelQuotaId == 7 && O.RoomCategoryId == 11 && O.HotelVisitTimetableId == 1) Line = O.ReservationLine;
-  ASSERT_FALSE(Line.empty());
+  if (Line.empty()) return {};
   auto Key = [](const std::string& K) {
     std::u16string Wide(size_t(Base64EncodedLength(int32_t(K.size()))), u'\0');
     Base64Encode(K.data(), int32_t(K.size()), Wide.data());
     return std::string(Wide.begin(), Wide.end());
   };
   const std::string Both = "<TouristList><Tourist TouristID=\"t1\"/><Tourist TouristID=\"t2\"/></TouristList>";
-  const std::string Text =
+  return
       "<ReservationData xmlns=\"urn:schemas-kdm-ru:vrs-reservationData\" TourId=\"10\"><ReservationList><Reservation Line=\"" +
       Key(Line) +
       "\"/><ServiceReservationList><ServiceReservation Line=\"" +
@@ -985,6 +978,18 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
       "</ServiceReservation></ServiceReservationList></ReservationList><TouristList><Tourist TouristID=\"t1\"><FullName><MLText "
       "Lang=\"RUS\" Text=\"Петров Пётр\"/></FullName></Tourist><Tourist TouristID=\"t2\"><FullName><MLText Lang=\"RUS\" "
       "Text=\"Петрова Анна\"/></FullName></Tourist></TouristList></ReservationData>";
+}
+
+// The preview lists the stay, the service and the transfer; dropping the stay asks about its linked
+// orders, which go, while the stay itself is kept (the last stay); the user takes them back and
+// books the three.
+TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKeeps) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  const std::string Text = PastedPackage(View);
+  ASSERT_FALSE(Text.empty());
   TvkoAbodeReservationRegistryClipboardDialog D(View);
   ASSERT_TRUE(D.LoadReservationText(Text));
   ASSERT_EQ(D.gvAllOrders->rowCount(), 3);
@@ -1050,6 +1055,46 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
   std::vector<int32_t> Types;
   for (Booked.First(); !Booked.Eof(); Booked.Next()) Types.push_back(Booked.FieldByName("OrderTypeid")->AsInteger());
   EXPECT_EQ(Types, (std::vector<int32_t>{1, 100, 3}));
+}
+
+// The transfer of a pasted package unticked (no services were chosen here): the server books the
+// stay and the service, and no transfer.
+TEST(AvailabilityEndToEnd, AnUntickedTransferOfAPastedPackageIsNotBooked) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  const std::string Text = PastedPackage(View);
+  ASSERT_FALSE(Text.empty());
+  TvkoAbodeReservationRegistryClipboardDialog D(View);
+  ASSERT_TRUE(D.LoadReservationText(Text));
+  ASSERT_EQ(D.gvAllOrders->rowCount(), 3);
+  ASSERT_EQ(D.Services, nullptr);
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  // By their types: the stay, the transfer, the service.
+  auto* Transfer = qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(1, 3));
+  ASSERT_NE(Transfer, nullptr);
+  Transfer->click();
+  EXPECT_FALSE(Transfer->isChecked());
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  E->SetTouristData(0, "Петров Пётр", Variant(TDateTime(29221)), "");
+  E->SetTouristData(1, "Петрова Анна", Variant(TDateTime(29587)), "");
+  ASSERT_TRUE(D.Book()) << ::testing::PrintToString(Said);
+  FailUnansweredModalForms();
+  ASSERT_FALSE(VarIsEmptyValue(D.ReservationData.OrderBookId));
+  TpulClientDataSet Booked;
+  Booked.SetData(D.BookedOrders);
+  Booked.Open();
+  std::vector<int32_t> Types;
+  for (Booked.First(); !Booked.Eof(); Booked.Next()) Types.push_back(Booked.FieldByName("OrderTypeid")->AsInteger());
+  EXPECT_EQ(Types, (std::vector<int32_t>{1, 100}));
+  // The book holds its service order and no transfer order.
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  const std::vector<TAppServerParam> Book = {{"b", D.ReservationData.OrderBookId}};
+  EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_serviceorder WHERE OrderBookId = :b", Book).Rows[0][0]), 1);
+  EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_transferorder WHERE OrderBookId = :b", Book).Rows[0][0]), 0);
 }
 
 TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenCustomer) {

@@ -17,6 +17,7 @@
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "protocol/protAvailability.h"
 #include "protocol/protDescriptors.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDropDownEdit.h"
@@ -827,5 +828,76 @@ TEST(ClipboardRegistry, AStayPaidOnArrivalIsAPrivatePersonsAndServicesNeedAKeptS
   EXPECT_FALSE(D.CanOrderAdditionalServices());
   EXPECT_EQ(Said, std::vector<std::string>{std::string(ServicesNeedAbodeText) + "."});
   EXPECT_EQ(D.lTotalCost->text().toStdString().rfind("Общая стоимость: 12", 0), 0u) << D.lTotalCost->text().toStdString();
+  FailUnansweredModalForms();
+}
+
+// A pasted stay with its tour service and its transfer, each a "ServiceReservation" element of the
+// document, which the preview names. What the user drops is not in the document booked, whether or
+// not the services were ever chosen here.
+TEST(ClipboardRegistry, ADroppedServiceOrTransferIsNotInTheBookedDocument) {
+  TSeaStarLookups Lookups;
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  const std::string Text =
+      "<ReservationData><ReservationList><Reservation Line=\"QQ==\"/><ServiceReservationList>"
+      "<ServiceReservation Line=\"U0VSVklDRQ==\"/><!-- a note --><ServiceReservation Line=\"VFJBTlNGRVI=\"><Transfer/>"
+      "</ServiceReservation></ServiceReservationList></ReservationList><TouristList><Tourist TouristID=\"t1\"><FullName>"
+      "<MLText Lang=\"RUS\" Text=\"Иванов\"/></FullName></Tourist></TouristList></ReservationData>";
+  const struct {
+    bool Service, Transfer, ServicesChosen;
+    std::vector<std::string> Booked;  // the lines of the document's services booked
+  } Cases[] = {{true, true, false, {"U0VSVklDRQ==", "VFJBTlNGRVI="}}, {true, false, false, {"U0VSVklDRQ=="}},
+               {false, true, false, {"VFJBTlNGRVI="}},                 {false, false, false, {}},
+               {true, true, true, {"U0VSVklDRQ==", "VFJBTlNGRVI="}},  {true, false, true, {"U0VSVklDRQ=="}},
+               {false, true, true, {"VFJBTlNGRVI="}},                  {false, false, true, {}}};
+  for (const auto& C : Cases) {
+    const std::string Case = ::testing::PrintToString(std::vector<bool>{C.Service, C.Transfer, C.ServicesChosen});
+    TvkoAbodeReservationRegistryClipboardDialog D;
+    std::string Sent;
+    D.CallServer = [&Sent](const TprotCall& Call, std::vector<Variant>& A) {
+      if (Call.DispID != 348) return;
+      A[13] = Variant(1);
+      if (!VarToBoolOrFalse(A[12])) Sent = VarToTextDef(A[9], ""), A[14] = Variant(77);
+      // The stay, the service (the document's first element) and the transfer (its second).
+      TpulClientDataSet Orders;
+      for (const char* F : {"OrderNumber", "OrderTypeid", "HotelId", "CurrencyId", "LinkedAbodeOrderId",
+                            "LinkedArrivalAbodeOrderId", "TransferId", protAvailability::Field::ServiceReservationNumber})
+        Orders.FieldDefs().Add(F, ftInteger);
+      Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
+      Orders.CreateDataSet();
+      for (int32_t Number : {1, 2, 3}) {
+        Orders.Append();
+        Orders.FieldByName("OrderNumber")->SetAsInteger(Number);
+        Orders.FieldByName("OrderTypeid")->SetAsInteger(Number == 1 ? 1 : Number == 2 ? 100 : 3);
+        Orders.FieldByName("HotelId")->SetAsInteger(300);
+        Orders.FieldByName("CurrencyId")->SetAsInteger(1);
+        if (Number == 2) Orders.FieldByName("LinkedAbodeOrderId")->SetAsInteger(1);
+        if (Number == 3) Orders.FieldByName("LinkedArrivalAbodeOrderId")->SetAsInteger(1), Orders.FieldByName("TransferId")->SetAsInteger(601);
+        if (Number > 1) Orders.FieldByName(protAvailability::Field::ServiceReservationNumber)->SetAsInteger(Number - 1);
+        Orders.FieldByName("SaleCostValue")->SetValue(Variant(Currency::FromInt(Number * 1000)));
+        Orders.Post();
+      }
+      A[16] = Orders.Data();
+    };
+    ASSERT_TRUE(D.LoadReservationText(Text)) << Case << ::testing::PrintToString(Said);
+    ASSERT_EQ(D.gvAllOrders->rowCount(), 3) << Case;
+    // The services dialog ran and nothing was chosen in it.
+    if (C.ServicesChosen) D.Services = std::make_unique<TvkoAdditionalServicesLoad>([](TgarClientDataSet&) {});
+    // By their types: the stay, the transfer, the service.
+    auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
+    if (!C.Transfer) Box(1)->click();
+    if (!C.Service) Box(2)->click();
+    EXPECT_EQ(Box(1)->isChecked(), C.Transfer) << Case;
+    EXPECT_EQ(Box(2)->isChecked(), C.Service) << Case;
+    Said.clear();
+    ASSERT_TRUE(D.Book()) << Case << ::testing::PrintToString(Said);
+    TpulXMLDocument Doc = ParseReservationText(Sent);
+    std::vector<std::string> Lines;
+    TpulXMLNode List = FindXMLChild(FindXMLChild(Doc.DocumentElement(), "ReservationList", ""), "ServiceReservationList", "");
+    if (!List.IsNull())
+      for (const TpulXMLNode& E : List.ChildElements()) Lines.push_back(E.GetAttribute("Line"));
+    EXPECT_EQ(Lines, C.Booked) << Case << Sent;
+    EXPECT_NE(Sent.find("<Reservation "), std::string::npos) << Case << "the stay is booked";
+  }
   FailUnansweredModalForms();
 }
