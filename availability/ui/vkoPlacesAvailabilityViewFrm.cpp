@@ -2,6 +2,7 @@
 #include "availability/ui/vkoParamsCustomerBox.h"
 
 #include <QLabel>
+#include <QSpinBox>
 
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "availability/ui/vkoBoardOrderBook.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "boards/grid/garDateQuantumGrid.h"
 #include "boards/resources/vkcResourceDialogLoadBx.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
@@ -388,23 +390,77 @@ void TvkoPlacesAvailabilityViewFrame::HookLoadBoxEvents() {
   Box->OnRefresh = [](TvkcResourceDialogLoadBox*) {};
   Box->OnBeginLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadStart(); };
   Box->OnEndLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoaded(); };
-  Box->OnLoadError = [this](TvkcResourceDialogLoadBox*) {
-    LoadFailed = true;
-    BoardLoadFailed();
-  };
+  Box->OnLoadError = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadError(); };
   Box->ParamsProvider = [this] { return GetLoadBoxParams(); };
 }
 
 void TvkoPlacesAvailabilityViewFrame::HandleBoardLoadStart() {
   LoadFailed = false;
   BoardLoadStarting();
+  ResetGridGrouping();
+}
+
+void TvkoPlacesAvailabilityViewFrame::HandleBoardLoadError() {
+  LoadFailed = true;
+  BoardLoadFailed();
 }
 
 void TvkoPlacesAvailabilityViewFrame::HandleBoardLoaded() {
   // The box tells the end of a failed load too: nothing to show then.
   if (LoadFailed) return;
+  BoardLoadFinishing();
+  BeforeBoardRebuilt();
   ShowBoard();
   AfterBoardShown();
+}
+
+IgarDataProviderTools& TvkoPlacesAvailabilityViewFrame::GetDataProviderTools() {
+  if (!DataProviderTools) throw Exception("Не установлен интерфейс IgarDataProviderTools");
+  return *DataProviderTools;
+}
+
+void TvkoPlacesAvailabilityViewFrame::ShowBoard() {
+  if (!DataProviderTools) return;
+  std::unique_ptr<TgarCalendarReservationBoardParams> Params = DataProviderTools->CreateBoardParams();
+  if (!Params) return;
+  LoadBoard(*Params, DataProviderTools->GetDataSets());
+  ShowBoardPeriod(*Params);
+}
+
+void TvkoPlacesAvailabilityViewFrame::ResetGridGrouping() {
+  if (GridViewBanded) GridViewBanded->GroupFieldName.clear();
+}
+
+void TvkoPlacesAvailabilityViewFrame::SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools) { CalendarTools = std::move(Tools); }
+
+void TvkoPlacesAvailabilityViewFrame::LoadBoard(const TgarCalendarReservationBoardParams&, const std::vector<TDataSet*>&) {}
+
+void TvkoPlacesAvailabilityViewFrame::ShowBoardPeriod(const TgarCalendarReservationBoardParams& Params) {
+  if (seAdditionalDays) seAdditionalDays->setValue(Params.AdditionalDays);
+}
+
+void TvkoPlacesAvailabilityViewFrame::NoteMasterRecord(const TgarDateIntervalItem* Item) {
+  MasterRecordId = Item ? Item->RowId : -1;
+  std::unique_ptr<TgarMasterRecordInfo> Info;
+  if (Item && DataProviderTools) Info = DataProviderTools->CreateRowData(MasterRecordId);
+  MasterRecordInfoChanged(Info.get());
+}
+
+void TvkoPlacesAvailabilityViewFrame::SelectBoardCell(const TgarDateIntervalItem* Item, TgarDateQuantumGrid*) {
+  NoteMasterRecord(Item);
+}
+
+void TvkoPlacesAvailabilityViewFrame::MasterRecordInfoChanged(const TgarMasterRecordInfo*) {}
+
+void TvkoPlacesAvailabilityViewFrame::BoardCellChanged(const TgarDateIntervalItem* Item, TgarDateQuantumGrid* Grid) {
+  SelectBoardCell(Item, Grid);
+  NoteMasterRecord(Item);
+}
+
+void TvkoPlacesAvailabilityViewFrame::RefreshWithAdditionalDays() {
+  if (!DataProviderTools) return;
+  if (seAdditionalDays) seAdditionalDays->interpretText();
+  DataProviderTools->SetAdditionalDays(seAdditionalDays ? seAdditionalDays->value() : GetDefaultAdditionalDays());
 }
 
 bool TvkoPlacesAvailabilityViewFrame::OpenData() {

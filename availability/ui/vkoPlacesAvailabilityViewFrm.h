@@ -16,8 +16,17 @@
 #include "runtime/Variant.h"
 #include "runtime/pulTimezone.h"
 
+class IgarCalendarTools;
+class IgarDataProviderTools;
 class IvkoEnvironment;
 class QLabel;
+class QSpinBox;
+class TDataSet;
+class TgarBoardView;
+class TgarCalendarReservationBoardParams;
+class TgarDateIntervalItem;
+class TgarDateQuantumGrid;
+class TgarMasterRecordInfo;
 class TDataSource;
 class TvkoOrderBookCustomerBox;
 class TgarDBLookupComboBox;
@@ -96,11 +105,41 @@ public:
   // 1 accommodation, 2 transport.
   virtual int32_t GetServiceTypeId() = 0;
   virtual std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() { return nullptr; }
-  // Draws the loaded board.
-  virtual void ShowBoard() {}
+  // Draws the loaded board: with DataProviderTools, the box's board params and datasets go to
+  // LoadBoard and ShowBoardPeriod.
+  virtual void ShowBoard();
   virtual void BoardLoadStarting() {}
+  virtual void BoardLoadFinishing() {}
   virtual void BoardLoadFailed() {}
+  virtual void BeforeBoardRebuilt() {}
   virtual void AfterBoardShown() {}
+
+  // ---- the board of the view page ----
+  // The board box's calendar services, handed to the date grids (SetCalendarTools), and its data
+  // access (set by the subclass that hosts the box; not owned).
+  std::shared_ptr<IgarCalendarTools> CalendarTools;
+  IgarDataProviderTools* DataProviderTools = nullptr;
+  // DataProviderTools, or "Не установлен интерфейс IgarDataProviderTools".
+  IgarDataProviderTools& GetDataProviderTools();
+  // The board view of the date grid (nullptr while the subclass's board keeps its own), and the
+  // "+/- дней" the board is read again with (nullptr: the default days).
+  TgarBoardView* GridViewBanded = nullptr;
+  QSpinBox* seAdditionalDays = nullptr;
+  // A load starts: the board's rows lose their grouping.
+  virtual void ResetGridGrouping();
+  virtual void SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools);
+  // The loaded board params and datasets into the date grid, and the period shown.
+  virtual void LoadBoard(const TgarCalendarReservationBoardParams& Params, const std::vector<TDataSet*>& DataSets);
+  virtual void ShowBoardPeriod(const TgarCalendarReservationBoardParams& Params);
+  // A cell picked on a grid (nullptr Item: none): MasterRecordId and the master record info.
+  virtual void SelectBoardCell(const TgarDateIntervalItem* Item, TgarDateQuantumGrid* Grid);
+  // The master record info of the row picked (nullptr: none, or the box has no data of it).
+  virtual void MasterRecordInfoChanged(const TgarMasterRecordInfo* Info);
+  // The grids' cell-changed callback: SelectBoardCell, then the base's step of it, so that a
+  // subclass's SelectBoardCell still gets MasterRecordInfoChanged.
+  void BoardCellChanged(const TgarDateIntervalItem* Item, TgarDateQuantumGrid* Grid);
+  // "Обновить": the box reads the board again with the "+/- дней" around the period.
+  void RefreshWithAdditionalDays();
   virtual bool IsTourAllowed(const Variant& TourId);
   virtual bool ArePastDatesAllowed() { return false; }
   bool IsPastBeginDateForbidden() { return !ArePastDatesAllowed(); }
@@ -161,6 +200,9 @@ protected:
   void HookLoadBoxEvents();
   void HandleBoardLoadStart();
   void HandleBoardLoaded();
+  void HandleBoardLoadError();
+  // MasterRecordId and MasterRecordInfoChanged for a picked item.
+  void NoteMasterRecord(const TgarDateIntervalItem* Item);
   // Runs a change of the params that an edit of one leads to (only the user's own edits lead on).
   void ChangeParams(const std::function<void(TDataSet& Params)>& Change);
   bool FChanging = false;

@@ -304,7 +304,7 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   Cheaper->addStretch(1);
   Main->addWidget(pCheaperOfferFound);
   pCheaperOfferFound->hide();
-  Board = new TvkoTranspReservationBoardDialog(Page);
+  Board = new TvkoTranspReservationBoardDialog(Page, [this](TgarBoardView* V, bool Back) { return CreateDateGrid(V, Back); });
   Board->setWindowFlags(Qt::Widget);
   // The picked trips go to the seat reservation dialog of a new book; the view is no dialog to close.
   Board->bCancel->hide();
@@ -330,6 +330,9 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   BoardBox = std::make_unique<TvkoTranspReservationBoardLoadBox>();
   BoardBox->Board = Board;
   BoardBox->Owner = this;
+  DataProviderTools = BoardBox.get();
+  GridViewBanded = Board->gThere;
+  HookLoadBoxEvents();
   // The boards book into a new book: the seat registry dialog is the box's dialog class.
   BoardBox->ReservationDialogClass = [this]() -> std::unique_ptr<TvkoTranspReservationDialog> { return NewReservationDialog(); };
   tsView->layout()->addWidget(Page);
@@ -360,7 +363,7 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
       if (IsTableView())
         Search();
       else
-        ShowBoard();
+        RefreshWithAdditionalDays();
     } catch (const EAbort&) {
     } catch (const std::exception& E) {
       ShowError(E.what());
@@ -708,11 +711,10 @@ void TvkoTranspPlacesAvailabilityViewFrame::ValidateParams() {
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::OpenData() {
+  // Over a period the box loads when the search stated differs from the one loaded.
+  if (!IsTableView()) return TvkoPlacesAvailabilityViewFrame::OpenData();
   try {
-    if (IsTableView())
-      Search();
-    else
-      ShowBoard();
+    Search();
   } catch (const EAbort&) {
     return false;
   } catch (const std::exception& E) {
@@ -769,14 +771,19 @@ void TvkoTranspPlacesAvailabilityViewFrame::CheckSearch(const TSearchParams& S) 
   if (S.BeginDate == 0) throw Exception(RequiredValueText);
 }
 
-void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
+void TvkoTranspPlacesAvailabilityViewFrame::SearchBoards() {
   const TSearchParams P = SearchParams();
   CheckSearch(P);
   if (P.EndDate == 0) throw Exception(RequiredValueText);
-  const bool Round = IsRoundTrip();
   BoardBox->ClearResources();
-  // A new search: its key first, which the bookings of its trips carry.
+  BoardBox->Params = GetLoadBoxParams();
+  BoardBox->LoadResources();
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::BoardLoadStarting() {
   FOfferSearchKey.clear();
+  if (IsTableView()) return;
+  const TSearchParams P = SearchParams();
   std::vector<Variant> Args = {Variant(),
                                Variant(GetApplicationEnvironmentKind() == 1),
                                Variant(VarToIntOrZero(P.TransportTypeId)),
@@ -785,7 +792,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
                                P.DeparturePortId,
                                Variant(VarToIntOrZero(P.ArrivalPointId)),
                                P.ArrivalPortId,
-                               Variant(Round),
+                               Variant(IsRoundTrip()),
                                BaggageValue(),
                                Variant(TDateTime(P.BeginDate)),
                                Variant(TDateTime(P.EndDate)),
@@ -802,21 +809,34 @@ void TvkoTranspPlacesAvailabilityViewFrame::ShowBoard() {
                                Variant(std::u16string())};
   CallOrderBookModule(protAvailability::TranspOfferSearchKey, Args);
   FOfferSearchKey = VarToTextDef(Args[22], "");
-  // The box loads the boards for the search stated (read again also when nothing changed: seats
-  // were booked since).
-  BoardBox->Params = GetLoadBoxParams();
-  BoardBox->LoadResources();
-  const TvkoTranspReservationLoadBoxParams& L = BoardBox->TranspParams();
-  FBoardBegin = L.BoardParams().BeginDate;
+}
+
+std::unique_ptr<TvkoTranspReservationGrid> TvkoTranspPlacesAvailabilityViewFrame::CreateDateGrid(TgarBoardView* View, bool Back) {
+  // The seat items' styles are filled frames with no pictures: the grid's own captions draw them
+  // (a picture caption would leave them bare).
+  auto G = std::make_unique<TvkoTranspReservationGrid>(View);
+  G->IsReturnGrid = Back;
+  return G;
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::LoadBoard(const TgarCalendarReservationBoardParams& Params,
+                                                      const std::vector<TDataSet*>& DataSets) {
+  Board->LoadGrids(Params.BeginDate, Params.EndDate, DataSets);
+  FBoardBegin = std::floor(Params.BeginDate);
+  // A new board: no outbound trip keeps the return board to its pairs.
   FReturnFilterTripId = Variant::Null();
-  ShowBoardPeriod(L);
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools) {
+  TvkoPlacesAvailabilityViewFrame::SetCalendarTools(Tools);
+  for (const bool Back : {false, true}) Board->Grid(Back).CalendarTools = Tools;
 }
 
 std::unique_ptr<TvkcResourceLoadBoxParams> TvkoTranspPlacesAvailabilityViewFrame::GetLoadBoxParams() {
   const TSearchParams P = SearchParams();
-  seAdditionalDays->interpretText();
+  // A new search shows the default days around its period ("Обновить" reads other ones).
   auto L = std::make_unique<TvkoTranspReservationLoadBoxParams>(P.BeginDate ? Variant(TDateTime(P.BeginDate)) : Variant::Null(),
-                                                                seAdditionalDays->value(),
+                                                                GetDefaultAdditionalDays(),
                                                                 P.EndDate ? Variant(TDateTime(P.EndDate)) : Variant::Null());
   L->TourId = P.TourId, L->TourPointId = P.TourPointId, L->TourProductType = P.TourProductType;
   L->TransportTypeId = P.TransportTypeId, L->TransportClassId = P.TransportClassId;
@@ -829,10 +849,13 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoTranspPlacesAvailabilityViewFrame
   return L;
 }
 
-void TvkoTranspPlacesAvailabilityViewFrame::ShowBoardPeriod(const TvkoTranspReservationLoadBoxParams& L) {
-  eBeginDate->setDate(ToDate(DayOf(L.BeginDate)));
-  eEndDate->setDate(ToDate(DayOf(L.EndDate)));
+void TvkoTranspPlacesAvailabilityViewFrame::ShowBoardPeriod(const TgarCalendarReservationBoardParams& Params) {
+  TvkoPlacesAvailabilityViewFrame::ShowBoardPeriod(Params);
+  // The days searched are the board's without its +/- days.
+  eBeginDate->setDate(ToDate(std::floor(Params.BeginDate) + Params.AdditionalDays));
+  eEndDate->setDate(ToDate(std::floor(Params.EndDate) - Params.AdditionalDays));
   SetDateColumnWidth(tbDateColumnWidth->value());
+  const TvkoTranspReservationLoadBoxParams& L = BoardBox->TranspParams();
   Board->lThere->setText(
       Q("Рейсы туда: " + FormatRouteText(L.DeparturePointId, L.DeparturePortId, L.ArrivalPointId, L.ArrivalPortId, VkcCurrentLanguage())));
   Board->lBack->setText(Q("Рейсы обратно: " +
@@ -851,11 +874,12 @@ void TvkoTranspPlacesAvailabilityViewFrame::HookGridEvents() {
   // A cell chosen on either board (after the board's own handling).
   for (const bool Back : {false, true}) {
     TvkoTranspReservationGrid& G = Board->Grid(Back);
-    G.OnChange = [this, Back, Previous = G.OnChange](TgarDateQuantumGrid* Grid) {
-      if (Previous) Previous(Grid);
-      SelectBoardCell(Back);
+    // The cell picked (a click, the keys, or the view choosing a trip again).
+    G.GetItemStorage()->OnSelectionChange = [this, Grid = &G](TgarDateIntervalItem* First, TgarDateIntervalItem*) {
+      BoardCellChanged(First, Grid);
     };
   }
+  SetCalendarTools(BoardBox->CalendarToolsRef());
   for (TgarBoardView* V : {Board->gThere, Board->gBack}) V->viewport()->installEventFilter(this);
   // A round trip's boards scroll their days together.
   connect(Board->gThere->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -863,9 +887,9 @@ void TvkoTranspPlacesAvailabilityViewFrame::HookGridEvents() {
   });
 }
 
-void TvkoTranspPlacesAvailabilityViewFrame::SelectBoardCell(bool Back) {
-  // The board enabled its booking button for the choice already.
-  if (!Back) OutboundTripChanged();
+void TvkoTranspPlacesAvailabilityViewFrame::SelectBoardCell(const TgarDateIntervalItem*, TgarDateQuantumGrid*) {
+  // BoardCellChanged notes the row picked (the base's step); the booking button follows the picks.
+  Board->bReserve->setEnabled(Board->CanOrder());
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::PeriodChanged() {
@@ -1031,7 +1055,7 @@ bool TvkoTranspPlacesAvailabilityViewFrame::Reserve() {
   if (IsTableView())
     Cache->RepeatSearch();
   else
-    ShowBoard();
+    BoardBox->Refresh();
   if (!IsBoardBookPacket(Book)) {
     ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
     return false;
@@ -1070,7 +1094,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::ReservationAnswered(int Answer, cons
       return;
     case 3:
       if (IsTableView()) Search();
-      else ShowBoard();
+      else RefreshWithAdditionalDays();
       return;
     case 4:
     case 5:
@@ -1082,7 +1106,7 @@ void TvkoTranspPlacesAvailabilityViewFrame::ReservationAnswered(int Answer, cons
       // The carrier's system had no seats left (the dialog said the boards are read again): the
       // boards show what is left, with the days picked chosen again where they still can be (the
       // reading dropped both picks).
-      ShowBoard();
+      BoardBox->Refresh();
       SelectTrip(false, Outbound);
       if (Return.IsValid()) SelectTrip(true, Return);
       return;

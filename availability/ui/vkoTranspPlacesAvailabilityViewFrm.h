@@ -73,13 +73,23 @@ public:
   // The chosen customer, its kind taken from the customer box when the record names none, priced
   // by the customer's environment.
   void GetCustomerData(TvkoCustomerData& Data) override;
+  // The boards' grids: seat grids, Back the return one.
+  std::unique_ptr<TvkoTranspReservationGrid> CreateDateGrid(TgarBoardView* View, bool Back);
+  // Both boards show the box's rows and cells of their direction over the board's days.
+  void LoadBoard(const TgarCalendarReservationBoardParams& Params, const std::vector<TDataSet*>& DataSets) override;
   // The route's days and the +/- days on the view page, and the boards' captions from the route.
-  void ShowBoardPeriod(const TvkoTranspReservationLoadBoxParams& Params);
+  void ShowBoardPeriod(const TgarCalendarReservationBoardParams& Params) override;
+  // Both boards take the box's calendar services (stop-sale access).
+  void SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools) override;
+  // The boards' rows are never grouped.
+  void ResetGridGrouping() override {}
+  // A search starts: a new key for it (over a period), which the bookings of its trips carry.
+  void BoardLoadStarting() override;
   // The scale of both boards.
   void SetDateColumnWidth(int Width);
   void SetRowHeight(int Height);
-  // A cell chosen on a board: the outbound trip keeps the return board to its pairs.
-  void SelectBoardCell(bool Back);
+  // A cell chosen on a board: the boards' booking button follows what is picked.
+  void SelectBoardCell(const TgarDateIntervalItem* Item, TgarDateQuantumGrid* Grid) override;
   // The trip dates changed: the promo action is checked again for them.
   void PeriodChanged();
   Variant GetTourPointSearchTourId() override;
@@ -140,7 +150,6 @@ public:
   // around them, read by "Обновить") and "Масштаб:" (the boards' day width and row height).
   QWidget* pPeriod = nullptr;
   QDateEdit *eBeginDate = nullptr, *eEndDate = nullptr;
-  QSpinBox* seAdditionalDays = nullptr;
   QSlider *tbDateColumnWidth = nullptr, *tbRowHeight = nullptr;
   // The first day the boards show.
   double BoardBegin() const { return FBoardBegin; }
@@ -149,8 +158,9 @@ public:
   QPushButton* bOffersReservation = nullptr;
   void UpdateOffersReservation();
   TvkoTranspReservationBoardDialog* Board = nullptr;
-  // Loads the boards of the route over the period for the customer (a new search key first).
-  void ShowBoard() override;
+  // Searches the boards of the route over the period for the customer, also when nothing changed
+  // (seats were booked since): the box loads them, and the loaded boards are shown (ShowBoard).
+  void SearchBoards();
   // Which return trip belongs to which outbound trip (the tour points of the route): without a
   // tour, the outbound trip picked keeps the return board to its pairs.
   TvkcTourPointLoadBox* cdsTourPointBackTrip = nullptr;

@@ -76,7 +76,8 @@ TvkoTranspBoardHook& TranspBoardHook() {
   return Hook;
 }
 
-TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Parent) : QDialog(Parent) {
+TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Parent, const TvkoTranspGridMaker& MakeGrid)
+    : QDialog(Parent) {
   setObjectName("vkoTranspReservationBoardDialog");
   setWindowTitle("Наличие мест перевозки");
   resize(1000, 560);
@@ -105,12 +106,12 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
   Top->addWidget(lThere, 1);
   Top->addWidget(cbTurnAround);
   L->addLayout(Top);
-  auto Board = [this](const char* Name, std::unique_ptr<TvkoTranspReservationGrid>& Grid) {
+  auto Board = [this, &MakeGrid](const char* Name, std::unique_ptr<TvkoTranspReservationGrid>& Grid, bool Back) {
     auto* V = new TgarBoardView(this);
     V->setObjectName(Name);
     V->FixedColumns = {{"TripName", "Рейс", 80}, {"ClassName", "Класс", 80}};
     V->ColumnWidth = 34;
-    Grid = std::make_unique<TvkoTranspReservationGrid>(V);
+    Grid = MakeGrid ? MakeGrid(V, Back) : std::make_unique<TvkoTranspReservationGrid>(V);
     Grid->Init();
     Grid->Now = OrderBookNowUTC().Value;
     Grid->OnChange = [this](TgarDateQuantumGrid*) { UpdateOrderButton(); };
@@ -135,11 +136,11 @@ TvkoTranspReservationBoardDialog::TvkoTranspReservationBoardDialog(QWidget* Pare
     };
     return V;
   };
-  gThere = Board("gThere", FThereGrid);
+  gThere = Board("gThere", FThereGrid, false);
   L->addWidget(gThere, 1);
   lBack = new QLabel("Обратно:", this);
   L->addWidget(lBack);
-  gBack = Board("gBack", FBackGrid);
+  gBack = Board("gBack", FBackGrid, true);
   L->addWidget(gBack, 1);
   auto* B = new QHBoxLayout;
   bReserve = new QPushButton("Забронировать", this);
@@ -172,6 +173,7 @@ TvkoTranspReservationBoardDialog::~TvkoTranspReservationBoardDialog() {
   // The grids go before their views and the datasets they read.
   FThereGrid.reset();
   FBackGrid.reset();
+  for (auto& Pending : FPending) Pending.reset();
 }
 
 TvkoTranspReservationGrid& TvkoTranspReservationBoardDialog::Grid(bool Back) const { return Back ? *FBackGrid : *FThereGrid; }
@@ -189,8 +191,15 @@ Variant LoadTranspBoard(const TvkoTranspBoardParams& P) {
 }
 
 void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
+  LoadData(P);
+  LoadGrids(P.BeginDate, P.EndDate, DataSets());
+}
+
+void TvkoTranspReservationBoardDialog::LoadData(const TvkoTranspBoardParams& P) {
   FParams = P;
   const Variant Data = LoadTranspBoard(P);
+  // The grids read the rows and cells built for them before until they are loaded again.
+  for (auto& Pending : FPending) Pending.reset();
   ReleaseOwnedNestedDataSets(&cdsBoard);
   cdsBoard.Close();
   cdsBoard.SetData(Data);
@@ -200,11 +209,37 @@ void TvkoTranspReservationBoardDialog::Load(const TvkoTranspBoardParams& P) {
   for (Lines->First(); !Lines->Eof(); Lines->Next())
     FLines.push_back({ValueOf(Lines, TranspField::Id), ValueOf(Lines, TranspField::TripId), ValueOf(Lines, TranspField::TransportClassId), ValueOf(Lines, TranspField::CarrierId),
                       ValueOf(Lines, TranspField::NowDatetime), VarToBoolOrFalse(ValueOf(Lines, TranspField::IsBack))});
-  Fill(false);
-  Fill(true);
+  BuildDataSets(false);
+  BuildDataSets(true);
 }
 
-void TvkoTranspReservationBoardDialog::Fill(bool Back) {
+TgarDataSetArray TvkoTranspReservationBoardDialog::DataSets() const {
+  TgarDataSetArray Sets;
+  for (int K = 0; K < 2; ++K) {
+    Sets.push_back(FPending[2 * K] ? FPending[2 * K].get() : FRows[K].get());
+    Sets.push_back(FPending[2 * K + 1] ? FPending[2 * K + 1].get() : FCells[K].get());
+  }
+  return Sets;
+}
+
+void TvkoTranspReservationBoardDialog::LoadGrids(double BeginDate, double EndDate, const TgarDataSetArray& Sets) {
+  if (Sets.size() < 4) return;
+  TgarReservationBoardParams P;
+  P.BeginDate = std::floor(BeginDate);
+  P.EndDate = std::floor(EndDate);
+  for (const bool Back : {false, true}) {
+    const size_t K = Back ? 2 : 0;
+    if (!Sets[K] || !Sets[K + 1]) continue;
+    Grid(Back).LoadBoard(P, {Sets[K], Sets[K + 1]});
+  }
+  // The grids read the new rows and cells now: the old ones may go.
+  for (int K = 0; K < 2; ++K) {
+    if (FPending[2 * K] && Sets[size_t(2 * K)] == FPending[2 * K].get()) FRows[K] = std::move(FPending[2 * K]);
+    if (FPending[2 * K + 1] && Sets[size_t(2 * K + 1)] == FPending[2 * K + 1].get()) FCells[K] = std::move(FPending[2 * K + 1]);
+  }
+}
+
+void TvkoTranspReservationBoardDialog::BuildDataSets(bool Back) {
   const int K = Back ? 1 : 0;
   // The rows of the direction: one per trip and class.
   auto Rows = std::make_unique<TpulClientDataSet>();
@@ -243,12 +278,8 @@ void TvkoTranspReservationBoardDialog::Fill(bool Back) {
       Cells->Post();
     }
   }
-  TgarReservationBoardParams P;
-  P.BeginDate = std::floor(FParams.BeginDate);
-  P.EndDate = std::floor(FParams.EndDate);
-  Grid(Back).LoadBoard(P, {Rows.get(), Cells.get()});
-  FRows[K] = std::move(Rows);
-  FCells[K] = std::move(Cells);
+  FPending[2 * K] = std::move(Rows);
+  FPending[2 * K + 1] = std::move(Cells);
 }
 
 const TvkoTranspReservationBoardDialog::TLine* TvkoTranspReservationBoardDialog::LineOf(int32_t RowId) const {

@@ -33,12 +33,23 @@ struct TvkoTranspBoardParams {
   double BeginDate = 0, EndDate = 0;  // the days shown
 };
 
+// Makes the grid of a direction's board view (Back: the return one).
+using TvkoTranspGridMaker = std::function<std::unique_ptr<TvkoTranspReservationGrid>(TgarBoardView* View, bool Back)>;
+
 class TvkoTranspReservationBoardDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TvkoTranspReservationBoardDialog(QWidget* Parent = nullptr);
+  // The grids are made by MakeGrid when given (else plain seat grids).
+  explicit TvkoTranspReservationBoardDialog(QWidget* Parent = nullptr, const TvkoTranspGridMaker& MakeGrid = {});
   ~TvkoTranspReservationBoardDialog() override;
+  // Reads the board of a route and period and shows it: LoadData, then LoadGrids with its datasets.
   void Load(const TvkoTranspBoardParams& Params);
+  // Reads the board and builds each direction's rows and cells, not yet shown.
+  void LoadData(const TvkoTranspBoardParams& Params);
+  // The rows and cells of the outbound direction, then of the return one (the last read).
+  std::vector<TDataSet*> DataSets() const;
+  // Shows the rows and cells (as DataSets gives them) over the days BeginDate..EndDate.
+  void LoadGrids(double BeginDate, double EndDate, const std::vector<TDataSet*>& DataSets);
   void SetRoundTrip(bool Value);
   // The chosen trip of a direction (an empty record when no day is chosen).
   TvkoTripRecord Chosen(bool Back) const;
@@ -83,12 +94,14 @@ private:
     Variant Id, TripId, ClassId, CarrierId, NowDatetime;
     bool Back = false;
   };
-  void Fill(bool Back);
+  void BuildDataSets(bool Back);
   const TLine* LineOf(int32_t RowId) const;
   int32_t RowIdOf(bool Back, int Line) const;
   std::vector<TLine> FLines;
   std::unique_ptr<TvkoTranspReservationGrid> FThereGrid, FBackGrid;
   std::unique_ptr<TpulClientDataSet> FRows[2], FCells[2];
+  // Read but not shown yet: rows and cells of each direction.
+  std::unique_ptr<TpulClientDataSet> FPending[4];
   TvkoTranspBoardParams FParams;
   TvkoTranspReservationInfoDialog* FInfo = nullptr;
   bool FOfferDatesSet = false;  // the offer search's days were taken from the board's period

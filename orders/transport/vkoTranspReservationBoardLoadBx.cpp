@@ -71,8 +71,44 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoTranspReservationBoardLoadBox::Cr
 void TvkoTranspReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& P) {
   if (!Board) return;
   auto& T = static_cast<TvkoTranspReservationLoadBoxParams&>(P);
-  Board->Load(T.BoardParams());
+  Board->LoadData(T.BoardParams());
   Board->SetRoundTrip(T.RoundTrip);
+}
+
+TgarDataSetArray TvkoTranspReservationBoardLoadBox::GetDataSets() { return Board ? Board->DataSets() : TgarDataSetArray(); }
+
+std::unique_ptr<TgarCalendarReservationBoardParams> TvkoTranspReservationBoardLoadBox::CreateBoardParams() {
+  auto B = std::make_unique<TgarCalendarReservationBoardParams>();
+  const TvkoTranspBoardParams Days = TranspParams().BoardParams();
+  B->BeginDate = Days.BeginDate, B->EndDate = Days.EndDate;
+  B->AdditionalDays = TranspParams().AdditionalDays;
+  return B;
+}
+
+std::unique_ptr<TgarMasterRecordInfo> TvkoTranspReservationBoardLoadBox::CreateRowData(int32_t RowKey) {
+  if (!Board || !Board->cdsBoard.Active()) return nullptr;
+  TDataSet* Lines = GetNestedDataSet(Board->cdsBoard, protTransport::Field::RBlines);
+  if (!Lines) return nullptr;
+  for (Lines->First(); !Lines->Eof(); Lines->Next()) {
+    if (VarToIntOrZero(Lines->FieldByName(protOrderBook::Field::Id)->Value()) != RowKey) continue;
+    auto Info = std::make_unique<TvkoTranspMasterRecordInfo>();
+    Info->RowId = RowKey;
+    Info->TripId = Lines->FieldByName(protOrderBook::Field::TripId)->Value();
+    Info->TransportClassId = Lines->FieldByName(protOrderBook::Field::TransportClassId)->Value();
+    Info->IsBack = VarToBoolOrFalse(Lines->FieldByName(protTransport::Field::IsBack)->Value());
+    Info->Caption = VarToTextDef(Lines->FieldByName("TripName")->Value(), "");
+    return Info;
+  }
+  return nullptr;
+}
+
+bool TvkoTranspMasterRecordInfo::IsSameAs(const TgarMasterRecordInfo* Other) const {
+  const auto* O = dynamic_cast<const TvkoTranspMasterRecordInfo*>(Other);
+  return O && O->RowId == RowId && O->IsBack == IsBack && VarSameValues(O->TripId, TripId);
+}
+
+void TvkoTranspMasterRecordInfo::Assign(const TgarMasterRecordInfo* Source) {
+  if (const auto* S = dynamic_cast<const TvkoTranspMasterRecordInfo*>(Source)) *this = *S;
 }
 
 void TvkoTranspReservationBoardLoadBox::ClearData() {}

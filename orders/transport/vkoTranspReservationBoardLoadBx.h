@@ -52,7 +52,21 @@ public:
   virtual void GetCustomerData(TvkoCustomerData& Data) = 0;
 };
 
-class TvkoTranspReservationBoardLoadBox : public TvkcResourceDialogLoadBox, public IvkcResourceLoadBoxInfo {
+// A board row as the box tells its owner: the trip and seat class of the row, and its direction.
+class TvkoTranspMasterRecordInfo : public TgarMasterRecordInfo {
+public:
+  int32_t RowId = -1;
+  Variant TripId = Variant::Null(), TransportClassId = Variant::Null();
+  bool IsBack = false;
+  bool IsSameAs(const TgarMasterRecordInfo* Other) const override;
+  std::string GetCaption() const override { return Caption; }
+  void Assign(const TgarMasterRecordInfo* Source) override;
+  std::string Caption;
+};
+
+class TvkoTranspReservationBoardLoadBox : public TvkcResourceDialogLoadBox,
+                                          public IvkcResourceLoadBoxInfo,
+                                          public IgarDataProviderTools {
 public:
   TvkoTranspReservationBoardLoadBox();
   const TvkcResourceLoadBoxParams* GetLoadBoxParams() const override { return Params.get(); }
@@ -63,8 +77,17 @@ public:
   TvkoTranspReservationLoadBoxParams& TranspParams() const;
 
   std::unique_ptr<TvkcResourceLoadBoxParams> CreateParams() override;
+  // Reads the boards of the params into the board widget (shown once the owner loads its grids).
   void LoadData(TvkcResourceLoadBoxParams& Params) override;
   void ClearData() override;
+
+  // What the owner's grids are loaded from: the boards read again with other +/- days, the rows
+  // and cells of both directions, the days they span, and a row's trip.
+  void SetAdditionalDays(int32_t Days) override { TvkcResourceDialogLoadBox::SetAdditionalDays(Days); }
+  TgarDataSetArray GetDataSets() override;
+  std::unique_ptr<TgarCalendarReservationBoardParams> CreateBoardParams() override;
+  // A TvkoTranspMasterRecordInfo, nullptr for a row the board has not.
+  std::unique_ptr<TgarMasterRecordInfo> CreateRowData(int32_t RowKey) override;
 
   // The reservation dialog class (the seat reservation dialog by default).
   std::function<std::unique_ptr<TvkoTranspReservationDialog>()> ReservationDialogClass;

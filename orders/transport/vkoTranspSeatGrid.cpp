@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "boards/resources/garCalendarDateGrid.h"
 #include "clientdata/DB.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -91,7 +92,7 @@ std::string TvkoTranspSeatItem::GetHintText() const {
 
 bool TvkoTranspSeatItem::IsDisabled() const {
   auto* G = dynamic_cast<TvkoTranspReservationGrid*>(Grid());
-  return TgarDateIntervalItem::IsDisabled() || IsTranspSeatDisabled(Cell, G && G->MayReserveAfterStopSale);
+  return TgarDateIntervalItem::IsDisabled() || IsTranspSeatDisabled(Cell, G && G->MayBookAfterStopSale());
 }
 
 std::unique_ptr<TgarDateCellPainter> TvkoTranspReservationGrid::CreateCellPainter() {
@@ -126,4 +127,8 @@ void TvkoTranspReservationGrid::RemoveItem(int32_t RowId, double Date) {
     InvalidateView();
     return;
   }
+}
+
+bool TvkoTranspReservationGrid::MayBookAfterStopSale() const {
+  return MayReserveAfterStopSale || (CalendarTools && (CalendarTools->GetAccessFlags() & 1u) != 0);
 }

@@ -10,6 +10,8 @@
 #include "boards/grid/garDateQuantumGrid.h"
 #include "orders/transport/vkoTranspSeatItems.h"
 
+class IgarCalendarTools;
+
 class TvkoTranspSeatItem : public TgarDateIntervalItem {
 public:
   using TgarDateIntervalItem::TgarDateIntervalItem;
@@ -33,8 +35,13 @@ public:
   std::unique_ptr<TgarAbstractReservationData> CreateReservationData() override;
   // The row's part of a cell's hint (its now, the trip's timetable, rest days).
   std::function<TvkoTranspSeatHintRow(const TvkoTranspSeatItem& Item)> OnRowHint;
-  // Bit 0 of the board's state flags: the user may book after a stop sale.
+  // Bit 0 of the board's state flags: the user may book after a stop sale (also when the board
+  // box's calendar services grant stop-sale access).
   bool MayReserveAfterStopSale = false;
+  std::shared_ptr<IgarCalendarTools> CalendarTools;
+  bool MayBookAfterStopSale() const;
+  // The board of the return direction.
+  bool IsReturnGrid = false;
   // The moment cells of past days are compared with (the board's clock).
   double Now = 0;
   // The item of a row on a day (nullptr for an empty cell).

@@ -331,7 +331,7 @@ TEST_F(TranspAvailabilityEndToEnd, ThePeriodsSeatBoardsShowBothWaysAndATripIsPic
   Unpriced->Load(TGUID{}, R"(<Environment><Variables TouragencyId="3"/></Environment>)");
   std::shared_ptr<IvkoEnvironment> Own = GetVkoEnvironment();
   SetVkoEnvironment(Unpriced);
-  EXPECT_THROW(View->ShowBoard(), std::exception);
+  EXPECT_THROW(View->SearchBoards(), std::exception);
   SetVkoEnvironment(Own);
 }
 
@@ -346,7 +346,7 @@ TEST_F(TranspAvailabilityEndToEnd, TheOutboundTripPickedKeepsTheReturnBoardToIts
   SetParam(View, "IsAround", Variant(true));
   // No tour: the page is shown as it stands (moving there asks for a tour).
   View->pcParamView->setCurrentWidget(View->tsView);
-  View->ShowBoard();
+  View->SearchBoards();
   QApplication::processEvents();
   ASSERT_TRUE(Told.empty()) << Told.front();
   const int32_t Returns = View->Board->gBack->RowCount();
@@ -896,15 +896,15 @@ TEST_F(TranspAvailabilityEndToEnd, TheSeatClassAndPortsNarrowTheBoardsAndTheOffe
     for (Lines->First(); !Lines->Eof(); Lines->Next()) Classes.insert(VarToIntOrZero(Lines->FieldByName("TransportClassId")->Value()));
     return Classes;
   };
-  View->ShowBoard();
+  View->SearchBoards();
   EXPECT_EQ(BoardClasses(), (std::set<int32_t>{1, 2}));
   SetParam(View, "TransportClassId", Variant(2));
   SetParam(View, "DeparturePortId", Variant(3));
-  View->ShowBoard();
+  View->SearchBoards();
   EXPECT_EQ(BoardClasses(), (std::set<int32_t>{2})) << "business only";
   // Domodedovo (closed) has no flights: the editor would not offer it.
   SetParam(View, "DeparturePortId", Variant(7));
-  View->ShowBoard();
+  View->SearchBoards();
   EXPECT_EQ(View->Board->RowCount(false), 0);
   EXPECT_TRUE(Told.empty()) << Told.front();
 
@@ -967,7 +967,7 @@ TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsLeftHasTheBoardsReadAgain
   SetParam(View, "BeginDate", Date(July7));
   SetParam(View, "EndDate", Date(July7 + 6));
   View->pcParamView->setCurrentWidget(View->tsView);
-  View->ShowBoard();
+  View->SearchBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
   ASSERT_EQ(View->Board->RowCount(false), 1);
   const int Day7 = int(July7 - View->BoardBegin());
@@ -1002,7 +1002,7 @@ TEST_F(TranspAvailabilityEndToEnd, ACarrierWithoutSeatsAtOpeningShowsNoSeatDialo
   SetParam(View, "BeginDate", Date(July7));
   SetParam(View, "EndDate", Date(July7 + 6));
   View->pcParamView->setCurrentWidget(View->tsView);
-  View->ShowBoard();
+  View->SearchBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
   const int Day7 = int(July7 - View->BoardBegin());
   ASSERT_TRUE(View->Board->Choose(false, 0, Day7));
@@ -1035,7 +1035,7 @@ TEST_F(TranspAvailabilityEndToEnd, AFareNeedingAReturnTripSwitchesTheRoundTripOn
   SetParam(View, "EndDate", Date(46575 + 6));
   ASSERT_FALSE(View->IsRoundTrip());
   View->pcParamView->setCurrentWidget(View->tsView);
-  View->ShowBoard();
+  View->SearchBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
   ASSERT_TRUE(View->Board->Choose(false, 0, int(46575 - View->BoardBegin())));
   View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
@@ -1057,7 +1057,7 @@ TEST_F(TranspAvailabilityEndToEnd, TheTouristsWithoutASeatAreCountedByTheTripSet
   SetParam(View, "BeginDate", Date(July7));
   SetParam(View, "EndDate", Date(July7 + 6));
   View->pcParamView->setCurrentWidget(View->tsView);
-  View->ShowBoard();
+  View->SearchBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
   ASSERT_TRUE(View->Board->Choose(false, 0, int(July7 - View->BoardBegin())));
   EXPECT_EQ(View->GetNoSeatTouristCount(Variant(1)), 0) << "no booking runs";
@@ -1088,7 +1088,7 @@ TEST_F(TranspAvailabilityEndToEnd, TheSearchsPromoActionGoesWithBothTrips) {
   SetParam(View, "PromoActionId", Variant(5));
   ASSERT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()), 5);
   View->pcParamView->setCurrentWidget(View->tsView);
-  View->ShowBoard();
+  View->SearchBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
   ASSERT_TRUE(View->Board->Choose(false, 0, int(46575 - View->BoardBegin())));
   ASSERT_TRUE(View->Board->Choose(true, 0, int(46582 - View->BoardBegin())));
@@ -1277,6 +1277,53 @@ TEST_F(TranspAvailabilityEndToEnd, TheOfferChosenOnADateIsBookedIntoANewBook) {
   EXPECT_GT(View->Cache->SearchCount(), Searches) << "the offers read again";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityOffersBooked").empty());
+}
+
+// "Обновить" reads the boards again through the board box with the "+/- дней" typed: a new search
+// key, the days searched unchanged, the box's days and the boards' width follow. Coming back to the
+// view page with the search unchanged reads nothing; a cell picked names its board row.
+TEST_F(TranspAvailabilityEndToEnd, TheRefreshButtonReadsTheBoardsAgainThroughTheBoxWithThePlusMinusDays) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  const std::string First = View->OfferSearchKey();
+  ASSERT_EQ(First.size(), 38u);
+  EXPECT_EQ(View->BoardBox->GetAdditionalDays(), 3);
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  ASSERT_TRUE(View->SetActivePage(View->tsView)) << ::testing::PrintToString(Told);
+  EXPECT_EQ(View->OfferSearchKey(), First) << "the same search is not read again";
+  EXPECT_EQ(View->Board->DayCount(), 18);
+  View->seAdditionalDays->setValue(1);
+  QTest::mouseClick(View->btRefresh, Qt::LeftButton);
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  EXPECT_EQ(View->BoardBox->GetAdditionalDays(), 1);
+  EXPECT_EQ(View->Board->DayCount(), 14);
+  EXPECT_DOUBLE_EQ(View->BoardBegin(), 46587);
+  EXPECT_EQ(View->eBeginDate->date(), Day(46588));
+  EXPECT_EQ(View->eEndDate->date(), Day(46599));
+  EXPECT_EQ(View->seAdditionalDays->value(), 1);
+  EXPECT_EQ(View->OfferSearchKey().size(), 38u);
+  EXPECT_NE(View->OfferSearchKey(), First) << "a new search key for the boards read again";
+  // The boards' grids know their direction.
+  EXPECT_FALSE(View->Board->Grid(false).IsReturnGrid);
+  EXPECT_TRUE(View->Board->Grid(true).IsReturnGrid);
+  EXPECT_EQ(View->MasterRecordId, -1);
+  // The user clicks the first outbound day with seats.
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  TgarBoardView* Out = View->Board->gThere;
+  int32_t Line = 0;
+  while (Line < View->Board->RowCount(false) && !View->Board->Choose(false, Line, There)) ++Line;
+  ASSERT_LT(Line, Out->RowCount());
+  QTest::mouseClick(Out->viewport(), Qt::LeftButton, {},
+                    QPoint(Out->ColumnLeft(There) + Out->ColumnWidth / 2, Out->RowTop(Line) + Out->RowHeight(Line) / 2));
+  const TgarDateIntervalItem* Picked = View->Board->Grid(false).GetSelectedItem();
+  ASSERT_NE(Picked, nullptr);
+  EXPECT_EQ(View->MasterRecordId, Picked->RowId);
+  // The row picked is an outbound one: its trip keeps the return board to its pairs.
+  EXPECT_TRUE(VarSameValues(View->ReturnFilterTripId(), View->Board->Chosen(false).TripId));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityRefreshedPlusMinusDays").empty());
 }
 
 // Over a period the boards show the +/- days around the days searched: "Обновить" reads them with
