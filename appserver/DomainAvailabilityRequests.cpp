@@ -321,9 +321,11 @@ void SaveOrderChanges(TAppServerDatabase& Db, TpulCustomClientDataSet& Orders, c
       Orders.Prior();
       continue;
     }
-    if (const Variant Sent = Orders.FieldByName("SentToSupplier")->Value(); !Sent.IsEmpty())
+    // A field the change left alone is blank in it (it reads as Null): only what was changed is written.
+    if (const Variant Sent = Orders.FieldByName("SentToSupplier")->Value(); !Sent.IsEmpty() && !DeltaFieldIsBlank(Orders, "SentToSupplier"))
       Db.Execute("UPDATE vko_abodeorder SET SentToSupplier = :s WHERE Id = :o", {{"s", Variant(True(Sent) ? 1 : 0)}, {"o", Id}});
-    if (const Variant Wishes = Orders.FieldByName("OrderWishes_multilanguage")->Value(); !Wishes.IsEmpty())
+    if (const Variant Wishes = Orders.FieldByName("OrderWishes_multilanguage")->Value();
+        !Wishes.IsEmpty() && !DeltaFieldIsBlank(Orders, "OrderWishes_multilanguage"))
       Db.Execute("INSERT INTO vko_requestorderwish (AbodeOrderId, Wishes_multilanguage) VALUES (:o, :w) "
                  "ON CONFLICT(AbodeOrderId) DO UPDATE SET Wishes_multilanguage = :w",
                  {{"o", Id}, {"w", Wishes.IsNull() ? Variant::Null() : Variant(MLTextToReadable(Wishes))}});

@@ -172,6 +172,13 @@ TEST(AvailabilityRequest, ASaveMarksTheOrdersAsItsExtraValuesSayAndAFullyAnnulle
     Save(*D, {{PA::RequestValue::ConfirmOrders, Ids({2})}, {PA::RequestValue::EmployeeId, Variant(2)}});
   }
   EXPECT_EQ(Marks(S, 81), std::make_pair(1, 0));
+  {
+    // The first order changed only its copy of the confirmation: its sent mark and comment stay.
+    std::lock_guard G(S.Server->Database().Lock());
+    EXPECT_EQ(VarToIntOrZero(S.Server->Database().Query("SELECT SentToSupplier FROM vko_abodeorder WHERE Id = 81").Rows[0][0]), 1);
+    EXPECT_EQ(VarToStr(S.Server->Database().Query("SELECT Wishes_multilanguage FROM vko_requestorderwish WHERE AbodeOrderId = 81").Rows[0][0]),
+              "Номер на верхнем этаже");
+  }
   Save(*Admin.Request(81), {{PA::RequestValue::WithdrawOrders, Ids({1})}});
   EXPECT_EQ(Marks(S, 81), std::make_pair(0, 0));
   EXPECT_EQ(Marks(S, 82), std::make_pair(1, 0));

@@ -168,6 +168,19 @@ TvkoAvailabilityRequestEditFrame::TvkoAvailabilityRequestEditFrame(QWidget* Owne
   Orders->SetName(OrdersField);
   Orders->SetDataSetDataSet(D);
   Orders->SetDataSetFieldName(OrdersField);
+  // The orders are edited in place in the grid (the sent mark, the comment, the annulment), which
+  // needs their sub-document: the reference book's when it has one, else the frame's own.
+  auto* OrderDocument = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("asdAvailabilityRequestOrder"));
+  if (!OrderDocument) {
+    FOrderDocument = std::make_unique<TgarApplicationSubDocument>();
+    FOrderDocument->SetName("asdAvailabilityRequestOrder");
+    FOrderDocument->SetCaption("Заказ запроса наличия");
+    FOrderDocument->SetIsSecurityObject(false);
+    FOrderDocument->SetDisplayMode(dmInplace);
+    OrderDocument = FOrderDocument.get();
+  }
+  dfVko_abodeorder->SetApplicationDocument(OrderDocument);
+  dfVko_abodeorder->SetCaption("Заказы");
   dfVko_abodeorder->SetAllowedActions(ActionBit(TpulDataFrameAction::daView) | ActionBit(TpulDataFrameAction::daEdit));
   AddInternalCalcField(*Orders, "OrderDescription", ftString, 255);
   AddInternalCalcField(*Orders, "IsConfirmed", ftBoolean, 0);
@@ -429,9 +442,12 @@ void TvkoAvailabilityRequestEditFrame::DataFrameOpened() {
 }
 
 void TvkoAvailabilityRequestEditFrame::LoadOrderStates() {
+  TDataSet* O = dfVko_abodeorder->GetDataSet();
+  // A save reads the request again before its orders are open: the lists stay as the save left
+  // them (the server's now), else the next save would send none of its orders' marks.
+  if (!O->Active() && !FLoaded.empty()) return;
   FLoaded.clear();
   States.Clear();
-  TDataSet* O = dfVko_abodeorder->GetDataSet();
   if (O->Active()) {
     const Variant Current = FieldValue(O, AvailField::Id);
     for (O->First(); !O->Eof(); O->Next())
@@ -450,9 +466,19 @@ std::vector<std::string> TvkoAvailabilityRequestEditFrame::OrderLinks(int32_t Or
   return {BookLink, AnnulLink};
 }
 
+bool TvkoAvailabilityRequestEditFrame::LocateOrder(int32_t OrderNumber) {
+  TDataSet* O = dfVko_abodeorder->GetDataSet();
+  if (!O->Active()) return false;
+  if (!O->IsEmpty() && VarToIntOrZero(O->FieldByName(AvailField::OrderNumber)->Value()) == OrderNumber) return true;
+  // Another order's edit (its sent mark, its comment) is ended by its frame before the move, as
+  // the grid does: the dataset alone may not leave it.
+  if ((O->State() == dsEdit || O->State() == dsInsert) && !dfVko_abodeorder->CheckBrowseMode()) return false;
+  return O->Locate(AvailField::OrderNumber, Variant(OrderNumber), 0);
+}
+
 void TvkoAvailabilityRequestEditFrame::SetConfirmed(int32_t OrderNumber, bool Confirmed) {
   TDataSet* O = dfVko_abodeorder->GetDataSet();
-  if (!O->Locate(AvailField::OrderNumber, Variant(OrderNumber), 0)) return;
+  if (!LocateOrder(OrderNumber)) return;
   if (!dfVko_abodeorder->IsEditing() && !dfVko_abodeorder->Edit()) return;
   States.SetConfirmed(OrderNumber, Confirmed);
   // The change goes with the order's "Confirmed" so that the request has something to save.
@@ -464,7 +490,7 @@ void TvkoAvailabilityRequestEditFrame::SetConfirmed(int32_t OrderNumber, bool Co
 void TvkoAvailabilityRequestEditFrame::AnnulOrder(int32_t OrderNumber) {
   if (States.IsAvoided(OrderNumber)) return;
   TDataSet* O = dfVko_abodeorder->GetDataSet();
-  if (!O->Locate(AvailField::OrderNumber, Variant(OrderNumber), 0)) return;
+  if (!LocateOrder(OrderNumber)) return;
   // An order whose frame cannot start editing stays as it is.
   if (!dfVko_abodeorder->IsEditing() && !dfVko_abodeorder->Edit()) return;
   if (O->State() != dsEdit) O->Edit();

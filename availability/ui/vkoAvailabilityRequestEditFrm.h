@@ -19,6 +19,7 @@ class QLineEdit;
 class TgarChildClientDataFrame;
 class TgarDataGrid;
 class TgarGridDBTableView;
+class TgarApplicationSubDocument;
 class TgarGridColumn;
 class TvkcDateFromTillBox;
 class TvkoAbodeReservationDialog;
@@ -42,6 +43,8 @@ public:
   TgarChildClientDataFrame* dfVko_abodeorder;
   // Used for the offer searches of a booking only (never shown).
   std::unique_ptr<TvkoReservationBoardLoadBox> vkoReservationBoardLoadBox;
+  // The orders' own sub-document when the reference book has none (the grid edits them in place).
+  std::unique_ptr<TgarApplicationSubDocument> FOrderDocument;
   TvkoRequestOrderStates States;
 
   std::string GetIdentityText() override;
@@ -71,6 +74,8 @@ private:
   void LoadOrderStates();
   std::vector<TvkoRequestOrderState> LoadedOrders() const;
   void SetConfirmed(int32_t OrderNumber, bool Confirmed);
+  // Moves to the order (false when there is none, or the order being edited could not be left).
+  bool LocateOrder(int32_t OrderNumber);
   int32_t OrderNumberAt(int RecordIndex) const;
   // The customer's environment and the tourists' ages of the current order into the search parameters.
   void SetSearchParams(TvkoAbodeReservationLoadBoxParams& P);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "availability/ui/vkoAgencyPageActions.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -59,6 +60,10 @@ bool IsAgencyUserSession() {
 
 TzepAvailabilityRequestViewFrame::TzepAvailabilityRequestViewFrame(QWidget* Owner) : TvkoAvailabilityRequestViewFrame(Owner) {
   setObjectName("zepAvailabilityRequestViewFrame");
+  // The agency's pages' tools: clear and forward on the parameters, back on the list.
+  const TvkoAgencyPageActions Actions = MakeAgencyPageActions(*this, [] { return true; });
+  alTools = Actions.List;
+  aClearParams = Actions.ClearParams, aBack = Actions.Back, aForward = Actions.Forward;
   if (auto* Check = dynamic_cast<TgarCheckBoxProperties*>(eIsNotConfirmed->Properties())) Check->SetCaption("Только подтвержденные");
   eIsNotSentToSupplier->hide();
   GridView->DataController()->ColumnByFieldName(AvailField::IsSentToSupplier)->Visible = false;

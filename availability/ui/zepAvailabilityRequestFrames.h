@@ -12,6 +12,8 @@
 inline constexpr char AgencyDeleteRefusedText[] =
     "Удаление документа невозможно. Для получения более подробной информации обратитесь в компанию туроператор";
 
+class TpulAction;
+class TpulActionList;
 class TvkoOrderBookCustomerBox;
 
 class TzepAvailabilityRequestViewFrame : public TvkoAvailabilityRequestViewFrame {
@@ -30,6 +32,10 @@ public:
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   uint16_t GetToolbarFlags() override { return 205; }
   bool KeepOnLeave() override { return true; }
+  // "Очистить параметры" and "Вперед" on the parameter page, "Назад" on the list.
+  TpulActionList* alTools = nullptr;
+  TpulAction *aBack = nullptr, *aForward = nullptr, *aClearParams = nullptr;
+  TpulActionList* GetToolActions() override { return alTools; }
 
 private:
   bool FCustomerLoading = false;

@@ -28,6 +28,7 @@
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/zepAvailabilityRequestFrames.h"
+#include "controls/pulActions.h"
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDataGrid.h"
@@ -95,6 +96,38 @@ TvkoAvailabilityRequestEditFrame* OpenRequestEditor(TClientOnStandIn& Client, in
   TvkoAvailabilityRequestEditFrame* Editor = nullptr;
   WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000);
   return Editor;
+}
+
+// The view's cell of an order's column (invalid when the grid shows no such order).
+QModelIndex OrderCell(TgarGridDBTableView* V, int32_t OrderNumber, const char* ColumnName) {
+  TgarGridDBDataController* C = V->DataController();
+  TgarGridColumn* Column = C->ColumnByName(ColumnName);
+  if (!Column) return {};
+  for (int Row = 0; Row < C->rowCount(); ++Row) {
+    const QModelIndex Cell = C->index(Row, C->IndexOfColumn(Column));
+    const int Record = Cell.data(TgarGridDBDataController::RecordIndexRole).toInt();
+    if (VarToIntOrZero(C->GetFieldValue(Record, C->DataSet()->FieldByName("OrderNumber"))) == OrderNumber) return Cell;
+  }
+  return {};
+}
+
+// Presses the link of an order's row (its place among the links shown) as the user does.
+void PressOrderLink(TgarGridDBTableView* V, int32_t OrderNumber, int Place) {
+  const QModelIndex Cell = OrderCell(V, OrderNumber, "gvOrdersHLA");
+  ASSERT_TRUE(Cell.isValid()) << OrderNumber;
+  V->scrollTo(Cell);
+  QFont Font = V->font();
+  Font.setUnderline(true);
+  const int Line = QFontMetrics(Font).height();
+  const QRect R = V->visualRect(Cell);
+  QTest::mousePress(V->viewport(), Qt::LeftButton, {}, QPoint(R.left() + 6, R.top() + 2 + Place * (Line + 2) + Line / 2));
+  QTest::mouseRelease(V->viewport(), Qt::LeftButton, {}, QPoint(R.left() + 6, R.top() + 2 + Place * (Line + 2) + Line / 2));
+}
+
+int32_t DbValue(TClientOnStandIn& Client, const std::string& Sql) {
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  return VarToIntOrZero(Db.Query(Sql).Rows[0][0]);
 }
 
 // Books from the dialog with every question answered yes and no price change shown; nothing may be
@@ -597,3 +630,108 @@ TEST(AvailabilityRequestEndToEnd, ANewRequestPageDoesNotOpenWhenItsEditorCannotS
   EXPECT_EQ(D->GetCurrentFrame(), nullptr);
   EXPECT_TRUE(WaitUntil([D] { return D->findChild<TzepAvailabilityRequestExecutiveEditFrame*>() == nullptr; }));
 }
+
+namespace {
+
+// The editor's marks reach the server on saving: "Отправлено" checked goes with the orders' data,
+// a confirmation unchecked as withdrawn; "Аннулировать" pressed on each order annuls it, and the
+// request whose orders are all annulled is cancelled (status 10) and may then be deleted, as the
+// request cancelled from the start may.
+TEST(AvailabilityRequestEndToEnd, TheEditorsMarksAreSavedAndAnnullingEveryOrderCancelsTheRequest) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  ASSERT_EQ(DbValue(Client, "SELECT Status FROM vko_orderbook WHERE Id = 81"), 9);
+  TvkoAvailabilityRequestEditFrame* Editor = OpenRequestEditor(Client, 1901);
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_FALSE(Editor->DataFrame()->IsActionAllowed(TpulDataFrameAction::daDelete)) << "its orders stand";
+  TgarGridDBTableView* V = Editor->gvOrders;
+  TgarGridDBDataController* C = V->DataController();
+  // The second order went to the hotel; the hotel took its confirmation of the first back.
+  const QModelIndex Sent = OrderCell(V, 2, "gvOrdersSentToSupplier");
+  ASSERT_TRUE(Sent.isValid());
+  ASSERT_TRUE(C->flags(Sent) & Qt::ItemIsUserCheckable);
+  ASSERT_TRUE(C->setData(Sent, Qt::Checked, Qt::CheckStateRole));
+  ASSERT_TRUE(C->setData(OrderCell(V, 1, "gvOrdersIsConfirmed"), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Аннулировать"}));
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(DbValue(Client, "SELECT SentToSupplier FROM vko_abodeorder WHERE Id = 82"), 1);
+  EXPECT_EQ(DbValue(Client, "SELECT MAX(IsConfirmed) FROM vko_abodeorderroom WHERE AbodeOrderId = 81"), 0) << "withdrawn";
+  EXPECT_EQ(DbValue(Client, "SELECT Status FROM vko_orderbook WHERE Id = 81"), 9);
+  EXPECT_EQ(DbValue(Client, "SELECT SentToSupplier FROM vko_abodeorder WHERE Id = 81"), 1) << "the first order's mark kept";
+  EXPECT_EQ(DbValue(Client, "SELECT COUNT(*) FROM vko_requestorderwish WHERE AbodeOrderId = 81"), 1) << "its comment kept";
+  EXPECT_EQ(C->data(OrderCell(V, 1, "gvOrdersSentToSupplier"), Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(C->data(OrderCell(V, 1, "gvOrdersOrderWishes_multilanguage"), Qt::DisplayRole).toString(), "Номер на верхнем этаже");
+  // Each order annulled by its link: inactive, no links left.
+  for (const int32_t Number : {1, 2}) {
+    PressOrderLink(V, Number, 0);
+    EXPECT_TRUE(WaitUntil([&] { return Editor->OrderLinks(Number).empty(); })) << Number;
+  }
+  Editor->window()->resize(1150, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AvailabilityRequestEditorAnnulled").empty());
+  EXPECT_FALSE(Editor->DataFrame()->IsActionAllowed(TpulDataFrameAction::daDelete)) << "not saved yet";
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(DbValue(Client, "SELECT MIN(IsAvoided) FROM vko_abodeorderroom WHERE AbodeOrderId IN (81, 82)"), 1);
+  EXPECT_EQ(DbValue(Client, "SELECT Status FROM vko_orderbook WHERE Id = 81"), 10) << "cancelled";
+  EXPECT_TRUE(Editor->DataFrame()->IsActionAllowed(TpulDataFrameAction::daDelete));
+  Editor->window()->close();
+  // The request cancelled from the start: no links, and it may go.
+  TvkoAvailabilityRequestEditFrame* Cancelled = OpenRequestEditor(Client, 1903);
+  ASSERT_NE(Cancelled, nullptr);
+  EXPECT_TRUE(Cancelled->OrderLinks(1).empty());
+  EXPECT_TRUE(Cancelled->DataFrame()->IsActionAllowed(TpulDataFrameAction::daDelete));
+  Cancelled->window()->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Each agency page of the desktop as the demo agency's user opens it: its class, the desktop's
+// system buttons (new window, hide, close) and bar set, and the tools of the parameter page
+// ("Очистить параметры" and "Вперед"; "Назад" belongs to the view page).
+TEST(AvailabilityRequestEndToEnd, EachAgencyPageHasItsSystemButtonsBarSetAndParameterPageTools) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  FailUnansweredModalForms();
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  struct TCase {
+    const char *Caption, *Class;
+    uint16_t Bars;
+    const char* Render;
+  };
+  const TCase Cases[] = {{"Наличие номеров проживания", "TzepAbodePlacesAvailabilityViewFrame", 12, "AgencyPageHotels"},
+                         {"Наличие мест перевозки", "TzepTranspPlacesAvailabilityViewFrame", 12, "AgencyPageSeats"},
+                         {"Блоки проживания", "TzepAbodeBlocksViewFrame", 12, "AgencyPageBlocks"},
+                         {"Запросы наличия", "TzepAvailabilityRequestViewFrame", 205, "AgencyPageRequests"}};
+  for (const TCase& C : Cases) {
+    TbifNavBarItem* Item = NavItem(D, C.Caption);
+    ASSERT_NE(Item, nullptr) << C.Caption;
+    AnswerModalFormsYes(Told);
+    Item->click();
+    FailUnansweredModalForms();
+    IbifExecutiveFrame* Page = D->GetCurrentFrame();
+    ASSERT_NE(Page, nullptr) << C.Caption;
+    EXPECT_STREQ(Page->GetFrame()->metaObject()->className(), C.Class);
+    EXPECT_EQ(Page->GetSystemButtons(), 11) << C.Caption;
+    EXPECT_EQ(Page->GetToolbarFlags(), C.Bars) << C.Caption;
+    TpulActionList* Tools = Page->GetToolActions();
+    ASSERT_NE(Tools, nullptr) << C.Caption;
+    auto Shown = [&](const char* Name) {
+      for (QAction* A : Tools->Actions())
+        if (A->objectName() == Name) return A->isVisible();
+      ADD_FAILURE() << C.Caption << ": no " << Name;
+      return false;
+    };
+    EXPECT_TRUE(Shown("aClearParams")) << C.Caption;
+    EXPECT_TRUE(Shown("aForward")) << C.Caption;
+    EXPECT_FALSE(Shown("aBack")) << C.Caption;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, C.Render).empty());
+  }
+}
+
+}  // namespace
