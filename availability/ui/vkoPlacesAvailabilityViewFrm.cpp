@@ -22,6 +22,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
 #include "framework/garAppFramework.h"
+#include "framework/garAutoRefresh.h"
 #include "framework/garDataFrame.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -145,9 +146,13 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
     }
   };
   RebuildTours();
+  RegisterAutoRefreshHandler(this, [this](const void*, const std::string& Tag, Variant&, TgarAutoRefreshKind) {
+    if (AnsiSameText(Tag, "vkc_Tour") && vkcTourPointLoadBox->IsLoaded()) RevalidateTourSelection();
+  });
 }
 
 TvkoPlacesAvailabilityViewFrame::~TvkoPlacesAvailabilityViewFrame() {
+  UnregisterAutoRefreshHandler(this);
   epTourpointid->DataBinding()->SetDataSource(nullptr);
   vkcTourSelectBox->SetDataSource(nullptr);
   vkcDateFromTillBx->Bind(nullptr, "", "");
@@ -273,6 +278,31 @@ void TvkoPlacesAvailabilityViewFrame::LoadTourPoints(bool Reload) {
   }
   vkcTourPointLoadBox->SetParams(Tour, Variant(ServiceType), Reload, Flag, GetCustomerOrgId(), Arrival, Departure, Transport,
                                  Variant::Null());
+  TourPointsChanged();
+}
+
+void TvkoPlacesAvailabilityViewFrame::RevalidateTourSelection() {
+  LoadTourPoints(true);
+  TDataSet* P = DataFrameParams();
+  if (!P || !P->Active()) return;
+  // Cleared as the customer's change clears them: the parameters stay in editing.
+  auto Clear = [this, P](const char* Name) {
+    TField* F = P->FieldByName(Name);
+    if (F->IsNull()) return;
+    if (!IsParamsEditing()) P->Edit();
+    F->Clear();
+  };
+  auto* Points = vkcTourPointLoadBox->cdsTourPointLoad.get();
+  const Variant Direction = P->FieldByName(AvailField::DirectionId)->Value();
+  if (!VarIsEmptyValue(Direction) && Points && Points->Active() && Points->FindField(AvailField::DirectionId) &&
+      !Points->Locate(AvailField::DirectionId, Direction, 0))
+    Clear(AvailField::DirectionId);
+  const Variant Tour = P->FieldByName(AvailField::TourId)->Value();
+  if (!VarIsEmptyValue(Tour) && !vkcTourPointLoadBox->LocateTour(Tour)) Clear(AvailField::TourId);
+  const Variant Point = P->FieldByName(AvailField::TourPointId)->Value();
+  if (!VarIsEmptyValue(Point) && !vkcTourPointLoadBox->LocateTourPoint(P->FieldByName(AvailField::TourId)->Value(), Point))
+    Clear(AvailField::TourPointId);
+  RebuildTours();
   TourPointsChanged();
 }
 

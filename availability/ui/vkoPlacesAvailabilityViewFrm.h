@@ -156,6 +156,10 @@ public:
 
   // The tours and tour points the customer may buy for the service type.
   void LoadTourPoints(bool Reload);
+  // A tour saved elsewhere ("vkc_Tour" on the auto-refresh bus, while the tour points are loaded):
+  // the tour points are read again, and the direction, tour and tour point no longer offered are
+  // cleared.
+  void RevalidateTourSelection();
   // The date rule of the trip period's editors.
   void ValidateDate(bool IsBegin, const Variant& Value, bool& Valid, std::string& ErrorText, Variant& PutBack);
   void TourChanged();

@@ -31,6 +31,7 @@
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "appserver/AppServerDatabase.h"
+#include "framework/garAutoRefresh.h"
 #include "availability/ui/vkcTouristTypesEditBx.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
@@ -1277,6 +1278,30 @@ TEST_F(TranspAvailabilityEndToEnd, TheOfferChosenOnADateIsBookedIntoANewBook) {
   EXPECT_GT(View->Cache->SearchCount(), Searches) << "the offers read again";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityOffersBooked").empty());
+}
+
+// A tour saved elsewhere reaches the view by the auto-refresh tag "vkc_Tour" (in any case): the tour
+// points are read again, a tour still selling transport stays, one that no longer does is cleared
+// with its point and leaves the tour list.
+TEST_F(TranspAvailabilityEndToEnd, ATourThatNoLongerSellsTransportIsClearedWhenToursAreSavedElsewhere) {
+  ASSERT_TRUE(OpenView(1100, 700));
+  SetParam(View, "TourId", Variant(10));
+  ASSERT_EQ(VarToIntOrZero(View->Param("TourPointId")), 4) << "its only transport point taken";
+  Variant Keys = Variant::Null();
+  BroadcastAutoRefresh(nullptr, "vkc_Tour", Keys, arkModified, false);
+  EXPECT_EQ(VarToIntOrZero(View->Param("TourId")), 10) << "still sold";
+  EXPECT_EQ(VarToIntOrZero(View->Param("TourPointId")), 4);
+  {
+    // The tour's flight point becomes an excursion point: the tour sells no transport now.
+    TAppServerDatabase Db(Client->Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vkc_tourpoint SET ServiceTypeId = 100 WHERE Id = 4", {});
+  }
+  BroadcastAutoRefresh(nullptr, "VKC_TOUR", Keys, arkModified, false);
+  EXPECT_TRUE(View->Param("TourId").IsNull());
+  EXPECT_TRUE(View->Param("TourPointId").IsNull());
+  EXPECT_FALSE(View->Tours.Holds(Variant(10)));
+  EXPECT_TRUE(Told.empty()) << Told.front();
 }
 
 // "Обновить" reads the boards again through the board box with the "+/- дней" typed: a new search
