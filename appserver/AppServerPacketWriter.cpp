@@ -63,12 +63,14 @@ std::vector<size_t> ColumnsOfFields(const std::vector<TAppServerField>& Fields, 
   return At;
 }
 
-void AddPacketParam(TpulCustomClientDataSet& DataSet, const char* Name, const std::string& Text) {
+void AddPacketParam(TpulCustomClientDataSet& DataSet, const char* Name, const Variant& Value) {
   uint32_t TypeWord = 0;
   std::vector<uint8_t> Bytes;
-  VariantToParamValue(Variant(Text), false, TypeWord, Bytes);
+  VariantToParamValue(Value, false, TypeWord, Bytes);
+  // A text comes with its 2-byte length, which the store writes itself; other values are as they are.
+  const size_t Skip = ((TypeWord & dsTypeBitsMask) >> dsTypeBitsShift) == dsfldZSTRING ? 2 : 0;
   DataSet.CheckEngineResult(
-      DataSet.DSBase()->AddOptParameter(0, Name, TypeWord, static_cast<uint32_t>(Bytes.size() - 2), Bytes.data() + 2));
+      DataSet.DSBase()->AddOptParameter(0, Name, TypeWord, static_cast<uint32_t>(Bytes.size() - Skip), Bytes.data() + Skip));
 }
 
 struct TLevel {
@@ -121,7 +123,7 @@ TpulClientDataSet& ChildDataSet(TpulCustomClientDataSet& DataSet, TLevel& Level,
     for (const TAppServerField& F : *Child.Fields)
       if (F.Type == TprotFieldType::MLText)
         Mapping += (Mapping.empty() ? "" : "\r\n") + F.Name + "=," + std::to_string(F.Size > 0 ? F.Size : 255);
-    if (!Mapping.empty()) AddPacketParam(*Child.DataSet, pul_dbclient::kMLFieldsParam, Mapping);
+    if (!Mapping.empty()) AddPacketParam(*Child.DataSet, pul_dbclient::kMLFieldsParam, Variant(Mapping));
   }
   return *Child.DataSet;
 }
@@ -231,13 +233,15 @@ TAppServerField FieldOfColumn(const TAppServerColumn& C, const std::vector<std::
 }
 
 Variant WriteProviderPacket(const std::vector<TAppServerField>& Fields, const std::string& TableName,
-                            const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested) {
+                            const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested,
+                            const std::vector<std::pair<std::string, Variant>>& Params) {
   // The root dataset outlives the detail datasets that its levels hold.
   TpulClientDataSet DataSet;
   TLevel Root;
   Define(DataSet.FieldDefs(), Root, Fields, &Rows, &DataSet);
   DataSet.CreateDataSet();
-  if (!TableName.empty()) AddPacketParam(DataSet, "TABLE_NAME", TableName);
+  if (!TableName.empty()) AddPacketParam(DataSet, "TABLE_NAME", Variant(TableName));
+  for (const auto& [Name, Value] : Params) AddPacketParam(DataSet, Name.c_str(), Value);
   DataSet.SetAutoAssignKeyValue(false);
   AppendRows(DataSet, Root, Rows, Nested);
   NameNestedFields(DataSet, Root);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appserver/AppServerDatabase.h"
@@ -38,8 +39,10 @@ using TAppServerNestedRows = std::function<TAppServerResultSet(const TAppServerF
 // The packet of Rows over Fields: values are taken from the result set's column of the field's
 // name (any case; a field without a column raises), nested rows from Nested. TableName, when
 // given, is the packet's TABLE_NAME; key fields are flagged and make the packet's primary key.
+// Params: optional parameters the packet carries besides (name and value).
 Variant WriteProviderPacket(const std::vector<TAppServerField>& Fields, const std::string& TableName,
-                            const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested = {});
+                            const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested = {},
+                            const std::vector<std::pair<std::string, Variant>>& Params = {});
 
 // A multi-language value from its readable form ("RUS=Москва|EN=Moscow"; a text without "=" is
 // Russian), and back (one Russian text stays plain). Null for an empty text.

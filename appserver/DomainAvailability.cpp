@@ -563,6 +563,7 @@ struct TJob {
   size_t Next = 0;
   int32_t Index = 0;
   int32_t MaxOffers = 10000;  // a portion's size in offers
+  int32_t Delivered = 0;      // offers answered so far, of every portion
   double LastUse = 0;
 };
 
@@ -580,6 +581,9 @@ int32_t& LastHandle() {
 }
 
 constexpr size_t HotelsPerPortion = 20;
+// The most offers one search answers: a search wider than that stops there, and its last portion
+// tells the client how many it got, so the user narrows the search rather than wade through them.
+constexpr size_t MaxOffersPerSearch = 3000;
 constexpr size_t JobsPerSession = 4;
 
 // The line names the room placing the offer was found for when there is one (0: none).
@@ -815,16 +819,24 @@ Variant NextPortion(TAppServerDatabase& Db, TJob& Job, bool& Last) {
   TAppServerResultSet Rows = Table(PA::OfferPacket);
   TOfferPlaceRows Places;
   const TPrices Prices(Db);
-  const size_t First = Job.Next;
-  while (Job.Next < Job.Hotels.size() && Job.Next - First < HotelsPerPortion && Rows.Rows.size() < size_t(Job.MaxOffers)) {
+  const size_t First = Job.Next, Room = MaxOffersPerSearch - std::min(MaxOffersPerSearch, size_t(Job.Delivered));
+  while (Job.Next < Job.Hotels.size() && Job.Next - First < HotelsPerPortion && Rows.Rows.size() < size_t(Job.MaxOffers) &&
+         Rows.Rows.size() < Room) {
     TBoardQuery Q = Job.Search.Board;
     Q.HotelIds = {Job.Hotels[Job.Next++]};
     Q.HotelId = Variant(Q.HotelIds[0]);
     Q.End += Job.Search.MaxNights;
     AddOffers(Db, Job, Q, Prices, Rows, Places);
   }
-  Last = Job.Next >= Job.Hotels.size();
-  return WriteProviderPacket(FieldsOf(PA::OfferPacket), "", Rows, Places.Nested());
+  // The search stops at its most offers: those beyond are dropped, and so are the hotels not searched.
+  const bool Cut = Rows.Rows.size() > Room || (Rows.Rows.size() == Room && Job.Next < Job.Hotels.size());
+  if (Rows.Rows.size() > Room) Rows.Rows.resize(Room);
+  Job.Delivered += int32_t(Rows.Rows.size());
+  Last = Cut || Job.Next >= Job.Hotels.size();
+  if (Cut) Job.Next = Job.Hotels.size();
+  std::vector<std::pair<std::string, Variant>> Params;
+  if (Cut) Params.emplace_back(PA::Offer::PartialCount, Variant(Job.Delivered));
+  return WriteProviderPacket(FieldsOf(PA::OfferPacket), "", Rows, Places.Nested(), Params);
 }
 
 void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TPrices& Prices, TAppServerResultSet& Rows,

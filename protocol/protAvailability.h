@@ -416,6 +416,9 @@ inline constexpr char ServiceId[] = "ServiceId";
 inline constexpr char MaxGroup[] = "MaxGroup";
 inline constexpr char SaleCost[] = "SaleCost";
 inline constexpr char TouristProfileClsid[] = "TouristProfileClsid";
+// The packet's parameter on the portion where the search stopped at the server's most offers: the
+// number of offers the search delivered (absent: nothing was left out).
+inline constexpr char PartialCount[] = "PartialCount";
 }  // namespace Offer
 extern const TprotDataSet OfferPacket;
 // What a booking answers: the booked hotel orders (with the new book's Id and number when the

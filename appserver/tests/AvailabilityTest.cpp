@@ -312,6 +312,40 @@ TEST(Availability, TheOfferSearchAnswersPortionsUntilTheLastAndIsReleasedOnce) {
   EXPECT_EQ(VarToIntOrZero(One[42]), -1);
 }
 
+// The number of offers a portion's packet says the search stopped at (0: the parameter is absent).
+int32_t PartialCountOf(const Variant& Packet) {
+  if (VarIsEmptyValue(Packet)) return 0;
+  TpulClientDataSet D;
+  D.SetData(Packet);
+  Variant V;
+  return D.GetOptParam(0, PA::Offer::PartialCount, V) ? VarToIntOrZero(V) : 0;
+}
+
+TEST(Availability, AWideOfferSearchStopsAtTheMostOffersAndItsLastPortionSaysHowMany) {
+  TFrontServer S("availability_search_cap");
+  TAgent U(S, "admin");
+  // Every hotel, a month of arrivals, stays of one to fourteen nights: far more than a search answers.
+  std::vector<Variant> Args = OfferSearchArgs(Variant::Null(), {-1, -1}, June1, June1 + 30, 1, 10000);
+  Args[17] = Variant(14);
+  auto A = U.Invoke(PA::OfferSearchStart, Args);
+  int32_t Offers = Rows(A[43]), Partial = PartialCountOf(A[43]), Index = VarToIntOrZero(A[42]);
+  const int32_t Job = VarToIntOrZero(A[41]);
+  for (int Polls = 0; Job != 0 && Index >= 0 && Polls < 40; ++Polls) {
+    auto P = U.Invoke(PA::OfferSearchPoll, {Variant(Job), Variant(Index), Variant(), Variant(false)});
+    Index = VarToIntOrZero(P[2]);
+    Offers += Rows(P[3]);
+    if (const int32_t Count = PartialCountOf(P[3])) Partial = Count;
+  }
+  EXPECT_EQ(Index, -1);
+  EXPECT_EQ(Offers, 3000);
+  EXPECT_EQ(Partial, 3000);
+  if (Job != 0) U.Invoke(PA::OfferSearchRelease, {Variant(Job)});
+  // A search that finds fewer leaves nothing out and says nothing.
+  auto One = U.Search(Variant(1), June5, June5, 7, -1);
+  EXPECT_GT(Rows(One[43]), 0);
+  EXPECT_EQ(PartialCountOf(One[43]), 0);
+}
+
 // A hotel whose contract asks for the tourists' data names that data's profile class on every offer;
 // the others name none.
 TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {

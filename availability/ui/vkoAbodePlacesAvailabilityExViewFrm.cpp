@@ -1225,6 +1225,9 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       SearchMoment = NowUTC().Value;
       OffersLoaded = true;
       FillOffers();
+      // The server stopped at its most offers: the user is told how many came, to narrow the search.
+      if (!Box->Offers.empty() && Box->OffersPartialCount != 0)
+        ShowWarning(WithCount(PartialOffersText, int32_t(Box->Offers.size())));
       LoadActions();
       // While the polling runs, the view says that offers still come in.
       if (Box->IsOfferPolling()) OffersProgress(0, false, Box->Results->Overloaded);

@@ -58,6 +58,9 @@ inline constexpr char OffersLoadingText[] =
 inline constexpr char OffersLoadedText[] = "Загрузка предложений закончена. Для просмотра доступно еще %s предложений.";
 inline constexpr char ServerOverloadedText[] = "Сервер перегружен. Предложения будут загружаться медленнее.";
 inline constexpr char PointAtRoomQuantityText[] = "Укажите количество бронируемых номеров для выбранных вариантов размещения!";
+inline constexpr char PartialOffersText[] =
+    "Превышено максимальное количество вариантов заездов. Были загружены первые %s заездов, удовлетворяющих условиям "
+    "поиска. Измените параметры отбора для уточнения списка рассматриваемых вариантов.";
 inline constexpr char PromoQuotaText[] = "Промоакция не может быть применена для выбранной квоты";
 
 

@@ -217,6 +217,14 @@ void ReadOfferPlaces(TDataSet& D, std::vector<TvkoOfferPlace>& Places) {
 
 }  // namespace
 
+int32_t OfferPacketPartialCount(const Variant& Packet) {
+  if (VarIsEmptyValue(Packet)) return 0;
+  TpulClientDataSet D;
+  D.SetData(Packet);
+  Variant V;
+  return D.GetOptParam(0, PA::Offer::PartialCount, V) ? VarToIntOrZero(V) : 0;
+}
+
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {
   std::vector<TvkoOfferRow> Rows;
   if (VarIsEmptyValue(Packet)) return Rows;
@@ -606,11 +614,13 @@ void TvkoReservationBoardLoadBox::StartOfferSearch() {
   Results.reset();
   Summary.Clear();
   Offers.clear();
+  OffersPartialCount = 0;
   const double Begin = std::floor(Num(P.BeginDate)), End = std::floor(Num(P.EndDate));
   std::vector<Variant> A = SearchArgs(OfferPortionSize, Variant(TDateTime(Begin)), Variant(TDateTime(End)), P.MinDuration, P.MaxDuration);
   Call(PA::OfferSearchStart, A);
   const int32_t Job = VarToIntOrZero(A[41]), Index = VarToIntOrZero(A[42]);
   OfferSearchText = VarToTextDef(A[45], "");
+  OffersPartialCount = OfferPacketPartialCount(A[43]);
   MergeOfferPacket(Summary, OfferPacketReader(), A[43], &LoadedRecords);
   for (auto& R : ReadOfferRows(A[43])) Offers.push_back(std::move(R));
   if (Job == 0) {
@@ -632,6 +642,7 @@ void TvkoReservationBoardLoadBox::MergeOfferPortions() {
       Summary,
       [this](const Variant& Packet) {
         for (auto& R : ReadOfferRows(Packet)) Offers.push_back(std::move(R));
+        if (const int32_t Count = OfferPacketPartialCount(Packet)) OffersPartialCount = Count;
       },
       &LoadedRecords);
 }

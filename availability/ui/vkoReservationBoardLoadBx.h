@@ -120,6 +120,8 @@ struct TvkoOfferRow {
   std::vector<TvkoOfferPlace> Places;
 };
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet);
+// The number of offers a search stopped at, as the portion it stopped on tells (0: none left out).
+int32_t OfferPacketPartialCount(const Variant& Packet);
 TvkoOfferPacketReader OfferPacketReader();
 
 class TvkoReservationBoardLoadBox : public TvkcHotelContractResourceLoadBox, public TvkoOrderReservationBooking {
@@ -181,6 +183,8 @@ public:
   std::unique_ptr<TvkoACTResults> Results;
   std::vector<TvkoOfferRow> Offers;  // the offers merged so far
   std::string OfferSearchText, StatisticsText;
+  // The server stopped the search at its most offers: how many it delivered (0: none left out).
+  int32_t OffersPartialCount = 0;
   std::function<void(int32_t PendingCount, bool Finished, bool Overloaded)> OnOffersProgress;
   // Starts a search for the parameters: the first portion is merged at once; further ones are
   // counted until MergeOfferPortions.

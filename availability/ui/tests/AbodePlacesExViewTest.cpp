@@ -197,6 +197,55 @@ TEST(PlacesAvailabilityEndToEnd, TheHotelSearchFindsTheSanatoriumsOfAHotelGroupW
   EXPECT_EQ(BoardHotels(*View), (std::set<int32_t>{1, 203}));
 }
 
+// A start-date search wider than the server answers: the offers it delivered are listed and the
+// user is told how many came and to narrow the search; a narrow one says nothing.
+TEST(PlacesAvailabilityEndToEnd, AStartDateSearchCutAtTheServersMostOffersSaysHowManyCame) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  QApplication::processEvents();
+  QTest::keyClick(View->rbBeginDatePeriod, Qt::Key_Space);
+  ASSERT_TRUE(View->OffersMode());
+  // The hotels of the group "Сочи" (2), arriving over three months, for one to fourteen nights.
+  SetEditValueAsUser(View->vkcGetHotelListFrame->ctHotelGroupId, PackedIdsToText({2}));
+  TvkoOrderBookPeriodBox* Period = View->vkoOrderBookPeriodBox;
+  Period->deBeginDate->SetEditValueAsTyped(Variant(TDateTime(June1)), true);
+  Period->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June1 + 90)), true);
+  Period->seMinDuration->SetEditValue(Variant(1));
+  Period->seMaxDuration->SetEditValue(Variant(14));
+  // Kept past the test: a refusal below must not leave the answering hook on a dead list.
+  static std::vector<std::string> Said;
+  Said.clear();
+  AnswerModalFormsYes(Said);
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_EQ(Box->OffersPartialCount, 3000);
+  EXPECT_EQ(Box->Offers.size(), 3000u);
+  ASSERT_EQ(Said.size(), 1u);
+  EXPECT_EQ(Said[0],
+            "Превышено максимальное количество вариантов заездов. Были загружены первые 3000 заездов, удовлетворяющих условиям "
+            "поиска. Измените параметры отбора для уточнения списка рассматриваемых вариантов.");
+  EXPECT_GT(View->MasterGridView->DataController()->RecordCount(), 0);
+  // A week from the first five days at the tour's stay: all its offers came at once, nothing is said
+  // (and no job is left polling).
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "TourId", Variant(10));
+  SetParam(View, "TourPointId", Variant(1));
+  Period->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June5)), true);
+  Period->seMinDuration->SetEditValue(Variant(7));
+  Period->seMaxDuration->SetEditValue(Variant(7));
+  Said.clear();
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  EXPECT_EQ(Box->OffersPartialCount, 0);
+  EXPECT_FALSE(Box->Offers.empty());
+  EXPECT_FALSE(Box->IsOfferPolling());
+  EXPECT_TRUE(Said.empty());
+  FailUnansweredModalForms();
+}
+
 TEST(PlacesAvailabilityEndToEnd, AvailabilityLevelsHaveTheirTextsAndColours) {
   struct Case {
     Variant Value;
