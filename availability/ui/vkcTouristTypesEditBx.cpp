@@ -14,7 +14,7 @@
 namespace {
 
 // The value on screen: while the editor is being typed in, the typed text.
-int32_t SpinValue(const QSpinBox* S) {
+int32_t GetSpinValue(const QSpinBox* S) {
   int32_t Typed = 0;
   if (S->hasFocus() && S->text() != QString::number(S->value())) return TryStrToInt(S->text().toStdString(), Typed) ? Typed : 0;
   return S->value();
@@ -72,8 +72,8 @@ void TvkcTouristTypesEditBox::SetChildAgesEnabled(bool Enabled) {
   teChildAges->setEnabled(Enabled);
 }
 
-int32_t TvkcTouristTypesEditBox::Adults() const { return SpinValue(seAdultQuantity); }
-int32_t TvkcTouristTypesEditBox::Children() const { return SpinValue(seChildQuantity); }
+int32_t TvkcTouristTypesEditBox::Adults() const { return GetSpinValue(seAdultQuantity); }
+int32_t TvkcTouristTypesEditBox::Children() const { return GetSpinValue(seChildQuantity); }
 int32_t TvkcTouristTypesEditBox::GetTouristCount() const { return Adults() + Children(); }
 
 std::vector<int32_t> TvkcTouristTypesEditBox::GetChildAges() const { return ParseChildAges(teChildAges->text().toStdString()); }
@@ -86,7 +86,11 @@ std::vector<int32_t> TvkcTouristTypesEditBox::GetTouristAges() const {
   return TouristAges(teChildAges->text().toStdString(), Adults(), Children());
 }
 
-Variant TvkcTouristTypesEditBox::GetTouristAgeArray() const { return Variant(TouristAgeBytes(GetTouristAges())); }
+// Bytes, not text: the -1 of an adult (FF FF FF FF) is no UTF-8 and would not survive as text.
+Variant TvkcTouristTypesEditBox::GetTouristAgeArray() const {
+  const std::string Bytes = TouristAgeBytes(GetTouristAges());
+  return VarArrayOfBytes(Bytes.data(), Bytes.size());
+}
 
 void TvkcTouristTypesEditBox::CheckValues() {
   const int32_t Check = CheckChildAges();

@@ -27,7 +27,7 @@ public:
   virtual void ClearValues();
   // Raises the ages' error (the ages editor focused first) unless they fit the children.
   virtual void CheckValues();
-  // The age list as bytes (32-bit little-endian integers); empty text for no tourists.
+  // The age list as a byte array (32-bit little-endian integers); an empty one, not Null, for no tourists.
   Variant GetTouristAgeArray() const;
   std::vector<int32_t> GetTouristAges() const;
   std::vector<int32_t> GetChildAges() const;

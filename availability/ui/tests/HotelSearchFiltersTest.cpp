@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>
@@ -15,12 +18,14 @@
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
 #include "availability/ui/vkcPriceRangeEditBx.h"
+#include "availability/ui/vkcTouristTypesEditBx.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulFormRender.h"
 #include "controls/select/garLookupTree.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulThrownText.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/common/vkcIdLists.h"
 
@@ -249,4 +254,74 @@ TEST(HotelSearchFilters, TheHotelListOffersWhatFitsTheFiltersAndDropsAHotelThatN
       EXPECT_GE(L->width(), L->sizeHint().width()) << L->text().toStdString() << ": not clipped";
     }
   EXPECT_FALSE(RenderWidgetToPng(&Host, "HotelSearchFilters").empty());
+}
+
+namespace {
+
+// What the user types over an editor's text.
+void TypeOver(QWidget* W, const QString& Text) {
+  W->setFocus();
+  QTest::keyClick(W, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(W, Qt::Key_Delete);
+  QTest::keyClicks(W, Text);
+}
+
+std::vector<uint8_t> Bytes(const Variant& V) {
+  const std::string_view B = VarByteArrayBytes(V);
+  return std::vector<uint8_t>(B.begin(), B.end());
+}
+
+}  // namespace
+
+TEST(HotelSearchFilters, TheTouristBoxTakesWhatIsTypedAndRefusesAgesThatDoNotFitTheChildren) {
+  TvkcTouristTypesEditBox Box;
+  Box.show();
+  Box.activateWindow();
+  QApplication::processEvents();
+  // One adult, no children, and no ages to type at the start.
+  EXPECT_EQ(Box.GetTouristAges(), std::vector<int32_t>{-1});
+  EXPECT_FALSE(Box.teChildAges->isEnabled());
+  TypeOver(Box.seAdultQuantity, "2");
+  TypeOver(Box.seChildQuantity, "2");
+  ASSERT_TRUE(Box.teChildAges->isEnabled());
+  const std::string CommaOnly = "Ввод нескольких возрастов возможен только через запятую.",
+                    Count = "Введенное количество возрастов не соответствует указанному количеству детей";
+  struct Case {
+    const char* Ages;
+    std::string Refusal;
+  } Cases[] = {{"3 7", CommaOnly}, {"3", Count}, {"", Count}, {"3, 7", ""}};
+  for (const Case& C : Cases) {
+    TypeOver(Box.teChildAges, QString::fromUtf8(C.Ages));
+    Box.seAdultQuantity->setFocus();
+    EXPECT_EQ(What([&] { Box.CheckValues(); }), C.Refusal) << C.Ages;
+    // A refusal puts the user into the ages.
+    if (!C.Refusal.empty()) {
+      EXPECT_TRUE(Box.teChildAges->hasFocus()) << C.Ages;
+    }
+  }
+  // The children's ages, then -1 for each adult, as 32-bit little-endian integers.
+  EXPECT_EQ(Box.GetTouristAges(), (std::vector<int32_t>{3, 7, -1, -1}));
+  EXPECT_EQ(Bytes(Box.GetTouristAgeArray()),
+            (std::vector<uint8_t>{3, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(Box.GetTouristCount(), 4);
+  QApplication::processEvents();
+  for (QLabel* L : Box.findChildren<QLabel*>())
+    if (L->isVisible()) {
+      EXPECT_GE(L->width(), L->sizeHint().width()) << L->text().toStdString() << ": not clipped";
+    }
+  EXPECT_FALSE(RenderWidgetToPng(&Box, "HotelSearchTouristTypes").empty());
+  // While the count is being typed, the search takes what stands on the screen.
+  TypeOver(Box.seAdultQuantity, "3");
+  EXPECT_EQ(Box.Adults(), 3);
+  // No children again: the ages go and cannot be typed; three adults alone are three -1.
+  TypeOver(Box.seChildQuantity, "0");
+  EXPECT_TRUE(Box.teChildAges->text().isEmpty());
+  EXPECT_FALSE(Box.teChildAges->isEnabled());
+  EXPECT_EQ(What([&] { Box.CheckValues(); }), "");
+  EXPECT_EQ(Box.GetTouristAges(), (std::vector<int32_t>{-1, -1, -1}));
+  // Nobody at all: no bytes, but not Null.
+  TypeOver(Box.seAdultQuantity, "0");
+  const Variant None = Box.GetTouristAgeArray();
+  EXPECT_FALSE(None.IsNull());
+  EXPECT_TRUE(Bytes(None).empty());
 }

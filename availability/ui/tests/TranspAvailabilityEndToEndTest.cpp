@@ -870,7 +870,7 @@ TEST_F(TranspAvailabilityEndToEnd, ThePassengersBox) {
   Box.teChildAges->setText("3, 7");
   EXPECT_NO_THROW(Box.CheckValues());
   EXPECT_EQ(Box.GetTouristAges(), (std::vector<int32_t>{3, 7, -1, -1}));
-  EXPECT_EQ(VarToStr(Box.GetTouristAgeArray()).size(), 16u);
+  EXPECT_EQ(VarByteArrayBytes(Box.GetTouristAgeArray()), std::string_view("\x03\0\0\0\x07\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 16));
   EXPECT_EQ(Box.GetTouristCount(), 4);
   EXPECT_FALSE(RenderWidgetToPng(&Box, "TouristTypesEditBox").empty());
   // Back to no children: the ages go.
