@@ -96,7 +96,7 @@ std::string DynamicsRowHint(TvkoDynamicsRowStyle Style) {
   return std::string();
 }
 
-std::string DescribeDynamicsLeg(const std::string& Prefix, const TvkoDynamicsLegText& Leg) {
+std::string DescribeTrip(const std::string& Prefix, const TvkoDynamicsLegText& Leg) {
   std::string T = Prefix + "Рейс " + Leg.TripNumbers + ", ";
   if (!Leg.CarrierNames.empty()) T += Leg.CarrierNames + ", ";
   T += Leg.Route + ", время в пути: " + Leg.TravelTime + ", ";

@@ -44,4 +44,4 @@ struct TvkoDynamicsLegText {
   std::string TripNumbers, CarrierNames, Route, TravelTime, Stops, ClassName;
   int32_t Places = 0;
 };
-std::string DescribeDynamicsLeg(const std::string& Prefix, const TvkoDynamicsLegText& Leg);
+std::string DescribeTrip(const std::string& Prefix, const TvkoDynamicsLegText& Leg);

@@ -104,9 +104,9 @@ TEST(TranspPriceDynamics, RowStylesHintsAndDescriptions) {
   EXPECT_EQ(DynamicsRowHint(S::Cheapest), "Самые дешевые рейсы");
   EXPECT_EQ(DynamicsRowHint(S::Plain), "");
   TvkoDynamicsLegText Leg{"SU 1120", "Аэрофлот", "Москва - Сочи", "2 ч 30 мин", "", "Эконом", 12};
-  EXPECT_EQ(DescribeDynamicsLeg("Туда: ", Leg),
+  EXPECT_EQ(DescribeTrip("Туда: ", Leg),
             "Туда: Рейс SU 1120, Аэрофлот, Москва - Сочи, время в пути: 2 ч 30 мин, Эконом, мест: 12");
   Leg.CarrierNames.clear();
   Leg.Stops = "Ростов 1 ч";
-  EXPECT_EQ(DescribeDynamicsLeg("", Leg), "Рейс SU 1120, Москва - Сочи, время в пути: 2 ч 30 мин, пересадка: Ростов 1 ч, Эконом, мест: 12");
+  EXPECT_EQ(DescribeTrip("", Leg), "Рейс SU 1120, Москва - Сочи, время в пути: 2 ч 30 мин, пересадка: Ростов 1 ч, Эконом, мест: 12");
 }

@@ -243,8 +243,8 @@ void TvkoTranspOfferPriceDynamicDialog::ReadTrips(L List, const char* Nested) {
     T.Cost = D->FieldByName(BookField::Cost)->Value();
     T.MinCost = D->FieldByName(protTransport::Field::MinCost)->Value();
     if (!VarIsEmptyValue(T.Cost)) {
-      T.Text = DescribeDynamicsLeg("", Leg(""));
-      if (List == L::Round) T.BackText = DescribeDynamicsLeg("", Leg("Back"));
+      T.Text = DescribeTrip("", Leg(""));
+      if (List == L::Round) T.BackText = DescribeTrip("", Leg("Back"));
     }
     Out.push_back(std::move(T));
   }
