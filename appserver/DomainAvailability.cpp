@@ -29,6 +29,7 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
+#include "appserver/DomainSaleCheck.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBoxCalls.h"
@@ -411,6 +412,7 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   // nights on request, nightly prices and payment at the hotel.
   struct TCategory {
     int32_t HotelId = 0, Lines = 0, MostFree = 0;
+    int32_t QuotaId = 0, ContractId = 0;  // of the cheapest line (the first while none is priced)
     std::string HotelName;
     bool ByRequest = false, Priced = false, OnArrival = false;
     Currency MinNight, MaxNight;
@@ -428,6 +430,7 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
     if (!Masters.count(L.CategoryId)) CategoryOrder.push_back(L.CategoryId);
     TCategory& M = Masters[L.CategoryId];
     M.HotelId = L.HotelId, M.HotelName = L.HotelName, ++M.Lines, M.OnArrival = M.OnArrival || L.OnArrival;
+    if (M.Lines == 1 || (Priced && (!M.Priced || Night < M.MinNight))) M.QuotaId = L.QuotaId, M.ContractId = L.ContractId;
     for (size_t D = 0; D < L.Free.size(); ++D) {
       if (L.Stop[D] == 2) M.ByRequest = true;
       if (!L.Stop[D]) M.MostFree = std::max(M.MostFree, L.Free[D]);
@@ -533,6 +536,14 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
         .Set("LineCount", Variant(M.Lines)).Set("RoomCategoryId", Variant(Category)).Set("QuantityValue", Variant(Level))
         .Set("PriceStatus", Variant(M.Priced ? 0 : 2)).Set("OnArrivalPayment", Variant(M.OnArrival));
     if (M.Priced) R.Set("MinPrice", Variant(M.MinNight)).Set("MaxPrice", Variant(M.MaxNight));
+    // The tariffs behind the cheapest line: the sale tariff of its quota for the customer's
+    // organisation, the supplier's initial tariff of its contract, the hotel's own sale tariff.
+    R.Set("SaleTariffId", HotelQuotaSaleTariffId(Db, M.QuotaId, Param(Params, "CustomerOrgId")));
+    for (const auto& T : Db.Query("SELECT InitialTariffId FROM vkc_hotelcontract WHERE Id = :c", {{"c", Variant(M.ContractId)}}).Rows)
+      R.Set("InitialTariffId", T[0]);
+    for (const auto& T : Db.Query("SELECT Id FROM vko_demotariff WHERE TariffType = 6 AND HotelId = :h AND Inactive = 0 "
+                                  "ORDER BY Id LIMIT 1", {{"h", Variant(M.HotelId)}}).Rows)
+      R.Set("TariffId", T[0]);
     R.Add();
   }
   return Write();

@@ -12,6 +12,7 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
+#include "appserver/DomainSaleCheck.h"
 #include "appserver/DomainValues.h"
 #include "AppServerSql.h"
 #include "protocol/protTransport.h"
@@ -106,6 +107,10 @@ Variant ReadCheckOrg(TAppServerDatabase& Db, const std::vector<TAppServerParam>&
 }
 
 }  // namespace
+
+Variant HotelQuotaSaleTariffId(TAppServerDatabase& Db, int32_t HotelQuotaId, const Variant& OrgId) {
+  return SaleOf(Db, 2, HotelQuotaId, OrgId).SaleTariffId;
+}
 
 void ExtendSaleCheck(TAppServerCatalog& Catalog) {
   if (TAppServerDomain* Book = Catalog.DomainToExtend("OrderBook")) {

@@ -68,7 +68,8 @@ struct TAgent {
     return Args;
   }
   // The board of a hotel for a period, opened over the provider.
-  std::unique_ptr<TLinkedClientDataSet> Board(int32_t Hotel, double Begin, double End, const std::string& AgeArray) {
+  std::unique_ptr<TLinkedClientDataSet> Board(int32_t Hotel, double Begin, double End, const std::string& AgeArray,
+                                              const Variant& CustomerOrgId = Variant::Null()) {
     auto D = std::make_unique<TLinkedClientDataSet>();
     D->Link = Link;
     D->SetAppServer(Client.Broker.GetServer());
@@ -77,6 +78,7 @@ struct TAgent {
     D->Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(Begin)));
     D->Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(End)));
     D->Params().CreateParam(ftBlob, "TouristAgeArray", ptInput).SetValue(VarArrayOfBytes(AgeArray.data(), AgeArray.size()));
+    if (!CustomerOrgId.IsNull()) D->Params().CreateParam(ftInteger, "CustomerOrgId", ptInput).SetValue(CustomerOrgId);
     D->Open();
     return D;
   }
@@ -217,6 +219,32 @@ TEST(Availability, TheBoardOfAHotelWithNightlyCellsAndPricesForTheAges) {
   EXPECT_EQ(FreeOn(U, June1 + 10), 5);
   // More than 120 days is refused.
   EXPECT_THROW(U.Board(1, June1, June1 + 130, Ages({-1, -1})), std::exception);
+}
+
+// A room category of the board names the tariffs of its cheapest line: its quota's sale tariff for
+// the customer's organisation and the hotel's own sale tariff.
+TEST(Availability, TheBoardsRoomCategoriesNameTheTariffsTheyAreSoldAt) {
+  TFrontServer S("availability_board_tariffs");
+  TAgent U(S, "admin");
+  struct Case {
+    Variant Org;
+    Variant SaleTariff;
+  } Cases[] = {
+      {Variant(2), Variant(21)},        // the head office sells at the price list
+      {Variant::Null(), Variant::Null()},  // nobody's customer is sold nothing
+  };
+  for (const Case& C : Cases) {
+    auto B = U.Board(1, June1, June1 + 9, Ages({-1, -1}), C.Org);
+    auto Master = Nested(*B, "RBmaster");
+    ASSERT_GT(Master->RecordCount(), 0);
+    for (Master->First(); !Master->Eof(); Master->Next()) {
+      EXPECT_TRUE(VarSameValues(Master->FieldByName("SaleTariffId")->Value(), C.SaleTariff))
+          << Master->FieldByName("RoomCategoryId")->AsInteger();
+      // «Морская звезда 2027», not the tariff no longer in use.
+      EXPECT_EQ(Master->FieldByName("TariffId")->AsInteger(), 41);
+      EXPECT_TRUE(Master->FieldByName("InitialTariffId")->IsNull());
+    }
+  }
 }
 
 TEST(Availability, TheDemoWorldFillsTheBoardOfATownWithVariedRoomsAndClosedPeriods) {
