@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clientdata/DBImpl.h"
+#include "runtime/pulRestore.h"
 
 using namespace pul_db;
 
@@ -34,14 +35,8 @@ bool TDataLink::Edit() {
 }
 
 void TDataLink::UpdateRecord() {
-  FUpdating = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    FUpdating = false;
-    throw;
-  }
-  FUpdating = false;
+  const TpulRestoreValue Updating(FUpdating, true);
+  UpdateData();
 }
 
 void TDataLink::SetActive(bool V) {

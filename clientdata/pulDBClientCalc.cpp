@@ -5,6 +5,7 @@
 
 #include "engine/DSEngineRegistry.h"
 #include "engine/oxDBError.h"
+#include "runtime/pulRestore.h"
 
 using namespace pul_dbclient;
 
@@ -60,14 +61,10 @@ void TpulCustomClientDataSet::EndCalcFieldsUpdate() {
 
 void TpulCustomClientDataSet::RecalcFields(bool Force) {
   if (!Force && IsCalcFieldsUpdating()) return;
-  FForceCalc = Force;
-  try {
+  {
+    const TpulRestoreValue ForceCalc(FForceCalc, Force);
     RecalcActiveByDetails();
-  } catch (...) {
-    FForceCalc = false;
-    throw;
   }
-  FForceCalc = false;
   if (!FInternalCalcFields.empty() && FDSBase && Active()) {
     TpulCustomClientDataSet* root = GetRootSource();
     if (Force || root->FCalcSuspendCount == 0) {

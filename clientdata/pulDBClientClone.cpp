@@ -9,6 +9,7 @@
 #include "engine/DSCursor.h"
 #include "engine/oxDBError.h"
 #include "runtime/pulMainThread.h"
+#include "runtime/pulRestore.h"
 
 using namespace pul_dbclient;
 
@@ -42,14 +43,8 @@ void TpulCustomClientDataSet::SetActive(bool V) {
   if (FOpening)
     DatabaseError("Обнаружена повторная попытка открыть источник данных (DataSet), открытие которого еще не было завершено",
                   this);
-  FOpening = true;
-  try {
-    TDataSet::SetActive(true);
-  } catch (...) {
-    FOpening = false;
-    throw;
-  }
-  FOpening = false;
+  const TpulRestoreValue Opening(FOpening, true);
+  TDataSet::SetActive(true);
 }
 
 void TpulCustomClientDataSet::SetCloneDataSet(TpulCustomClientDataSet* V) {

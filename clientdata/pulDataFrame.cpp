@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "clientdata/pulDBUtils.h"
+#include "runtime/pulRestore.h"
 
 using TState = TpulDataFrameState;
 using TAction = TpulDataFrameAction;
@@ -1145,15 +1146,9 @@ void TpulCustomDataFrame::CancelTreeForClose(bool CancelRecords) {
   for (TpulCustomDataFrame* l : std::vector<TpulCustomDataFrame*>(FLinking)) l->CancelTreeForClose(CancelRecords);
   for (auto& d : FDetails) d->CancelTreeForClose(CancelRecords);
   if (!IsEditing()) return;
-  FClosingCancel = true;
-  try {
-    if (!FDestroying) CallOnCancel();
-    if (CancelRecords) CancelRecord();
-  } catch (...) {
-    FClosingCancel = false;
-    throw;
-  }
-  FClosingCancel = false;
+  const TpulRestoreValue ClosingCancel(FClosingCancel, true);
+  if (!FDestroying) CallOnCancel();
+  if (CancelRecords) CancelRecord();
 }
 
 void TpulCustomDataFrame::CloseFrame() {

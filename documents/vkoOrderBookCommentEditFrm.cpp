@@ -32,6 +32,7 @@
 #include "framework/desktop/garDBExctvFrame.h"
 #include "runtime/pulFormat.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -245,15 +246,9 @@ bool TvkoOrderBookCommentEditFrame::CanMarkUnread() const {
 void TvkoOrderBookCommentEditFrame::FocusedCommentChanged() {
   // A comment meant for the user is read once it is shown to him.
   if (FRefreshing || DataFrame()->State() != TpulDataFrameState::dsBrowse) return;
-  FAutoMarking = true;
-  try {
-    aMarkCommentAsRead->Update();
-    if (aMarkCommentAsRead->isEnabled()) aMarkCommentAsRead->trigger();
-  } catch (...) {
-    FAutoMarking = false;
-    throw;
-  }
-  FAutoMarking = false;
+  const TpulRestoreValue AutoMarking(FAutoMarking, true);
+  aMarkCommentAsRead->Update();
+  if (aMarkCommentAsRead->isEnabled()) aMarkCommentAsRead->trigger();
 }
 
 void TvkoOrderBookCommentEditFrame::SetCommentsReadTime(const std::vector<int32_t>& Ids, const Variant& ReadTime) {
@@ -264,16 +259,9 @@ void TvkoOrderBookCommentEditFrame::SetCommentsReadTime(const std::vector<int32_
   // What the server kept is the record now: the list is read again, the focused comment kept, and
   // no comment the re-read passes over is marked on the way.
   const Variant Focused = Value(DataSet(), BookField::Id);
-  const bool Refreshing = FRefreshing;
-  FRefreshing = true;
-  try {
-    DataFrame()->Refresh();
-    if (Has(Focused)) DataSet()->Locate(BookField::Id, Focused, 0);
-  } catch (...) {
-    FRefreshing = Refreshing;
-    throw;
-  }
-  FRefreshing = Refreshing;
+  const TpulRestoreValue Refreshing(FRefreshing, true);
+  DataFrame()->Refresh();
+  if (Has(Focused)) DataSet()->Locate(BookField::Id, Focused, 0);
 }
 
 void TvkoOrderBookCommentEditFrame::SetOwnerIds(const Variant& OrderBookId, const Variant& DocNumber) {

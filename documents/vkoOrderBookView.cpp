@@ -64,6 +64,7 @@
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
+#include "runtime/pulRestore.h"
 
 namespace DocField = protDocuments::Field;
 namespace ListField = protOrderBookList::Field;
@@ -954,46 +955,40 @@ void TvkoOrderBookView::DataFrameParamsBeforePost() {
 void TvkoOrderBookView::ParamsChanged(TField* Field) {
   // A parameter record that is closing (the view is left or closed) has no fields to mark.
   if (FMarking || !DataFrameParams()->Active() || !DataFrameParams()->FindField(ListField::DocNumbers)) return;
-  FMarking = true;
-  try {
-    // Unchecking one of the "exists" boxes drops the annulled-without-penalty status bit.
-    if (Field && Field->DataType() == ftBoolean && !Field->IsNull() && !Field->AsBoolean()) {
-      static const char* const Exists[] = {ListField::IsExistsNotConfAvoidOrder, ListField::IsExistsAvoided, ListField::IsExistsNotConfirmed,
-                                           ListField::IsExistsConfirmed, ListField::IsSentToSupplier, ListField::IsNotPenaltyAvoided};
-      for (const char* N : Exists)
-        if (AnsiSameText(Field->FieldName(), N)) {
-          TField* Status = DataFrameParams()->FieldByName(ListField::Status);
-          if (!Status->IsNull()) {
-            const int32_t Mask = Status->AsInteger();
-            if (StatusMaskAfterUncheck(Mask) != Mask) Status->SetAsInteger(StatusMaskAfterUncheck(Mask));
-          }
+  const TpulRestoreValue Marking(FMarking, true);
+  // Unchecking one of the "exists" boxes drops the annulled-without-penalty status bit.
+  if (Field && Field->DataType() == ftBoolean && !Field->IsNull() && !Field->AsBoolean()) {
+    static const char* const Exists[] = {ListField::IsExistsNotConfAvoidOrder, ListField::IsExistsAvoided, ListField::IsExistsNotConfirmed,
+                                         ListField::IsExistsConfirmed, ListField::IsSentToSupplier, ListField::IsNotPenaltyAvoided};
+    for (const char* N : Exists)
+      if (AnsiSameText(Field->FieldName(), N)) {
+        TField* Status = DataFrameParams()->FieldByName(ListField::Status);
+        if (!Status->IsNull()) {
+          const int32_t Mask = Status->AsInteger();
+          if (StatusMaskAfterUncheck(Mask) != Mask) Status->SetAsInteger(StatusMaskAfterUncheck(Mask));
         }
-    }
-    // A changed choice clears the choices that depend on it.
-    if (Field && DataFrameParams()->State() != dsBrowse) {
-      static const std::pair<const char*, const char*> Clears[] = {
-          {ListField::HotelGroupIdList, ListField::HotelId}, {ListField::TripGroupIdList, ListField::CarrierId},
-          {ListField::CarrierId, ListField::TripId},         {ListField::TransferIndividual, ListField::TransferId},
-          {ListField::ServiceTypeId, ListField::ServiceId},  {ListField::ServiceSetId, ListField::ServiceId}};
-      for (const auto& [Changed, Dependent] : Clears)
-        if (AnsiSameText(Field->FieldName(), Changed))
-          if (TField* D = DataFrameParams()->FindField(Dependent); D && !D->IsNull()) D->Clear();
-    }
-    RefilterLookups();
-    // Numbers make every other parameter read-only while they are there.
-    if (!Field || AnsiSameText(Field->FieldName(), ListField::DocNumbers)) {
-      const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(ListField::DocNumbers)->Value())).empty();
-      for (auto& [Name, Editor] : FEditors)
-        if (Name != ListField::DocNumbers && Name.rfind("Date", 0) != 0 && Name != ListField::IsWholePeriod) Editor->Properties()->SetReadOnly(Numbers);
-      for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
-        if (E) E->Properties()->SetReadOnly(Numbers);
-    }
-    MarkParamTabs();
-  } catch (...) {
-    FMarking = false;
-    throw;
+      }
   }
-  FMarking = false;
+  // A changed choice clears the choices that depend on it.
+  if (Field && DataFrameParams()->State() != dsBrowse) {
+    static const std::pair<const char*, const char*> Clears[] = {
+        {ListField::HotelGroupIdList, ListField::HotelId}, {ListField::TripGroupIdList, ListField::CarrierId},
+        {ListField::CarrierId, ListField::TripId},         {ListField::TransferIndividual, ListField::TransferId},
+        {ListField::ServiceTypeId, ListField::ServiceId},  {ListField::ServiceSetId, ListField::ServiceId}};
+    for (const auto& [Changed, Dependent] : Clears)
+      if (AnsiSameText(Field->FieldName(), Changed))
+        if (TField* D = DataFrameParams()->FindField(Dependent); D && !D->IsNull()) D->Clear();
+  }
+  RefilterLookups();
+  // Numbers make every other parameter read-only while they are there.
+  if (!Field || AnsiSameText(Field->FieldName(), ListField::DocNumbers)) {
+    const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(ListField::DocNumbers)->Value())).empty();
+    for (auto& [Name, Editor] : FEditors)
+      if (Name != ListField::DocNumbers && Name.rfind("Date", 0) != 0 && Name != ListField::IsWholePeriod) Editor->Properties()->SetReadOnly(Numbers);
+    for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
+      if (E) E->Properties()->SetReadOnly(Numbers);
+  }
+  MarkParamTabs();
 }
 
 void TvkoOrderBookView::MarkParamTab(QWidget* TabPage, const std::vector<std::string>& Names) {

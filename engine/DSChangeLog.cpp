@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
+#include "runtime/pulRestore.h"
 
 namespace {
 
@@ -200,15 +201,10 @@ void TDSBase::UndoEntry(TDSChangeEntry* Entry, std::vector<std::pair<TDSBase*, i
         int32_t dummy;
         UndoEntry(detail, Noted, dummy);
       }
-      bool oldLog = FLogChanges;
-      FLogChanges = false;
-      try {
+      {
+        const TpulRestoreValue LogChanges(FLogChanges, false);
         DeleteStoreRecord(p);
-      } catch (...) {
-        FLogChanges = oldLog;
-        throw;
       }
-      FLogChanges = oldLog;
       // The record left the list; noted positions above it move down.
       for (auto& n : Noted)
         if (n.first == this && n.second > p) --n.second;

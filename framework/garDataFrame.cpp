@@ -7,6 +7,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulRestore.h"
 
 int32_t DataFrameActionPrivilege(TpulDataFrameAction Action) {
   switch (Action) {
@@ -1061,14 +1062,8 @@ void TgarInternalParamsDataSource::OpenParams() {
     for (const auto& F : Fields()) {
       if (TParam* P = Params.FindParam(F->FieldName()); P && !P->IsNull()) F->SetValue(P->Value());
     }
-    FLoading = true;
-    try {
-      Post();
-    } catch (...) {
-      FLoading = false;
-      throw;
-    }
-    FLoading = false;
+    const TpulRestoreValue Loading(FLoading, true);
+    Post();
   } catch (...) {
     EnableControls();
     throw;

@@ -19,6 +19,7 @@
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulRestore.h"
 
 class TgarChildConnection;
 
@@ -269,15 +270,10 @@ void TgarFRXReport::LoadTemplateBytes(const std::string& Bytes, int Depth) {
     FTemplate = std::move(Own);
     return;
   }
-  const int Saved = FBaseDepth;
-  FBaseDepth = Depth;
-  try {
+  {
+    const TpulRestoreValue BaseDepth(FBaseDepth, Depth);
     LoadBaseTemplate(this, Own.BaseTemplate);
-  } catch (...) {
-    FBaseDepth = Saved;
-    throw;
   }
-  FBaseDepth = Saved;
   FTemplate = MergeReportTemplates(FTemplate, Own);
 }
 

@@ -21,6 +21,7 @@
 
 #include "boards/grid/garAbstractDateGrid.h"
 #include "boards/grid/garRBDrawing.h"
+#include "runtime/pulRestore.h"
 
 class TgarDateQuantumGrid;
 
@@ -349,15 +350,8 @@ private:
   // Runs with View set to the view an event came from.
   template <class F>
   void InView(TgarBoardView* V, F&& Fn) {
-    TgarBoardView* Saved = View;
-    View = V;
-    try {
-      Fn();
-    } catch (...) {
-      View = Saved;
-      throw;
-    }
-    View = Saved;
+    const TpulRestoreValue KeepView(View, V);
+    Fn();
   }
   void CopyCellsInto(TgarBoardView* V);
   // A linked view's selection kept while the user is in another view (item Ids, -1: none).

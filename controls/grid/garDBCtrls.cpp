@@ -12,6 +12,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "controls/pulVclUtils.h"
+#include "runtime/pulRestore.h"
 
 // ---- link and binding ----------------------------------------------------------------------------------
 
@@ -88,18 +89,12 @@ Variant TgarDBEditDataBinding::FieldValue() const {
 void TgarDBEditDataBinding::WriteField() {
   TField* F = FLink.Field();
   if (!F || !FLink.Editing() || FWriting) return;
-  FWriting = true;
-  try {
-    const Variant& V = FEditor->EditValue();
-    if (VarIsEmptyValue(V) && !V.IsArray())
-      F->Clear();
-    else
-      F->SetAsVariant(V);
-  } catch (...) {
-    FWriting = false;
-    throw;
-  }
-  FWriting = false;
+  const TpulRestoreValue Writing(FWriting, true);
+  const Variant& V = FEditor->EditValue();
+  if (VarIsEmptyValue(V) && !V.IsArray())
+    F->Clear();
+  else
+    F->SetAsVariant(V);
 }
 
 bool TgarDBEditDataBinding::StartEdit() {

@@ -28,6 +28,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
+#include "runtime/pulRestore.h"
 
 // ---- the data link ---------------------------------------------------------------------------
 
@@ -470,14 +471,8 @@ void TgarGridDBDataController::LocateRecord(int RecordIndex) {
   if (RecordIndex == CurrentRecordIndex()) return;
   if (IsEditing() || D->State() == dsEdit || D->State() == dsInsert) FProvider.CheckBrowseMode();
   if (RecordIndex >= FRecordCount) return;
-  FMoving = true;
-  try {
-    D->SetRecNo(RecordIndex + 1);
-  } catch (...) {
-    FMoving = false;
-    throw;
-  }
-  FMoving = false;
+  const TpulRestoreValue Moving(FMoving, true);
+  D->SetRecNo(RecordIndex + 1);
 }
 
 void TgarGridDBDataController::FocusedRecordChanged(int RecordIndex) { LocateRecord(RecordIndex); }

@@ -29,6 +29,7 @@
 #include "controls/pulVclUtils.h"
 #include "runtime/pulXmlUtils.h"
 #include "runtime/pulXmlValues.h"
+#include "runtime/pulRestore.h"
 
 namespace {
 using S = TpulDataFrameState;
@@ -194,43 +195,37 @@ void TgarDataTree::FrameChanged() {
 
 void TgarDataTree::SyncWithDataFrame() {
   if (!IsSynchronised()) return;
-  FSyncing = true;
-  try {
-    if (FAllowedNewDocuments.GetCount() == 0) {
-      if (TgarApplicationDocument* D = FDataFrame->ApplicationDocument()) {
-        FAllowedNewDocuments.Add(D);
-      } else {
-        for (QWidget* W = parentWidget(); W; W = W->parentWidget())
-          if (auto* E = dynamic_cast<TgarCustomExecutiveFrame*>(W)) {
-            FAllowedNewDocuments.Assign(E->AllowedNewDocuments());
-            break;
-          }
-      }
+  const TpulRestoreValue Syncing(FSyncing, true);
+  if (FAllowedNewDocuments.GetCount() == 0) {
+    if (TgarApplicationDocument* D = FDataFrame->ApplicationDocument()) {
+      FAllowedNewDocuments.Add(D);
+    } else {
+      for (QWidget* W = parentWidget(); W; W = W->parentWidget())
+        if (auto* E = dynamic_cast<TgarCustomExecutiveFrame*>(W)) {
+          FAllowedNewDocuments.Assign(E->AllowedNewDocuments());
+          break;
+        }
     }
-    SetEditing(true);
-    SetInserting(false);
-    SetDeleting(false);
-    std::string Names;
-    FDataFrame->GetIdentityFieldNames(Names);
-    SetKeyField(Names);
-    if (!Names.empty() && FController->ParentField().empty()) SetParentField("Parent" + Names);
-    SetDataSource(FDataFrame->GetDataSource());
-    TgarGridDBDataController* R = FController->Records();
-    if (R->ColumnCount() == 0 && R->Active()) {
-      R->CreateAllColumns();
-      // The key and parent of a record are the hierarchy, not something to read.
-      for (int I = 0; I < R->ColumnCount(); ++I)
-        if (AnsiSameText(R->Column(I)->FieldName, FController->ParentField()) ||
-            AnsiSameText(R->Column(I)->FieldName, FController->KeyField()))
-          R->Column(I)->Visible = false;
-      // The nodes loaded before there was a column to show them: focus and expansion again.
-      TreeRebuilt();
-    }
-  } catch (...) {
-    FSyncing = false;
-    throw;
   }
-  FSyncing = false;
+  SetEditing(true);
+  SetInserting(false);
+  SetDeleting(false);
+  std::string Names;
+  FDataFrame->GetIdentityFieldNames(Names);
+  SetKeyField(Names);
+  if (!Names.empty() && FController->ParentField().empty()) SetParentField("Parent" + Names);
+  SetDataSource(FDataFrame->GetDataSource());
+  TgarGridDBDataController* R = FController->Records();
+  if (R->ColumnCount() == 0 && R->Active()) {
+    R->CreateAllColumns();
+    // The key and parent of a record are the hierarchy, not something to read.
+    for (int I = 0; I < R->ColumnCount(); ++I)
+      if (AnsiSameText(R->Column(I)->FieldName, FController->ParentField()) ||
+          AnsiSameText(R->Column(I)->FieldName, FController->KeyField()))
+        R->Column(I)->Visible = false;
+    // The nodes loaded before there was a column to show them: focus and expansion again.
+    TreeRebuilt();
+  }
 }
 
 // ---- rows -------------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "controls/pulVclUtils.h"
+#include "runtime/pulRestore.h"
 
 namespace {
 
@@ -97,15 +98,8 @@ TgarSelectDialog::~TgarSelectDialog() = default;
 void TgarSelectDialog::DoCreate() { TgarApplicationSizeableDialog::DoCreate(); }
 
 void TgarSelectDialog::WhileInitializing(const std::function<void()>& Work) {
-  const bool Was = FInitializing;
-  FInitializing = true;
-  try {
-    Work();
-  } catch (...) {
-    FInitializing = Was;
-    throw;
-  }
-  FInitializing = Was;
+  const TpulRestoreValue Initializing(FInitializing, true);
+  Work();
 }
 
 void TgarSelectDialog::Setup(const Variant& Value, bool MultiSelect, TgarSelectInitializeEvent AOnInitialize,

@@ -32,6 +32,7 @@
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
 #include "protocol/protOrderBookData.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -216,14 +217,10 @@ void TvkoOrderBookTouristsEditDialog::HookTouristFields() {
       if (FSwitching || !FTourists || !FTourists->IsEditing() || !FPages->ActiveFrame()) return;
       const Variant Value = Sender->Value();
       if (!F.EvenEmpty && VarIsEmptyValue(Value)) return;
-      FSwitching = true;
-      try {
+      {
+        const TpulRestoreValue Switching(FSwitching, true);
         FPages->SetActiveValue(F.Attribute, Value);
-      } catch (...) {
-        FSwitching = false;
-        throw;
       }
-      FSwitching = false;
       FProfileChanged = true;
     };
   }

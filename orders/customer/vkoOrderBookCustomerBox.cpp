@@ -41,6 +41,7 @@
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protVkcReference.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 namespace LookupField = protVkcCommon::Field;
@@ -816,14 +817,10 @@ void TvkoOrderBookCustomerBox::SetCustomerData(const TvkoCustomerInfo& Info, boo
 }
 
 void TvkoOrderBookCustomerBox::UpdateCustomerState() {
-  FRestoring = true;
-  try {
+  {
+    const TpulRestoreValue Restoring(FRestoring, true);
     SetCustomerData(FLastAccepted, false);
-  } catch (...) {
-    FRestoring = false;
-    throw;
   }
-  FRestoring = false;
   switch (GetCustomerKind()) {
   case ckTouragency:
   case ckSubagency: FLastKindButton = 1; break;

@@ -109,6 +109,7 @@
 #include "orders/model/vkoOrderTimeZone.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 namespace LookupField = protVkcCommon::Field;
@@ -1288,14 +1289,10 @@ bool TvkoOrderBookEditFrame::CanLeaveOrderBox(bool ShowMessage) {
 
 void TvkoOrderBookEditFrame::RefreshAllOrders() {
   if (FRebuilding) return;
-  FRebuilding = true;
-  try {
+  {
+    const TpulRestoreValue Rebuilding(FRebuilding, true);
     FBook->TvkoOrderBookFrameTree::RefreshAllOrders();
-  } catch (...) {
-    FRebuilding = false;
-    throw;
   }
-  FRebuilding = false;
   RefreshTicketList();
   if (FAlive) {
     RebuildNavBar();

@@ -11,6 +11,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protOrderBookData.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -236,14 +237,10 @@ void TvkoOrderStructureBuilder::AddAllOrders() {
   // cursors makes the book recompute their masters, which puts the details back on their first
   // rows, and a walk over them never ends.
   TvkoClone Orders(*static_cast<TpulCustomClientDataSet*>(GetOrderDataFrame()->GetDataSet()));
-  FOrders = Orders.get();
-  try {
+  {
+    const TpulRestoreValue Walking(FOrders, Orders.get());
     for (Orders->First(); !Orders->Eof(); Orders->Next()) AddOrderLines();
-  } catch (...) {
-    FOrders = nullptr;
-    throw;
   }
-  FOrders = nullptr;
   MergeLines();
 }
 

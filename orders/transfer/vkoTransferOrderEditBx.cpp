@@ -73,6 +73,7 @@
 #include "protocol/protOrderBookData.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protTransport.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 namespace LookupField = protVkcCommon::Field;
@@ -1516,17 +1517,13 @@ void TvkoOrderBookTransferOrderEditBox::ToggleInputMode(TInputSide Side) {
   ShowInputMode(Side, Manual);
   if (OrderEditing()) {
     // The hidden input's value goes: the reference when typing, the typed text when choosing.
-    FInternal = true;
-    try {
+    {
+      const TpulRestoreValue Internal(FInternal, true);
       Set(Manual ? M.ReferenceField : M.TextField, Variant::Null());
       // A hotel given up for a typed name takes its hour with it.
       if (Manual && Side == isDepHotel && !Has(Value(BookField::LinkedDepartureAbodeOrderId))) Set(BookField::DepartureCheckoutTime, Variant::Null());
       if (Manual && Side == isArrHotel) Set(BookField::ArrivalCheckInTime, Variant::Null());
-    } catch (...) {
-      FInternal = false;
-      throw;
     }
-    FInternal = false;
     Remember();
     if (Side == isDepHotel || Side == isArrHotel) RouteEndpointsChanged();
   }
@@ -1587,8 +1584,8 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
     BroadcastAutoRefresh(this, "ReloadHotelSet", Hotel, arkModified, true);
     Set(Hour, GetHotelCheckTime(Hotel, Departure ? "CheckOutTime" : "CheckInTime"));
   };
-  FInternal = true;
-  try {
+  {
+    const TpulRestoreValue Internal(FInternal, true);
     Set(Field, V);
     const std::string F = Field;
     if (F == BookField::DeparturePointId || F == BookField::ArrivalPointId) {
@@ -1632,11 +1629,7 @@ void TvkoOrderBookTransferOrderEditBox::EndpointChanged(const char* Field, const
           }
       }
     }
-  } catch (...) {
-    FInternal = false;
-    throw;
   }
-  FInternal = false;
   // A trip chosen now (by hand or as the port's only one) gives its hour.
   if (!Same(DepTrip, Value(BookField::DepartureTripId))) SetTripTimes(true);
   if (!Same(ArrTrip, Value(BookField::ArrivalTripId))) SetTripTimes(false);
@@ -1656,8 +1649,8 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
   if (Same(FLast[Key], V)) return;
   FLast[Key] = V;
   const bool Stored = IsOrderStored();
-  FInternal = true;
-  try {
+  {
+    const TpulRestoreValue Internal(FInternal, true);
     // A linked order gives the side's endpoint: a typed hotel or trip there goes back to its list.
     if (Has(V)) {
       const TInputSide Side = Abode ? (Departure ? isDepHotel : isArrHotel) : (Departure ? isDepTrip : isArrTrip);
@@ -1714,11 +1707,7 @@ void TvkoOrderBookTransferOrderEditBox::LinkChanged(bool Departure, bool Abode, 
         }
       }
     }
-  } catch (...) {
-    FInternal = false;
-    throw;
   }
-  FInternal = false;
   FilterEndpointLists();
   Remember();
   UpdateRouteControls();
@@ -2666,14 +2655,10 @@ bool TvkoOrderBookTransferOrderEditBox::MakeOrder() {
   int32_t Added = 0;
   // The need of a confirmation is asked once for all the seats.
   FConfirmAnswer = Variant::Null();
-  FMakingOrder = true;
-  try {
+  {
+    const TpulRestoreValue MakingOrder(FMakingOrder, true);
     while (Added < Wanted && AddTourist(false, Variant::Null(), Variant::Null())) ++Added;
-  } catch (...) {
-    FMakingOrder = false;
-    throw;
   }
-  FMakingOrder = false;
   if (Added == 0) return false;
   Set(BookField::SeatQuantity, Variant(Added));
   SetOrderedState(true);

@@ -18,6 +18,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "runtime/pulRestore.h"
 
 namespace {
 
@@ -331,14 +332,8 @@ void TvkcOrgLookupBox::OrgEditValueChanged(TgarCustomEdit* Sender) {
       ClearDependents();
     } else if (!VkcCanAccessFullOrgList()) {
       ShowError("Поле не может быть пустым");
-      FRestoring = true;
-      try {
-        E->SetEditValueAsTyped(FPrevOrg, true);
-      } catch (...) {
-        FRestoring = false;
-        throw;
-      }
-      FRestoring = false;
+      const TpulRestoreValue Restoring(FRestoring, true);
+      E->SetEditValueAsTyped(FPrevOrg, true);
     }
   }
   FPrevOrg = EditorValue(E);

@@ -37,6 +37,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "runtime/pulRestore.h"
 
 namespace {
 
@@ -387,26 +388,20 @@ void TvkcJuridicalPersonEditFrame::CorrectDefaultAccounts() {
   for (const TvkcAccountRow& R : FAccountsBeforeEdit)
     if (R.IsDefault && R.CurrencyId == Currency && !VarSameValues(R.Id, Id)) Others.push_back(R.Id);
   if (Others.empty()) return;
-  FCorrecting = true;
-  try {
-    const TState State = dfVkc_bankaccount->State();
-    const bool WasEditing = State == TState::dsEdit || State == TState::dsNew;
-    if (WasEditing) dfVkc_bankaccount->Apply();
-    for (const Variant& Other : Others) {
-      if (!A->Locate("Id", Other, 0)) continue;
-      dfVkc_bankaccount->Edit();
-      A->FieldByName(protVkcReference::Field::IsDefault)->SetValue(Variant(false));
-      dfVkc_bankaccount->Apply();
-    }
-    A->Locate("Id", Id, 0);
-    FAccountsBeforeEdit = ReadAccountRows(*A);
-    // The user's account stays in edit.
-    if (WasEditing) dfVkc_bankaccount->Edit();
-  } catch (...) {
-    FCorrecting = false;
-    throw;
+  const TpulRestoreValue Correcting(FCorrecting, true);
+  const TState State = dfVkc_bankaccount->State();
+  const bool WasEditing = State == TState::dsEdit || State == TState::dsNew;
+  if (WasEditing) dfVkc_bankaccount->Apply();
+  for (const Variant& Other : Others) {
+    if (!A->Locate("Id", Other, 0)) continue;
+    dfVkc_bankaccount->Edit();
+    A->FieldByName(protVkcReference::Field::IsDefault)->SetValue(Variant(false));
+    dfVkc_bankaccount->Apply();
   }
-  FCorrecting = false;
+  A->Locate("Id", Id, 0);
+  FAccountsBeforeEdit = ReadAccountRows(*A);
+  // The user's account stays in edit.
+  if (WasEditing) dfVkc_bankaccount->Edit();
 }
 
 void TvkcJuridicalPersonEditFrame::Bind(int OwnerType, TvkcJuridicalPersonOwnerEvent OnOwner,
@@ -481,17 +476,13 @@ void TvkcJuridicalPersonEditFrame::Validate() {
   TDataSet* D = DataSet();
   for (const char* F : {"ShortName", "TIN", "Internal"}) CheckFieldByNameNotEmpty(D, F);
   // The warning while typing stays quiet meanwhile.
-  FValidating = true;
-  try {
+  {
+    const TpulRestoreValue Validating(FValidating, true);
     if (!TwinTinKpp(D->FieldByName(protVkcReference::Field::TIN)->AsString(), D->FieldByName(protVkcReference::Field::KPP)->AsString()).empty()) {
       ShowWarning("Юридическое лицо с таким ИНН и КПП уже существует");
       Abort();
     }
-  } catch (...) {
-    FValidating = false;
-    throw;
   }
-  FValidating = false;
   // Currencies with accounts but without a default one.
   TDataSet* A = dfVkc_bankaccount->GetDataSet();
   if (!A || !A->Active()) return;

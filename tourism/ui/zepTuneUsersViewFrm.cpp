@@ -28,6 +28,7 @@
 #include "tourism/cards/vkcPartnerEditFrm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/zepEnvironment.h"
+#include "runtime/pulRestore.h"
 
 namespace Z = protZepReference;
 namespace ZF = protZepReference::Field;
@@ -273,23 +274,17 @@ void TzepTuneUsersViewFrame::AgencyValueChanged(TField* Field, const std::string
   // Only the user's changes go to the account's values, not those of a calculation.
   const TDataSetState State = Field->DataSet()->State();
   if (FWriting || !dfVko_user || State == dsInternalCalc || State == dsCalcFields) return;
-  FWriting = true;
-  try {
-    WriteRow(dfVko_user, [&](TDataSet* Values) {
-      if (Values->IsEmpty()) {
-        Values->Append();
-        Values->FieldByName(ZF::UserGuid)->SetValue(Field->DataSet()->FieldByName(ZF::guid)->Value());
-        Values->FieldByName(FOwnerKeyField)->SetValue(FOwnerValue);
-      } else {
-        Values->Edit();
-      }
-      Values->FieldByName(Target)->SetValue(Field->Value());
-    });
-  } catch (...) {
-    FWriting = false;
-    throw;
-  }
-  FWriting = false;
+  const TpulRestoreValue Writing(FWriting, true);
+  WriteRow(dfVko_user, [&](TDataSet* Values) {
+    if (Values->IsEmpty()) {
+      Values->Append();
+      Values->FieldByName(ZF::UserGuid)->SetValue(Field->DataSet()->FieldByName(ZF::guid)->Value());
+      Values->FieldByName(FOwnerKeyField)->SetValue(FOwnerValue);
+    } else {
+      Values->Edit();
+    }
+    Values->FieldByName(Target)->SetValue(Field->Value());
+  });
 }
 
 void TzepTuneUsersViewFrame::NewUser(TDataSet* Users) {
@@ -298,28 +293,22 @@ void TzepTuneUsersViewFrame::NewUser(TDataSet* Users) {
   Users->FieldByName(ZF::internetaccess)->SetValue(Variant(true));
   if (FPersonalCard) return;
   const Variant Guid = Users->FieldByName(ZF::guid)->Value();
-  FWriting = true;
-  try {
-    WriteRow(dfAs_userrole, [&](TDataSet* Roles) {
-      Roles->Append();
-      Roles->FieldByName(ZF::userguid)->SetValue(Guid);
-      Roles->FieldByName(ZF::roleguid)->SetAsString(FRoleGuid);
-    });
-    WriteRow(dfVko_user, [&](TDataSet* Values) {
-      Values->Append();
-      Values->FieldByName(ZF::UserGuid)->SetValue(Guid);
-      Values->FieldByName(FOwnerKeyField)->SetValue(FOwnerValue);
-      Values->FieldByName(ZF::CanTuneUser)->SetValue(Variant(true));
-      if (!FSubagency) Values->FieldByName(ZF::CanWalletPayment)->SetValue(Variant(true));
-    });
-    // The grid shows them at once.
-    Users->FieldByName(ZF::CanTuneUser)->SetValue(Variant(true));
-    Users->FieldByName(ZF::CanWalletPayment)->SetValue(Variant(!FSubagency));
-  } catch (...) {
-    FWriting = false;
-    throw;
-  }
-  FWriting = false;
+  const TpulRestoreValue Writing(FWriting, true);
+  WriteRow(dfAs_userrole, [&](TDataSet* Roles) {
+    Roles->Append();
+    Roles->FieldByName(ZF::userguid)->SetValue(Guid);
+    Roles->FieldByName(ZF::roleguid)->SetAsString(FRoleGuid);
+  });
+  WriteRow(dfVko_user, [&](TDataSet* Values) {
+    Values->Append();
+    Values->FieldByName(ZF::UserGuid)->SetValue(Guid);
+    Values->FieldByName(FOwnerKeyField)->SetValue(FOwnerValue);
+    Values->FieldByName(ZF::CanTuneUser)->SetValue(Variant(true));
+    if (!FSubagency) Values->FieldByName(ZF::CanWalletPayment)->SetValue(Variant(true));
+  });
+  // The grid shows them at once.
+  Users->FieldByName(ZF::CanTuneUser)->SetValue(Variant(true));
+  Users->FieldByName(ZF::CanWalletPayment)->SetValue(Variant(!FSubagency));
 }
 
 void TzepTuneUsersViewFrame::ValidateUser(TDataSet* Users) {

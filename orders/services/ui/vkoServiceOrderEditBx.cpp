@@ -77,6 +77,7 @@
 #include "orders/model/vkoFieldShortcuts.h"
 #include "protocol/protVkcCommon.h"
 #include "protocol/protOrderBookData.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -2561,8 +2562,8 @@ void TvkoOrderBookServiceOrderEditBox::LineValueChanged(TField* Field) {
   TDataSet* L = F ? F->GetDataSet() : nullptr;
   if (!L || !Editing(L) || FLineCascade || InternalChange) return;
   const std::string Name = Field->FieldName();
-  FLineCascade = true;
-  try {
+  {
+    const TpulRestoreValue LineCascade(FLineCascade, true);
     if (Name == "CostValue" || Name == "InitialCostValue" || Name == "NominalCostValue" || Name == "CommissionValue") {
       UnpackCostValueFields(*L);
     } else if (Name == BookField::BeginDate || Name == BookField::EndDate) {
@@ -2574,11 +2575,7 @@ void TvkoOrderBookServiceOrderEditBox::LineValueChanged(TField* Field) {
         Put(*L, BookField::OrderAmount,
             Variant(ServiceLineDayCount(VarToFloatOrZero(Begin), true, VarToFloatOrZero(End), true, false)));
     }
-  } catch (...) {
-    FLineCascade = false;
-    throw;
   }
-  FLineCascade = false;
   UpdateServiceColumns();
 }
 
