@@ -33,7 +33,8 @@ struct TPicture {
 };
 
 // By index: the geography levels (country, region, area, town), the timetable, documents, row
-// and invoice states, contract changes, first and last services, payments, baggage, refunds.
+// and invoice states, contract changes, first and last services, payments, baggage, refunds, a
+// flag that is set (73).
 const TPicture Pictures[] = {
     {0, 'c', qRgb(40, 110, 200), ""},   {1, 's', qRgb(60, 150, 70), ""},     {2, 's', qRgb(150, 190, 80), ""},
     {3, 'h', qRgb(200, 120, 40), ""},   {4, 'd', qRgb(90, 90, 160), "Р"},    {9, 'd', qRgb(60, 60, 60), ""},
@@ -45,7 +46,7 @@ const TPicture Pictures[] = {
     {49, 's', qRgb(120, 120, 120), "="}, {50, 's', qRgb(40, 110, 200), "1"}, {51, 's', qRgb(200, 120, 40), "П"},
     {63, 'x', qRgb(150, 150, 150), ""}, {64, 'c', qRgb(240, 120, 30), ""},   {65, 'c', qRgb(70, 130, 180), ""},
     {66, 'c', qRgb(30, 110, 50), ""},   {67, 'd', qRgb(40, 110, 200), "="},  {70, 's', qRgb(120, 80, 40), "Б"},
-    {71, 't', qRgb(40, 110, 200), ""},  {76, 's', qRgb(40, 140, 60), ">"},   {77, 'd', qRgb(90, 90, 160), "Т"},
+    {71, 't', qRgb(40, 110, 200), ""},  {73, 't', qRgb(40, 140, 60), ""},   {76, 's', qRgb(40, 140, 60), ">"},   {77, 'd', qRgb(90, 90, 160), "Т"},
 };
 constexpr int PictureCount = 78;
 

@@ -1,5 +1,7 @@
 #include "tourism/ui/vkcGridStyles.h"
 
+#include "controls/grid/garImageComboLook.h"
+
 #include <QPointer>
 
 #include "clientdata/DB.h"
@@ -221,6 +223,21 @@ void DrawImageCell(TgarGridColumn* Column) {
     Cells = new TgarImageComboBoxProperties(&Images);
     Cells->SetImages(Images.ilImages16x16);
     for (int I = 0; I < Images.ilImages16x16->Count(); ++I) Cells->Items().push_back({Variant(int32_t(I)), "", I});
+    Cells->SetReadOnly(true);
+  }
+  Column->Properties = Cells;
+  Column->Editing = false;
+}
+
+void DrawBooleanImageCell(TgarGridColumn* Column) {
+  if (!Column) return;
+  static QPointer<TgarImageComboBoxProperties> Cells;
+  if (!Cells) {
+    TvkcCommonImages& Images = VkcCommonImages();
+    Cells = new TgarImageComboBoxProperties(&Images);
+    Cells->SetImages(Images.ilImages16x16);
+    Cells->Items().push_back({Variant(true), "", 73});
+    SetImageComboLook(Cells, ilPicturesOnly);
     Cells->SetReadOnly(true);
   }
   Column->Properties = Cells;

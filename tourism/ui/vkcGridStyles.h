@@ -69,3 +69,6 @@ std::string GetRowStateHint(int State);
 // The column's cells show the common image (16 x 16) whose index is the cell's value in place of a
 // text (nothing for an empty value or -1), on the background of the record's style; not edited.
 void DrawImageCell(TgarGridColumn* Column);
+// The column's cells show the common check image (73) where the cell's flag is set, nothing
+// elsewhere, on the background of the record's style; not edited.
+void DrawBooleanImageCell(TgarGridColumn* Column);

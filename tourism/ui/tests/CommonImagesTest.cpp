@@ -184,6 +184,30 @@ TEST_F(TTourismUI, AnImageColumnAndTheImageCombosDrawTheCommonImages) {
     }
   }
   EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourismImageCells").empty());
+  // A flag's column draws the check image where it is set, nothing elsewhere, and no text.
+  {
+    TRowsGrid F({{"Name", ftString, 20}, {"OnArrivalPayment", ftBoolean}},
+                {{"На месте", true}, {"Заранее", false}, {"Не известно", Variant::Null()}});
+    F.AddColumn("Name", "Заказ", 140);
+    TgarGridColumn* Flag = F.AddColumn("OnArrivalPayment", " ", 28);
+    DrawBooleanImageCell(Flag);
+    EXPECT_FALSE(Flag->Editing);
+    F.Show(200, 120);
+    TgarGridDBDataController* FC = F.Controller();
+    const int FlagColumn = F.ModelColumn(Flag);
+    ASSERT_GE(FlagColumn, 0);
+    for (int Record : {0, 1, 2}) {
+      const QModelIndex Cell = FC->index(Record, FlagColumn);
+      EXPECT_EQ(FC->data(Cell, Qt::DisplayRole).toString().toStdString(), "") << Record;
+      EXPECT_FALSE(FC->data(Cell, Qt::CheckStateRole).isValid()) << Record;
+      if (Record == 0) {
+        EXPECT_FALSE(Decoration(FC, Cell).isNull());
+        EXPECT_EQ(Decoration(FC, Cell), Common->GetPixmap(73).toImage());
+      } else {
+        EXPECT_TRUE(Decoration(FC, Cell).isNull()) << Record;
+      }
+    }
+  }
   // The image combos whose items have pictures take them from the same images.
   const struct {
     const char* Item;
