@@ -1,16 +1,15 @@
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
@@ -18,6 +17,9 @@
 #include "clientdata/pulDBClient.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumnCaption.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "clientdata/pulFieldText.h"
 #include "controls/pulDialogs.h"
@@ -29,6 +31,7 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protAvailability.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -38,7 +41,9 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoBookingBuyer.h"
+#include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 namespace PA = protAvailability;
 
@@ -68,7 +73,20 @@ Variant ValueOf(TDataSet& D, const char* Name) {
 
 bool IsNoDate(double D) { return D == NoPackageDate; }
 
-enum { ocOnArrival, ocOrder, ocConditions, ocSelected };
+// The name of an order's type (service type), its number when the lookup has none.
+std::string OrderTypeName(const Variant& Id) {
+  std::string Name;
+  if (TpulCustomClientDataSet* D = VarIsEmptyValue(Id) ? nullptr : FindVkcLookup("cdsServiceTypeLookup")) {
+    try {
+      if (!D->Active()) D->Open();
+      GetReferenceRecordDisplayNameWorker(*D, Id, VkcCurrentLanguage(), true, D->FindField("Name") ? "Name" : "Name_multilanguage",
+                                          "ShortName", "ExternalOwned", Name);
+    } catch (const std::exception&) {
+      Name.clear();
+    }
+  }
+  return Name.empty() ? VarToTextDef(Id, "") : Name;
+}
 
 }  // namespace
 
@@ -107,29 +125,22 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   // The schedule and the annulment conditions are of offers' rooms.
   bPaymentSchedule->hide();
   bAvoidConditions->hide();
-  gvAllOrders = new QTableWidget(0, 4, tsReservation);
+  dgAllOrders = new TgarDataGrid(tsReservation);
+  dgAllOrders->setObjectName("dgAllOrders");
+  TgarDataGridLevel* Level = dgAllOrders->AddLevel();
+  gvAllOrders = new TgarGridDBTableView(dgAllOrders);
   gvAllOrders->setObjectName("gvAllOrders");
-  gvAllOrders->setHorizontalHeaderLabels({"", "Заказ", "Осообые условия", "Заказать"});
-  gvAllOrders->verticalHeader()->hide();
-  gvAllOrders->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gvAllOrders->setSelectionBehavior(QAbstractItemView::SelectRows);
-  gvAllOrders->setSelectionMode(QAbstractItemView::SingleSelection);
-  gvAllOrders->setWordWrap(true);
-  gvAllOrders->setMinimumHeight(160);
-  L->insertWidget(2, gvAllOrders, 3);
-  gvAbodeServices = new QTableWidget(0, 4, tsReservation);
+  Level->SetView(gvAllOrders);
+  gvAbodeServices = new TgarGridDBTableView(dgAllOrders);
   gvAbodeServices->setObjectName("gvAbodeServices");
-  gvAbodeServices->setHorizontalHeaderLabels({"Турист", "Услуга", "Дата с", "Дата по"});
-  gvAbodeServices->verticalHeader()->hide();
-  gvAbodeServices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  gvAbodeServices->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-  gvAbodeServices->setMaximumHeight(110);
-  gvAbodeServices->hide();
-  L->insertWidget(3, gvAbodeServices, 1);
-  lTotalCost = new QLabel(tsReservation);
-  lTotalCost->setObjectName("lTotalCost");
-  L->insertWidget(4, lTotalCost);
-  connect(gvAllOrders, &QTableWidget::currentCellChanged, this, [this] { ShowOrderServices(); });
+  Level->AddChildLevel()->SetView(gvAbodeServices);
+  dgAllOrders->setMinimumHeight(200);
+  L->insertWidget(2, dgAllOrders, 3);
+  dsAllOrders = std::make_unique<TDataSource>();
+  dsAllOrders->SetDataSet(cdsAllOrders.get());
+  dsAbodeOrderServices = std::make_unique<TDataSource>();
+  dsAbodeOrderServices->SetDataSet(cdsAbodeOrderServices.get());
+  SetupOrderViews();
   pcMain->setCurrentWidget(tsReservation);
   resize(900, 600);
 }
@@ -205,7 +216,12 @@ bool TvkoAbodeReservationRegistryClipboardDialog::RefreshPreview() {
   }
   FullDocument = false;
   if (Text.empty() || !RequestPreview(Text)) return false;
-  Package.LoadOrders(*cdsAllOrders);
+  {
+    // Read on a cursor of its own: the grid follows the dataset's.
+    TpulClientDataSet Rows;
+    Rows.CloneCursor(cdsAllOrders.get(), true);
+    Package.LoadOrders(Rows);
+  }
   FillOrders();
   RefreshEditorFromOrders();
   TouristRefsFromDocument = Loading;
@@ -226,98 +242,167 @@ bool TvkoAbodeReservationRegistryClipboardDialog::RequestPreview(const std::stri
   cdsAllOrders->Close();
   cdsAllOrders->SetData(A[16]);
   cdsAllOrders->Open();
+  // Each hotel order's services follow it.
+  if (auto* Nested = dynamic_cast<TDataSetField*>(cdsAllOrders->FindField("vko_AbodeOrderService"))) {
+    cdsAbodeOrderServices->SetDataSetField(Nested);
+    cdsAbodeOrderServices->Open();
+  }
   return true;
 }
 
-void TvkoAbodeReservationRegistryClipboardDialog::FillOrders() {
-  const auto& List = Package.Orders();
-  gvAllOrders->setRowCount(int(List.size()));
-  // The orders go by their type (stays, transport, transfers, services), each type in the preview's order.
-  std::vector<size_t> ByType(List.size()), RowOf(List.size());
-  for (size_t I = 0; I < List.size(); ++I) ByType[I] = I;
-  std::stable_sort(ByType.begin(), ByType.end(), [&List](size_t A, size_t B) { return List[A]->OrderTypeid < List[B]->OrderTypeid; });
-  for (size_t R = 0; R < ByType.size(); ++R) RowOf[ByType[R]] = R;
-  const TpulLanguageId Language = VkcCurrentLanguage();
-  size_t Index = 0;
-  TpulClientDataSet& D = *cdsAllOrders;
-  for (D.First(); !D.Eof() && Index < List.size(); D.Next()) {
-    if (VarToBoolOrFalse(ValueOf(D, "IsBackTranspOrder"))) continue;
-    const TvkoOrderInfo& Order = *List[Index];
-    const int Row = int(RowOf[Index++]);
-    auto* Mark = new QTableWidgetItem(Order.OnArrivalPayment ? QString::fromUtf8("✓") : QString());
-    if (Order.OnArrivalPayment) Mark->setToolTip("Оплата на месте");
-    gvAllOrders->setItem(Row, ocOnArrival, Mark);
-    auto* Text = new QTableWidgetItem(Q(GetOrderDetailTextByType(D, Language)));
-    Text->setData(Qt::UserRole, Order.OrderNumber);
-    gvAllOrders->setItem(Row, ocOrder, Text);
-    gvAllOrders->setItem(Row, ocConditions, new QTableWidgetItem(Q(GetFieldTextIn(D.FindField("SpecConditions"), Language))));
-    // Necessary orders are drawn as warnings.
-    if (Order.IsNecessaryOrder)
-      for (int C : {ocOrder, ocConditions}) gvAllOrders->item(Row, C)->setForeground(QColor(0xC0, 0x50, 0x00));
-    auto* Keep = new QCheckBox(gvAllOrders);
-    Keep->setObjectName(Q("chOrder" + std::to_string(Order.OrderNumber)));
-    // A necessary order is booked with its stay.
-    Keep->setEnabled(!Order.IsNecessaryOrder);
-    connect(Keep, &QCheckBox::clicked, this, [this, Number = Order.OrderNumber](bool Checked) {
-      // A refused choice leaves the boxes as the package has them.
-      if (Package.SetOrderSelected(Number, Checked)) RefreshEditorFromOrders();
-      else RefreshOrderSelection();
-    });
-    gvAllOrders->setCellWidget(Row, ocSelected, Keep);
-  }
-  gvAllOrders->resizeColumnsToContents();
-  gvAllOrders->horizontalHeader()->setSectionResizeMode(ocOrder, QHeaderView::Stretch);
-  gvAllOrders->resizeRowsToContents();
-  if (gvAllOrders->rowCount() > 0) gvAllOrders->setCurrentCell(0, ocOrder);
-  RefreshOrderSelection();
-  ShowOrderServices();
+void TvkoAbodeReservationRegistryClipboardDialog::SetupOrderViews() {
+  auto Add = [](TgarGridDBTableView* V, const char* Field, const char* Name, const char* Caption, int Width, bool Visible) {
+    TgarGridColumn* C = V->AddColumn(Field, Name);
+    C->Caption = Caption, C->Width = Width, C->Visible = Visible, C->Editing = false;
+    return C;
+  };
+  auto Necessary = [](const char* Field) {
+    return [Field](const TgarGridDBDataController* C, int R, const TgarGridColumn* Item) -> const TgarContentStyle* {
+      return VarToBoolOrFalse(GridFieldValue(C, R, Field)) ? GetRowContentStyle(C, R, Item, &VkcStyles().srWarning) : nullptr;
+    };
+  };
+  TgarGridDBTableView* V = gvAllOrders;
+  V->OptionsData.Inserting = V->OptionsData.Appending = V->OptionsData.Deleting = false;
+  V->OptionsView.Footer = true;
+  V->OptionsBehavior.IncSearch = false;
+  TgarGridDBDataController* C = V->DataController();
+  C->SetKeyFieldNames("Id");
+  // The rows sit below their type, with their services' expander: the mark comes after both.
+  TgarGridColumn* Arrival = Add(V, "OnArrivalPayment", "gvAllOrdersOnArrivalPayment", " ", 66, true);
+  DrawBooleanImageCell(Arrival);
+  Arrival->OnGetHint = [](const TgarGridDBDataController* C, int R) {
+    return VarToBoolOrFalse(GridFieldValue(C, R, "OnArrivalPayment")) ? std::string("Оплата на месте") : std::string();
+  };
+  TgarGridColumn* Order = Add(V, "", "gvAllOrdersOrder", "Заказ", 430, true);
+  Order->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
+    const int32_t Number = VarToIntOrZero(GridFieldValue(C, R, "OrderNumber"));
+    for (const auto& [Of, Text] : FOrderTexts)
+      if (Of == Number) return Variant(Text);
+    return Variant::Null();
+  };
+  Order->OnGetFooterText = [this](const TgarGridColumn*) { return "Общая стоимость: " + Package.GetTotalCostText(); };
+  TgarGridColumn* Conditions = Add(V, "SpecConditions", "gvAllOrdersSpecConditions", "Осообые условия", 240, true);
+  Conditions->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    TField* F = C->DataSet() ? C->DataSet()->FindField("SpecConditions") : nullptr;
+    return F ? GetFieldValueTextIn(F, C->GetFieldValue(R, F), VkcCurrentLanguage()) : std::string();
+  };
+  TgarGridColumn* Keep = Add(V, "", "gvAllOrdersSelected", "Заказать", 75, true);
+  Keep->EditKind = ekCheck;
+  Keep->Editing = true;
+  Keep->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
+    return Variant(Package.IsOrderSelected(VarToIntOrZero(GridFieldValue(C, R, "OrderNumber"))));
+  };
+  // A refused choice leaves the boxes as the package has them.
+  Keep->OnSetUnboundValue = [this](TgarGridDBDataController* C, int R, const Variant& Value) {
+    if (!Package.SetOrderSelected(VarToIntOrZero(GridFieldValue(C, R, "OrderNumber")), VarToBoolOrFalse(Value))) {
+      RefreshOrderSelection();
+      throw EAbort();
+    }
+    RefreshEditorFromOrders();
+  };
+  // A necessary order is booked with its stay.
+  Keep->OnCanEditRecord = [](const TgarGridDBDataController* C, int R) {
+    return !VarToBoolOrFalse(GridFieldValue(C, R, "IsNecessaryOrder"));
+  };
+  for (TgarGridColumn* Shown : {Arrival, Order, Conditions, Keep}) Shown->OnGetContentStyle = Necessary("IsNecessaryOrder");
+  // The orders go by their type (stays, transport, transfers, services), captioned by its name.
+  TgarGridColumn* Type = Add(V, "OrderTypeid", "gvAllOrdersOrderTypeid", "", 120, false);
+  SetNoColumnCaption(*Type);
+  Type->SortOrder = soAscending;
+  Type->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return OrderTypeName(GridFieldValue(C, R, "OrderTypeid")); };
+  for (const char* Field : {"Id", "OrderNumber", "IsNecessaryOrder", "TourId", "HotelId", "RoomCategoryId", "HotelSetId",
+                            "BeginDate", "EndDate", "DepartureDate", "TransferId", "SaleCostValue", "CurrencyId", "HasAbodeServices"})
+    Add(V, Field, (std::string("gvAllOrders") + Field).c_str(), Field, 80, false);
+  // A return transport goes with its transport.
+  C->RecordFilter = [](TgarGridDBDataController* C, int R) { return !VarToBoolOrFalse(GridFieldValue(C, R, "IsBackTranspOrder")); };
+  C->GroupBy(Type, 0);
+  C->SetDataSource(dsAllOrders.get());
+
+  TgarGridDBTableView* S = gvAbodeServices;
+  S->OptionsData.Editing = S->OptionsData.Inserting = S->OptionsData.Appending = S->OptionsData.Deleting = false;
+  TgarGridDBDataController* SC = S->DataController();
+  SC->SetKeyFieldNames("Id");
+  SC->SetMasterKeyFieldNames("OrderNumber");
+  TgarGridColumn* Tourist = Add(S, "TouristIDREF", "gvAbodeServicesTouristIDREF", "Турист", 200, true);
+  // The tourist by the document's reference while the preview was the pasted text's, else by Id.
+  Tourist->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
+    const std::string Ref = VarToTextDef(GridFieldValue(C, R, "TouristIDREF"), "");
+    TDataSet* Rows = vkoOrderBookCommonLightEditBox->TouristDataSet();
+    if (Ref.empty() || !Rows || !Rows->Active()) return std::string("(На номер)");
+    TpulClientDataSet* Own = dynamic_cast<TpulClientDataSet*>(Rows);
+    if (!Own) return std::string("(На номер)");
+    TpulClientDataSet Look;
+    Look.CloneCursor(Own, true);
+    const bool Found = TouristRefsFromDocument ? Look.Locate("TouristIDREF", Variant(Ref), {})
+                                               : !VarIsEmptyValue(TouristRefToId(Ref)) && Look.Locate("Id", TouristRefToId(Ref), {});
+    return Found ? GetFieldTextIn(Look.FindField("FullName_multilanguage"), VkcCurrentLanguage()) : std::string("(На номер)");
+  };
+  TgarGridColumn* Service = Add(S, "ServiceId", "gvAbodeServicesServiceId", "Услуга", 260, true);
+  Service->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    std::string Text;
+    GetServiceCellText(GridFieldValue(C, R, "ServiceId"), GridFieldValue(C, R, "ServiceId"), Text);
+    return Text;
+  };
+  TgarGridColumn* From = Add(S, "BeginDate", "gvAbodeServicesBeginDate", "Дата с", 90, true);
+  TgarGridColumn* Till = Add(S, "EndDate", "gvAbodeServicesEndDate", "Дата по", 90, true);
+  for (TgarGridColumn* Date : {From, Till})
+    Date->OnGetDisplayText = [Field = Date->FieldName](const TgarGridDBDataController* C, int R) {
+      const Variant D = GridFieldValue(C, R, Field.c_str());
+      return VarIsEmptyValue(D) ? std::string() : FormatDateText(VarToDateDef(D, 0));
+    };
+  for (TgarGridColumn* Shown : {Tourist, Service, From, Till}) Shown->OnGetContentStyle = Necessary("IsNecessary");
+  SC->SetDataSource(dsAbodeOrderServices.get());
 }
 
-void TvkoAbodeReservationRegistryClipboardDialog::ShowOrderServices() {
-  gvAbodeServices->setRowCount(0);
-  const int Row = gvAllOrders->currentRow();
-  QTableWidgetItem* Item = Row < 0 ? nullptr : gvAllOrders->item(Row, ocOrder);
-  TpulClientDataSet& D = *cdsAllOrders;
-  if (!Item || !D.Active() || !D.FindField("vko_AbodeOrderService") ||
-      !D.Locate("OrderNumber", Variant(Item->data(Qt::UserRole).toInt()), {})) {
-    gvAbodeServices->hide();
-    return;
-  }
-  TpulClientDataSet& Services = *cdsAbodeOrderServices;
-  Services.Close();
-  auto* Nested = dynamic_cast<TDataSetField*>(D.FindField("vko_AbodeOrderService"));
-  if (Nested) {
-    Services.SetDataSetField(Nested);
-    Services.Open();
-  }
-  if (!Nested || Services.IsEmpty()) {
-    gvAbodeServices->hide();
-    return;
-  }
+void TvkoAbodeReservationRegistryClipboardDialog::FillOrders() {
+  // "Заказ" is the order's detail text, read once per preview.
+  FOrderTexts.clear();
   const TpulLanguageId Language = VkcCurrentLanguage();
-  TDataSet* TouristRows = vkoOrderBookCommonLightEditBox->TouristDataSet();
-  for (Services.First(); !Services.Eof(); Services.Next()) {
-    const int At = gvAbodeServices->rowCount();
-    gvAbodeServices->insertRow(At);
-    // The tourist by the document's reference while the preview was the pasted text's, else by Id.
-    const std::string Ref = VarToTextDef(ValueOf(Services, "TouristIDREF"), "");
-    std::string Name = "(На номер)";
-    if (!Ref.empty() && TouristRows && TouristRows->Active()) {
-      const bool Found = TouristRefsFromDocument ? TouristRows->Locate("TouristIDREF", Variant(Ref), {})
-                                                 : !VarIsEmptyValue(TouristRefToId(Ref)) &&
-                                                       TouristRows->Locate("Id", TouristRefToId(Ref), {});
-      if (Found) Name = GetFieldTextIn(TouristRows->FindField("FullName_multilanguage"), Language);
+  TpulClientDataSet Rows;
+  Rows.CloneCursor(cdsAllOrders.get(), true);
+  for (Rows.First(); !Rows.Eof(); Rows.Next())
+    FOrderTexts.emplace_back(VarToIntOrZero(ValueOf(Rows, "OrderNumber")), GetOrderDetailTextByType(Rows, Language));
+  TgarGridDBDataController* C = gvAllOrders->DataController();
+  C->Rebuild();
+  // Every type open; a hotel order shows its services.
+  for (int G = 0; G < C->rowCount(); ++G)
+    if (const QModelIndex Group = C->index(G, 0); C->RowKind(Group) == rkGroup) gvAllOrders->expand(Group);
+  for (int R = 0; R < C->RecordCount(); ++R)
+    if (!VarIsEmptyValue(GridFieldValue(C, R, "HasAbodeServices"))) gvAllOrders->ExpandMasterRecord(R, true);
+  if (ShownOrderCount() > 0) gvAllOrders->setCurrentIndex(ShownOrderCell(0, "gvAllOrdersOrder"));
+  RefreshOrderSelection();
+}
+
+int TvkoAbodeReservationRegistryClipboardDialog::ShownOrderCount() const {
+  int N = 0;
+  while (ShownOrderCell(N, "gvAllOrdersOrder").isValid()) ++N;
+  return N;
+}
+
+QModelIndex TvkoAbodeReservationRegistryClipboardDialog::ShownOrderCell(int Row, const char* Column) const {
+  TgarGridDBDataController* C = gvAllOrders->DataController();
+  const int Col = C->IndexOfColumn(C->ColumnByName(Column));
+  if (Col < 0 || Row < 0) return {};
+  // Data rows below their group rows, in the order shown.
+  int Seen = 0;
+  std::function<QModelIndex(const QModelIndex&)> Walk = [&](const QModelIndex& Parent) -> QModelIndex {
+    for (int I = 0; I < C->rowCount(Parent); ++I) {
+      const QModelIndex At = C->index(I, 0, Parent);
+      const int Kind = C->RowKind(At);
+      if (Kind == rkGroup) {
+        if (QModelIndex Found = Walk(At); Found.isValid()) return Found;
+      } else if (Kind == rkData && Seen++ == Row) {
+        return C->index(I, Col, Parent);
+      }
     }
-    std::string Service;
-    GetServiceCellText(ValueOf(Services, "ServiceId"), ValueOf(Services, "ServiceId"), Service);
-    gvAbodeServices->setItem(At, 0, new QTableWidgetItem(Q(Name)));
-    gvAbodeServices->setItem(At, 1, new QTableWidgetItem(Q(Service)));
-    gvAbodeServices->setItem(At, 2, new QTableWidgetItem(Q(FormatDateText(VarToDateDef(ValueOf(Services, "BeginDate"), 0)))));
-    gvAbodeServices->setItem(At, 3, new QTableWidgetItem(Q(FormatDateText(VarToDateDef(ValueOf(Services, "EndDate"), 0)))));
-    if (VarToBoolOrFalse(ValueOf(Services, "IsNecessary")))
-      for (int C = 0; C < 4; ++C) gvAbodeServices->item(At, C)->setForeground(QColor(0xC0, 0x50, 0x00));
-  }
-  gvAbodeServices->show();
+    return {};
+  };
+  return Walk({});
+}
+
+std::string TvkoAbodeReservationRegistryClipboardDialog::TotalCostText() const {
+  TgarGridDBDataController* C = gvAllOrders->DataController();
+  return C->FooterText(C->ColumnByName("gvAllOrdersOrder"));
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::RefreshEditorFromOrders() {
@@ -344,13 +429,9 @@ void TvkoAbodeReservationRegistryClipboardDialog::RefreshEditorFromOrders() {
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::RefreshOrderSelection() {
-  for (int Row = 0; Row < gvAllOrders->rowCount(); ++Row) {
-    QTableWidgetItem* Item = gvAllOrders->item(Row, ocOrder);
-    auto* Keep = qobject_cast<QCheckBox*>(gvAllOrders->cellWidget(Row, ocSelected));
-    if (Item && Keep) Keep->setChecked(Package.IsOrderSelected(Item->data(Qt::UserRole).toInt()));
-  }
-  lTotalCost->setText(Q("Общая стоимость: " + Package.GetTotalCostText()));
+  // The boxes and the footer read the package.
   gvAllOrders->viewport()->update();
+  if (TgarGridFooter* Footer = gvAllOrders->Footer()) Footer->update();
 }
 
 bool TvkoAbodeReservationRegistryClipboardDialog::PrecisePrices() {

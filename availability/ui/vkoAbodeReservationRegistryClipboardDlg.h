@@ -14,8 +14,10 @@
 #include "availability/vkoPackageInfo.h"
 #include "availability/vkoReservationDocument.h"
 
-class QLabel;
-class QTableWidget;
+class QModelIndex;
+class TDataSource;
+class TgarDataGrid;
+class TgarGridDBTableView;
 class TpulClientDataSet;
 struct TprotCall;
 
@@ -41,14 +43,18 @@ public:
   // How the dialog calls the tour-operator module (the session's call wrapper by default).
   std::function<void(const TprotCall& Call, std::vector<Variant>& Args)> CallServer;
 
-  QWidget* tsReservation;      // "Стоимость заявки >>": the orders instead of the offers
-  QTableWidget* gvAllOrders;   // the previewed orders: on-arrival mark, "Заказ", "Осообые условия", "Заказать"
-  QTableWidget* gvAbodeServices;  // the services of the current hotel order
-  QLabel* lTotalCost;          // "Общая стоимость: "
+  QWidget* tsReservation;  // "Стоимость заявки >>": the orders instead of the offers
+  TgarDataGrid* dgAllOrders;
+  // The previewed orders grouped by their type: on-arrival mark, "Заказ", "Осообые условия",
+  // "Заказать"; the footer tells what the kept ones cost ("Общая стоимость: ").
+  TgarGridDBTableView* gvAllOrders;
+  // Below a hotel order: its services.
+  TgarGridDBTableView* gvAbodeServices;
   // The orders packet of the last successful preview.
   std::unique_ptr<TpulClientDataSet> cdsAllOrders;
   // The services of the current order ("vko_AbodeOrderService" of cdsAllOrders).
   std::unique_ptr<TpulClientDataSet> cdsAbodeOrderServices;
+  std::unique_ptr<TDataSource> dsAllOrders, dsAbodeOrderServices;
   // The previewed orders as kept or dropped: a check box goes through its rules.
   TvkoPackageInfo Package;
 
@@ -72,6 +78,12 @@ public:
   // The editor's tour and period as the kept orders have them, and the "Заказать" boxes.
   void RefreshEditorFromOrders();
   void RefreshOrderSelection();
+  // The orders as the grid shows them (by type, each type in the preview's order): their number,
+  // and the cell of one in a column of gvAllOrders (by the column's name; invalid when none).
+  int ShownOrderCount() const;
+  QModelIndex ShownOrderCell(int Row, const char* Column) const;
+  // The footer's text under "Заказ".
+  std::string TotalCostText() const;
   // "Уточнить цены": the preview again, within the action of the promo box.
   bool PrecisePrices() override;
 
@@ -120,8 +132,10 @@ private:
   bool RequestPreview(const std::string& Text);
   // The chosen services follow the boxes of the preview's services and transfers.
   void AddOrderedServices();
+  void SetupOrderViews();
   void FillOrders();
-  void ShowOrderServices();
+  // "Заказ" of each order (by its number), read when the preview came.
+  std::vector<std::pair<int32_t, std::string>> FOrderTexts;
   void StartNewOrderBook(const Variant& OrderBookId, const TGUID& Guid, const Variant& TouristAgeMethod, bool Incomplete);
 };
 

@@ -18,6 +18,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "appserver/tests/TestNested.h"
+#include "availability/ui/tests/ClipboardOrdersTestKit.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -924,8 +925,9 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
   TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
   EXPECT_TRUE(E->GeneratedTourists);
   EXPECT_EQ(D.ReservationKind, 1);
-  ASSERT_EQ(D.gvAllOrders->rowCount(), 1);
-  EXPECT_TRUE(D.gvAllOrders->item(0, 1)->text().contains("05.06.2027 - 12.06.2027")) << D.gvAllOrders->item(0, 1)->text().toStdString();
+  TClipboardOrders Orders(D);
+  ASSERT_EQ(Orders.Count(), 1);
+  EXPECT_NE(Orders.Text(0).find("05.06.2027 - 12.06.2027"), std::string::npos) << Orders.Text(0);
   // The editor's period is the stay's.
   EXPECT_EQ(E->BeginDate(), 46543);
   EXPECT_EQ(E->EndDate(), 46550);
@@ -992,33 +994,33 @@ TEST(AvailabilityEndToEnd, APastedPackageKeepsItsStayAndBooksTheOrdersTheUserKee
   ASSERT_FALSE(Text.empty());
   TvkoAbodeReservationRegistryClipboardDialog D(View);
   ASSERT_TRUE(D.LoadReservationText(Text));
-  ASSERT_EQ(D.gvAllOrders->rowCount(), 3);
+  TClipboardOrders Orders(D);
+  ASSERT_EQ(Orders.Count(), 3);
   EXPECT_EQ(D.vkoOrderBookCommonLightEditBox->TouristName(1), "Петрова Анна");
-  auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
   std::vector<std::string> Said;
   AnswerModalFormsYes(Said);
   // By their types: the stay, the transfer, the service.
-  EXPECT_TRUE(D.gvAllOrders->item(1, 1)->text().contains("AER")) << D.gvAllOrders->item(1, 1)->text().toStdString();
+  EXPECT_NE(Orders.Text(1).find("AER"), std::string::npos) << Orders.Text(1);
   // The transfer alone goes without a question and comes back.
-  Box(1)->click();
-  EXPECT_FALSE(Box(1)->isChecked());
-  Box(1)->click();
-  EXPECT_TRUE(Box(1)->isChecked());
+  Orders.Click(1);
+  EXPECT_FALSE(Orders.Ticked(1));
+  Orders.Click(1);
+  EXPECT_TRUE(Orders.Ticked(1));
   EXPECT_TRUE(Said.empty()) << Said.front();
   // The stay: its linked orders go when the user agrees, the stay stays.
-  Box(0)->click();
+  Orders.Click(0);
   EXPECT_EQ(Said, (std::vector<std::string>{std::string(LinkedOrdersCancelledText) + "\r\nПродолжить?",
                                             std::string(ReservationDataNoOrdersText) + "."}));
-  EXPECT_TRUE(Box(0)->isChecked());
-  EXPECT_FALSE(Box(1)->isChecked());
-  EXPECT_FALSE(Box(2)->isChecked());
+  EXPECT_TRUE(Orders.Ticked(0));
+  EXPECT_FALSE(Orders.Ticked(1));
+  EXPECT_FALSE(Orders.Ticked(2));
   // Services are ordered only with a kept stay: here it is kept.
   EXPECT_TRUE(D.CanOrderAdditionalServices());
   Said.clear();
-  Box(1)->click();
-  Box(2)->click();
+  Orders.Click(1);
+  Orders.Click(2);
   EXPECT_TRUE(Said.empty()) << Said.front();
-  const std::string Total = D.lTotalCost->text().toStdString();
+  const std::string Total = D.TotalCostText();
   EXPECT_EQ(Total.rfind("Общая стоимость: ", 0), 0u) << Total;
   D.show();
   QApplication::processEvents();
@@ -1068,15 +1070,15 @@ TEST(AvailabilityEndToEnd, AnUntickedTransferOfAPastedPackageIsNotBooked) {
   ASSERT_FALSE(Text.empty());
   TvkoAbodeReservationRegistryClipboardDialog D(View);
   ASSERT_TRUE(D.LoadReservationText(Text));
-  ASSERT_EQ(D.gvAllOrders->rowCount(), 3);
+  TClipboardOrders Orders(D);
+  ASSERT_EQ(Orders.Count(), 3);
   ASSERT_EQ(D.Services, nullptr);
   std::vector<std::string> Said;
   AnswerModalFormsYes(Said);
   // By their types: the stay, the transfer, the service.
-  auto* Transfer = qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(1, 3));
-  ASSERT_NE(Transfer, nullptr);
-  Transfer->click();
-  EXPECT_FALSE(Transfer->isChecked());
+  EXPECT_NE(Orders.Text(1).find("AER"), std::string::npos) << Orders.Text(1);
+  Orders.Click(1);
+  EXPECT_FALSE(Orders.Ticked(1));
   TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
   E->SetTouristData(0, "Петров Пётр", Variant(TDateTime(29221)), "");
   E->SetTouristData(1, "Петрова Анна", Variant(TDateTime(29587)), "");

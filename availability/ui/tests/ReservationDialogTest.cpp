@@ -16,6 +16,7 @@
 #include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
+#include "availability/ui/tests/ClipboardOrdersTestKit.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protDescriptors.h"
@@ -650,12 +651,13 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
     TpulClientDataSet Orders;
     for (const char* F : {"HotelName", "RoomCategoryName"}) Orders.FieldDefs().Add(F, ftString, 40);
     for (const char* F : {"BeginDate", "EndDate"}) Orders.FieldDefs().Add(F, ftDateTime);
-    for (const char* F : {"RoomCount", "OrderNumber", "OrderTypeid", "HotelId", "CurrencyId", "LinkedAbodeOrderId"})
+    for (const char* F : {"Id", "RoomCount", "OrderNumber", "OrderTypeid", "HotelId", "CurrencyId", "LinkedAbodeOrderId"})
       Orders.FieldDefs().Add(F, ftInteger);
     Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
     Orders.CreateDataSet();
     for (int32_t Number : {1, 2}) {
       Orders.Append();
+      Orders.FieldByName("Id")->SetAsInteger(Number * 10);
       Orders.FieldByName("OrderNumber")->SetAsInteger(Number);
       Orders.FieldByName("OrderTypeid")->SetAsInteger(Number == 1 ? 1 : 100);
       Orders.FieldByName("HotelName")->SetAsString("Морская звезда");
@@ -682,19 +684,19 @@ TEST(ClipboardRegistry, TheServersCodesAreToldAndABookingWithoutItsBookFails) {
   ASSERT_EQ(Preview.size(), 18u);
   EXPECT_EQ(VarToIntOrZero(Preview[1]), 1) << "a hotel document";
   EXPECT_TRUE(VarToBoolOrFalse(Preview[12])) << "a preview";
-  ASSERT_EQ(D.gvAllOrders->rowCount(), 2);
-  EXPECT_EQ(D.gvAllOrders->item(0, 1)->text().toStdString().rfind("Морская звезда", 0), 0u);
-  const std::string Total = D.lTotalCost->text().toStdString();
+  TClipboardOrders Orders(D);
+  ASSERT_EQ(Orders.Count(), 2);
+  EXPECT_EQ(Orders.Text(0).rfind("Морская звезда", 0), 0u) << Orders.Text(0);
+  const std::string Total = D.TotalCostText();
   EXPECT_EQ(Total.rfind("Общая стоимость: 38", 0), 0u) << Total;
   // The service alone is dropped; the stay cannot be, and the question took its service along.
-  auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
-  Box(1)->click();
-  EXPECT_FALSE(Box(1)->isChecked());
+  Orders.Click(1);
+  EXPECT_FALSE(Orders.Ticked(1));
   EXPECT_TRUE(Said.empty()) << Said.front();
-  Box(1)->click();
-  Box(0)->click();
-  EXPECT_TRUE(Box(0)->isChecked());
-  EXPECT_FALSE(Box(1)->isChecked());
+  Orders.Click(1);
+  Orders.Click(0);
+  EXPECT_TRUE(Orders.Ticked(0));
+  EXPECT_FALSE(Orders.Ticked(1));
   EXPECT_EQ(Said, (std::vector<std::string>{std::string(LinkedOrdersCancelledText) + "\r\nПродолжить?",
                                             std::string(ReservationDataNoOrdersText) + "."}));
   Said.clear();
@@ -786,13 +788,14 @@ TEST(ClipboardRegistry, AStayPaidOnArrivalIsAPrivatePersonsAndServicesNeedAKeptS
     if (Call.DispID != 348) return;
     A[13] = Variant(1);
     TpulClientDataSet Orders;
-    for (const char* F : {"OrderNumber", "OrderTypeid", "HotelId", "CurrencyId"}) Orders.FieldDefs().Add(F, ftInteger);
+    for (const char* F : {"Id", "OrderNumber", "OrderTypeid", "HotelId", "CurrencyId"}) Orders.FieldDefs().Add(F, ftInteger);
     Orders.FieldDefs().Add("OnArrivalPayment", ftBoolean);
     Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
     Orders.CreateDataSet();
     // The stay, paid at the hotel, and a flight.
     for (int32_t Number : {1, 2}) {
       Orders.Append();
+      Orders.FieldByName("Id")->SetAsInteger(Number * 10);
       Orders.FieldByName("OrderNumber")->SetAsInteger(Number);
       Orders.FieldByName("OrderTypeid")->SetAsInteger(Number);
       Orders.FieldByName("HotelId")->SetAsInteger(300);
@@ -809,6 +812,19 @@ TEST(ClipboardRegistry, AStayPaidOnArrivalIsAPrivatePersonsAndServicesNeedAKeptS
       "</ReservationData>"));
   TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
   EXPECT_TRUE(D.IsOnArrivalPayment());
+  // The stay's mark is the check image with its hint; the flight has none.
+  {
+    const QModelIndex Stay = D.ShownOrderCell(0, "gvAllOrdersOnArrivalPayment"), Flight = D.ShownOrderCell(1, "gvAllOrdersOnArrivalPayment");
+    ASSERT_TRUE(Stay.isValid());
+    EXPECT_FALSE(Stay.data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(Stay.data(Qt::ToolTipRole).toString().toStdString(), "Оплата на месте");
+    EXPECT_EQ(Stay.data(Qt::DisplayRole).toString().toStdString(), "");
+    EXPECT_TRUE(Flight.data(Qt::DecorationRole).isNull());
+    EXPECT_EQ(Flight.data(Qt::ToolTipRole).toString().toStdString(), "");
+  }
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationOnArrival").empty());
   ASSERT_NE(E->vkoOrderBookCustomerBox, nullptr);
   EXPECT_EQ(E->vkoOrderBookCustomerBox->GetCustomerKind(), ckPrivatePerson);
   bool Reload = true;
@@ -821,13 +837,13 @@ TEST(ClipboardRegistry, AStayPaidOnArrivalIsAPrivatePersonsAndServicesNeedAKeptS
   EXPECT_EQ(Said, std::vector<std::string>{std::string(OnArrivalPaymentCustomerText) + "."});
   // The flight alone is kept: no services, and nothing is paid at the hotel.
   EXPECT_TRUE(D.CanOrderAdditionalServices());
-  qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(0, 3))->click();
+  TClipboardOrders(D).Click(0);
   EXPECT_FALSE(D.Package.IsOrderSelected(1));
   EXPECT_FALSE(D.IsOnArrivalPayment());
   Said.clear();
   EXPECT_FALSE(D.CanOrderAdditionalServices());
   EXPECT_EQ(Said, std::vector<std::string>{std::string(ServicesNeedAbodeText) + "."});
-  EXPECT_EQ(D.lTotalCost->text().toStdString().rfind("Общая стоимость: 12", 0), 0u) << D.lTotalCost->text().toStdString();
+  EXPECT_EQ(D.TotalCostText().rfind("Общая стоимость: 12", 0), 0u) << D.TotalCostText();
   FailUnansweredModalForms();
 }
 
@@ -860,13 +876,14 @@ TEST(ClipboardRegistry, ADroppedServiceOrTransferIsNotInTheBookedDocument) {
       if (!VarToBoolOrFalse(A[12])) Sent = VarToTextDef(A[9], ""), A[14] = Variant(77);
       // The stay, the service (the document's first element) and the transfer (its second).
       TpulClientDataSet Orders;
-      for (const char* F : {"OrderNumber", "OrderTypeid", "HotelId", "CurrencyId", "LinkedAbodeOrderId",
+      for (const char* F : {"Id", "OrderNumber", "OrderTypeid", "HotelId", "CurrencyId", "LinkedAbodeOrderId",
                             "LinkedArrivalAbodeOrderId", "TransferId", protAvailability::Field::ServiceReservationNumber})
         Orders.FieldDefs().Add(F, ftInteger);
       Orders.FieldDefs().Add("SaleCostValue", ftCurrency);
       Orders.CreateDataSet();
       for (int32_t Number : {1, 2, 3}) {
         Orders.Append();
+        Orders.FieldByName("Id")->SetAsInteger(Number * 10);
         Orders.FieldByName("OrderNumber")->SetAsInteger(Number);
         Orders.FieldByName("OrderTypeid")->SetAsInteger(Number == 1 ? 1 : Number == 2 ? 100 : 3);
         Orders.FieldByName("HotelId")->SetAsInteger(300);
@@ -880,15 +897,15 @@ TEST(ClipboardRegistry, ADroppedServiceOrTransferIsNotInTheBookedDocument) {
       A[16] = Orders.Data();
     };
     ASSERT_TRUE(D.LoadReservationText(Text)) << Case << ::testing::PrintToString(Said);
-    ASSERT_EQ(D.gvAllOrders->rowCount(), 3) << Case;
+    TClipboardOrders Orders(D);
+    ASSERT_EQ(Orders.Count(), 3) << Case;
     // The services dialog ran and nothing was chosen in it.
     if (C.ServicesChosen) D.Services = std::make_unique<TvkoAdditionalServicesLoad>([](TgarClientDataSet&) {});
     // By their types: the stay, the transfer, the service.
-    auto Box = [&D](int Row) { return qobject_cast<QCheckBox*>(D.gvAllOrders->cellWidget(Row, 3)); };
-    if (!C.Transfer) Box(1)->click();
-    if (!C.Service) Box(2)->click();
-    EXPECT_EQ(Box(1)->isChecked(), C.Transfer) << Case;
-    EXPECT_EQ(Box(2)->isChecked(), C.Service) << Case;
+    if (!C.Transfer) Orders.Click(1);
+    if (!C.Service) Orders.Click(2);
+    EXPECT_EQ(Orders.Ticked(1), C.Transfer) << Case;
+    EXPECT_EQ(Orders.Ticked(2), C.Service) << Case;
     Said.clear();
     ASSERT_TRUE(D.Book()) << Case << ::testing::PrintToString(Said);
     TpulXMLDocument Doc = ParseReservationText(Sent);
