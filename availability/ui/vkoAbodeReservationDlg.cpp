@@ -584,12 +584,24 @@ void TvkoAbodeReservationDialog::LoadFooter() {
   lFooter->setVisible(!Text.empty());
 }
 
+int32_t FindRepricedOffer(const TvkoOfferRow& Chosen, const std::vector<TvkoOfferRow>& Offers) {
+  for (size_t I = 0; I < Offers.size(); ++I)
+    if (Offers[I].ReservationLine == Chosen.ReservationLine) return int32_t(I);
+  for (size_t I = 0; I < Offers.size(); ++I) {
+    const TvkoOfferRow& O = Offers[I];
+    if (O.HotelQuotaId == Chosen.HotelQuotaId && O.BlockId == Chosen.BlockId && O.RoomPlacingId == Chosen.RoomPlacingId &&
+        O.RoomCategoryId == Chosen.RoomCategoryId && O.HotelVisitTimetableId == Chosen.HotelVisitTimetableId)
+      return int32_t(I);
+  }
+  return -1;
+}
+
 bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbodeReservationLoadBoxParams&)>& Adjust,
                                                bool KeepRooms) {
   if (!FStaySearched) return false;
-  std::vector<std::pair<std::string, int32_t>> Chosen;
+  std::vector<std::pair<TvkoOfferRow, int32_t>> Chosen;
   for (int Row = 0; KeepRooms && Row < OfferCount(); ++Row)
-    if (const int32_t N = RoomQuantity(Row); N > 0) Chosen.emplace_back(Offers[size_t(Row)].ReservationLine, N);
+    if (const int32_t N = RoomQuantity(Row); N > 0) Chosen.emplace_back(Offers[size_t(Row)], N);
   TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
   const TvkoAbodeReservationLoadBoxParams Kept = P;
   try {
@@ -600,16 +612,21 @@ bool TvkoAbodeReservationDialog::RepriceOffers(const std::function<void(TvkoAbod
     throw;
   }
   P = Kept;
-  // The rooms chosen go back to their lines (the services chosen for them stay).
-  FRestoringQuantity = true;
-  for (int Row = 0; Row < OfferCount(); ++Row) {
-    int32_t N = 0;
-    for (const auto& [Line, Rooms] : Chosen)
-      if (Line == Offers[size_t(Row)].ReservationLine) N = Rooms;
-    if (N > 0) SetRoomQuantity(Row, N);
+  // The rooms chosen go back to their offers (the services chosen for them stay); an offer no
+  // longer found is told, not dropped unseen.
+  std::vector<int32_t> Rooms(Offers.size(), 0);
+  bool Gone = false;
+  for (const auto& [Offer, N] : Chosen) {
+    const int32_t Row = FindRepricedOffer(Offer, Offers);
+    if (Row < 0) Gone = true;
+    else Rooms[size_t(Row)] += N;
   }
+  FRestoringQuantity = true;
+  for (size_t Row = 0; Row < Rooms.size(); ++Row)
+    if (Rooms[Row] > 0) SetRoomQuantity(int32_t(Row), Rooms[Row]);
   FRestoringQuantity = false;
   UpdateTotal();
+  if (Gone) throw Exception(ChosenOfferGoneText);
   return true;
 }
 

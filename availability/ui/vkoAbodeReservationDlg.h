@@ -113,6 +113,13 @@ inline constexpr char TouristAgeMisfitText[] = "Турист по возраст
 inline constexpr char PlacesLeftEmptyText[] =
     "Размещение туристов в номере будет выполнено не полностью. Пустые места необходимо будет заполнить вручную. Продолжить?";
 
+// The offer a chosen one is once the stay is priced again: the offer of its reservation line, else
+// the first of the same quota, block, room placing, room category and board line (a price or tour
+// of its own gives the line another key); -1 when none is, and the rooms chosen on it cannot be
+// kept (ChosenOfferGoneText).
+int32_t FindRepricedOffer(const TvkoOfferRow& Chosen, const std::vector<TvkoOfferRow>& Offers);
+inline constexpr char ChosenOfferGoneText[] = "Не найдено выбранное предложение. Обновите таблицу";
+
 // The price texts of an offer line: the parts that have a value, joined by ", " (no separator
 // before, after or between empty parts).
 std::string JoinPriceTexts(const std::vector<std::string>& Parts);

@@ -918,3 +918,32 @@ TEST(ClipboardRegistry, ADroppedServiceOrTransferIsNotInTheBookedDocument) {
   }
   FailUnansweredModalForms();
 }
+
+// Priced again, a chosen offer is the one of its line, else the one of the same quota, block, room
+// placing, category and board line; otherwise it is gone and its rooms cannot be kept.
+TEST(ReservationDialog, AChosenOfferIsFoundAgainAmongTheRepricedOffersOrIsGone) {
+  auto Offer = [](const char* Line, int32_t Quota, int32_t Block, int32_t Placing, int32_t Category = 31, int32_t Timetable = 1) {
+    TvkoOfferRow O;
+    O.ReservationLine = Line, O.HotelQuotaId = Quota, O.BlockId = Block, O.RoomPlacingId = Placing;
+    O.RoomCategoryId = Category, O.HotelVisitTimetableId = Timetable;
+    return O;
+  };
+  const std::vector<TvkoOfferRow> Repriced = {Offer("L1", 7, 0, 3), Offer("L2", 7, 0, 4), Offer("L3", 7, 2, 3), Offer("L4", 8, 0, 3)};
+  const struct {
+    TvkoOfferRow Chosen;
+    int32_t Row;
+  } Cases[] = {{Offer("L3", 1, 1, 1), 2},         // its line, whatever else changed
+               {Offer("X", 7, 0, 4), 1},          // another price: the same quota, block and placing
+               {Offer("X", 7, 2, 3), 2},          // the block's
+               {Offer("X", 8, 0, 3), 3},
+               {Offer("X", 7, 0, 5), -1},         // a placing no longer offered
+               {Offer("X", 9, 0, 3), -1},         // another quota
+               {Offer("X", 7, 5, 3), -1},         // another block
+               {Offer("X", 7, 0, 3, 32), -1},     // another category
+               {Offer("X", 7, 0, 3, 31, 2), -1}};  // another board line
+  for (const auto& C : Cases)
+    EXPECT_EQ(FindRepricedOffer(C.Chosen, Repriced), C.Row) << C.Chosen.ReservationLine << " " << C.Chosen.HotelQuotaId << " "
+                                                           << C.Chosen.BlockId << " " << C.Chosen.RoomPlacingId;
+  EXPECT_EQ(FindRepricedOffer(Offer("L1", 7, 0, 3), {}), -1);
+  EXPECT_STREQ(ChosenOfferGoneText, "Не найдено выбранное предложение. Обновите таблицу");
+}
