@@ -1369,6 +1369,13 @@ void AddBookedServicePriceChanges(const Variant& PriceData, const Variant& Booke
 
 bool TvkoAbodeReservationDialog::Book() {
   CanClose = false;
+  // The agency edition books nothing while a promo code typed names no action (the code's check
+  // tells why).
+  if (TvkcPromoActionPrecisePriceBox* Promo = vkcPromoActionPrecisePriceBox;
+      GetApplicationEnvironmentKind() == 1 && !Promo->isHidden() && Promo->ePromoCode && !Promo->ePromoCode->EditingText().empty()) {
+    Promo->ePromoCode->ValidateEdit(false);
+    if (VarIsEmptyValue(Promo->GetPromoActionId())) return false;
+  }
   if (FRecord.ByOffers) {
     // The request's own rooms are booked: the offers only show them, and none left means the hotel
     // changed since the request.

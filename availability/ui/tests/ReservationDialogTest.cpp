@@ -947,3 +947,48 @@ TEST(ReservationDialog, AChosenOfferIsFoundAgainAmongTheRepricedOffersOrIsGone) 
   EXPECT_EQ(FindRepricedOffer(Offer("L1", 7, 0, 3), {}), -1);
   EXPECT_STREQ(ChosenOfferGoneText, "Не найдено выбранное предложение. Обновите таблицу");
 }
+
+// In the agency edition a promo code typed that names no action books nothing: the code's check
+// tells so and the dialog stays. Outside it the booking goes on.
+TEST(ReservationDialog, TheAgencyEditionBooksNothingWhileATypedPromoCodeNamesNoAction) {
+  TSeaStarLookups Lookups;
+  TvkoReservationBoardLoadBox Box;
+  std::vector<int32_t> Calls;
+  Box.CallServer = [&Calls](const TprotCall& Call, std::vector<Variant>& A) {
+    Calls.push_back(Call.DispID);
+    if (Call.DispID == 320) A[15] = Variant(-2);
+  };
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  R.HotelSetId = Variant(1), R.RoomCategoryId = Variant(31);
+  TvkoOfferRow O;
+  O.Id = 1, O.ReservationLine = "L1", O.RoomCategoryName = "Стандарт", O.CurrencyId = 1, O.HotelId = 300, O.RoomCategoryId = 31;
+  O.BeginDate = 46543, O.EndDate = 46550, O.Quantity = 3, O.Cost = Variant(Currency::FromInt(37800));
+  std::vector<std::string> Said;
+  AnswerModalFormsYes(Said);
+  // The server knows no such code.
+  FindPromoActionHook() = [](const Variant&, const std::string&, const TvkcPromoActionFilter&) { return Variant::Null(); };
+  for (const int32_t Kind : {1, 0}) {
+    ApplicationEnvironmentKindHook() = [Kind] { return Kind; };
+    TvkoAbodeReservationDialog D(Box, R);
+    D.LoadOffers({O});
+    D.SetRoomQuantity(0, 1);
+    TvkcPromoActionPrecisePriceBox* Promo = D.vkcPromoActionPrecisePriceBox;
+    ASSERT_FALSE(Promo->isHidden());
+    QTest::keyClicks(Promo->ePromoCode->InnerControl(), "NOSUCHCODE");
+    ASSERT_EQ(Promo->ePromoCode->EditingText(), "NOSUCHCODE");
+    Calls.clear();
+    Said.clear();
+    EXPECT_FALSE(D.Book());
+    EXPECT_FALSE(D.CanClose);
+    if (Kind == 1) {
+      EXPECT_EQ(Calls, std::vector<int32_t>{}) << "nothing is booked";
+      EXPECT_EQ(Said, std::vector<std::string>{"Введенный промокод недействителен."});
+    } else {
+      EXPECT_EQ(Calls, std::vector<int32_t>{320}) << "the booking went (and was refused by the server)";
+    }
+  }
+  ApplicationEnvironmentKindHook() = {};
+  FindPromoActionHook() = nullptr;
+  FailUnansweredModalForms();
+}
