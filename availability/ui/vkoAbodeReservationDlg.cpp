@@ -305,6 +305,20 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   vkcPromoActionPrecisePriceBox = new TvkcPromoActionPrecisePriceBox(this);
   auto* PromoRow = new QHBoxLayout();
   PromoRow->addWidget(vkcPromoActionPrecisePriceBox);
+  // The schedule and the annulment conditions of the chosen rooms are links after the prices'.
+  auto Link = [this](const char* Name, const char* Text) {
+    auto* L = new QLabel(QString("<a href=\"#\">%1</a>").arg(QString::fromUtf8(Text)), this);
+    L->setObjectName(Name);
+    L->setTextFormat(Qt::RichText);
+    L->setCursor(Qt::PointingHandCursor);
+    return L;
+  };
+  lLabel = Link("lLabel", "График платежей");
+  lLabel2 = Link("lLabel2", "Условия аннуляции");
+  PromoRow->addSpacing(8);
+  PromoRow->addWidget(lLabel, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  PromoRow->addSpacing(8);
+  PromoRow->addWidget(lLabel2, 0, Qt::AlignLeft | Qt::AlignVCenter);
   PromoRow->addStretch();
   Main->addLayout(PromoRow);
   SetupPromoBox();
@@ -313,12 +327,6 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   bShowAdditionalServices = new QPushButton("Заказ услуг, трансферов...", this);
   bShowAdditionalServices->setObjectName("bShowAdditionalServices");
   Buttons->addWidget(bShowAdditionalServices);
-  bPaymentSchedule = new QPushButton("График платежей", this);
-  bPaymentSchedule->setObjectName("bPaymentSchedule");
-  Buttons->addWidget(bPaymentSchedule);
-  bAvoidConditions = new QPushButton("Условия аннуляции", this);
-  bAvoidConditions->setObjectName("bAvoidConditions");
-  Buttons->addWidget(bAvoidConditions);
   Buttons->addStretch();
   bOK = new QPushButton("Забронировать", this);
   bOK->setObjectName("bOK");
@@ -351,14 +359,14 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
       ShowExceptionMessage(std::current_exception());
     }
   });
-  connect(bPaymentSchedule, &QPushButton::clicked, this, [this] {
+  connect(lLabel, &QLabel::linkActivated, this, [this] {
     try {
       ShowPaymentSchedule();
     } catch (...) {
       ShowExceptionMessage(std::current_exception());
     }
   });
-  connect(bAvoidConditions, &QPushButton::clicked, this, [this] {
+  connect(lLabel2, &QLabel::linkActivated, this, [this] {
     try {
       ShowAvoidConditions();
     } catch (...) {

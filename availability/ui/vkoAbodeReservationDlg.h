@@ -238,8 +238,8 @@ public:
   // "Промоакция: " or "Промокод: " with "Уточнить цены": the offers priced again within an action.
   TvkcPromoActionPrecisePriceBox* vkcPromoActionPrecisePriceBox;
   QPushButton* bShowAdditionalServices;  // "Заказ услуг, трансферов..."
-  QPushButton* bPaymentSchedule;  // "График платежей"
-  QPushButton* bAvoidConditions;  // "Условия аннуляции"
+  QLabel* lLabel;   // the link "График платежей"
+  QLabel* lLabel2;  // the link "Условия аннуляции"
   QPushButton* bOK;
   QPushButton* bCancel;
 

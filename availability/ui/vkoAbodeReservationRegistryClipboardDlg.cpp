@@ -123,8 +123,8 @@ TvkoAbodeReservationRegistryClipboardDialog::TvkoAbodeReservationRegistryClipboa
   AbodeReservationGrid->hide();
   lTotal->hide();
   // The schedule and the annulment conditions are of offers' rooms.
-  bPaymentSchedule->hide();
-  bAvoidConditions->hide();
+  lLabel->hide();
+  lLabel2->hide();
   dgAllOrders = new TgarDataGrid(tsReservation);
   dgAllOrders->setObjectName("dgAllOrders");
   TgarDataGridLevel* Level = dgAllOrders->AddLevel();
@@ -273,7 +273,7 @@ void TvkoAbodeReservationRegistryClipboardDialog::SetupOrderViews() {
   Arrival->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     return VarToBoolOrFalse(GridFieldValue(C, R, "OnArrivalPayment")) ? std::string("Оплата на месте") : std::string();
   };
-  TgarGridColumn* Order = Add(V, "", "gvAllOrdersOrder", "Заказ", 430, true);
+  TgarGridColumn* Order = Add(V, "", "gvAllOrdersOrder", "Заказ", 470, true);
   Order->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
     const int32_t Number = VarToIntOrZero(GridFieldValue(C, R, "OrderNumber"));
     for (const auto& [Of, Text] : FOrderTexts)
@@ -281,7 +281,7 @@ void TvkoAbodeReservationRegistryClipboardDialog::SetupOrderViews() {
     return Variant::Null();
   };
   Order->OnGetFooterText = [this](const TgarGridColumn*) { return "Общая стоимость: " + Package.GetTotalCostText(); };
-  TgarGridColumn* Conditions = Add(V, "SpecConditions", "gvAllOrdersSpecConditions", "Осообые условия", 240, true);
+  TgarGridColumn* Conditions = Add(V, "SpecConditions", "gvAllOrdersSpecConditions", "Осообые условия", 200, true);
   Conditions->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     TField* F = C->DataSet() ? C->DataSet()->FindField("SpecConditions") : nullptr;
     return F ? GetFieldValueTextIn(F, C->GetFieldValue(R, F), VkcCurrentLanguage()) : std::string();

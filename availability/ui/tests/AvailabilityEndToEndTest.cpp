@@ -345,7 +345,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(&S, "AbodeReservationPaymentSchedule").empty());
     };
-    QTest::mouseClick(D.bPaymentSchedule, Qt::LeftButton);
+    EXPECT_TRUE(D.lLabel->isVisibleTo(&D));
+    QMetaObject::invokeMethod(D.lLabel, "linkActivated", Q_ARG(QString, "#"));
     EXPECT_EQ(ScheduleRows, 2);
     EXPECT_DOUBLE_EQ(FirstPayDay, June5 - 30 + 0.5);
     // "Условия аннуляции": the stand-in's hotel rules for the room, the last day's penalty its whole
@@ -361,7 +362,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(&A, "AbodeReservationAvoidConditions").empty());
     };
-    QTest::mouseClick(D.bAvoidConditions, Qt::LeftButton);
+    EXPECT_TRUE(D.lLabel2->isVisibleTo(&D));
+    QMetaObject::invokeMethod(D.lLabel2, "linkActivated", Q_ARG(QString, "#"));
     EXPECT_EQ(Penalties.size(), 4u);
     if (Penalties.size() == 4) {
       EXPECT_DOUBLE_EQ(Penalties[1].first, June5 - 30);

@@ -451,7 +451,7 @@ TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(D.focusWidget(), D.gvMaster);
     D.bCancel->setFocus();
-    QTest::mouseClick(D.bPaymentSchedule, Qt::LeftButton);  // the schedule of no rooms: the same
+    QMetaObject::invokeMethod(D.lLabel, "linkActivated", Q_ARG(QString, "#"));  // the schedule of no rooms: the same
     EXPECT_TRUE(Messages.empty());
     EXPECT_EQ(D.focusWidget(), D.gvMaster);
     QTest::mouseClick(D.bCancel, Qt::LeftButton);
