@@ -73,10 +73,11 @@ Variant ValueOf(TDataSet& D, const char* Name) {
 
 bool IsNoDate(double D) { return D == NoPackageDate; }
 
-// The name of an order's type (service type), its number when the lookup has none.
-std::string OrderTypeName(const Variant& Id) {
+// The name of a record of a common lookup (an order's type, a service), its number when the lookup
+// has none.
+std::string LookupNameOf(const char* Lookup, const Variant& Id) {
   std::string Name;
-  if (TpulCustomClientDataSet* D = VarIsEmptyValue(Id) ? nullptr : FindVkcLookup("cdsServiceTypeLookup")) {
+  if (TpulCustomClientDataSet* D = VarIsEmptyValue(Id) ? nullptr : FindVkcLookup(Lookup)) {
     try {
       if (!D->Active()) D->Open();
       GetReferenceRecordDisplayNameWorker(*D, Id, VkcCurrentLanguage(), true, D->FindField("Name") ? "Name" : "Name_multilanguage",
@@ -309,7 +310,9 @@ void TvkoAbodeReservationRegistryClipboardDialog::SetupOrderViews() {
   TgarGridColumn* Type = Add(V, "OrderTypeid", "gvAllOrdersOrderTypeid", "", 120, false);
   SetNoColumnCaption(*Type);
   Type->SortOrder = soAscending;
-  Type->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) { return OrderTypeName(GridFieldValue(C, R, "OrderTypeid")); };
+  Type->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
+    return LookupNameOf("cdsServiceTypeLookup", GridFieldValue(C, R, "OrderTypeid"));
+  };
   for (const char* Field : {"Id", "OrderNumber", "IsNecessaryOrder", "TourId", "HotelId", "RoomCategoryId", "HotelSetId",
                             "BeginDate", "EndDate", "DepartureDate", "TransferId", "SaleCostValue", "CurrencyId", "HasAbodeServices"})
     Add(V, Field, (std::string("gvAllOrders") + Field).c_str(), Field, 80, false);
@@ -338,10 +341,10 @@ void TvkoAbodeReservationRegistryClipboardDialog::SetupOrderViews() {
     return Found ? GetFieldTextIn(Look.FindField("FullName_multilanguage"), VkcCurrentLanguage()) : std::string("(На номер)");
   };
   TgarGridColumn* Service = Add(S, "ServiceId", "gvAbodeServicesServiceId", "Услуга", 260, true);
+  // A name, not the number it stands for.
+  Service->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Service->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    std::string Text;
-    GetServiceCellText(GridFieldValue(C, R, "ServiceId"), GridFieldValue(C, R, "ServiceId"), Text);
-    return Text;
+    return LookupNameOf("cdsServiceLookup", GridFieldValue(C, R, "ServiceId"));
   };
   TgarGridColumn* From = Add(S, "BeginDate", "gvAbodeServicesBeginDate", "Дата с", 90, true);
   TgarGridColumn* Till = Add(S, "EndDate", "gvAbodeServicesEndDate", "Дата по", 90, true);

@@ -19,6 +19,7 @@
 #include "appserver/AppServerDatabase.h"
 #include "appserver/tests/TestNested.h"
 #include "availability/ui/tests/ClipboardOrdersTestKit.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
@@ -956,8 +957,9 @@ TEST(AvailabilityEndToEnd, APastedReservationDocumentPreviewsItsOrdersAndBooksTh
 }
 
 // A pasted package: the week at Морская звезда (its room not yet seated) with tour 10's insurance and
-// the transfer from Adler (empty when the week's offer is not found).
-static std::string PastedPackage(TvkoHotelAvailabilityViewFrame* View) {
+// the transfer from Adler, and with StayService the hotel's service 72 for the week (empty when the
+// week's offer is not found).
+static std::string PastedPackage(TvkoHotelAvailabilityViewFrame* View, bool StayService = false) {
   TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(46543)), Variant::Null(), Variant(1), 3, Variant(TDateTime(46550)));
   P.TouristAgeArray = TouristAgeArray(2, {});
   bool Changed = false;
@@ -975,8 +977,9 @@ static std::string PastedPackage(TvkoHotelAvailabilityViewFrame* View) {
   return
       "<ReservationData xmlns=\"urn:schemas-kdm-ru:vrs-reservationData\" TourId=\"10\"><ReservationList><Reservation Line=\"" +
       Key(Line) +
-      "\"/><ServiceReservationList><ServiceReservation Line=\"" +
-      Key("A|3|46543|46550") + "\" Amount=\"7\">" + Both + "</ServiceReservation><ServiceReservation Line=\"" +
+      "\"/><ServiceReservationList>" +
+      (StayService ? "<ServiceReservation Line=\"" + Key("S|72|7|11|46543|7") + "\" Amount=\"7\"/>" : std::string()) +
+      "<ServiceReservation Line=\"" + Key("A|3|46543|46550") + "\" Amount=\"7\">" + Both + "</ServiceReservation><ServiceReservation Line=\"" +
       Key("T|601|1|3|1|" + std::to_string(int32_t((46543 + 0.5) * 24 + 0.5))) +
       "\"><Transfer Begin=\"2027-06-05T12:00:00.000\" TripNumber=\"SU 1120\" ForConnect=\"\" NameBoard=\"\"/>" + Both +
       "</ServiceReservation></ServiceReservationList></ReservationList><TouristList><Tourist TouristID=\"t1\"><FullName><MLText "
@@ -1068,12 +1071,29 @@ TEST(AvailabilityEndToEnd, AnUntickedTransferOfAPastedPackageIsNotBooked) {
   ASSERT_TRUE(Client.Started());
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
   ASSERT_NE(View, nullptr);
-  const std::string Text = PastedPackage(View);
+  const std::string Text = PastedPackage(View, true);
   ASSERT_FALSE(Text.empty());
   TvkoAbodeReservationRegistryClipboardDialog D(View);
   ASSERT_TRUE(D.LoadReservationText(Text));
   TClipboardOrders Orders(D);
   ASSERT_EQ(Orders.Count(), 3);
+  // The stay's own service is shown below it, for the room.
+  {
+    const int Stay = D.ShownOrderCell(0, "gvAllOrdersOrder").data(TgarGridDBDataController::RecordIndexRole).toInt();
+    EXPECT_TRUE(D.gvAllOrders->IsMasterRecordExpanded(Stay));
+    TgarGridDBTableView* Services = D.gvAllOrders->DetailViewOfRecord(Stay);
+    ASSERT_NE(Services, nullptr);
+    TgarGridDBDataController* S = Services->DataController();
+    ASSERT_EQ(S->RecordCount(), 1);
+    EXPECT_EQ(S->GetDisplayText(0, S->ColumnByName("gvAbodeServicesTouristIDREF")), "(На номер)");
+    const std::string Service = S->GetDisplayText(0, S->ColumnByName("gvAbodeServicesServiceId"));
+    EXPECT_FALSE(Service.empty());
+    EXPECT_NE(Service, "72") << "the service's name";
+    EXPECT_EQ(S->GetDisplayText(0, S->ColumnByName("gvAbodeServicesBeginDate")), "05.06.2027");
+  }
+  D.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&D, "ClipboardReservationStayServices").empty());
   ASSERT_EQ(D.Services, nullptr);
   std::vector<std::string> Said;
   AnswerModalFormsYes(Said);
