@@ -1,10 +1,12 @@
 #include "orders/model/vkoCommonClasses.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "clientdata/pulDBClient.h"
 #include "framework/garDBClient.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
 
 namespace {
 
@@ -184,7 +186,9 @@ void TvkoAbodeOrderStructure::Declare() {
                {"Confirm", ftBoolean},
                {"Cost", ftCurrency},
                {"CurrencyId", ftInteger},
-               {"ReservationLine", ftBlob}});
+               {"ReservationLine", ftBlob},
+               // The fill mode's own: an offer priced by the search, whose places take packets.
+               {"SearchPrice", ftBoolean}});
   Add(*FSimpleOffers, {{"tOfferId", ftLargeint},
                        {"ACTOfferId", ftLargeint},
                        {"AbodePacketId", ftInteger},
@@ -222,7 +226,9 @@ void TvkoAbodeOrderStructure::Declare() {
                   {"BeginDate", ftDateTime},
                   {"BeginDateInt", ftInteger},
                   {"EndDate", ftDateTime},
-                  {"OrderAmount", ftInteger}});
+                  {"OrderAmount", ftInteger},
+                  // The fill mode compares offers by their packets' necessity too.
+                  {"IsNecessary", ftBoolean}});
   Add(*FTouristServices, {{"Id", ftLargeint},
                           {"OfferPlaceId", ftLargeint},
                           {"ServiceId", ftInteger},
@@ -277,6 +283,133 @@ void TvkoAbodeOrderStructure::CopyOffers(TvkoAbodeOrderStructure& Source, bool C
 }
 
 void TvkoAbodeOrderStructure::CopyOffersWithPackets(TvkoAbodeOrderStructure& Source, bool Fill) {
-  if (Fill) throw EInvalidOperation("Заполнение предложений пакетами не поддерживается");
   CopyOffers(Source, false);
+  if (!Fill) return;
+  RemoveOffersWithoutPackets();
+  FillPlacesWithPackets(Source);
+  RemoveDuplicateOffers();
+}
+
+namespace {
+
+bool IsTrue(TDataSet* D, const char* Name) {
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F && !F->IsNull() && F->AsBoolean();
+}
+
+Variant ValueOf(TDataSet* D, const char* Name) {
+  TField* F = D ? D->FindField(Name) : nullptr;
+  return F ? F->Value() : Variant::Null();
+}
+
+}  // namespace
+
+bool TvkoAbodeOrderStructure::HasPlaceWithPackets() {
+  TDataSet* PlaceSet = FPlaces->DataSet();
+  TDataSet* PacketSet = FPackets->DataSet();
+  if (!PlaceSet || !PacketSet) return false;
+  for (PlaceSet->First(); !PlaceSet->Eof(); PlaceSet->Next())
+    if (!PacketSet->IsEmpty()) return true;
+  return false;
+}
+
+void TvkoAbodeOrderStructure::RemoveOffersWithoutPackets() {
+  TDataSet& Main = *FDataSet;
+  Main.First();
+  while (!Main.Eof()) {
+    if (IsTrue(&Main, "SearchPrice") && !HasPlaceWithPackets())
+      Main.Delete();  // the next row becomes current
+    else
+      Main.Next();
+  }
+}
+
+bool TvkoAbodeOrderStructure::FindPlace(bool WithPackets, const Variant& RoomPlacingId, const Variant& TouristTypeId) {
+  TDataSet& Main = *FDataSet;
+  TDataSet* PlaceSet = FPlaces->DataSet();
+  TDataSet* PacketSet = FPackets->DataSet();
+  if (!PlaceSet || !PacketSet) return false;
+  for (Main.First(); !Main.Eof(); Main.Next()) {
+    if (!IsTrue(&Main, "SearchPrice")) continue;
+    if (!RoomPlacingId.IsNull() && !VarSameValues(ValueOf(&Main, "RoomPlacingId"), RoomPlacingId)) continue;
+    for (PlaceSet->First(); !PlaceSet->Eof(); PlaceSet->Next()) {
+      if (!TouristTypeId.IsNull() && !VarSameValues(ValueOf(PlaceSet, "TouristTypeId"), TouristTypeId)) continue;
+      if (PacketSet->IsEmpty() != WithPackets) return true;
+    }
+  }
+  return false;
+}
+
+void TvkoAbodeOrderStructure::FillPlacesWithPackets(TvkoAbodeOrderStructure& Source) {
+  // Each place without packets takes those of the source's first place of its tourist type in an
+  // offer of its placing; an offer one of whose places finds none goes.
+  while (FindPlace(false, Variant::Null(), Variant::Null())) {
+    const Variant Placing = ValueOf(FDataSet, "RoomPlacingId"), TouristType = ValueOf(FPlaces->DataSet(), "TouristTypeId");
+    if (!Placing.IsNull() && !TouristType.IsNull() && Source.FindPlace(true, Placing, TouristType))
+      FPackets->CopyFrom(Source.FPackets.get(), false);
+    // A place still without packets (none copied) would be found again for ever: its offer goes.
+    if (FPackets->DataSet()->IsEmpty()) FDataSet->Delete();
+  }
+}
+
+namespace {
+
+// An offer as the duplicates are told: its placing and, per place in order, its packets' keys.
+struct TOfferPackets {
+  Variant Id, RoomPlacingId;
+  std::vector<std::vector<std::vector<Variant>>> Places;
+};
+
+bool SamePackets(const TOfferPackets& A, const TOfferPackets& B) {
+  if (A.Places.size() != B.Places.size()) return false;
+  for (size_t P = 0; P < A.Places.size(); ++P) {
+    const auto &Own = A.Places[P], &Other = B.Places[P];
+    if (Own.size() != Other.size()) return false;
+    for (const auto& Packet : Own) {
+      const bool Found = std::any_of(Other.begin(), Other.end(), [&](const std::vector<Variant>& O) {
+        for (size_t K = 0; K < Packet.size(); ++K)
+          if (!VarSameValues(Packet[K], O[K])) return false;
+        return true;
+      });
+      if (!Found) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void TvkoAbodeOrderStructure::RemoveDuplicateOffers() {
+  static const char* const Keys[] = {"AbodePacketId", "BeginDate", "EndDate", "OrderAmount", "IsNecessary"};
+  TDataSet& Main = *FDataSet;
+  TDataSet* PlaceSet = FPlaces->DataSet();
+  TDataSet* PacketSet = FPackets->DataSet();
+  if (!PlaceSet || !PacketSet) return;
+  std::vector<TOfferPackets> Offers;
+  for (Main.First(); !Main.Eof(); Main.Next()) {
+    TOfferPackets O{ValueOf(&Main, "Id"), ValueOf(&Main, "RoomPlacingId"), {}};
+    for (PlaceSet->First(); !PlaceSet->Eof(); PlaceSet->Next()) {
+      auto& Packets = O.Places.emplace_back();
+      for (PacketSet->First(); !PacketSet->Eof(); PacketSet->Next()) {
+        auto& Packet = Packets.emplace_back();
+        for (const char* K : Keys) Packet.push_back(ValueOf(PacketSet, K));
+      }
+    }
+    Offers.push_back(std::move(O));
+  }
+  // A later offer of another Id, of the same placing and with the same packets per place, goes.
+  std::vector<bool> Gone(Offers.size(), false);
+  for (size_t I = 0; I < Offers.size(); ++I) {
+    if (Gone[I]) continue;
+    for (size_t J = I + 1; J < Offers.size(); ++J)
+      if (!Gone[J] && !VarSameValues(Offers[I].Id, Offers[J].Id) &&
+          VarSameValues(Offers[I].RoomPlacingId, Offers[J].RoomPlacingId) && SamePackets(Offers[I], Offers[J]))
+        Gone[J] = true;
+  }
+  size_t I = 0;
+  for (Main.First(); !Main.Eof(); ++I)
+    if (I < Gone.size() && Gone[I])
+      Main.Delete();  // the next row becomes current; after the last one the end is reached
+    else
+      Main.Next();
 }

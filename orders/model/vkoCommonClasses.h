@@ -112,8 +112,11 @@ public:
 
   // The source's current offer (CurrentOnly) or all its offers, with their nested rows.
   void CopyOffers(TvkoAbodeOrderStructure& Source, bool CurrentOnly);
-  // All the source's offers. The fill mode (offers tidied by their packets) has no caller that
-  // reaches it: the hotel set evaluator generates no offers, so it is refused.
+  // All the source's offers; with Fill, the offers priced by the search (SearchPrice) are then
+  // tidied by their packets: one none of whose places has a packet goes, a place without packets
+  // takes those of the source's first place of its tourist type in an offer of its placing (its
+  // offer goes when there is none), and of offers of one placing with the same packets per place
+  // only the first stays.
   void CopyOffersWithPackets(TvkoAbodeOrderStructure& Source, bool Fill);
 
 private:
@@ -123,4 +126,12 @@ private:
   void Declare();
   void SetUp();
   void BindItems();
+  // Whether a place of the current offer has a packet (the places' cursor moves).
+  bool HasPlaceWithPackets();
+  // Positions the offers and their places on the first place, of an offer priced by the search (of
+  // the placing when given), of the tourist type when given, with packets or without.
+  bool FindPlace(bool WithPackets, const Variant& RoomPlacingId, const Variant& TouristTypeId);
+  void RemoveOffersWithoutPackets();
+  void FillPlacesWithPackets(TvkoAbodeOrderStructure& Source);
+  void RemoveDuplicateOffers();
 };

@@ -74,7 +74,9 @@ TEST(AbodeOrderStructure, MadeOverNothingItOwnsADataSetOfTheDeclaredTables) {
                                       "HotelSetId", "RoomCategoryId", "RoomTypeId", "BlockId", "RoomPlacingId",
                                       "vkc_ACTSimpleOffer", "vkc_ACTOfferRoomService", "Quantity", "vkc_ACTOfferPlace",
                                       "BeginDate", "BeginDateInt", "EndDate", "BeginDateExact", "EndDateExact", "OrderAmount",
-                                      "WithinPromoAction", "Confirm", "Cost", "CurrencyId", "ReservationLine"}));
+                                      "WithinPromoAction", "Confirm", "Cost", "CurrencyId", "ReservationLine",
+                                      // the fill mode's, after every declared field
+                                      "SearchPrice"}));
   const struct {
     const char* Table;
     TDataSet* (*Of)(TvkoAbodeOrderStructure&);
@@ -89,7 +91,9 @@ TEST(AbodeOrderStructure, MadeOverNothingItOwnsADataSetOfTheDeclaredTables) {
        {"Id", "tOfferId", "ACTOfferId", "isAdditional", "TouristTypeId", "Quantity", "AverageCost", "PricePerRoom",
         "ExactPrice", "vkc_ACTOfferPacket", "vkc_ACTOfferTouristService"}},
       {"vkc_ACTOfferPacket", [](TvkoAbodeOrderStructure& X) -> TDataSet* { return X.PacketsDataSet(); },
-       {"Id", "OfferPlaceId", "AbodePacketId", "BeginDate", "BeginDateInt", "EndDate", "OrderAmount"}},
+       {"Id", "OfferPlaceId", "AbodePacketId", "BeginDate", "BeginDateInt", "EndDate", "OrderAmount",
+        // the fill mode's, after every declared field
+        "IsNecessary"}},
       {"vkc_ACTOfferTouristService", [](TvkoAbodeOrderStructure& X) -> TDataSet* { return X.TouristServicesDataSet(); },
        {"Id", "OfferPlaceId", "ServiceId", "BeginDate", "EndDate", "OrderAmount", "IsAdditionalService", "IsAbodeLinked",
         "Cost"}},
@@ -185,11 +189,106 @@ TEST(AbodeOrderStructure, ADataSetHandedInIsUsedAsItIsAndNeverFreed) {
   EXPECT_EQ(Offers.RecordCount(), 2);
 }
 
-TEST(AbodeOrderStructure, TheFillModeIsRefused) {
-  TvkoAbodeOrderStructure Source, Target;
-  FillOffers(Source);
-  EXPECT_THROW(Target.CopyOffersWithPackets(Source, true), EInvalidOperation);
-  EXPECT_EQ(Target.DataSet()->RecordCount(), 0);
+namespace {
+
+// Offers as the hotel set evaluator generates them (all priced by the search but 4), by placing,
+// with an adult's and a child's place and their packets (packet, nights, necessary):
+//   1: 21, adult [31/7], child [35/7]          kept
+//   2: 21, adult [31/7 necessary], child []    the child takes offer 1's child's packets; kept
+//   3: 21, adult [31/7], child []              filled so, it is offer 1 again: goes
+//   4: 22 not priced by the search, no place   kept
+//   5: 22, adult []                            no packet at all: goes
+//   6: 23, adult [31/7], child []              no child with packets in an offer of 23: goes
+//   7: 21, adult [31/3], child [35/7]          other nights: kept
+void FillGeneratedOffers(TvkoAbodeOrderStructure& S) {
+  TDataSet& Main = *S.DataSet();
+  auto Row = [](TDataSet& D, std::initializer_list<std::pair<const char*, Variant>> Values) {
+    D.Append();
+    for (const auto& [Name, V] : Values) D.FieldByName(Name)->SetValue(V);
+    D.Post();
+  };
+  struct TPacket {
+    int32_t Id, Packet, Nights;
+    bool Necessary;
+  };
+  struct TOffer {
+    int64_t Id;
+    int32_t Placing;
+    bool Searched;
+    std::vector<std::pair<int32_t, std::vector<TPacket>>> Places;  // tourist type, packets
+  };
+  const TOffer Offers[] = {
+      {1, 21, true, {{1, {{1011, 31, 7, false}}}, {5, {{1021, 35, 7, false}}}}},
+      {2, 21, true, {{1, {{2011, 31, 7, true}}}, {5, {}}}},
+      {3, 21, true, {{1, {{3011, 31, 7, false}}}, {5, {}}}},
+      {4, 22, false, {}},
+      {5, 22, true, {{1, {}}}},
+      {6, 23, true, {{1, {{6011, 31, 7, false}}}, {5, {}}}},
+      {7, 21, true, {{1, {{7011, 31, 3, false}}}, {5, {{7021, 35, 7, false}}}}},
+  };
+  const double Begin = 46560;
+  for (const TOffer& O : Offers) {
+    Row(Main, {{"Id", Variant(O.Id)}, {"RoomPlacingId", Variant(O.Placing)}, {"SearchPrice", Variant(O.Searched)}});
+    int64_t PlaceId = O.Id * 100;
+    for (const auto& [Type, Packets] : O.Places) {
+      Row(*S.PlacesDataSet(), {{"Id", Variant(++PlaceId)}, {"TouristTypeId", Variant(Type)}});
+      for (const TPacket& P : Packets)
+        Row(*S.PacketsDataSet(), {{"Id", Variant(int64_t(P.Id))}, {"AbodePacketId", Variant(P.Packet)},
+                                  {"BeginDate", Variant(TDateTime(Begin))}, {"EndDate", Variant(TDateTime(Begin + P.Nights - 1))},
+                                  {"OrderAmount", Variant(P.Nights)}, {"IsNecessary", Variant(P.Necessary)}});
+    }
+  }
+}
+
+}  // namespace
+
+// The fill mode tidies the offers priced by the search by their packets: an offer none of whose
+// places has a packet goes; a place without packets takes those of the source's first place of its
+// tourist type in an offer of its placing (its offer goes when there is none); of offers of one
+// placing with the same packets per place only the first stays.
+TEST(AbodeOrderStructure, TheFillModeTidiesTheSearchedOffersByTheirPackets) {
+  TvkoAbodeOrderStructure Source;
+  FillGeneratedOffers(Source);
+  const struct {
+    const char* Name;
+    bool Fill;
+    std::vector<std::string> Copied;
+  } Cases[] = {
+      {"copied as they are",
+       false,
+       {"offer:1 21", "place:101 type 1", "packet:1011", "place:102 type 5", "packet:1021",
+        "offer:2 21", "place:201 type 1", "packet:2011", "place:202 type 5",
+        "offer:3 21", "place:301 type 1", "packet:3011", "place:302 type 5",
+        "offer:4 22",
+        "offer:5 22", "place:501 type 1",
+        "offer:6 23", "place:601 type 1", "packet:6011", "place:602 type 5",
+        "offer:7 21", "place:701 type 1", "packet:7011", "place:702 type 5", "packet:7021"}},
+      {"filled",
+       true,
+       {"offer:1 21", "place:101 type 1", "packet:1011", "place:102 type 5", "packet:1021",
+        "offer:2 21", "place:201 type 1", "packet:2011", "place:202 type 5", "packet:1021",
+        "offer:4 22",
+        "offer:7 21", "place:701 type 1", "packet:7011", "place:702 type 5", "packet:7021"}},
+  };
+  for (const auto& C : Cases) {
+    TvkoAbodeOrderStructure Target;
+    Target.CopyOffersWithPackets(Source, C.Fill);
+    EXPECT_EQ(Dump(Target, "RoomPlacingId"), C.Copied) << C.Name;
+  }
+  // The packets a place takes keep their values.
+  TvkoAbodeOrderStructure Target;
+  Target.CopyOffersWithPackets(Source, true);
+  ASSERT_TRUE(Target.DataSet()->Locate("Id", Variant(int64_t(2)), 0));
+  TDataSet& Places = *Target.PlacesDataSet();
+  Places.Last();
+  TDataSet& Packets = *Target.PacketsDataSet();
+  ASSERT_EQ(Packets.RecordCount(), 1);
+  EXPECT_EQ(Packets.FieldByName("AbodePacketId")->AsInteger(), 35);
+  EXPECT_EQ(Packets.FieldByName("OrderAmount")->AsInteger(), 7);
+  EXPECT_EQ(Packets.FieldByName("EndDate")->AsFloat(), 46566.0);
+  EXPECT_FALSE(Packets.FieldByName("IsNecessary")->AsBoolean());
+  // The source is left as it was.
+  EXPECT_EQ(Source.DataSet()->RecordCount(), 7);
 }
 
 TEST(AbodeOrderStructure, TheReservationRequestStartsWithoutOffersOrValues) {
