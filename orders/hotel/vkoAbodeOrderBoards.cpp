@@ -20,6 +20,7 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
+#include "orders/hotel/vkoAbodeOrderStopSale.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoAbodeOrderHelpers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -490,6 +491,10 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
   if (BoardRooms && BoardRooms->Active()) Targets = TickedTargets(*BoardRooms, Kind != bkRoomServices);
   if (Targets.empty()) Targets.emplace_back(RoomId, Kind == bkRoomServices ? Variant::Null() : PlaceId);
   if (!ConfirmUnconfirmedRuns(Clusters, Kind)) return false;
+  // The rooms whose packets change after the stop sale wait for the hotel's confirmation again:
+  // asked before anything changes, so that a "no" leaves every line as it was.
+  std::vector<Variant> Reconfirmed;
+  if (Kind == bkPackets && !ConfirmStopSaleRooms(Targets, Reconfirmed)) return false;
   // Moving to another room or place is refused while the frames edit: what was written is
   // applied before the cursor moves.
   auto Settle = [&] { return (!Places->IsEditing() || Places->Apply()) && (!Rooms->IsEditing() || Rooms->Apply()); };
@@ -519,9 +524,44 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
     Frame.Cancel();
     throw;
   }
+  if (Done && !Reconfirmed.empty()) {
+    for (const Variant& Room : Reconfirmed) {
+      // A room that cannot be edited keeps its confirmation; its packets stay merged.
+      if (!MoveTo(Room, Variant::Null()) || !Rooms->Edit()) continue;
+      Put(*R, BookField::IsConfirmed, Variant(false));
+      Put(*R, BookField::ConfirmationDateTime, Variant::Null());
+      if (!Rooms->Apply()) {
+        Rooms->Cancel();
+        Done = false;
+        break;
+      }
+    }
+    MarkIgnoreConfirmValidation();
+  }
   // The cursor goes back to the room and place the board was opened for.
   if (Done) MoveTo(RoomId, Kind == bkRoomServices ? Variant::Null() : PlaceId);
   return Done;
+}
+
+bool TvkoOrderBookAbodeOrderEditBox::ConfirmStopSaleRooms(const std::vector<std::pair<Variant, Variant>>& Targets,
+                                                          std::vector<Variant>& Rooms) {
+  Rooms.clear();
+  TDataSet* D = Order();
+  auto* RoomRows = RoomFrame() ? dynamic_cast<TpulCustomClientDataSet*>(RoomFrame()->GetDataSet()) : nullptr;
+  if (!D || !RoomRows || !MustReconfirmAfterStopSale(ReadStopSaleState(*D))) return true;
+  TvkoClone Clone(*RoomRows);
+  for (const auto& Target : Targets) {
+    const Variant& Room = Target.first;
+    if (std::any_of(Rooms.begin(), Rooms.end(), [&](const Variant& R) { return VarSameValues(R, Room); })) continue;
+    if (!Clone->Locate(BookField::Id, Room, 0)) continue;
+    // A room that waits for its confirmation already is not asked about again.
+    const Variant Confirmed = ValueOf(Clone.get(), BookField::IsConfirmed);
+    if (!VarIsEmptyValue(Confirmed) && !VarToBoolDef(Confirmed, true)) continue;
+    // What a board's reservation results change is the board's booking: not asked.
+    if (!ApplyingBoardResults && !ConfirmWarning(StopSaleReconfirmationText)) return false;
+    Rooms.push_back(Room);
+  }
+  return true;
 }
 
 bool TvkoOrderBookAbodeOrderEditBox::ApplyPacketBoardResult(TDataSet& Clusters, TDataSet* BoardRooms) {

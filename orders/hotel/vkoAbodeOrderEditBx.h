@@ -171,7 +171,14 @@ public:
   bool DeleteAllRooms();
   // A board's results reach this box as its booking packet: none is applied here, so a run of
   // results handed to it is refused with nothing to take back (its rooms stay).
-  bool ApplyReservationResult(TvkoReservationResults&) override { return false; }
+  bool ApplyReservationResult(TvkoReservationResults&) override {
+    const TFlagRun Applying(ApplyingBoardResults);
+    return false;
+  }
+  // Raised while a board's reservation results are applied to the box: what they change is the
+  // board's booking, so a room they rebuild after the stop sale is marked for the hotel's
+  // confirmation without the user's question.
+  bool ApplyingBoardResults = false;
   // A tourist without a place in the current room (the first tourist whose age fits).
   bool AddNoPlaceTourist(std::string& Error);
   // "Удалить туриста без места": the current place of a tourist without a place goes. One whose
@@ -733,6 +740,10 @@ private:
   bool LoadOrderHotelSet();
   bool ReplaceLines(TpulCustomDataFrame& Frame, TDataSet& Clusters, bool Packets);
   bool MergeBoardResult(TpulCustomDataFrame& Frame, TDataSet& Clusters, int32_t Kind, TDataSet* BoardRooms);
+  // The rooms of the targets (room, place) whose packet change after the stop sale makes the
+  // hotel confirm them again (asked once for each, unless a board's results are applied); False
+  // when the user says no.
+  bool ConfirmStopSaleRooms(const std::vector<std::pair<Variant, Variant>>& Targets, std::vector<Variant>& Rooms);
   TDataSet* Tourists();
   bool OrderEditing();
   bool AddRoomWork(const Variant& RoomPlacingId, std::string& Error);

@@ -470,9 +470,9 @@ bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing
   }
 
   // A room rebuilt after the stop sale (or in a remote system's booking by request) is confirmed
-  // again by the hotel.
+  // again by the hotel; the user is asked unless a board's reservation results rebuild it.
   const bool Reconfirm = MustReconfirmAfterStopSale(ReadStopSaleState(*D));
-  if (Reconfirm && !ConfirmWarning(StopSaleReconfirmationText)) return false;
+  if (Reconfirm && !ApplyingBoardResults && !ConfirmWarning(StopSaleReconfirmationText)) return false;
 
   // ---- what the room loses: deleted after the user agrees, or kept in an annulled copy ----
   const int32_t Invoice = GetOrderInvoiceState();

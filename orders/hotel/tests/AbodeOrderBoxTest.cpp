@@ -70,6 +70,8 @@
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "orders/hotel/vkoAbodeOrderStopSale.h"
+#include "framework/garCommonClientDm.h"
 #include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "orders/nonstandard/vkoAbodeNonstandardServiceFrm.h"
@@ -2262,6 +2264,7 @@ TEST_F(TAbodeBoxTest, BoardResultsHandedToTheBoxAreRefusedAndTheRoomsStay) {
   const Variant Number = Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber");
   EXPECT_FALSE(Box->ApplyReservationResults({std::make_shared<TvkoReservationResults>(Number, true, Variant(75))}));
   EXPECT_EQ(Box->RoomCount(), 1);
+  EXPECT_FALSE(Box->ApplyingBoardResults) << "lowered once the results are refused";
   // Taken back on purpose (a new order's booking released), every room goes.
   EXPECT_TRUE(Box->DeleteAllRooms());
   EXPECT_EQ(Box->RoomCount(), 0);
@@ -5410,4 +5413,139 @@ TEST_F(TAbodeRowAvoidTest, APlaceDeletedIntoAStoredAnnulledCopyHasItsLinesAnnull
                 .Rows[0][0]
                 .AsInt64(),
             0);
+}
+
+// Book 1541's second room (the mother, single; confirmed by the hotel) changes after the sale
+// stopped: its quota books by request after its stop sale, and the stay begins within the period.
+// A packet added on the board or a new placing makes the hotel confirm the room again: the user is
+// asked once, and a "no" changes nothing. While a board's reservation results are applied to the
+// box nobody is asked; a room that waits for its confirmation already, or a change before the
+// period, is not asked about. The first room is never touched.
+TEST_F(TAbodeRowAvoidTest, ARoomChangedAfterTheStopSaleWaitsForTheHotelsConfirmationAgain) {
+  const int32_t Within = 24 * 365, Before = 24;
+  enum TRoad { Packets, Placing };
+  const Variant Yes(true), No(false);
+  const struct {
+    const char* What;
+    TRoad Road;
+    int32_t Period;
+    Variant Stored;  // the room's confirmation as stored
+    bool BoardResults;
+    std::vector<std::string> Answer;
+    bool Asked, Changed;
+    Variant Confirmed;  // the room's confirmation afterwards
+  } Cases[] = {
+      {"packet, before the period", Packets, Before, Yes, false, {"OK", "Yes"}, false, true, Yes},
+      {"packet, within, no", Packets, Within, Yes, false, {"Cancel"}, true, false, Yes},
+      {"packet, within, yes", Packets, Within, Yes, false, {"OK", "Yes"}, true, true, No},
+      {"packet, within, board results", Packets, Within, Yes, true, {"OK", "Yes"}, false, true, No},
+      {"packet, within, waits already", Packets, Within, No, false, {"OK", "Yes"}, false, true, No},
+      {"placing, within, no", Placing, Within, Yes, false, {"Cancel"}, true, false, Yes},
+      {"placing, within, yes", Placing, Within, Yes, false, {"OK", "Yes"}, true, true, No},
+      {"placing, within, board results", Placing, Within, Yes, true, {"OK", "Yes"}, false, true, No},
+  };
+  const double Begin = 46560;  // 22 June 2027, seven nights
+  // The stay begins at the hotel's time: Sochi's zone (Moscow's, the country's).
+  TpulClientDataSet Towns;
+  Towns.FieldDefs().Add("Id", ftInteger);
+  Towns.FieldDefs().Add("ShortName", ftString, 20);
+  Towns.FieldDefs().Add("Name_MultiLanguage", ftWideString, 100);
+  Towns.FieldDefs().Add("TownId", ftInteger);
+  Towns.FieldDefs().Add("TimeZone", ftWideString, 38);
+  Towns.FieldDefs().Add("ParentTimeZone", ftWideString, 38);
+  Towns.CreateDataSet();
+  Towns.FieldByName("Id")->SetProviderFlags(pfInUpdate | pfInWhere | pfInKey);
+  Towns.Append();
+  Towns.FieldByName("Id")->SetValue(Variant(8));
+  Towns.FieldByName("ShortName")->SetValue(Variant("Сочи"));
+  Towns.FieldByName("Name_MultiLanguage")->SetValue(Variant("RUS=Сочи|EN=Sochi"));
+  Towns.FieldByName("TownId")->SetValue(Variant(8));
+  Towns.FieldByName("ParentTimeZone")->SetValue(Variant("{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}"));
+  Towns.Post();
+  RegisterVkcLookup("cdsTownLookup", &Towns);
+  // The session's time zones: Moscow's, three hours east of UTC.
+  TgarCommonClientData Common;
+  TgarClientDataSource& Zones = Common.dsTimezoneLookup;
+  Zones.SetLocalDatabase(nullptr);
+  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Zones.FieldDefs().Add("bias", ftInteger);
+  Zones.FieldDefs().Add("as_timezonedst", ftDataSet).ChildDefs().Add("beginyear", ftInteger);
+  Zones.CreateDataSet();
+  Zones.SetAutoAssignKeyValue(false);
+  Zones.Append();
+  Zones.FieldByName("Id")->SetAsString("{3C9E1A20-5B7D-4F11-9A2E-6D0B8C4F1A02}");
+  Zones.FieldByName("bias")->SetAsInteger(-180);
+  Zones.Post();
+  auto WasCommon = SessionHooks().CommonClientData;
+  SessionHooks().CommonClientData = [&Common] { return &Common; };
+  struct TUnregister {
+    std::function<TgarCommonClientData*()> Was;
+    ~TUnregister() {
+      UnregisterVkcLookup("cdsTownLookup");
+      SessionHooks().CommonClientData = Was;
+    }
+  } Unregister{WasCommon};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto& Db = Server.Server->Database();
+    Db.Execute("UPDATE vko_abodeorder SET ByRequestAfterStopSale = 1, StopSalePeriod = :h WHERE Id = 4101",
+               {{"h", Variant(C.Period)}});
+    Db.Execute("UPDATE vko_abodeorderroom SET IsConfirmed = :c WHERE Id = 4102", {{"c", C.Stored}});
+    TvkoOrderBookAbodeOrderEditBox* Box = Open(41);
+    ASSERT_NE(Box, nullptr);
+    Settle();
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+    ASSERT_TRUE(Rooms->Locate("Id", Variant(4102), 0));
+    ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("Id", Variant(4103), 0));
+    Messages.clear();
+    Answers = C.Answer;
+    Box->ApplyingBoardResults = C.BoardResults;
+    bool Done = false;
+    std::string Error;
+    if (C.Road == Packets) {
+      // Breakfast for the seven nights, added on the board.
+      auto Runs = CreateAbodeClasterDataSet(0);
+      Runs->Append();
+      Runs->FieldByName("AbodePacketId")->SetAsInteger(31);
+      Runs->FieldByName("BeginDate")->SetValue(Variant(TDateTime(Begin)));
+      Runs->FieldByName("EndDate")->SetValue(Variant(TDateTime(Begin + 6)));
+      Runs->FieldByName("OrderAmount")->SetAsInteger(7);
+      Runs->FieldByName("ClasterState")->SetAsInteger(1);
+      Runs->Post();
+      Done = Box->ApplyPacketBoardResult(*Runs);
+    } else {
+      Done = Box->ChangeRoomPlacing(Variant(21), Error);
+    }
+    Box->ApplyingBoardResults = false;
+    EXPECT_EQ(Done, C.Changed) << Error;
+    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), std::string(StopSaleReconfirmationText)), C.Asked ? 1 : 0);
+    Answers = {"OK", "Yes"};
+    Settle();
+    // The rooms as (id, placing, confirmation, the mother's packets), on a cursor of their own.
+    TpulClientDataSet R;
+    R.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Rooms), true);
+    ASSERT_TRUE(R.Locate("Id", Variant(4101), 0));
+    EXPECT_TRUE(VarToBoolDef(Field(&R, "IsConfirmed"), false)) << "the first room stays confirmed";
+    ASSERT_TRUE(R.Locate("Id", Variant(4102), 0));
+    EXPECT_EQ(VarToIntOrZero(Field(&R, "RoomPlacingId")), C.Road == Placing && C.Changed ? 21 : 22);
+    const Variant Confirmed = Field(&R, "IsConfirmed");
+    EXPECT_FALSE(VarIsEmptyValue(Confirmed));
+    EXPECT_EQ(VarToBoolDef(Confirmed, true), VarToBoolDef(C.Confirmed, true));
+    if (!VarToBoolDef(C.Confirmed, true) && VarToBoolDef(C.Stored, false)) {
+      EXPECT_TRUE(VarIsEmptyValue(Field(&R, "ConfirmationDateTime")));
+      // The merge marks the order as knowingly unconfirmed.
+      if (C.Road == Packets) {
+        EXPECT_TRUE(VarToBoolDef(Field(Box->GetDataFrame()->GetDataSet(), "IgnoreValidateOnIsNeedConfirm"), false));
+      }
+    }
+    // The mother's breakfasts.
+    int Breakfasts = 0;
+    EachNested(R, "vko_AbodeOrderPlace", [&](TDataSet& P) {
+      if (VarToIntOrZero(Field(&P, "TouristId")) != 4102) return;
+      EachNested(P, "vko_AbodeOrderPacket", [&](TDataSet& L) { Breakfasts += VarToIntOrZero(Field(&L, "AbodePacketId")) == 31; });
+    });
+    // Added on the board, or necessary for her place of the new placing.
+    EXPECT_EQ(Breakfasts, C.Changed ? 1 : 0);
+  }
 }
