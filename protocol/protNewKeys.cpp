@@ -44,7 +44,8 @@ bool ReadNewKeysAnswer(const Variant& Result, std::vector<TprotNewKey>& Keys) {
 const char* OrderBookReferencedTable(std::string_view Column) {
   // Rows of one save point at each other by their keys: a tourist's services and places their
   // tourist, a tourist service its packet, a transfer or service order the hotel order and
-  // transport legs it goes with, an invoice line its order, a line the book's non-standard service.
+  // transport legs it goes with, an invoice line its order, a line the book's non-standard service,
+  // a room's annulled copy the room it copies.
   static const std::map<std::string, const char*> Targets = {
       {"touristid", "vko_tourist"},
       {"backtransporderid", "vko_transporder"},
@@ -59,7 +60,8 @@ const char* OrderBookReferencedTable(std::string_view Column) {
       {"transferorderid", "vko_transferorder"},
       {"serviceorderid", "vko_serviceorder"},
       {"customorderid", "vko_customorder"},
-      {"nonstandardserviceid", "vko_nonstandardservice"}};
+      {"nonstandardserviceid", "vko_nonstandardservice"},
+      {"abodeorderroomlinkid", "vko_abodeorderroom"}};
   const auto It = Targets.find(AsciiLowerCase(std::string(Column)));
   return It == Targets.end() ? nullptr : It->second;
 }

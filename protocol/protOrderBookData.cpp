@@ -189,6 +189,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::CustomerPenaltyCurrencyId, F::Integer},
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
+    // the annulled copy's room (the copy keeps the deleted places of a non-standard room)
+    {"AbodeOrderRoomLinkId", F::Integer},
     {Field::vko_AbodeOrderPlace, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlaceSet},
     {Field::vko_AbodeOrderRoomService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomServiceSet},
 };

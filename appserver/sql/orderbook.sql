@@ -86,7 +86,9 @@ CREATE TABLE IF NOT EXISTS vko_abodeorderroom (
   InitialCost CURRENCY, InitialCurrencyId INTEGER, NominalCost CURRENCY, NominalCurrencyId INTEGER,
   Cost CURRENCY, CostCurrencyId INTEGER, CommissionSum CURRENCY, CommissionCurrencyId INTEGER,
   CommissionPercent REAL, CustomerPenaltySum CURRENCY, CustomerPenaltyCurrencyId INTEGER,
-  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER);
+  SupplierPenaltySum CURRENCY, SupplierPenaltyCurrencyId INTEGER,
+  -- on the annulled copy that keeps the deleted places of a non-standard room: the room it copies
+  AbodeOrderRoomLinkId INTEGER);
 CREATE TABLE IF NOT EXISTS vko_abodeorderplace (
   Id INTEGER PRIMARY KEY, AbodeOrderRoomId INTEGER NOT NULL, AbodeOrderId INTEGER, TouristId INTEGER,
   TouristTypeId INTEGER, IsAdditional BOOLEAN, IsMain BOOLEAN);

@@ -106,7 +106,7 @@ const std::vector<TNode>& Tree() {
        &CalcAbodeOrderInternalFields, nullptr},
       {dfnAbodeOrderRoom, dfnAbodeOrder, "dfVko_abodeorderroom", true, true, false, "IsNonStandardServiceExists;RoomPlacingId", "",
        Join({{"IsNonStandardRoomPlacing", ftBoolean, 0}, {"IsNonStandardServiceExists", ftBoolean, 0},
-             {"IsNonStandardServiceActivExists", ftBoolean, 0}, {"AbodeOrderRoomLinkId", ftInteger, 0}},
+             {"IsNonStandardServiceActivExists", ftBoolean, 0}},
             SixMoney()),
        &CalcAbodeOrderRoomInternalFields, nullptr},
       {dfnAbodeOrderPlace, dfnAbodeOrderRoom, "dfVko_abodeorderplace", true, true, false,

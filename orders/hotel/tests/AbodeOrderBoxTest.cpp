@@ -5549,3 +5549,65 @@ TEST_F(TAbodeRowAvoidTest, ARoomChangedAfterTheStopSaleWaitsForTheHotelsConfirma
     EXPECT_EQ(Breakfasts, C.Changed ? 1 : 0);
   }
 }
+
+// The copy a place of a stored non-standard room is deleted into names the room it copies, and is
+// stored so: the book opened again finds it, and the next place deleted goes into the same copy
+// (a second copy was made, the link being known only to the editor that made it).
+TEST_F(TAbodeRowAvoidTest, AStoredRoomsAnnulledCopyIsFoundAgainAfterTheBookIsOpenedAgain) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithRoom();
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  Answers = {"OK"};
+  ASSERT_TRUE(Box->ToggleNonStandardRoomPlacing());
+  Settle();
+  ASSERT_TRUE(Box->AddNonStandardPlace(false));
+  Settle();
+  SeatAdultInEmptyPlaces();
+  Settle();
+  ASSERT_EQ(SaveRefusal(), "");
+  const Variant Number = Field(Box->GetDataFrame()->GetDataSet(), "OrderNumber");
+  auto PressCtrlDelete = [&] {
+    ASSERT_TRUE(Box->LocateOrder(Number));
+    TgarGridDBTableView* View = Box->gbvVko_abodeordertourist;
+    View->FocusRecord(0, true);
+    Editor->activateWindow();
+    View->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(View, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    Settle();
+  };
+  PressCtrlDelete();
+  ASSERT_EQ(SaveRefusal(), "");
+  auto& Db = Server.Server->Database();
+  const auto Stored = Db.Query("SELECT r.Id, c.Id FROM vko_abodeorderroom r JOIN vko_abodeorderroom c ON c.AbodeOrderRoomLinkId = r.Id "
+                               "JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId WHERE o.OrderBookId = 1001 AND o.OrderNumber = :n "
+                               "AND c.IsAvoided = 1 AND COALESCE(r.IsAvoided, 0) = 0",
+                               {{"n", Number}});
+  ASSERT_EQ(Stored.Rows.size(), 1u) << "the copy names the room's stored key";
+  const int64_t CopyId = Stored.Rows[0][1].AsInt64();
+
+  // A fresh editor reads the book from the server.
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  Box = OpenBookBox(1001);
+  ASSERT_NE(Box, nullptr);
+  Box->OnHasRight = [](const std::string&) { return true; };
+  Box->OnMayEditPast = [] { return true; };
+  Errors.clear();
+  AvoidanceDialogs = 0;
+  PressCtrlDelete();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  const std::vector<TRoomCopyRow> Got = RoomCopyRows(Access->GetAbodeOrderRoomDataFrame()->GetDataSet());
+  ASSERT_EQ(Got.size(), 2u) << "no second copy";
+  EXPECT_EQ(Got[0].Places.size(), 1u);
+  EXPECT_EQ(Got[1].Id, CopyId);
+  ASSERT_EQ(Got[1].Places.size(), 2u);
+  ASSERT_EQ(SaveRefusal(), "");
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodeorderplace WHERE AbodeOrderRoomId = :c", {{"c", Variant(CopyId)}}).Rows[0][0].AsInt64(),
+            2);
+}
