@@ -41,6 +41,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
+#include "orders/hotel/vkoAbodeOrderTouristAccomodationDlg.h"
 #include "orders/hotel/vkoAbodeOrderTransmigrationDlg.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "boards/clusters/vkcDataSetStructInfo.h"
@@ -853,6 +854,93 @@ TEST(HotelOrderEndToEnd, AStoredRoomChangesItsPlacingAndIsSavedSo) {
   // Neither the first room nor an annulled copy: the order keeps its two rooms.
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 4101"), 2);
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 4101 AND RoomPlacingId = 22"), 1);
+}
+
+TEST(HotelOrderEndToEnd, AStoredRoomsTouristsAreSeatedByAgeForItsNewPlacingAndSavedSo) {
+  // Book 1541's first room (the father, single, and his son of three without a place, whose
+  // breakfast and resort fee the hotel confirmed) becomes a double room. The father takes the new
+  // room's adult place by his age; in the accommodation dialog the user keeps the son without a
+  // place with his breakfast, or lets him go. What the room loses stays in an annulled copy of the
+  // room with the server's penalties: the son's resort fee, which the hotel's set does not sell
+  // (another hotel's), and, when he goes, his place with his breakfast. A second adult takes the
+  // empty place and the book is saved.
+  const struct {
+    const char* What;
+    bool SonStays;
+  } Cases[] = {{"the son stays without a place", true}, {"the son leaves the room", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    THotelRun Run;
+    ASSERT_TRUE(Run.Client.Started());
+    int Dialogs = 0, Annulments = 0;
+    std::vector<std::pair<std::string, std::string>> Offered;  // tourist, age
+    Run.OnForm = [&](TpulForm& F) {
+      if (auto* A = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F)) {
+        ++Annulments;
+        A->bOK->click();
+        return true;
+      }
+      auto* D = dynamic_cast<TvkoAbodeOrderTouristAccomodationDialog*>(&F);
+      if (!D) return false;
+      ++Dialogs;
+      for (int R = 0; R < D->RowCount(); ++R) {
+        QTreeWidgetItem* Item = D->qvPlace->topLevelItem(R);
+        const std::string Name = Item->text(TvkoAbodeOrderTouristAccomodationDialog::colTourist).toStdString();
+        Offered.emplace_back(Name, Item->text(TvkoAbodeOrderTouristAccomodationDialog::colAge).toStdString());
+        if (Name == "Сидоров Андрей Павлович" || (C.SonStays && Name == "Сидоров Михаил Андреевич")) {
+          EXPECT_TRUE(D->SetTicked(R, true)) << Name;
+        }
+      }
+      QApplication::processEvents();
+      EXPECT_FALSE(RenderWidgetToPng(D, "HotelOrderEndToEndAccommodation").empty());
+      D->bOK->click();
+      return true;
+    };
+    std::unique_ptr<TvkoOrderBookEditFrame> Editor;
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelOrder(Editor, 41);
+    ASSERT_NE(Box, nullptr);
+    Box->OnHasRight = [](const std::string&) { return true; };
+    Box->OnMayEditPast = [] { return true; };
+    auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+    ASSERT_TRUE(Access->GetAbodeOrderRoomDataFrame()->GetDataSet()->Locate("Id", Variant(4101), 0));
+    std::string Error;
+    ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << " " << Run.LastShown();
+    EXPECT_EQ(Dialogs, 1);
+    // The dialog shows the room's tourists with their ages on the stay's first day.
+    EXPECT_EQ(Offered, (std::vector<std::pair<std::string, std::string>>{{"Сидоров Андрей Павлович", "46"},
+                                                                        {"Сидоров Михаил Андреевич", "3"}}));
+    EXPECT_EQ(Annulments, 1);
+    SeatAnAdultInEmptyPlaces(*Editor);
+    ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 4101 AND RoomPlacingId = 21 AND COALESCE(IsAvoided, 0) = 0"), 1);
+    // The father and the second adult on the adult places; the son without a place when he stays.
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace WHERE AbodeOrderRoomId = 4101 AND TouristTypeId = 1 "
+                        "AND TouristId IS NOT NULL"),
+              2);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace WHERE AbodeOrderRoomId = 4101 AND TouristId = 4101 AND TouristTypeId = 1"), 1);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderplace WHERE AbodeOrderRoomId = 4101 AND TouristId = 4103 AND TouristTypeId = 2"),
+              C.SonStays ? 1 : 0);
+    // The annulled copy of the room: the son's resort fee, annulled, and his place with his
+    // breakfast when he left.
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 4101"), 3);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorderplace p ON p.AbodeOrderRoomId = r.Id "
+                        "WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 AND p.TouristId = 4103"),
+              1);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeordertouristservice s JOIN vko_abodeorderplace p ON p.Id = "
+                        "s.AbodeOrderPlaceId WHERE p.TouristId = 4103 AND s.ServiceId = 78"),
+              1);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeordertouristservice s JOIN vko_abodeorderplace p ON p.Id = "
+                        "s.AbodeOrderPlaceId WHERE p.TouristId = 4103 AND s.ServiceId = 78 AND s.IsAvoided = 1"),
+              1);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                        "WHERE p.AbodeOrderRoomId = 4101 AND p.TouristId = 4103 AND k.AbodePacketId = 31 AND COALESCE(k.IsAvoided, 0) = 0"),
+              C.SonStays ? 1 : 0);
+    // The room's annulment (its penalties) covers the breakfast of the place it keeps.
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                        "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 "
+                        "AND p.TouristId = 4103 AND k.AbodePacketId = 31"),
+              C.SonStays ? 0 : 1);
+  }
 }
 
 TEST(HotelOrderEndToEnd, AStoredTouristWithoutAPlaceIsAnnulledWithThePenaltiesAndSaved) {
