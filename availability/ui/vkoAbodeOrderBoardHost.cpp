@@ -88,6 +88,12 @@ bool TvkoAbodeOrderBoardHost::Reload() {
   return Board.Loaded;
 }
 
+void TvkoAbodeOrderBoardHost::Clear() {
+  if (!Board.Loaded) return;
+  Board.ClearResources();
+  if (Board.Params) Board.Params->Clear();
+}
+
 bool TvkoAbodeOrderBoardHost::IsRoomCategoryAllowed(const Variant& RoomCategoryId) {
   return Board.Loaded && Board.IsRoomCategoryLoaded(RoomCategoryId);
 }

@@ -30,6 +30,7 @@ public:
                                              const Variant& CorrectedEndDate, const Variant& BeginDate) override;
   TDataSet* GetHotelQuotaDataSource() override { return Board.GetHotelQuotaDataSource(); }
   TDataSet* GetAbodeBlockGroupDataSource() override { return Board.GetAbodeBlockGroupDataSource(); }
+  void Clear() override;
   Variant GetQuotaSupplierId(const Variant& HotelQuotaId) override;
   Variant GetHotelContractText(const Variant& HotelQuotaId) override;
   TvkoReservationBoardLoadBox Board;

@@ -36,6 +36,8 @@ public:
   // Name_multilanguage, Description_multilanguage); nullptr while not loaded.
   virtual TDataSet* GetHotelQuotaDataSource() = 0;
   virtual TDataSet* GetAbodeBlockGroupDataSource() = 0;
+  // Forgets what it loaded and its parameters (a new book is begun in the editor).
+  virtual void Clear() = 0;
   // The supplier of the quota's contract.
   virtual Variant GetQuotaSupplierId(const Variant& HotelQuotaId) = 0;
   // The quota's contract as (number, date); empty when the board does not hold the quota.

@@ -171,6 +171,9 @@ public:
   bool DeleteAllRooms();
   // A board's results reach this box as its booking packet: none is applied here, so a run of
   // results handed to it is refused with nothing to take back (its rooms stay).
+  // A new book in the editor: the order's edit ends, and the board forgets the last book's rooms and
+  // parameters.
+  void ResetForNewOrderBook() override;
   bool ApplyReservationResult(TvkoReservationResults&) override {
     const TFlagRun Applying(ApplyingBoardResults);
     return false;

@@ -5,6 +5,7 @@
 // editor keeps the reservation until the book is saved. Pressed again while the order is new, the
 // button releases the booking and takes the rooms away.
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/hotel/vkoAbodeOrderBoard.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "protocol/protHotelContract.h"
 #include "framework/ui/garDocOpen.h"
@@ -96,6 +97,11 @@ std::unique_ptr<TpulClientDataSet> NestedRows(TDataSet& Source, const char* Name
 }
 
 }  // namespace
+
+void TvkoOrderBookAbodeOrderEditBox::ResetForNewOrderBook() {
+  TvkoOrderItemEditBox::ResetForNewOrderBook();
+  if (OrderBoard) OrderBoard->Clear();
+}
 
 bool TvkoOrderBookAbodeOrderEditBox::HasStoredReservation() {
   auto Storage = std::dynamic_pointer_cast<IvkoReservationStorage>(EditorBook());

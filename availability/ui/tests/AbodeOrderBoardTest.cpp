@@ -38,6 +38,7 @@
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 #include "tourism/common/vkcReferenceNames.h"
 
 namespace {
@@ -247,6 +248,46 @@ TEST(AbodeOrderBoard, TheHeadersDatesAreCheckedAgainstTheBoardOfTheOrdersBook) {
     }
   }
   Box->GetDataFrame()->Cancel();
+}
+
+// A new book begun in the same editor: the hotel box's board forgets the last book's rooms and its
+// parameters (the stay among them); asked again, it loads for the new book, which sells nothing yet.
+TEST(AbodeOrderBoard, ANewBookInTheEditorClearsTheLastBooksBoard) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  ASSERT_NE(Box, nullptr);
+  auto* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box->OrderBoard.get());
+  ASSERT_NE(Host, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  ASSERT_TRUE(Host->Reload());
+  ASSERT_TRUE(Host->Board.Loaded);
+  ASSERT_FALSE(Host->Board.BoardParams().BeginDate.IsNull());
+  ASSERT_NE(Host->GetHotelQuotaDataSource(), nullptr);
+  Box->GetDataFrame()->Cancel();
+  // The book shown is posted first: its checks' protocol is passed over.
+  SetModalFormTestHook([](TpulForm& F) {
+    if (!PassOverSaveChecks(F)) ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+  });
+  struct TUnhook {
+    ~TUnhook() { SetModalFormTestHook(nullptr); }
+  } Unhook;
+  ASSERT_TRUE(Editor->New());
+  EXPECT_FALSE(Host->Board.Loaded);
+  EXPECT_TRUE(Host->Board.BoardParams().BeginDate.IsNull());
+  EXPECT_TRUE(Host->Board.BoardParams().EndDate.IsNull());
+  EXPECT_FALSE(Host->IsRoomCategoryAllowed(Variant(11))) << "nothing of the last book is sold";
+  // Asked again, it loads for the book the editor shows: the new book has no tour or stay yet.
+  EXPECT_FALSE(Host->Reload());
+  EXPECT_FALSE(Host->IsRoomCategoryAllowed(Variant(11)));
 }
 
 // Under contract the order's quota is one its board sells for the category over the stay: the till

@@ -4726,6 +4726,7 @@ struct TQuotaBoard : IvkoAbodeOrderBoard {
   }
   TDataSet* GetHotelQuotaDataSource() override { return HasData ? &Quotas : nullptr; }
   TDataSet* GetAbodeBlockGroupDataSource() override { return HasData ? &BlockGroups : nullptr; }
+  void Clear() override { HasData = false; }
   Variant GetQuotaSupplierId(const Variant&) override { return Variant(41); }
   Variant GetHotelContractText(const Variant&) override { return VarArrayOf({Variant("ДГ-2027/01"), Variant(TDateTime(46300))}); }
 };
