@@ -83,6 +83,11 @@ TgarLanguageManagerLookup& Lookup() {
 
 TpulLanguageId ThreadFormatLanguage() { return ThreadLocale; }
 
+TgarFormatLocaleHook& FormatLocaleHook() {
+  static TgarFormatLocaleHook H;
+  return H;
+}
+
 uint32_t LanguageToLocale(TpulLanguageId Language) { return Language ? LanguageCodeToLCID(Language) : 0; }
 
 TgarLanguageManager::TgarLanguageManager() {
@@ -116,7 +121,7 @@ void TgarLanguageManager::SetLanguages(TpulLanguageId Language, TpulLanguageId U
   FUILanguage = UILanguage;
   FFormatLanguage = FormatLanguage;
   FLanguageName = GetMLText(Names, GetLanguage(), false);
-  ThreadLocale = GetFormatLanguage();
+  ApplyFormatLocale();
   if (IsMainThread()) SwitchResourceModules(GetUILanguage());
   SendMessageToThreadWindows(WM_SETTINGCHANGE, 0, "intl");
   const std::vector<TgarLanguageChangeHandler> Handlers = FHandlers;
@@ -137,7 +142,10 @@ void TgarLanguageManager::GetSystemLanguages(TpulLanguageId& Language, TpulLangu
     }
 }
 
-void TgarLanguageManager::ApplyFormatLocale() { ThreadLocale = GetFormatLanguage(); }
+void TgarLanguageManager::ApplyFormatLocale() {
+  ThreadLocale = GetFormatLanguage();
+  if (IsMainThread() && FormatLocaleHook()) FormatLocaleHook()(ThreadLocale);
+}
 
 void TgarLanguageManager::RefreshSystemLanguages() {
   FUILanguage = GetUILanguage();

@@ -89,6 +89,10 @@ private:
 
 // The thread's format locale (a packed language code; 0 until a language manager sets one).
 TpulLanguageId ThreadFormatLanguage();
+// Told on the main thread whenever the format locale is applied: the user interface's own locale
+// (dates and numbers its editors show) follows it.
+using TgarFormatLocaleHook = std::function<void(TpulLanguageId FormatLanguage)>;
+TgarFormatLocaleHook& FormatLocaleHook();
 // The locale identifier of a language code (0 when unknown).
 uint32_t LanguageToLocale(TpulLanguageId Language);
 

@@ -675,6 +675,11 @@ uint8_t LanguageCodeToCharset(TpulLanguageId Lang) {
   return CodePageToCharset(cp);
 }
 
+std::string LanguageCodeToLocaleName(TpulLanguageId Lang) {
+  const TLocaleInfo* info = LocaleByLCID(LanguageCodeToLCID(Lang));
+  return info ? info->Posix : std::string();
+}
+
 const TFormatSettings& LanguageCodeToFormatSettings(TpulLanguageId Lang) {
   const uint32_t lcid = LanguageCodeToLCID(Lang);
   TFormatCache& cache = FormatCache();

@@ -73,6 +73,9 @@ uint32_t LanguageCodeToLCID(TpulLanguageId Lang);
 // Font character set of the locale's ANSI code page (the system's 1251 when unknown).
 uint8_t LanguageCodeToCharset(TpulLanguageId Lang);
 
+// The locale's POSIX name ("ru_RU"), empty when no known locale agrees.
+std::string LanguageCodeToLocaleName(TpulLanguageId Lang);
+
 // Cached per locale under a lock; the reference stays valid until exit.
 const TFormatSettings& LanguageCodeToFormatSettings(TpulLanguageId Lang);
 

@@ -374,11 +374,13 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   deBeginDate = new QDateEdit(Params);
   deBeginDate->setObjectName("deBeginDate");
   deBeginDate->setCalendarPopup(true);
+  deBeginDate->setDisplayFormat("dd.MM.yyyy");
   PL->addWidget(deBeginDate);
   PL->addWidget(new QLabel("по:", Params));
   deEndDate = new QDateEdit(Params);
   deEndDate->setObjectName("deEndDate");
   deEndDate->setCalendarPopup(true);
+  deEndDate->setDisplayFormat("dd.MM.yyyy");
   PL->addWidget(deEndDate);
   const QDate Today = QDate::currentDate();
   deBeginDate->setDate(Today.addDays(30));

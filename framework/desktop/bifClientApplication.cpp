@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 
 #include "connection/bifConnectionContext.h"
 #include "framework/desktop/bifDesktop.h"
@@ -97,6 +98,12 @@ void InstallSessionHooks() {
   };
   SessionWaitHooks().Close = [] { CloseWaitForm(); };
   SessionWaitHooks().CloseDelayed = [] { CloseWaitFormDelayed(); };
+  // The editors' dates and numbers in the format language, not the system's (a machine whose
+  // locale names no language would show "1 Jun 2027" in a Russian window).
+  FormatLocaleHook() = [](TpulLanguageId Format) {
+    const std::string Name = LanguageCodeToLocaleName(Format);
+    if (!Name.empty()) QLocale::setDefault(QLocale(QString::fromStdString(Name)));
+  };
   // After the language data changed: the multi-language controls' list and every form's bars.
   SessionUserInterfaceHook() = [] {
     ClearLanguageList();
@@ -109,6 +116,7 @@ void RemoveSessionHooks() {
   ConnectionContextSessionHooks() = {};
   WelcomeContextHook() = nullptr;
   SessionWaitHooks() = {};
+  FormatLocaleHook() = nullptr;
   SessionUserInterfaceHook() = nullptr;
 }
 

@@ -160,3 +160,20 @@ TEST_F(TLanguages, AWorkerThreadChangesItsLocaleButNotTheResourceModules) {
   EXPECT_NE(ResourceModule(Program), Before);
   std::filesystem::remove_all(Dir);
 }
+
+// The user interface's locale follows the format language: told on every change and on a refresh
+// of the system's languages, from the main thread only (a worker's locale is its own).
+TEST_F(TLanguages, TheFormatLocaleHookHearsTheMainThreadsFormatLanguage) {
+  std::vector<TpulLanguageId> Told;
+  FormatLocaleHook() = [&](TpulLanguageId F) { Told.push_back(F); };
+  TgarLanguageManager M;
+  M.SetLanguages(L("ENU"), 0, L("DEU"), Variant());
+  std::thread([&] { M.SetLanguages(0, 0, L("ENU"), Variant()); }).join();
+  M.SetLanguages(0, 0, 0, Variant());  // the system's again
+  M.RefreshSystemLanguages();
+  FormatLocaleHook() = nullptr;
+  EXPECT_EQ(Told, (std::vector<TpulLanguageId>{L("DEU"), L("RUS"), L("RUS")}));
+  EXPECT_EQ(LanguageCodeToLocaleName(L("RUS")), "ru_RU");
+  EXPECT_EQ(LanguageCodeToLocaleName(L("DEU")), "de_DE");
+  EXPECT_EQ(LanguageCodeToLocaleName(L("XX")), "");
+}

@@ -5,10 +5,12 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -82,6 +84,10 @@ TEST(Startup, LogsInShowsTheDesktopOpensAViewWithServerRowsAndClosesTheSession) 
   EXPECT_TRUE(D->isMaximized());  // as the desktop opens when no profile places it
   EXPECT_EQ(D->windowTitle().toStdString(), "Велмар - Клиент (тест)");
   EXPECT_NE(D->bsUser->Caption(), "");
+  // Dates and numbers of the editors are written as the format language (here the program's own,
+  // Russian) writes them, also where the machine's locale names no language.
+  EXPECT_EQ(QLocale().name().toStdString(), "ru_RU");
+  EXPECT_EQ(QLocale().toString(QDate(2027, 6, 1), QLocale::ShortFormat).toStdString(), "01.06.2027");
   // The server and user panels show their texts whole (the demo database's name was cut).
   for (TpulBarStatic* Panel : {D->bsServer, D->bsUser}) {
     const auto Shown = [&] {
