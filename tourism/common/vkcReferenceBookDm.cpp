@@ -1,5 +1,6 @@
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkcStartup.h"
+#include "tourism/common/vkcReferenceBookTree.h"
 
 #include <tuple>
 
@@ -36,6 +37,30 @@ void SetupChild(TgarChildConnection& C, const char* Name) {
   if (TgarDsnapSessionData* Session = GetDsnapSessionData()) C.SetParentConnection(Session->ClientData().Server.get());
 }
 
+TgarApplicationItem* FindByName(TgarApplicationItem* Item, const std::string& Name) {
+  if (!Item) return nullptr;
+  if (AnsiSameText(Item->Name(), Name)) return Item;
+  for (int I = 0; I < Item->GetTreeChildCount(); ++I)
+    if (TgarApplicationItem* Found = FindByName(Item->GetTreeChild(I), Name)) return Found;
+  return nullptr;
+}
+
+// Points the tree's links at the items of the other modules they name: the tourism reference
+// books' (Books) or, for any other module, the framework's item of that name. A link whose item
+// is missing stays empty.
+void ResolveForeignLinks(const TvkcBuiltTree& Tree, TvkcReferenceBookData* Books) {
+  const std::string Tourism = "vkcReferenceBookData.";
+  for (const auto& [Link, Target] : Tree.ForeignLinks) {
+    const std::string Name = Target.substr(Target.find('.') + 1);
+    TgarApplicationItem* Item = nullptr;
+    if (Target.rfind(Tourism, 0) == 0)
+      Item = Books ? Books->Item(Name) : nullptr;
+    else
+      Item = FindByName(GetApplicationFramework(), Name);
+    if (auto* T = dynamic_cast<TgarApplicationTreeItem*>(Item)) Link->SetLink(T);
+  }
+}
+
 bool Resolves(const char* Subsystem) {
   TgarCustomApplicationFramework* Framework = GetApplicationFramework();
   return Framework && Framework->ResolveName(Subsystem);
@@ -48,113 +73,12 @@ bool Resolves(const char* Subsystem) {
 TvkcReferenceBookData::TvkcReferenceBookData(TComponent* Owner) : TComponent(Owner) {
   SetName("vkcReferenceBookData");
   SetupChild(ccReferenceBook, "vkcReferenceBookRemoteData");
-  amOptions = new TvkcApplicationModule(this);
-  amOptions->SetName("amOptions");
+  // The whole tree from its listing; the settings module carries the tourism layer's dependency.
+  FTree = BuildApplicationTree(*this, ParseApplicationTree(VkcReferenceBookTreeText()));
+  amOptions = static_cast<TvkcApplicationModule*>(FTree.Module("amOptions"));
   amOptions->AddDependence(vkcTourismSubsystem);
-  for (const TprotSecurityObject& S : protSecurity::TourismReferenceBookObjects()) {
-    auto* Item = new TgarApplicationSecurityObject(this);
-    Item->SetName(S.Name);
-    Item->SetCaption(S.Caption);
-    Item->SetObjectID(S.GUID);
-    Item->SetParentItem(amOptions);
-    FSecurityObjects.push_back(Item);
-  }
-  // The persons' list (not on the menus until it has a view) and its document: the right to read
-  // persons (a search of persons is refused without it).
-  auto* Persons = new TgarApplicationExecutive(this);
-  Persons->SetName("aePerson");
-  Persons->SetCaption("Физические лица");
-  Persons->SetObjectID("{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E66}");
-  Persons->SetIsSecurityObject(false);
-  Persons->SetHidden(true);
-  Persons->SetParentItem(amOptions);
-  auto* Person = new TgarApplicationDocument(this);
-  Person->SetName(protSecurity::adPerson.Name);
-  Person->SetCaption(protSecurity::adPerson.Caption);
-  Person->SetObjectID(protSecurity::adPerson.GUID);
-  Person->SetParentItem(Persons);
-  Person->SetEditFrame("TvkcPersonEditFrame");
-  Person->SetDisplayMode(dmShow);
-  // The reference cards' lists (not on the menus; the reference views show the records) and their
-  // documents: the rights to read and change partners, juridical persons, banks and hotel tariffs.
-  const struct {
-    const char* Name;
-    const char* Caption;
-    const char* GUID;
-    const TprotSecurityObject& Document;
-    const char* EditFrame;  // the card's class (registered by the cards' module)
-  } Cards[] = {{"aePartner", "Партнеры", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F11}", protSecurity::adPartner, "TvkcPartnerEditFrame"},
-               {"aeJuridicalPerson", "Юридические лица", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F12}", protSecurity::adJuridicalPerson,
-                "TvkcJuridicalPersonEditFrame"},
-               {"aeBank", "Банки", "{2C6A8E14-5B3D-4F71-9A0E-7D1C3B5E9F13}", protSecurity::adBank, "TvkcBankEditFrame"},
-               {"aeHotelTariff", "Тарифы объектов размещения", "{7B2E4C90-1D3A-4F56-8E21-9C0A5B6D4E30}", protTariff::adHotelTariff,
-                "TvkcHotelTariffEditFrame"},
-               {"aeTranspContract", "Договоры по перевозке", "{5ECF4FD4-8500-42DB-9D09-F0E6B7D01F20}",
-                protTranspContract::adTranspContract, "TvkoTranspContractEditFrame"}};
-  // The sub-documents a card's grids edit in place, under the card's rights.
-  const struct {
-    const TprotSecurityObject& Document;
-    const char *Name, *Caption, *GUID;
-  } Subs[] = {{protTariff::adHotelTariff, "asdHotelTariffLine", "Строка тарифа", protTariff::asdHotelTariffLine},
-              {protTariff::adHotelTariff, "asdHotelTariffLineRate", "Цена тарифа", protTariff::asdHotelTariffLineRate},
-              {protTranspContract::adTranspContract, "asdTranspQuota", "Блок мест", protTranspContract::asdTranspQuota},
-              {protTranspContract::adTranspContract, "asdSeatQuota", "Места по расписанию", protTranspContract::asdSeatQuota}};
-  for (const auto& C : Cards) {
-    auto* List = new TgarApplicationExecutive(this);
-    List->SetName(C.Name);
-    List->SetCaption(C.Caption);
-    List->SetObjectID(C.GUID);
-    List->SetIsSecurityObject(false);
-    List->SetHidden(true);
-    List->SetParentItem(amOptions);
-    auto* Doc = new TgarApplicationDocument(this);
-    Doc->SetName(C.Document.Name);
-    Doc->SetCaption(C.Document.Caption);
-    Doc->SetObjectID(C.Document.GUID);
-    Doc->SetParentItem(List);
-    // A card opens in a window of its own beside the list it came from.
-    Doc->SetEditFrame(C.EditFrame);
-    Doc->SetDisplayMode(dmShow);
-    for (const auto& S : Subs) {
-      if (&S.Document != &C.Document) continue;
-      auto* Sub = new TgarApplicationSubDocument(this);
-      Sub->SetName(S.Name);
-      Sub->SetCaption(S.Caption);
-      Sub->SetObjectID(S.GUID);
-      Sub->SetIsSecurityObject(false);
-      Sub->SetParentItem(Doc);
-      Sub->SetDisplayMode(dmInplace);
-    }
-  }
-  // The special offers' documents, one per kind of tariff (not on the menus: the places that name
-  // an offer open it, read-only).
-  auto* Offers = new TgarApplicationExecutive(this);
-  Offers->SetName("aeSPO");
-  Offers->SetCaption("Спецпредложения");
-  Offers->SetObjectID("{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D20}");
-  Offers->SetIsSecurityObject(false);
-  Offers->SetHidden(true);
-  Offers->SetParentItem(amOptions);
-  const struct {
-    const char* Name;
-    const char* GUID;
-  } SPODocuments[] = {{"adHotelSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D21}"},
-                      {"adTripSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D22}"},
-                      {"adTransferSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D23}"},
-                      {"adServiceSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D24}"},
-                      {"adCustomSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D25}"},
-                      {"adCommissionSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D26}"},
-                      {"adDiscountSPO", "{3B7D51C0-6A2E-4F19-8C4D-0E5A9B1C7D27}"}};
-  for (const auto& D : SPODocuments) {
-    auto* Doc = new TgarApplicationDocument(this);
-    Doc->SetName(D.Name);
-    Doc->SetCaption("Спецпредложение");
-    Doc->SetObjectID(D.GUID);
-    Doc->SetIsSecurityObject(false);
-    Doc->SetParentItem(Offers);
-    Doc->SetEditFrame("TvkcSPOViewFrame");
-    Doc->SetDisplayMode(dmShow);
-  }
+  for (TgarApplicationItem* I : FTree.Items)
+    if (auto* S = dynamic_cast<TgarApplicationSecurityObject*>(I)) FSecurityObjects.push_back(S);
   // The employee's right to documents of other root organisations is asked of this module.
   CanAccessFullOrgListHook() = [] { return GetVkcReferenceBookData().IsGranted("asoAllowFullOrgList", spView); };
 }
@@ -174,8 +98,18 @@ bool TvkcReferenceBookData::IsGranted(const std::string& SecurityObjectName, Tga
   return HasPrivileges(Framework, S->ObjectGUID(), Privileges, S->DefaultPrivileges());
 }
 
+TgarApplicationItem* TvkcReferenceBookData::Item(const std::string& Name) const { return FTree.Find(Name); }
+
 void TvkcReferenceBookData::DataModuleCreate() {
-  if (TgarCustomApplicationFramework* Framework = GetApplicationFramework()) amOptions->AttachToTree(Framework, nullptr);
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  // Without the right to create personal cards a card can be neither made nor copied.
+  if (auto* Cards = dynamic_cast<TgarApplicationDocument*>(Item("adPersonalCard")))
+    if (!IsGranted("asoPersonalCardCreate", spView))
+      Cards->SetAllowedActions(Cards->AllowedActions() & ~(AdaBit(adaNew) | AdaBit(adaCopy)));
+  // The debug folder shows the client's own cache and query log views.
+  ResolveForeignLinks(FTree, this);
+  if (Framework) amOptions->AttachToTree(Framework, nullptr);
+  HideUnopenableItems(FTree);
 }
 
 TvkcReferenceBookData& GetVkcReferenceBookData() { return SessionComponent<TvkcReferenceBookData>(); }
@@ -193,6 +127,14 @@ void VkcReferenceBookAddonProc(TgarCustomClientSession&, std::unique_ptr<TCompon
 TvkoReferenceBookData::TvkoReferenceBookData(TComponent* Owner) : TComponent(Owner) {
   SetName("vkoReferenceBookData");
   SetupChild(ccReferenceBook, "vkoReferenceBookRemoteData");
+  FTree = BuildApplicationTree(*this, ParseApplicationTree(VkoReferenceBookTreeText()));
+  amReferenceBook = static_cast<TvkcApplicationModule*>(FTree.Module("amReferenceBook"));
+  amOptions = static_cast<TvkcApplicationModule*>(FTree.Module("amOptions"));
+  amPriceLists = static_cast<TvkcApplicationModule*>(FTree.Module("amPriceLists"));
+  amReferenceBook->AddDependence(TourOperatorSubsystem);
+  amOptions->AddDependence(TourOperatorSubsystem);
+  amOptions->SetOrder(100);
+  amPriceLists->SetOrder(100);
   struct TView {
     TgarClientDataSet* DataSet;
     const char* Name;
@@ -220,6 +162,32 @@ TvkoReferenceBookData::TvkoReferenceBookData(TComponent* Owner) : TComponent(Own
 }
 
 TvkoReferenceBookData::~TvkoReferenceBookData() = default;
+
+TgarApplicationItem* TvkoReferenceBookData::Item(const std::string& Name) const { return FTree.Find(Name); }
+
+void TvkoReferenceBookData::DataModuleCreate() {
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  TvkoCommonData* Common = vkoCommonData();
+  if (Common) {
+    amReferenceBook->SetDependOn(Common->asTourOperator);
+    amOptions->SetDependOn(Common->afOptions);
+  }
+  // The tourism reference books' module, when the session has one.
+  TvkcReferenceBookData* Books = nullptr;
+  if (TgarCustomClientApplication* App = GetClientApplication(); App && App->GetSession())
+    try {
+      Books = &GetVkcReferenceBookData();
+    } catch (const std::exception&) {
+    }
+  if (Books) amPriceLists->SetDependOn(Books->Item("afPriceLists"));
+  ResolveForeignLinks(FTree, Books);
+  if (!Framework) return;
+  amPriceLists->AttachToTree(Framework, nullptr);
+  amOptions->AttachToTree(Framework, nullptr);
+  amReferenceBook->AttachToTree(Framework, nullptr);
+  HideUnopenableItems(FTree);
+  if (Common) HideUnopenableItems(Common->ApplicationTree());
+}
 
 void TvkoReferenceBookData::SetAppServer(std::shared_ptr<IAppServer> Providers) {
   for (TgarClientDataSet* D : {&cdsHotelContractSaleExists, &cdsTripContractSaleExists, &cdsTransferContractSaleExists,
@@ -267,5 +235,7 @@ TvkoReferenceBookData& GetVkoReferenceBookData() { return SessionComponent<TvkoR
 void VkoReferenceBookAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {
   Component.reset();
   if (!vkoCommonData() || !Resolves(TourOperatorSubsystem)) return;
-  Component = std::make_unique<TvkoReferenceBookData>();
+  auto Data = std::make_unique<TvkoReferenceBookData>();
+  Data->DataModuleCreate();
+  Component = std::move(Data);
 }

@@ -13,17 +13,9 @@
 #include "framework/garAppFramework.h"
 #include "framework/garDBClient.h"
 #include "connection/pulConnectionBroker.h"
+#include "tourism/common/vkcApplicationTree.h"
 
 class TgarCustomClientSession;
-
-// A settings module of the tourism layer (its images are the desktop's).
-class TvkcApplicationModule : public TgarCustomApplicationModule {
-public:
-  using TgarCustomApplicationModule::TgarCustomApplicationModule;
-  std::unique_ptr<TgarCustomImageAdapter> CreateImageAdapter(TgarApplicationItem* Item) override {
-    return std::make_unique<TgarCustomImageAdapter>(Item);
-  }
-};
 
 class TvkcReferenceBookData : public TComponent {
 public:
@@ -38,10 +30,13 @@ public:
   TgarApplicationSecurityObject* SecurityObject(const std::string& Name) const;
   // Whether the user holds Privileges on the security object (its defaults without an entry).
   bool IsGranted(const std::string& SecurityObjectName, TgarSecurityPrivileges Privileges) const;
+  // The tree's item of that name (adPartner, aeHotel, ...); nullptr when there is none.
+  TgarApplicationItem* Item(const std::string& Name) const;
   // Attaches the settings module to the session's framework.
   void DataModuleCreate();
 
 private:
+  TvkcBuiltTree FTree;
   std::vector<TgarApplicationSecurityObject*> FSecurityObjects;
 };
 
@@ -53,6 +48,12 @@ public:
   std::string ClassName() const override { return StaticClassName; }
 
   TgarChildConnection ccReferenceBook;
+  TvkcApplicationModule *amReferenceBook, *amOptions, *amPriceLists;
+  // The tree's item of that name (adHotelContract, apHotelContract, ...); nullptr when there is none.
+  TgarApplicationItem* Item(const std::string& Name) const;
+  // Hangs the modules under the tour operator's suite and folders and the reference books'
+  // price-list folder, points the links at the other modules' views and attaches the modules.
+  void DataModuleCreate();
   TgarClientDataSet cdsHotelContractSaleExists, cdsTripContractSaleExists, cdsTransferContractSaleExists,
       cdsServiceContractSaleExists, cdsCustomContractSaleExists, cdsLoadingServiceSets, cdsLoadingTransferZone;
   void SetAppServer(std::shared_ptr<IAppServer> Providers);
@@ -64,6 +65,9 @@ public:
   void ServiceContractSaleExists(const Variant& ServiceId, const Variant& ServiceSetId, bool& Contract, bool& Sale);
   // The next question reads the view again.
   void ResetContractSaleExists();
+
+private:
+  TvkcBuiltTree FTree;
 };
 
 // The session's modules; raise "PermanentComponent класса '...' не найден" without them.

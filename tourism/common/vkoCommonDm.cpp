@@ -65,8 +65,19 @@ std::shared_ptr<IrotDispatch> GetVkoCommonServer() {
   return Server;
 }
 
+// The suite gives its views to every employee unless the server says otherwise.
+constexpr std::string_view TourOperatorTree = R"TREE(
+suite asTourOperator "Туроператор" "Программная система Туроператор" id={9773B98E-A18C-4FCB-8172-CADF06A77E33} priv=1 image=0
+module amOptions
+  folder afOptions "Туроператорские справочники" "Настройка приложений программной системы Туроператор" id={81DF6F27-65BC-4ECE-BF8D-4CDFC7C03EB4}
+)TREE";
+
 TvkoCommonData::TvkoCommonData(TComponent* Owner) : TComponent(Owner) {
   SetName("vkoCommonData");
+  FTree = BuildApplicationTree(*this, ParseApplicationTree(TourOperatorTree));
+  asTourOperator = FTree.Suite("asTourOperator");
+  amOptions = FTree.Module("amOptions");
+  afOptions = static_cast<TgarApplicationFolder*>(FTree.Find("afOptions"));
   ccCommon.ChildName = "vkoCommonRemoteData";
   ccCommon.MinVersion = {3, 0, 60, 0};
   ccCommon.MaxVersion = {3, 0, 60, 99};
@@ -170,6 +181,10 @@ void TvkoCommonData::DeclareModule() {
     PrintManager().RegisterPrintProviderGroup(PrintGroupName, &ccCommon, "vko_PrintForm_");
     for (TgarCustomClientDataSet* D : OwnDataSets()) RegisterVkcLookup(D->Name(), D);
     Common->AddReportLookupDataSets(OwnDataSets());
+    if (TgarCustomApplicationFramework* Framework = GetApplicationFramework()) {
+      asTourOperator->AttachToTree(Framework, nullptr);
+      amOptions->AttachToTree(Framework, nullptr);
+    }
   } catch (...) {
     Instance() = nullptr;
     throw;

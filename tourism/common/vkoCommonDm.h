@@ -14,6 +14,7 @@
 #include "framework/garDBClient.h"
 #include "connection/pulConnectionBroker.h"
 #include "connection/rotWireVariant.h"
+#include "tourism/common/vkcApplicationTree.h"
 
 class TgarPacketDataSetRecords;
 
@@ -32,6 +33,12 @@ public:
       cdsTouragencyRootOrgOnlyActiveLookup;
   TgarClientDataSource cdsTouragencyNetworkLookup, cdsOrderExtStatusLookup;
   TgarClientDataSource cdsTouragencyNetworkActiveLookup, cdsOrderExtStatusActiveLookup;
+  // The tour operator's suite and its settings folder, under which the tour operator's reference
+  // books hang (the reference-book data module puts them there).
+  TgarCustomApplicationSuite* asTourOperator;
+  TgarCustomApplicationModule* amOptions;
+  TgarApplicationFolder* afOptions;
+  const TvkcBuiltTree& ApplicationTree() const { return FTree; }
 
   // An in-process server for the module's providers and its server module (tests, benchmarks).
   void SetAppServer(std::shared_ptr<IAppServer> Providers, std::shared_ptr<IrotDispatch> CommonServer);
@@ -49,6 +56,7 @@ public:
   void HandleAutoRefresh(const void* Sender, const std::string& Tag, Variant& Keys, TgarAutoRefreshKind Kind);
 
 private:
+  TvkcBuiltTree FTree;
   std::shared_ptr<IAppServer> FProviders;
   std::shared_ptr<IrotDispatch> FCommonServer;
   bool FCreated = false;

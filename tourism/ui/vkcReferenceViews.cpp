@@ -51,29 +51,9 @@
 
 namespace {
 
-struct TFolderDef {
-  const char* Name;
-  const char* Caption;
-};
-
-// The folders under "Общие справочники", in their order.
-const TFolderDef Folders[] = {
-    {"afCommon", "Общие"},
-    {"afCurrency", "Валюты"},
-    {"afGeography", "География"},
-    {"afOrgStructure", "Структура организации"},
-    {"afPartners", "Партнеры"},
-    {"afServices", "Услуги"},
-    {"afHotels", "Объекты размещения"},
-    {"afTransport", "Транспорт"},
-    {"afTransfers", "Трансферы"},
-    {"afTours", "Туры"},
-};
-
+// The reference lists this layer opens: the frame class the application tree's view names, the
+// provider of its rows and its columns and filters.
 struct TViewDef {
-  const char* Name;
-  const char* Caption;
-  int Folder;
   const char* FrameClass;
   const char* Provider;
   std::vector<TvkcViewColumn> Columns;
@@ -94,35 +74,35 @@ const TvkcViewColumn InactiveColumn{"Inactive", "Не используется",
 
 const std::vector<TViewDef>& Views() {
   static const std::vector<TViewDef> List = {
-      {"aeSeason", "Сезоны", 0, "TvkcSeasonViewFrame", "vkc_Season_LookupEx",
+      {"TvkcSeasonViewFrame", "vkc_Season_LookupEx",
        With({{"BeginDate", "Начало", "", 90}, {"EndDate", "Окончание", "", 90}, InactiveColumn})},
-      {"aeCalendar", "Календари", 0, "TvkcCalendarViewFrame", "vkc_Calendar_Lookup", With({InactiveColumn})},
-      {"aeTouristType", "Типы туристов", 0, "TvkcTouristTypeViewFrame", "vkc_TouristType_LookupEx",
+      {"TvkcCalendarViewFrame", "vkc_Calendar_Lookup", With({InactiveColumn})},
+      {"TvkcTouristTypeViewFrame", "vkc_TouristType_LookupEx",
        With({{"AgeFrom", "Возраст от", "erAgeTourist", 90}, {"AgeTo", "Возраст до", "erAgeTourist", 90}, InactiveColumn})},
-      {"eaPosition", "Должности", 0, "TvkcPositionViewFrame", "vkc_Position_LookupEx", With({InactiveColumn})},
-      {"aeCurrency", "Валюты", 1, "TvkcCurrencyViewFrame", "vkc_Currency_Lookup",
+      {"TvkcPositionViewFrame", "vkc_Position_LookupEx", With({InactiveColumn})},
+      {"TvkcCurrencyViewFrame", "vkc_Currency_Lookup",
        With({{"ISOCode", "Код ISO", "", 70}, {"DigitsAfterDecimal", "Знаков после запятой", "", 140}, InactiveColumn})},
-      {"aeCurrRateType", "Типы курсов валют", 1, "TvkcCurrRateTypeViewFrame", "vkc_CurrRateType_Lookup",
+      {"TvkcCurrRateTypeViewFrame", "vkc_CurrRateType_Lookup",
        With({InactiveColumn})},
-      {"aeGeography", "География", 2, "TvkcGeographyViewFrame", "vkc_Geography_LookupEx",
+      {"TvkcGeographyViewFrame", "vkc_Geography_LookupEx",
        With({{"level", "Уровень", "", 70}, {"ISOCode", "Код ISO", "", 70}, InactiveColumn})},
-      {"aePort", "Порты", 2, "TvkcPortViewFrame", "vkc_Port_LookupEx",
+      {"TvkcPortViewFrame", "vkc_Port_LookupEx",
        With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 150},
              {"TownId", "Город", "erTownLookup", 150},
              InactiveColumn})},
-      {"aeOrg", "Организации", 3, "TvkcOrgViewFrame", "vkc_Org_LookupEx",
+      {"TvkcOrgViewFrame", "vkc_Org_LookupEx",
        With({{"OrgType", "Тип", "erOrgTypeImageComboBox", 150},
              {"ParentId", "Входит в", "erOrgTreeLookup", 180},
              {"TownId", "Город", "erTownLookup", 140},
              {"DefaultCurrencyId", "Валюта", "erCurrencyLookup", 140},
              InactiveColumn})},
-      {"aeEmployee", "Сотрудники", 3, "TvkcEmployeeViewFrame", "vkc_Employee_LookupEx",
+      {"TvkcEmployeeViewFrame", "vkc_Employee_LookupEx",
        With({{"OrgId", "Организация", "erOrgTreeLookup", 180},
              {"PositionId", "Должность", "erPositionLookup", 150},
              {"Phone", "Телефон", "", 120},
              {"EMail", "Электронная почта", "", 170},
              InactiveColumn})},
-      {"aePartner", "Партнеры", 4, "TvkcPartnerViewFrame", "vkc_Partner_LookupEx",
+      {"TvkcPartnerViewFrame", "vkc_Partner_LookupEx",
        With({{"Name", "Название", "", 220},
              {"TypeId", "Тип партнера", "erPartnerTypeLookup", 150},
              {"TownId", "Город", "erTownLookup", 140},
@@ -132,24 +112,24 @@ const std::vector<TViewDef>& Views() {
             {{"ShortName", "Код", "", 90}}),
        {},
        protSecurity::adPartner.GUID},
-      {"aeGroupPartner", "Группы партнеров", 4, "TvkcGroupPartnerViewFrame", "vkc_GroupPartner_LookupEx",
+      {"TvkcGroupPartnerViewFrame", "vkc_GroupPartner_LookupEx",
        With({{"ParentId", "Входит в", "erGroupPartnerTreeLookup", 180}, {"IconId", "Значок", "erIconComboBox", 110}, InactiveColumn})},
-      {"aePartnerType", "Типы партнеров", 4, "TvkcPartnerTypeViewFrame", "vkc_PartnerType_LookupEx",
+      {"TvkcPartnerTypeViewFrame", "vkc_PartnerType_LookupEx",
        With({InactiveColumn})},
-      {"aeService", "Услуги", 5, "TvkcServiceViewFrame", "vkc_Service_LookupEx",
+      {"TvkcServiceViewFrame", "vkc_Service_LookupEx",
        With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
              {"ServiceMethod", "Способ представления", "erServiceMethodImageComboBox", 190},
              {"IsIndividual", "На человека", "", 90},
              {"HotelId", "Объект размещения", "erHotelLookup", 180},
              InactiveColumn}),
        {{"ServiceTypeId", "Типы услуг:", "erServiceTypeCheckComboBox"}, {"HotelId", "Объект размещения:", "erHotelWebLinkLookup"}}},
-      {"aeServiceType", "Типы услуг", 5, "TvkcServiceTypeViewFrame", "vkc_ServiceType_LookupEx", With({InactiveColumn})},
-      {"aeServiceSet", "Наборы дополнительных услуг", 5, "TvkcServiceSetViewFrame", "vkc_ServiceSet_LookupEx",
+      {"TvkcServiceTypeViewFrame", "vkc_ServiceType_LookupEx", With({InactiveColumn})},
+      {"TvkcServiceSetViewFrame", "vkc_ServiceSet_LookupEx",
        With({{"ServiceTypeId", "Тип услуги", "erServiceTypeLookup", 160},
              {"SupplierId", "Поставщик", "erPartnerLookup", 180},
              InactiveColumn}),
        {{"ServiceTypeId", "Типы заказов:", "erTypeOrderCheckComboBox"}}},
-      {"aeHotel", "Объекты размещения", 6, "TvkcHotelViewFrame", "vkc_Hotel_LookupEx",
+      {"TvkcHotelViewFrame", "vkc_Hotel_LookupEx",
        With({{"TownId", "Город", "erTownLookup", 150},
              {"TypeId", "Тип", "erHotelTypeLookup", 130},
              {"CategoryId", "Категория", "erHotelCategoryLookup", 130},
@@ -160,20 +140,20 @@ const std::vector<TViewDef>& Views() {
         {"TypeId", "Типы:", "erHotelTypeCheckComboBox"},
         {"GroupId", "Группы:", "erGroupHotelCheckTreeLookup"},
         {"HotelStatusId", "Статусы:", "erHotelStatusCheckTreeLookup"}}},
-      {"aeRoomPlacing", "Варианты размещения в номере", 6, "TvkcRoomPlacingViewFrame", "vkc_RoomPlacing_LookupEx",
+      {"TvkcRoomPlacingViewFrame", "vkc_RoomPlacing_LookupEx",
        With({{"BaseSeatQuantity", "Основных мест", "", 110}, {"ExtSeatQuantity", "Дополнительных мест", "", 140}, InactiveColumn})},
-      {"aeGroupHotel", "Группы объектов размещения", 6, "TvkcGroupHotelViewFrame", "vkc_GroupHotel_LookupEx",
+      {"TvkcGroupHotelViewFrame", "vkc_GroupHotel_LookupEx",
        With({{"ParentId", "Входит в", "erGroupHotelTreeLookup", 180}, {"IconId", "Значок", "erIconComboBox", 110}, InactiveColumn})},
-      {"aeHotelCategory", "Категории объектов размещения", 6, "TvkcHotelCategoryViewFrame", "vkc_HotelCategory_LookupEx",
+      {"TvkcHotelCategoryViewFrame", "vkc_HotelCategory_LookupEx",
        With({InactiveColumn})},
-      {"aeHotelType", "Типы объектов размещения", 6, "TvkcHotelTypeViewFrame", "vkc_HotelType_LookupEx", With({InactiveColumn})},
-      {"aeRoomType", "Типы номеров", 6, "TvkcRoomTypeViewFrame", "vkc_RoomType_LookupEx", With({InactiveColumn})},
-      {"aeAbodePacket", "Пакеты проживания", 6, "TvkcAbodePacketViewFrame", "vkc_AbodePacket_LookupEx",
+      {"TvkcHotelTypeViewFrame", "vkc_HotelType_LookupEx", With({InactiveColumn})},
+      {"TvkcRoomTypeViewFrame", "vkc_RoomType_LookupEx", With({InactiveColumn})},
+      {"TvkcAbodePacketViewFrame", "vkc_AbodePacket_LookupEx",
        With({{"HotelId", "Объект размещения", "erHotelLookup", 180}, InactiveColumn}),
        {{"HotelId", "Объект размещения:", "erHotelLookup"}}},
-      {"aeHotelStatus", "Статусы объектов размещения", 6, "TvkcHotelStatusViewFrame", "vkc_HotelStatus_Lookup",
+      {"TvkcHotelStatusViewFrame", "vkc_HotelStatus_Lookup",
        With({InactiveColumn})},
-      {"aeTrip", "Рейсы", 7, "TvkcTripViewFrame", "vkc_Trip_LookupEx",
+      {"TvkcTripViewFrame", "vkc_Trip_LookupEx",
        {{"Number", "Номер", "", 80},
         {"CarrierId", "Перевозчик", "erPartnerLookup", 170},
         {"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140},
@@ -181,13 +161,13 @@ const std::vector<TViewDef>& Views() {
         {"ArrivalPortId", "Порт прибытия", "erPortLookup", 160},
         InactiveColumn},
        {{"CarrierId", "Перевозчик:", "erCarrierLookup"}}},
-      {"aeTransportClass", "Классы мест", 7, "TvkcTransportClassViewFrame", "vkc_TransportClass_LookupEx",
+      {"TvkcTransportClassViewFrame", "vkc_TransportClass_LookupEx",
        With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140}, InactiveColumn})},
-      {"aeTransport", "Транспортные средства", 7, "TvkcTransportViewFrame", "vkc_Transport_LookupEx",
+      {"TvkcTransportViewFrame", "vkc_Transport_LookupEx",
        With({{"TransportTypeId", "Тип транспорта", "erTransportTypeLookup", 140}, InactiveColumn})},
-      {"aeTransportType", "Типы транспорта", 7, "TvkcTransportTypeViewFrame", "vkc_TransportType_LookupEx",
+      {"TvkcTransportTypeViewFrame", "vkc_TransportType_LookupEx",
        With({InactiveColumn})},
-      {"aeTransfer", "Трансферы", 8, "TvkcTransferViewFrame", "vkc_Transfer_LookupEx",
+      {"TvkcTransferViewFrame", "vkc_Transfer_LookupEx",
        With({{"SupplierId", "Поставщик", "erPartnerLookup", 170},
              {"TransferClassId", "Класс", "erTransferClassLookup", 130},
              {"Individual", "Вид", "erTransferTypeImageComboBox", 120},
@@ -195,11 +175,11 @@ const std::vector<TViewDef>& Views() {
              {"ArrivalTownId", "Куда", "erTownLookup", 130},
              InactiveColumn}),
        {{"SupplierId", "Поставщик:", "erSupplierLookup"}}},
-      {"aeTransferZone", "Зоны трансферов", 8, "TvkcTransferZoneViewFrame", "vkc_TransferZone_LookupEx",
+      {"TvkcTransferZoneViewFrame", "vkc_TransferZone_LookupEx",
        With({{"TownId", "Город", "erTownLookup", 150}, InactiveColumn})},
-      {"aeTransferClass", "Классы трансферов", 8, "TvkcTransferClassViewFrame", "vkc_TransferClass_LookupEx",
+      {"TvkcTransferClassViewFrame", "vkc_TransferClass_LookupEx",
        With({InactiveColumn})},
-      {"aeTour", "Туры", 9, "TvkcTourViewFrame", "vkc_Tour_LookupEx",
+      {"TvkcTourViewFrame", "vkc_Tour_LookupEx",
        With({{"DocumentStatus", "Статус", "erDocumentStatusLookup", 100},
              {"DirectionId", "Направление", "erDirectionLookup", 180},
              {"BeginDate", "Начало", "", 90},
@@ -207,8 +187,7 @@ const std::vector<TViewDef>& Views() {
              {"SeasonId", "Сезон", "erSeasonLookup", 130},
              InactiveColumn}),
        {{"Id", "Туры:", "erTourCheckCombobox"}}},
-      // Kept last: the object ids of the views above stay what they were.
-      {"aeJuridicalPersonView", "Юридические лица", 4, "TvkcJuridicalPersonViewFrame", "vkc_JuridicalPerson_LookupEx",
+      {"TvkcJuridicalPersonViewFrame", "vkc_JuridicalPerson_LookupEx",
        With({{"Name", "Название", "", 240},
              {"TownId", "Место регистрации", "erTownLookup", 150},
              {"TIN", "ИНН", "", 110},
@@ -218,7 +197,7 @@ const std::vector<TViewDef>& Views() {
             {{"ShortName", "Код", "", 90}}),
        {},
        protSecurity::adJuridicalPerson.GUID},
-      {"aeBankView", "Банки", 4, "TvkcBankViewFrame", "vkc_Bank_LookupEx",
+      {"TvkcBankViewFrame", "vkc_Bank_LookupEx",
        With({{"Name", "Название", "", 240},
              {"BIC", "БИК", "", 100},
              {"CorrAccount", "Корр.счет", "", 180},
@@ -227,7 +206,7 @@ const std::vector<TViewDef>& Views() {
             {{"ShortName", "Код", "", 90}}),
        {},
        protSecurity::adBank.GUID},
-      {"aePersonView", "Физические лица", 0, "TvkcPersonViewFrame", "vkc_PersonSearch_View",
+      {"TvkcPersonViewFrame", "vkc_PersonSearch_View",
        {{"LastName", "Фамилия", "", 140},
         {"FirstName", "Имя", "", 120},
         {"MiddleName", "Отчество", "", 140},
@@ -236,14 +215,14 @@ const std::vector<TViewDef>& Views() {
         {"PersonalCardNumber", "Персональная карта", "", 140}},
        {},
        protSecurity::adPerson.GUID},
-      {"aeHotelTariffView", "Тарифы объектов размещения", 6, "TvkcHotelTariffViewFrame", "vkc_HotelTariff_View",
+      {"TvkcHotelTariffViewFrame", "vkc_HotelTariff_View",
        With({{"TariffType", "Тип тарифа", "erTariffTypeImageComboBox", 150},
              {"HotelId", "Объект размещения", "erHotelLookup", 180},
              {"SupplierId", "Поставщик", "erPartnerLookup", 170},
              InactiveColumn}),
        {{"HotelId", "Объект размещения:", "erHotelLookup"}},
        protTariff::adHotelTariff.GUID},
-      {"aeTranspContractView", "Договоры по перевозке", 7, "TvkoTranspContractViewFrame", "vko_TranspContract_View",
+      {"TvkoTranspContractViewFrame", "vko_TranspContract_View",
        {{"DocNumber", "№ договора", "", 110},
         {"DocDate", "Дата договора", "", 100},
         {"Name_multilanguage", "Название", "", 220},
@@ -255,24 +234,6 @@ const std::vector<TViewDef>& Views() {
        protTranspContract::adTranspContract.GUID},
   };
   return List;
-}
-
-// Object ids of the items of this tree (the server's privileges and print forms name them).
-std::string ObjectId(int N) {
-  char Buf[64];
-  std::snprintf(Buf, sizeof Buf, "{3C6A1F20-8B4D-4E2A-9F17-5D0C4B8A7E%02X}", N & 0xFF);
-  return Buf;
-}
-
-template <class T>
-T* Item(TComponent* Owner, const std::string& Name, const std::string& Caption, const std::string& ObjectID,
-        TgarApplicationItem* Parent) {
-  auto* I = new T(Owner);
-  I->SetName(Name);
-  I->SetCaption(Caption);
-  I->SetObjectID(ObjectID);
-  if (Parent) I->SetParentItem(Parent);
-  return I;
 }
 
 }  // namespace
@@ -429,25 +390,6 @@ void TvkcReferenceViewFrame::ApplyFilters() {
 
 TvkcReferenceViewsModule::TvkcReferenceViewsModule() {
   SetName("vkcReferenceViewsModule");
-  FModule = Item<TgarWinApplicationModule>(this, "amReferenceBooks", "Справочники туризма", ObjectId(0), nullptr);
-  FModule->SetIsSecurityObject(false);
-  // The navigation shows every item with one image list, the desktop's (folder 0, list 2).
-  afReferenceBooks = Item<TgarApplicationFolder>(this, "afReferenceBooks", "Общие справочники", ObjectId(1), FModule);
-  afReferenceBooks->ImageAdapter()->SetImageIndex(0);
-  std::vector<TgarApplicationFolder*> Sub;
-  int N = 2;
-  for (const TFolderDef& F : Folders) {
-    auto* Folder = Item<TgarApplicationFolder>(this, F.Name, F.Caption, ObjectId(N++), afReferenceBooks);
-    Folder->ImageAdapter()->SetImageIndex(0);
-    Sub.push_back(Folder);
-  }
-  N = 0x20;
-  for (const TViewDef& V : Views()) {
-    auto* E = Item<TgarApplicationExecutive>(this, V.Name, V.Caption, ObjectId(N++), Sub[size_t(V.Folder)]);
-    E->SetExecutiveFrame(V.FrameClass);
-    E->SetTag(V.Folder == 6 ? -1 : 0);  // the accommodation group opens expanded
-    E->ImageAdapter()->SetImageIndex(2);
-  }
   if (TvkcCommonData* Data = vkcCommonData()) {
     FRepository = std::make_unique<TvkcCommonRepository>(*Data);
     FPreviousRepository = FindVkcRepository();
@@ -459,8 +401,6 @@ TvkcReferenceViewsModule::~TvkcReferenceViewsModule() {
   // A module made while another one lives (a second desktop tree) gives the other's back.
   if (FRepository && FindVkcRepository() == FRepository.get()) SetVkcRepository(FPreviousRepository);
 }
-
-void TvkcReferenceViewsModule::Attach(TgarCustomApplicationFramework* Framework) { FModule->AttachToTree(Framework, nullptr); }
 
 std::vector<std::string> VkcReferenceViewClasses() {
   std::vector<std::string> Names;
@@ -490,12 +430,10 @@ void UnregisterVkcReferenceViews() {
   for (const TViewDef& V : Views()) UnregisterClassFactory(V.FrameClass);
 }
 
-void VkcReferenceViewsAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component) {
+void VkcReferenceViewsAddonProc(TgarCustomClientSession&, std::unique_ptr<TComponent>& Component) {
   Component.reset();
   if (!vkcCommonData()) return;
-  auto Module = std::make_unique<TvkcReferenceViewsModule>();
-  Module->Attach(Session.GetCommonSessionData().ApplicationFramework());
-  Component = std::move(Module);
+  Component = std::make_unique<TvkcReferenceViewsModule>();
 }
 
 void InitializeVkcUI() {

@@ -1,8 +1,8 @@
-// The tourism reference books on the desktop: the application tree of the common reference books
+// The tourism reference books on the desktop: the frames of the reference-book tree's views
 // (currencies, geography, organisation structure, partners, services, accommodation, transport,
-// transfers, tours), each view a list over the stand-in's lookup provider whose reference columns
-// show names through the tourism lookup items and whose rows take the shared grid styles. One
-// module per session, made after the tourism common data module (InitializeVkcUI registers it).
+// transfers, tours), each a list over the stand-in's lookup provider whose reference columns show
+// names through the tourism lookup items and whose rows take the shared grid styles. One module
+// per session, made after the tourism common data module (InitializeVkcUI registers it).
 #pragma once
 
 #include <QPointer>
@@ -56,18 +56,17 @@ private:
   std::vector<std::pair<std::string, TgarCustomEdit*>> FFilterEdits;
 };
 
+// The session's tourism repository (the reference lists' columns and filters use its items). The
+// lists themselves are views of the reference-book data module's tree, which names their frames.
 class TvkcReferenceViewsModule : public TComponent {
 public:
   static constexpr const char* StaticClassName = "TvkcReferenceViewsModule";
   TvkcReferenceViewsModule();
   ~TvkcReferenceViewsModule() override;
   std::string ClassName() const override { return StaticClassName; }
-  TgarApplicationFolder* afReferenceBooks;
-  void Attach(TgarCustomApplicationFramework* Framework);
   TvkcCommonRepository* Repository() const { return FRepository.get(); }
 
 private:
-  TgarCustomApplicationModule* FModule;
   std::unique_ptr<TvkcCommonRepository> FRepository;
   // The repository that was the session's before this one (given back when this module goes).
   QPointer<TvkcCommonRepository> FPreviousRepository;

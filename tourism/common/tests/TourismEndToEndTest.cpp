@@ -17,6 +17,7 @@
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcEnvironment.h"
+#include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
@@ -142,6 +143,63 @@ TEST(TourismEndToEnd, TheTourismLayerJoinsTheSession) {
     EXPECT_EQ(ShortName(), "ЕВР");
     Client.App.Session->Close();
   }
+}
+
+// The reference books' trees join the session's framework and the tour operator's existence views
+// answer over the wire: a contracted hotel on sale, one contracted but not on sale, one without.
+TEST(TourismEndToEnd, TheReferenceBookTreesJoinTheFrameworkAndTheSaleViewsAnswer) {
+  TTestServer Server("tourism_e2e_trees");
+  TTourismClient Tourism;
+  TClient Client(Server.Port);
+  ASSERT_TRUE(LogIn(Client, "manager"));
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  ASSERT_NE(Framework, nullptr);
+  TvkcReferenceBookData& Books = GetVkcReferenceBookData();
+  TvkoReferenceBookData& Operator = GetVkoReferenceBookData();
+  // Found by id as privileges and print forms find them: a document, a security object of each
+  // module and a print category; the tour operator's books hang under its suite.
+  for (const char* Name : {"adPartner", "asoAllowFullOrgList", "adPersonalCard"})
+    EXPECT_EQ(Framework->FindByObjectID(Books.Item(Name)->ObjectGUID()), Books.Item(Name)) << Name;
+  for (const char* Name : {"adHotelContract", "apHotelContract", "asoHotelContract", "adTouragencyContract"})
+    EXPECT_EQ(Framework->FindByObjectID(Operator.Item(Name)->ObjectGUID()), Operator.Item(Name)) << Name;
+  EXPECT_EQ(Operator.Item("apHotelContract")->ObjectID(), "{6FFEB1E1-C9E6-4480-BF3A-F209F6F2B581}");
+  TgarApplicationItem* Contracts = Operator.Item("aeHotelContract")->TreeParent();
+  ASSERT_NE(Contracts, nullptr);
+  EXPECT_EQ(Contracts->TreeParent(), vkoCommonData()->asTourOperator);
+  // The manager holds no privilege on the personal cards' creation: none is made or copied.
+  auto* Cards = dynamic_cast<TgarApplicationDocument*>(Books.Item("adPersonalCard"));
+  ASSERT_NE(Cards, nullptr);
+  EXPECT_FALSE(Cards->IsActionAllowed(adaNew));
+  EXPECT_FALSE(Cards->IsActionAllowed(adaCopy));
+  // Without the reference lists' frames (no desktop here) no reference view is offered.
+  EXPECT_TRUE(static_cast<TgarApplicationViewTreeItem*>(Books.Item("aeSeason"))->Hidden());
+  EXPECT_TRUE(static_cast<TgarApplicationViewTreeItem*>(Books.Item("afReferenceBooks"))->Hidden());
+
+  const struct {
+    int Hotel;
+    bool Contract, Sale;
+  } Hotels[] = {{1, true, true}, {3, true, false}, {77, false, false}};
+  for (const auto& H : Hotels) {
+    bool Contract = !H.Contract, Sale = !H.Sale;
+    Operator.HotelContractSaleExists(Variant(H.Hotel), Contract, Sale);
+    EXPECT_EQ(Contract, H.Contract) << H.Hotel;
+    EXPECT_EQ(Sale, H.Sale) << H.Hotel;
+  }
+  bool Contract = false, Sale = false;
+  Operator.TripContractSaleExists(Variant(501), Variant(11), Variant(7), Contract, Sale);
+  EXPECT_TRUE(Contract && Sale);
+  Operator.TripContractSaleExists(Variant(501), Variant(7), Variant(11), Contract, Sale);
+  EXPECT_FALSE(Contract || Sale);
+  Operator.TransferContractSaleExists(Variant(601), Contract, Sale);
+  EXPECT_TRUE(Contract && Sale);
+  Operator.ServiceContractSaleExists(Variant(70), Variant(5), Contract, Sale);
+  EXPECT_TRUE(Contract && Sale);
+  Operator.ServiceContractSaleExists(Variant(71), Variant(6), Contract, Sale);
+  EXPECT_TRUE(Contract);
+  EXPECT_FALSE(Sale);
+  Operator.ResetContractSaleExists();
+  EXPECT_FALSE(Operator.cdsHotelContractSaleExists.Active());
+  Client.App.Session->Close();
 }
 
 TEST(TourismEndToEnd, AccessRulesAndStartUpWarnings) {
