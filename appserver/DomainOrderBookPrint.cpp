@@ -19,17 +19,16 @@
 
 namespace {
 
-// The order book document's print categories (as the client declares them).
-const char* const AbodeCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A01}";
-const char* const TranspCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A02}";
-const char* const TransferCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A03}";
-const char* const ServiceCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A04}";
-const char* const CustomCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A05}";
-const char* const InvoiceCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A06}";
-const char* const SubAgentCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A07}";
-const char* const BookCategory = "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A08}";
-// The documents register's summary agent report.
-const char* const SummaryAgentCategory = "{7E28F15D-1CC3-430F-9F9F-674BC3193A85}";
+// The order book document's print categories (the client declares its items with these ids).
+const char* const AbodeCategory = protOrderBook::apOrderBookAbodeOrder.GUID;
+const char* const TranspCategory = protOrderBook::apOrderBookTranspOrder.GUID;
+const char* const TransferCategory = protOrderBook::apOrderBookTransferOrder.GUID;
+const char* const ServiceCategory = protOrderBook::apOrderBookService.GUID;
+const char* const CustomCategory = protOrderBook::apOrderBookCustomOrder.GUID;
+const char* const InvoiceCategory = protOrderBook::apOrderBookInvoice.GUID;
+const char* const SubAgentCategory = protOrderBook::apSubAgentReport.GUID;
+const char* const BookCategory = protOrderBook::apOrderBookPrint.GUID;
+const char* const SummaryAgentCategory = protOrderBook::apReportExecutionAgent.GUID;
 
 // The frame of every voucher: the base template's head, a title and the book's number.
 std::string Voucher(const char* Name, const char* Title, const char* DataSet, const std::string& Body,

@@ -1,6 +1,8 @@
 // The order book module ("OrderBook"): prices and penalties, a customer's balance, comment read
-// times and the e-voucher gateways.
+// times and the e-voucher gateways; the print categories of the order book document.
 #pragma once
+
+#include <span>
 
 #include "protocol/protDescriptors.h"
 #include "protocol/protSecurity.h"
@@ -63,5 +65,36 @@ inline constexpr TprotArg WriteHistoryEventArgs[] = {protLinkArg, {"OrderBookId"
                                                      {"ParamValue", T::Text}};
 inline constexpr TprotCall WriteHistoryEvent{Module, 391, "WriteHistoryEvent", TprotSession::Link, WriteHistoryEventArgs, T::Any,
     protReadRight(protSecurity::adOrderBook.Name, protRightView, rfDocument)};
+
+// The order book document's print categories, by whose ids the server keeps the print forms: the
+// vouchers of each order kind, the invoice, the agent's report, the book itself and its two
+// certificates.
+inline constexpr TprotSecurityObject apOrderBookAbodeOrder{"apOrderBookAbodeOrder", "{01117AFF-1033-405D-99D8-0B147DD3E365}",
+                                                          "Ваучер заказа проживания"};
+inline constexpr TprotSecurityObject apOrderBookTranspOrder{"apOrderBookTranspOrder", "{7B68F4F5-E21E-40E2-9DFD-2827F65CA7B2}",
+                                                           "Ваучер заказа перевозки"};
+inline constexpr TprotSecurityObject apOrderBookTransferOrder{"apOrderBookTransferOrder",
+                                                             "{6C9444D4-ECF5-43D5-AC84-8EC8E1317A62}", "Ваучер заказа трансфера"};
+inline constexpr TprotSecurityObject apOrderBookService{"apOrderBookService", "{1B24FE2D-9790-4B09-82E9-968D67D6E91C}",
+                                                       "Ваучер заказа дополнительной услуги"};
+inline constexpr TprotSecurityObject apOrderBookCustomOrder{"apOrderBookCustomOrder", "{5D9F3FEA-F05D-4C62-A024-44430BFB597D}",
+                                                           "Ваучер произвольного заказа"};
+inline constexpr TprotSecurityObject apOrderBookInvoice{"apOrderBookInvoice", "{A437AEB3-BCBA-463E-859B-3906FB81791C}",
+                                                       "Счет за заявку"};
+inline constexpr TprotSecurityObject apSubAgentReport{"apSubAgentReport", "{884C711C-7EC3-4E2D-B63C-F0939C99FFAA}", "Отчет агента"};
+inline constexpr TprotSecurityObject apOrderBookPrint{"apOrderBookPrint", "{BA1D8912-0B4C-4F37-9458-E94879F97D9C}", "Печать заявки"};
+inline constexpr TprotSecurityObject apReferenceAboutTripCost{"apReferenceAboutTripCost",
+                                                             "{EA5C0666-660D-4FD3-AF28-7D464462B310}",
+                                                             "Справка о стоимости перелета"};
+inline constexpr TprotSecurityObject apAgreementImplementingTouristProduct{
+    "apAgreementImplementingTouristProduct", "{AAE44E23-5A67-4395-93EE-AFA7B38C22D7}", "Договор реализации туристского продукта "};
+// The documents register's summary agent report (a category of the invoices' list).
+inline constexpr TprotSecurityObject apReportExecutionAgent{"apReportExecutionAgent", "{7E28F15D-1CC3-430F-9F9F-674BC3193A85}",
+                                                           "Отчет агента (сводная) форма"};
+
+inline constexpr TprotSecurityObject PrintCategories[] = {
+    apOrderBookAbodeOrder, apOrderBookTranspOrder, apOrderBookTransferOrder, apOrderBookService, apOrderBookCustomOrder,
+    apOrderBookInvoice,    apSubAgentReport,       apOrderBookPrint,         apReferenceAboutTripCost,
+    apAgreementImplementingTouristProduct};
 
 }  // namespace protOrderBook

@@ -1,5 +1,7 @@
 #include "orders/model/vkoOrderBookReportsDm.h"
 
+#include "protocol/protOrderBook.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -911,16 +913,11 @@ std::string JoinVoucherNumbers(const std::vector<std::u16string>& Numbers) {
 }
 
 const std::vector<TvkoOrderBookPrintCategory>& OrderBookPrintCategories() {
-  static const std::vector<TvkoOrderBookPrintCategory> Items = {
-      {"apOrderBookAbodeOrder", "Ваучер заказа проживания", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A01}"},
-      {"apOrderBookTranspOrder", "Ваучер заказа перевозки", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A02}"},
-      {"apOrderBookTransferOrder", "Ваучер заказа трансфера", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A03}"},
-      {"apOrderBookService", "Ваучер заказа дополнительной услуги", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A04}"},
-      {"apOrderBookCustomOrder", "Ваучер произвольного заказа", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A05}"},
-      {"apOrderBookInvoice", "Счет за заявку", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A06}"},
-      {"apSubAgentReport", "Отчет агента", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A07}"},
-      {"apOrderBookPrint", "Печать заявки", "{7A1C0B01-5E2D-4F3A-9B61-0C4D8E2F1A08}"},
-  };
+  static const std::vector<TvkoOrderBookPrintCategory> Items = [] {
+    std::vector<TvkoOrderBookPrintCategory> List;
+    for (const TprotSecurityObject& C : protOrderBook::PrintCategories) List.push_back({C.Name, C.Caption, C.GUID});
+    return List;
+  }();
   return Items;
 }
 
