@@ -65,6 +65,32 @@ std::shared_ptr<IrotDispatch> GetVkoCommonServer() {
   return Server;
 }
 
+namespace {
+
+// The touragency views' filters on the partner lookup.
+void cdsTouragencyLookupFilterRecord(TDataSet* D, bool& Accept) {
+  Accept = Contracts().HasTouragencyContract(PartnerIdOf(D), 0);
+}
+
+void cdsTouragencyActiveLookupFilterRecord(TDataSet* D, bool& Accept) {
+  Accept = Contracts().HasTouragencyContract(PartnerIdOf(D), VkcStatusSet({2}));
+}
+
+void cdsTouragencyRootOrgActiveLookupFilterRecord(TDataSet* D, bool& Accept) {
+  TvkcEnvironment* Env = VkcEnvironment();
+  const Variant Root = Env->CanAccessFullOrgList() ? Variant::Null() : Env->GetRootOrgId();
+  Accept = Contracts().FindTouragencyContractValues(PartnerIdOf(D), VkcStatusSet({2}), Variant::Null(), false, Root);
+}
+
+void cdsTouragencyRootOrgOnlyActiveLookupFilterRecord(TDataSet* D, bool& Accept) {
+  const int32_t Id = PartnerIdOf(D);
+  Accept = Contracts().HasTouragencyContract(Id, VkcStatusSet({2})) &&
+           Contracts().FindTouragencyContractValues(Id, VkcStatusSet({2}), Variant::Null(), false,
+                                                    VkcEnvironment()->GetRootOrgId());
+}
+
+}  // namespace
+
 // The suite gives its views to every employee unless the server says otherwise.
 constexpr std::string_view TourOperatorTree = R"TREE(
 suite asTourOperator "Туроператор" "Программная система Туроператор" id={9773B98E-A18C-4FCB-8172-CADF06A77E33} priv=1 image=0
@@ -105,23 +131,10 @@ TvkoCommonData::TvkoCommonData(TComponent* Owner) : TComponent(Owner) {
   }
   // The touragency views: partners with a touragency contract (in work for the active ones, in
   // the employee's root organisation for the last two).
-  cdsTouragencyLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
-    Accept = Contracts().HasTouragencyContract(PartnerIdOf(D), 0);
-  };
-  cdsTouragencyActiveLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
-    Accept = Contracts().HasTouragencyContract(PartnerIdOf(D), VkcStatusSet({2}));
-  };
-  cdsTouragencyRootOrgActiveLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
-    TvkcEnvironment* Env = VkcEnvironment();
-    const Variant Root = Env->CanAccessFullOrgList() ? Variant::Null() : Env->GetRootOrgId();
-    Accept = Contracts().FindTouragencyContractValues(PartnerIdOf(D), VkcStatusSet({2}), Variant::Null(), false, Root);
-  };
-  cdsTouragencyRootOrgOnlyActiveLookup.OnFilterRecord = [](TDataSet* D, bool& Accept) {
-    const int32_t Id = PartnerIdOf(D);
-    Accept = Contracts().HasTouragencyContract(Id, VkcStatusSet({2})) &&
-             Contracts().FindTouragencyContractValues(Id, VkcStatusSet({2}), Variant::Null(), false,
-                                                      VkcEnvironment()->GetRootOrgId());
-  };
+  cdsTouragencyLookup.OnFilterRecord = cdsTouragencyLookupFilterRecord;
+  cdsTouragencyActiveLookup.OnFilterRecord = cdsTouragencyActiveLookupFilterRecord;
+  cdsTouragencyRootOrgActiveLookup.OnFilterRecord = cdsTouragencyRootOrgActiveLookupFilterRecord;
+  cdsTouragencyRootOrgOnlyActiveLookup.OnFilterRecord = cdsTouragencyRootOrgOnlyActiveLookupFilterRecord;
 }
 
 TvkoCommonData::~TvkoCommonData() {

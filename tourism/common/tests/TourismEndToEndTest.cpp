@@ -171,6 +171,10 @@ TEST(TourismEndToEnd, TheReferenceBookTreesJoinTheFrameworkAndTheSaleViewsAnswer
   ASSERT_NE(Cards, nullptr);
   EXPECT_FALSE(Cards->IsActionAllowed(adaNew));
   EXPECT_FALSE(Cards->IsActionAllowed(adaCopy));
+  // The rights the design gives nobody by default stay the manager's only where the server grants
+  // them: the server refuses him a change of an outside system's record, and so does the client.
+  for (const char* Name : {"asoExternalOwnedModify", "asoAllowFullOrgList", "asoEditingCodeLegalEntityBerin"})
+    EXPECT_FALSE(Books.IsGranted(Name, spView)) << Name;
   // Without the reference lists' frames (no desktop here) no reference view is offered.
   EXPECT_TRUE(static_cast<TgarApplicationViewTreeItem*>(Books.Item("aeSeason"))->Hidden());
   EXPECT_TRUE(static_cast<TgarApplicationViewTreeItem*>(Books.Item("afReferenceBooks"))->Hidden());
