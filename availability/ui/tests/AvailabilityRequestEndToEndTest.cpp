@@ -735,3 +735,55 @@ TEST(AvailabilityRequestEndToEnd, EachAgencyPageHasItsSystemButtonsBarSetAndPara
 }
 
 }  // namespace
+
+namespace {
+
+// The agency books its request's confirmed order from the request's desktop page: the booked book
+// opens in the agency's order book editor, and the request's page stays open and current.
+TEST(AvailabilityRequestEndToEnd, AnAgencysBookedRequestOpensInTheAgencysEditorAndItsPageStays) {
+  std::vector<std::string> Told;
+  AnswerModalFormsYes(Told);
+  TClientOnStandIn Client(u"agency");
+  FailUnansweredModalForms();
+  ASSERT_TRUE(Client.Started());
+  AnswerModalFormsYes(Told);
+  TvkoAvailabilityRequestViewFrame* View = OpenList(Client);
+  FailUnansweredModalForms();
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "DocNumbers", Variant("1901"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_EQ(View->DataSet()->RecordCount(), 1);
+  View->OpenRequest();
+  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  ASSERT_NE(dynamic_cast<TzepAvailabilityRequestEditFrame*>(Editor), nullptr);
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  auto RequestPageShown = [&] {
+    IbifExecutiveFrame* F = D->GetCurrentFrame();
+    return F && F->GetFrame() && F->GetFrame()->isAncestorOf(Editor);
+  };
+  ASSERT_TRUE(WaitUntil(RequestPageShown));
+  bool Booked = false;
+  Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dialog = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    TvkoOrderBookCommonLightEditBox* E = Dialog.vkoOrderBookCommonLightEditBox;
+    for (int32_t R = 0; R < E->TouristCount(); ++R) E->SetTouristData(R, "Турист " + std::to_string(R + 1), Variant::Null(), "");
+    return BookQuietly(Dialog, Booked);
+  };
+  try {
+    Editor->BookOrder(1);
+  } catch (const std::exception& X) {
+    ADD_FAILURE() << X.what();
+  }
+  ASSERT_TRUE(Booked);
+  TzepOrderBookEditFrame* Book = nullptr;
+  EXPECT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TzepOrderBookEditFrame>()) != nullptr; }, 30000)) << "the agency's editor";
+  EXPECT_TRUE(RequestPageShown()) << "the request's page stays current";
+  EXPECT_NE(OpenWindowOf<TvkoAvailabilityRequestEditFrame>(), nullptr) << "the request stays open";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "AgencyRequestBooked").empty());
+  if (Book) Book->window()->close();
+}
+
+}  // namespace
