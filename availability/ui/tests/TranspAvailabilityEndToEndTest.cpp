@@ -1349,6 +1349,16 @@ TEST_F(TranspAvailabilityEndToEnd, TheRefreshButtonReadsTheBoardsAgainThroughThe
   EXPECT_TRUE(VarSameValues(View->ReturnFilterTripId(), View->Board->Chosen(false).TripId));
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityRefreshedPlusMinusDays").empty());
+  // Without the box's data access the view has nothing to read the board from.
+  IgarDataProviderTools* Tools = View->DataProviderTools;
+  View->DataProviderTools = nullptr;
+  try {
+    View->GetDataProviderTools();
+    ADD_FAILURE() << "no data provider tools";
+  } catch (const std::exception& E) {
+    EXPECT_STREQ(E.what(), "Не установлен интерфейс IgarDataProviderTools");
+  }
+  View->DataProviderTools = Tools;
 }
 
 // Over a period the boards show the +/- days around the days searched: "Обновить" reads them with
