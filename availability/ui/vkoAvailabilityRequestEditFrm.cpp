@@ -360,6 +360,14 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
     if (States.IsAvoided(Number) || !CanChangeConfirmed()) return;
     SetConfirmed(Number, VarToBoolOrFalse(V));
   };
+  // A check box takes its click without an editor: the editors' rules hold for it too (an annulled
+  // order's marks stay, and each mark needs its right).
+  Sent->OnCanEditRecord = [this](const TgarGridDBDataController*, int R) {
+    return !States.IsAvoided(OrderNumberAt(R)) && CanChangeSent();
+  };
+  Confirmed->OnCanEditRecord = [this](const TgarGridDBDataController*, int R) {
+    return !States.IsAvoided(OrderNumberAt(R)) && CanChangeConfirmed();
+  };
   gvOrders->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int R) {
     // An annulled order keeps only its comment editable, whatever the user's rights.
     const int32_t Number = OrderNumberAt(R);

@@ -666,6 +666,12 @@ TEST(AvailabilityRequestEndToEnd, TheEditorsMarksAreSavedAndAnnullingEveryOrderC
     PressOrderLink(V, Number, 0);
     EXPECT_TRUE(WaitUntil([&] { return Editor->OrderLinks(Number).empty(); })) << Number;
   }
+  // An annulled order's marks take no click; its comment stays editable.
+  for (const int32_t Number : {1, 2}) {
+    EXPECT_FALSE(C->flags(OrderCell(V, Number, "gvOrdersSentToSupplier")) & Qt::ItemIsUserCheckable) << Number;
+    EXPECT_FALSE(C->flags(OrderCell(V, Number, "gvOrdersIsConfirmed")) & Qt::ItemIsUserCheckable) << Number;
+    EXPECT_TRUE(C->flags(OrderCell(V, Number, "gvOrdersOrderWishes_multilanguage")) & Qt::ItemIsEditable) << Number;
+  }
   Editor->window()->resize(1150, 600);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AvailabilityRequestEditorAnnulled").empty());
