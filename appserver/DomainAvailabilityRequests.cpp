@@ -309,7 +309,8 @@ std::set<int32_t> OrderNumbersOf(const Variant& OwnerData, const char* Key) {
 }
 
 // What a save of one request may change of its orders: the "sent" mark and the comment.
-void SaveOrderChanges(TAppServerDatabase& Db, TpulCustomClientDataSet& Orders, const Variant& BookId) {
+void SaveOrderChanges(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Orders,
+                      const Variant& BookId) {
   for (Orders.First(); !Orders.Eof(); Orders.Next()) {
     const uint8_t Attr = RowAttribute(Orders);
     if (Attr & (dsRecNew | dsRecDeleted)) throw Exception("Заказы запроса наличия не добавляются и не удаляются");
@@ -322,8 +323,17 @@ void SaveOrderChanges(TAppServerDatabase& Db, TpulCustomClientDataSet& Orders, c
       continue;
     }
     // A field the change left alone is blank in it (it reads as Null): only what was changed is written.
-    if (const Variant Sent = Orders.FieldByName("SentToSupplier")->Value(); !Sent.IsEmpty() && !DeltaFieldIsBlank(Orders, "SentToSupplier"))
-      Db.Execute("UPDATE vko_abodeorder SET SentToSupplier = :s WHERE Id = :o", {{"s", Variant(True(Sent) ? 1 : 0)}, {"o", Id}});
+    if (const Variant Sent = Orders.FieldByName("SentToSupplier")->Value(); !Sent.IsEmpty() && !DeltaFieldIsBlank(Orders, "SentToSupplier")) {
+      const int32_t Mark = True(Sent) ? 1 : 0;
+      const auto Stored = Db.Query("SELECT COALESCE(SentToSupplier, 0) FROM vko_abodeorder WHERE Id = :o", {{"o", Id}});
+      if (VarToIntOrZero(Stored.Rows[0][0]) != Mark) {
+        // The sent mark is the operator's, under its guarded action.
+        if (Session && !Session->AllPrivileges &&
+            (Session->PartnerId || !AppServerGranted(*Session, "asoOrderBookChangeTheSignIsSentSupplier", 1)))
+          throw Exception("as_AccessDenied");
+        Db.Execute("UPDATE vko_abodeorder SET SentToSupplier = :s WHERE Id = :o", {{"s", Variant(Mark)}, {"o", Id}});
+      }
+    }
     if (const Variant Wishes = Orders.FieldByName("OrderWishes_multilanguage")->Value();
         !Wishes.IsEmpty() && !DeltaFieldIsBlank(Orders, "OrderWishes_multilanguage"))
       Db.Execute("INSERT INTO vko_requestorderwish (AbodeOrderId, Wishes_multilanguage) VALUES (:o, :w) "
@@ -395,7 +405,7 @@ Variant ApplyRequest(TAppServer& Server, const Variant& DeltaPacket, const Varia
         TpulClientDataSet Orders;
         Orders.SetDataSetField(F);
         Orders.Open();
-        SaveOrderChanges(Db, Orders, Book.Id);
+        SaveOrderChanges(Db, Session, Orders, Book.Id);
         Orders.SetDataSetField(nullptr);
       }
     };

@@ -49,8 +49,9 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
     UNION ALL SELECT 'agent', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}', 5
     UNION ALL SELECT 'reader', '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E65}', 1
   ) p ON p.role = r.shortname;
--- The order book's guarded actions {6E0F4A51-...5F01} ... {...5F18}: the operator manager may confirm
--- orders, annul services, change costs, tariffs and penalties; the agency and the reader none.
+-- The order book's guarded actions {6E0F4A51-...5F01} ... {...5F21}: the operator manager may confirm
+-- orders, annul services, change costs, tariffs and penalties and mark orders sent to the supplier; the
+-- agency and the reader none.
 INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
   SELECT r.id, g.objectguid, 1 FROM as_role r JOIN (
     SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F02}' AS objectguid
@@ -60,6 +61,7 @@ INSERT OR IGNORE INTO as_roleprivilege (roleid, objectguid, rights)
     UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0D}'
     UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F0E}'
     UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F10}'
+    UNION ALL SELECT '{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5F21}'
   ) g WHERE r.shortname = 'manager';
 -- The reference cards' documents: partners {2C6A8E14-...9F01}, juridical persons {...9F02}, banks {...9F03}. The operator
 -- manager views, changes and adds them (an outside system's record only with asoExternalOwnedModify, which no demo role

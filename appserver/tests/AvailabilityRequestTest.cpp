@@ -186,6 +186,18 @@ TEST(AvailabilityRequest, ASaveMarksTheOrdersAsItsExtraValuesSayAndAFullyAnnulle
     std::lock_guard G(S.Server->Database().Lock());
     EXPECT_EQ(VarToIntOrZero(S.Server->Database().Query("SELECT SentToSupplier FROM vko_abodeorder WHERE Id = 82").Rows[0][0]), 1);
   }
+  {
+    // The sent mark is the operator's: an agency's change of it is refused.
+    auto D = Agency.Request(82);
+    auto Orders = Nested(*D, "vko_AbodeOrder");
+    Orders->First();
+    Orders->Edit();
+    Orders->FieldByName("SentToSupplier")->SetValue(Variant(true));
+    Orders->Post();
+    EXPECT_FALSE(Applies(*D));
+    std::lock_guard G(S.Server->Database().Lock());
+    EXPECT_EQ(VarToIntOrZero(S.Server->Database().Query("SELECT SentToSupplier FROM vko_abodeorder WHERE Id = 83").Rows[0][0]), 0);
+  }
   // An agency user confirms nothing; a list that is no list of integers is refused; nothing is lost.
   EXPECT_THROW(Save(*Agency.Request(82), {{PA::RequestValue::ConfirmOrders, Ids({1})}}), std::exception);
   EXPECT_THROW(Save(*Agency.Request(82), {{PA::RequestValue::AnnulOrders, VarArrayOfBytes("abc", 3)}}), std::exception);
