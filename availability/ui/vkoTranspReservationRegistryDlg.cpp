@@ -25,7 +25,9 @@
 #include "clientdata/DB.h"
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
+#include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "runtime/pulExceptions.h"
@@ -151,6 +153,15 @@ TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget
   // The operator chooses the buyer; the agency edition's buyer is the agency itself.
   E->InitCustomerBox(GetApplicationEnvironmentKind() == 1 || IsAgencyUserSession());
   E->ExtraTourFilter = [this](const TvkoLightTour& T) { return TourFilter(T); };
+  // The promo action chosen may not be one of the new tour.
+  E->OnTourChanged = [this] {
+    if (!FLoaded) return;
+    try {
+      ValidatePromoActions();
+    } catch (...) {
+      ShowExceptionMessage(std::current_exception());
+    }
+  };
   // The tourists' profiles are those the current offers ask for.
   E->SetProfileListProvider([this](TvkcTouristProfileListArray& List) {
     List.clear();
@@ -290,7 +301,7 @@ void TvkoTranspReservationRegistryDialog::ReloadOffers() {
                          VarSameValues(Buyer.CorporativeClientId, Priced.CorporativeClientId) &&
                          VarSameValues(Buyer.CustomerOrgId, Priced.CustomerOrgId) && VarSameValues(Buyer.PriceListId, Priced.PriceListId) &&
                          VarSameValues(Buyer.CurrencyId, Priced.CurrencyId) && VarSameValues(Buyer.ExchangeRuleId, Priced.ExchangeRuleId);
-  if (VarSameValues(Tour, FPricedTourId) && SameBuyer && !ReloadPending) return;
+  if (VarSameValues(Tour, FPricedTourId) && SameBuyer && IsQuotaListOpen() && !ReloadPending) return;
   // The quotas and prices of the tour and buyer chosen (another buyer's blocks and sale rules are
   // not those the offers were read for).
   Load(Tour, LoadedDeparturePointId(), LoadedArrivalPointId(), OutboundTrip(), ReturnTrip(), Buyer);
@@ -317,8 +328,19 @@ void TvkoTranspReservationRegistryDialog::CustomerChanged(const TvkoCustomerInfo
       ReloadPending = !Provider->AllHaveSaleTariff();
     }
   }
-  // Whatever the quotas said, the tour must be one the buyer may buy.
+  // Whatever the quotas said, the tour must be one the buyer may buy, and the promo action one
+  // sold to him.
   vkoOrderBookCommonLightEditBox->CheckTourForCustomer();
+  ValidatePromoActions();
+}
+
+void TvkoTranspReservationRegistryDialog::GetPromoFilterValues(TvkcPromoActionFilter& F) {
+  TvkoTranspReservationDialog::GetPromoFilterValues(F);
+  // The tour and the buyer as the header page has them now.
+  if (const Variant Tour = vkoOrderBookCommonLightEditBox->TourId(); !VarIsEmptyValue(Tour)) F.TourId = Tour;
+  const TvkoTranspCustomer Buyer = HeaderCustomer();
+  F.OrgId = Buyer.CustomerOrgId;
+  CustomerKindToClientType(CustomerTypeToCustomerKind(Buyer.CustomerType), F.ClientType);
 }
 
 bool TvkoTranspReservationRegistryDialog::CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider) {
@@ -385,6 +407,7 @@ void TvkoTranspReservationRegistryDialog::PageChanged(int Index) {
   if (pcMain->widget(Index) == tsReservation) {
     try {
       ReloadOffers();
+      LayoutPromoLinks();
     } catch (const std::exception& E) {
       // A reload that fails leaves the dialog on the header page.
       const QSignalBlocker Block(pcMain);

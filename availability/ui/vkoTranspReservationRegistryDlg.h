@@ -100,6 +100,8 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // The promo actions are those of the header page's tour and buyer.
+  void GetPromoFilterValues(TvkcPromoActionFilter& F) override;
 
 private:
   void PageChanged(int Index);

@@ -20,9 +20,12 @@
 #include "controls/pulDialogs.h"
 #include "framework/garDBClient.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
+#include "orders/boxes/vkoMemberVerificationDlg.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "orders/transport/vkoTranspBookingTexts.h"
@@ -181,6 +184,10 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   L->addLayout(ThereHeader);
   ThereGrid = MakeGrid("ThereGrid");
   L->addWidget(ThereGrid, 1);
+  SetupPromoBoxes();
+  FPromoRowThere = new QHBoxLayout;
+  FPromoRowThere->addWidget(vkcPromoActionPrecisePriceBoxThere);
+  L->addLayout(FPromoRowThere);
   lBack = new QLabel(this);
   lBack->setObjectName("lBack");
   lBack->setTextFormat(Qt::RichText);
@@ -192,6 +199,10 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   L->addLayout(BackHeader);
   BackGrid = MakeGrid("BackGrid");
   L->addWidget(BackGrid, 1);
+  auto* PromoRowBack = new QHBoxLayout;
+  PromoRowBack->addWidget(vkcPromoActionPrecisePriceBoxBack);
+  PromoRowBack->addStretch(1);
+  L->addLayout(PromoRowBack);
   auto* Buttons = new QHBoxLayout;
   bAvoidConditions = new QPushButton("Условия аннуляции", this);
   bAvoidConditions->setObjectName("bAvoidConditions");
@@ -210,9 +221,10 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   bPaymentSchedule = new QPushButton("График платежей", this);
   bPaymentSchedule->setObjectName("bPaymentSchedule");
   bPaymentSchedule->setFlat(true);
+  // "Уточнить цены" is the promo boxes' link; the two other links stand beside the outbound one.
+  bPrecisePrices->hide();
   Buttons->addWidget(bPrecisePrices);
-  Buttons->addWidget(bPaymentSchedule);
-  Buttons->addWidget(bAvoidConditions);
+  LayoutPromoLinks();
   Buttons->addStretch(1);
   Buttons->addWidget(bQueuedReserve);
   Buttons->addWidget(bOK);
@@ -262,6 +274,115 @@ TvkoTranspReservationDialog::TvkoTranspReservationDialog(QWidget* Parent) : QDia
   });
 }
 
+void TvkoTranspReservationDialog::SetupPromoBoxes() {
+  auto Make = [this](const char* Name) {
+    auto* B = new TvkcPromoActionPrecisePriceBox(this);
+    B->setObjectName(Name);
+    // The agency edition reaches its actions by their codes.
+    B->Setup(GetApplicationEnvironmentKind() == 1 ? 2 : 0, [this](TvkcPromoActionFilter& F) { GetPromoFilterValues(F); });
+    B->OnPrecisePrice = [this](TvkcPromoActionPrecisePriceBox*) {
+      try {
+        PrecisePrices();
+      } catch (const EAbort&) {
+      } catch (const std::exception& E) {
+        ShowError(E.what());
+      }
+    };
+    return B;
+  };
+  vkcPromoActionPrecisePriceBoxThere = Make("vkcPromoActionPrecisePriceBoxThere");
+  vkcPromoActionPrecisePriceBoxBack = Make("vkcPromoActionPrecisePriceBoxBack");
+  vkcPromoActionPrecisePriceBoxBack->SetEditorsReadOnly(true);
+  vkcPromoActionPrecisePriceBoxThere->OnPromoActionChanged = [this](TvkcPromoActionBox* There) {
+    TvkcPromoActionPrecisePriceBox* Back = vkcPromoActionPrecisePriceBoxBack;
+    if (!VarSameValues(Back->GetPromoActionId(), There->GetPromoActionId())) Back->SetPromoActionId(There->GetPromoActionId());
+    Back->MemberVerificationInfo = There->MemberVerificationInfo;
+    Back->UpdateEditorView();
+  };
+}
+
+void TvkoTranspReservationDialog::StartPromoBoxes() {
+  FPromoStarted = true;
+  TvkcPromoActionPrecisePriceBox *There = vkcPromoActionPrecisePriceBoxThere, *Back = vkcPromoActionPrecisePriceBoxBack;
+  Back->setVisible(HasReturnTrip());
+  // A subagency's user books within the search's action only.
+  std::shared_ptr<IvkoEnvironment> Env = GetVkoEnvironment();
+  if (Env && !VarIsEmptyValue(Env->GetSubagencyId())) {
+    FPromoHidden = true;
+    There->HidePromoAction();
+    Back->HidePromoAction();
+    return;
+  }
+  if (const TvkcPromoActionMemberVerificationInfo& P = FOutbound.PromoVerification; P.PromoActionId != 0) {
+    There->SetPromoActionId(Variant(P.PromoActionId));
+    There->MemberVerificationInfo = P;
+    There->UpdateEditorView();
+    Back->MemberVerificationInfo = P;
+    Back->UpdateEditorView();
+  }
+}
+
+void TvkoTranspReservationDialog::GetPromoFilterValues(TvkcPromoActionFilter& F) {
+  F.OrgId = FCustomer.CustomerOrgId;
+  CustomerKindToClientType(CustomerTypeToCustomerKind(FCustomer.CustomerType), F.ClientType);
+  F.TourId = FTourId;
+  F.ServiceTypeIds = IntegerArrayToVarByteArray({stTransp});
+  F.BeginDate = FOutbound.Date;
+  F.EndDate = HasReturnTrip() ? FReturn.Date : FOutbound.Date;
+  F.IsRemoteOrder = Variant(FOutbound.IsRemoting || (HasReturnTrip() && FReturn.IsRemoting));
+  F.Today = Variant(TDateTime(std::floor(double(NowUTC()))));
+}
+
+TvkcPromoActionMemberVerificationInfo TvkoTranspReservationDialog::BookingPromo() const {
+  if (FPromoHidden || !FPromoStarted) return FOutbound.PromoVerification;
+  TvkcPromoActionPrecisePriceBox* There = vkcPromoActionPrecisePriceBoxThere;
+  TvkcPromoActionMemberVerificationInfo Info;
+  const int32_t Action = VarToIntOrZero(There->GetPromoActionId());
+  if (Action == 0) return Info;
+  // The member checked for another action is not this one's.
+  if (There->MemberVerificationInfo.PromoActionId == Action) Info = There->MemberVerificationInfo;
+  Info.PromoActionId = Action;
+  return Info;
+}
+
+void TvkoTranspReservationDialog::ValidatePromoActions() {
+  // The return box follows the outbound one's action, dropped or kept.
+  if (!FPromoHidden && FPromoStarted) vkcPromoActionPrecisePriceBoxThere->ValidatePromoAction();
+}
+
+void TvkoTranspReservationDialog::LayoutPromoLinks() {
+  if (!FPromoRowThere) return;
+  // Taken out and put back in their places: 8 pixels after the box's link, then 16 between them.
+  for (QWidget* W : {static_cast<QWidget*>(bPaymentSchedule), static_cast<QWidget*>(bAvoidConditions)}) FPromoRowThere->removeWidget(W);
+  while (FPromoRowThere->count() > 1) delete FPromoRowThere->takeAt(1);
+  FPromoRowThere->addSpacing(8);
+  FPromoRowThere->addWidget(bPaymentSchedule);
+  FPromoRowThere->addSpacing(16);
+  FPromoRowThere->addWidget(bAvoidConditions);
+  FPromoRowThere->addStretch(1);
+}
+
+bool TvkoTranspReservationDialog::CheckPromoMember() {
+  TvkcPromoActionPrecisePriceBox* There = vkcPromoActionPrecisePriceBoxThere;
+  if (FPromoHidden || !FPromoStarted || !There->NeedsMemberVerification()) return true;
+  const TvkcPromoActionMemberVerificationInfo Had = BookingPromo();
+  const bool NeedsCode = PromoActionNeedsCode(TvkcPromoActionBox::PromoActionValues(Variant(Had.PromoActionId))[0]);
+  if (!Had.MemberId.empty() && (!NeedsCode || !Had.VerificationCode.empty())) return true;
+  TvkcPromoActionMemberVerificationInfo Given;
+  const TvkcPromoActionMemberVerificationInfo Info = There->GetMemberVerificationInfo();
+  const bool Done = VerifyMember ? VerifyMember(Info, Given) : ShowMemberVerificationDialog(Info, Variant::Null(), Given, this);
+  if (!Done || Given.MemberId.empty() || (NeedsCode && Given.VerificationCode.empty())) return false;
+  Given.PromoActionId = Had.PromoActionId;
+  There->MemberVerificationInfo = Given;
+  vkcPromoActionPrecisePriceBoxBack->MemberVerificationInfo = Given;
+  return true;
+}
+
+bool TvkoTranspReservationDialog::PrepareBooking(bool Validate) {
+  if (!CheckPromoMember()) return false;
+  return !Validate || ValidateBooking();
+}
+
 void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
                                        const TvkoTripRecord& Outbound, const TvkoTripRecord& Return,
                                        const TvkoTranspCustomer& Customer) {
@@ -271,6 +392,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
   FOutbound = Outbound;
   FReturn = Return;
   FCustomer = Customer;
+  if (!FPromoStarted) StartPromoBoxes();
   const bool Back = HasReturnTrip();
   PriceMoment = Variant(TDateTime(double(NowUTC())));
   SendPriceContext();
@@ -284,8 +406,18 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
       {"TransportClassIdBack", Back ? Return.TransportClassId : Variant::Null()}, {"TouragencyId", GetBlockTouragencyId()},
       {"CurrencyId", Customer.CurrencyId}, {"ExchangeRuleId", Customer.ExchangeRuleId}, {"CustomerOrgId", Customer.CustomerOrgId},
       {"PricelistId", Customer.PriceListId}, {"SpecifiedPrice", Specified}};
-  const Variant Data =
-      LoadTranspReferenceData("vko_TranspRsrvSeatQuota_QuotaPriceList_Around", Params, TranspQuotaListParamType, TranspQuotaListHook());
+  Variant Data;
+  try {
+    Data = LoadTranspReferenceData("vko_TranspRsrvSeatQuota_QuotaPriceList_Around", Params, TranspQuotaListParamType,
+                                   TranspQuotaListHook());
+  } catch (...) {
+    // The offers of the customer before are not this one's: none stand until a load succeeds.
+    cdsTranspQuotaList.Close();
+    FRows.clear();
+    ThereGrid->setRowCount(0);
+    BackGrid->setRowCount(0);
+    throw;
+  }
   cdsTranspQuotaList.Close();
   cdsTranspQuotaList.SetData(Data);
   cdsTranspQuotaList.Open();
@@ -715,8 +847,8 @@ std::string TvkoTranspReservationDialog::BuildRequest() {
   CallOrderBookModule(protTransport::ReservationLine, Args);
   TvkoTranspReservationRequest Request;
   Request.SearchToken = FOutbound.SearchToken;
-  // The promo action the trips were searched within, with its member and his code.
-  if (const TvkcPromoActionMemberVerificationInfo& P = FOutbound.PromoVerification; P.PromoActionId != 0) {
+  // The promo action of the booking, with its member and his code.
+  if (const TvkcPromoActionMemberVerificationInfo P = BookingPromo(); P.PromoActionId != 0) {
     Request.PromoCode = VarToTextDef(TvkcPromoActionBox::PromoActionValues(Variant(P.PromoActionId))[1], "");
     if (Request.PromoCode.empty()) Request.PromoCode = WideToUtf8(P.PromoCode);
     Request.PromoMemberID = WideToUtf8(P.MemberId);

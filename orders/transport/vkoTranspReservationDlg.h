@@ -24,9 +24,12 @@
 class IvkoEnvironment;
 class QCheckBox;
 class TvkoPaymentScheduleDialog;
+class TvkcPromoActionPrecisePriceBox;
+struct TvkcPromoActionFilter;
 class TvkoPriceChangedOrderList;
 class TvkoTranspReservationBoardTripDetailDialog;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -107,7 +110,8 @@ public:
   virtual bool ValidateBooking() { return true; }
   // What a booking (Validate: ValidateBooking then) and the payment schedule do first with the
   // choice; false stops them.
-  virtual bool PrepareBooking(bool Validate) { return !Validate || ValidateBooking(); }
+  // The chosen promo action's member is checked first.
+  virtual bool PrepareBooking(bool Validate);
   virtual void GetBookHeader(Variant& TourId, Variant& TourPointId);
   virtual std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() { return nullptr; }
   // The touragency whose blocks the seats may come from: the customer's, none for a subagency
@@ -195,6 +199,31 @@ public:
   QPushButton *bOK = nullptr, *bCancel = nullptr, *bAvoidConditions = nullptr, *bQueuedReserve = nullptr;
   QPushButton *bPrecisePrices = nullptr, *bPaymentSchedule = nullptr;
   TpulClientDataSet cdsTranspQuotaList;
+  // The offers stand (a load that failed leaves none).
+  bool IsQuotaListOpen() const { return cdsTranspQuotaList.Active(); }
+
+  // The promo action of the booking: a box under each direction's seats, its "Уточнить цены" pricing
+  // the offers again. It starts with the action the trips were searched within. A booking goes
+  // with one action, so the return box shows the outbound box's and is not edited itself.
+  TvkcPromoActionPrecisePriceBox *vkcPromoActionPrecisePriceBoxThere = nullptr, *vkcPromoActionPrecisePriceBoxBack = nullptr;
+  // The action and member the booking and the payment schedule go with: the outbound box's (the
+  // search's while the box is hidden).
+  TvkcPromoActionMemberVerificationInfo BookingPromo() const;
+  // Both boxes drop an action the server no longer finds for the dialog's tour and customer.
+  void ValidatePromoActions();
+  // "График платежей" and "Условия аннуляции" stand right of the outbound box's "Уточнить цены".
+  void LayoutPromoLinks();
+  // The member check of the chosen action (an action that asks for its member): done already, or
+  // done now; false when the user gives no member.
+  bool CheckPromoMember();
+  // Runs instead of the member dialog (tests).
+  std::function<bool(const TvkcPromoActionMemberVerificationInfo& Info, TvkcPromoActionMemberVerificationInfo& Result)>
+      VerifyMember;
+
+protected:
+  // Whom the boxes list actions for: the tour, the customer the offers are priced for, transport,
+  // the trips' dates.
+  virtual void GetPromoFilterValues(TvkcPromoActionFilter& F);
 
 private:
   static bool VarIsEmptyValueOf(const Variant& V);
@@ -216,6 +245,11 @@ private:
   Variant FTourId, FDeparturePointId, FArrivalPointId;
   Variant FAcceptedRemoteTotal;  // the remote cost the user agreed to book at (Null: none asked)
   bool FFilling = false;
+  bool FPromoStarted = false;  // the boxes took the search's action (once, at the first load)
+  bool FPromoHidden = false;   // a subagency user chooses no action: the search's goes
+  QHBoxLayout* FPromoRowThere = nullptr;
+  void SetupPromoBoxes();
+  void StartPromoBoxes();
 };
 
 // The type of each parameter of the quota list (the specified price goes as a blob).

@@ -29,6 +29,7 @@
 #include "controls/select/garLookupTree.h"
 #include "orders/transport/vkoOrderBookTripOrderEditBx.h"
 #include "orders/boxes/vkcPromoActionBx.h"
+#include "orders/boxes/vkcPromoActionPrecisePriceBx.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
 #include "appserver/AppServerDatabase.h"
 #include "framework/garAutoRefresh.h"
@@ -1180,6 +1181,69 @@ TEST_F(TranspAvailabilityEndToEnd, ThePromoActionOfABookingStaysOnItsOrdersAfter
   ASSERT_TRUE(Again->Edit(BookId, false));
   EXPECT_EQ(PromoOfLegs(*Again), Winter);
   Again->Close();
+}
+
+// The seat dialog's promo boxes start with the search's action (the return box shows the outbound
+// one's and is not edited); the two links stand right of the outbound box's "Уточнить цены". The
+// user drops the action in the outbound box: the booking's orders go without it.
+TEST_F(TranspAvailabilityEndToEnd, TheSeatDialogsPromoBoxDecidesTheActionOfTheBooking) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  SetParam(View, "PromoActionId", Variant(5));
+  ASSERT_EQ(VarToIntOrZero(View->vkcPromoActionBox->GetPromoActionId()), 5);
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  ASSERT_GE(PickDay(true, There + 1), 0);
+  int Seen = 0;
+  View->RunReservationDialog = [&](TvkoTranspReservationRegistryDialog& D) {
+    ++Seen;
+    TvkcPromoActionPrecisePriceBox *Out = D.vkcPromoActionPrecisePriceBoxThere, *Back = D.vkcPromoActionPrecisePriceBoxBack;
+    D.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Out->isVisible());
+    EXPECT_TRUE(Back->isVisible());
+    EXPECT_EQ(VarToIntOrZero(Out->GetPromoActionId()), 5);
+    EXPECT_EQ(VarToIntOrZero(Back->GetPromoActionId()), 5);
+    EXPECT_TRUE(Back->EditorsReadOnly());
+    EXPECT_EQ(D.BookingPromo().PromoActionId, 5);
+    const QRect Link = Out->lPresizePrice->geometry().translated(Out->mapTo(&D, QPoint()));
+    const QRect Schedule = D.bPaymentSchedule->geometry().translated(D.bPaymentSchedule->parentWidget()->mapTo(&D, QPoint()));
+    const QRect Terms = D.bAvoidConditions->geometry().translated(D.bAvoidConditions->parentWidget()->mapTo(&D, QPoint()));
+    EXPECT_GE(Schedule.left(), Link.right() + 8);
+    EXPECT_GE(Terms.left(), Schedule.right() + 16);
+    EXPECT_EQ(Schedule.center().y() / 8, Link.center().y() / 8) << "one row";
+    EXPECT_FALSE(RenderWidgetToPng(&D, "TranspSeatDialogPromoBoxes").empty());
+    // Dropped outbound, dropped on the return leg too.
+    Out->ClearPromoAction();
+    EXPECT_TRUE(VarIsEmptyValue(Back->GetPromoActionId()));
+    EXPECT_EQ(D.BookingPromo().PromoActionId, 0);
+    EXPECT_TRUE(OrderAdults(D, false, 2));
+    EXPECT_TRUE(OrderAdults(D, true, 2));
+    D.pcMain->setCurrentWidget(D.tsOrderBookParams);
+    TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+    E->epTourpointid->SetEditValueAsTyped(Variant(4), true);
+    E->SetTouristData(0, "Сидоров Илья", Variant(EncodeDate(1980, 3, 15)), "");
+    E->SetTouristData(1, "Сидорова Ольга", Variant(EncodeDate(1982, 7, 20)), "");
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    EXPECT_TRUE(Told.empty()) << Told.front();
+    return D.result();
+  };
+  ASSERT_TRUE(View->Reserve()) << ::testing::PrintToString(Told);
+  EXPECT_EQ(Seen, 1);
+  FailUnansweredModalForms();
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenEditor()) != nullptr; }, 30000));
+  TDataSet* Orders = GetTranspOrderDataSetOfFrame(&Editor->Book().BookFrame());
+  ASSERT_NE(Orders, nullptr);
+  int Legs = 0;
+  for (Orders->First(); !Orders->Eof(); Orders->Next(), ++Legs) {
+    EXPECT_TRUE(VarIsEmptyValue(Orders->FieldByName("PromoActionId")->Value()) ||
+                VarToIntOrZero(Orders->FieldByName("PromoActionId")->Value()) == 0);
+    EXPECT_TRUE(VarToTextDef(Orders->FieldByName("PromoCode")->Value(), "").empty());
+  }
+  EXPECT_EQ(Legs, 2);
+  Editor->GetDataFrame()->Cancel();
+  Editor->window()->close();
 }
 
 // The points drop down the geography: only the countries, regions and areas that hold a town of

@@ -19,6 +19,7 @@
 #include "controls/grid/garDBCtrls.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "testkit/pulDialogAnswers.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "controls/pulFormRender.h"
@@ -226,7 +227,16 @@ TEST(TranspRegistryDialog, ANewBuyerIsRefusedWhenItsOrganisationDoesNotSellTheCh
   EXPECT_FALSE(HasBlock());
   Said.clear();
   Buy(3);
+  // The offers for agency 3 cannot be read this time: none stand, and the next visit reads them.
+  TranspQuotaListHook() = [](const std::vector<std::pair<std::string, Variant>>&) -> Variant {
+    throw Exception("Сервер недоступен");
+  };
+  EXPECT_THROW(D.ReloadOffers(), std::exception);
+  TranspQuotaListHook() = nullptr;
+  EXPECT_FALSE(D.IsQuotaListOpen());
+  EXPECT_TRUE(D.ShownRows(false).empty());
   D.ReloadOffers();
+  EXPECT_TRUE(D.IsQuotaListOpen());
   EXPECT_EQ(VarToIntOrZero(D.Customer().TouragencyId), 3);
   EXPECT_TRUE(HasBlock()) << "agency 3's own block";
   FailUnansweredModalForms();
