@@ -576,7 +576,31 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
   for (const auto& [Name, Target] : {std::pair{"CurrencyId", &R->CurrencyId}, std::pair{"PriceListId", &R->PriceListId},
                                      std::pair{"ExchangeRuleId", &R->ExchangeRuleId}})
     if (!P.FieldByName(Name)->IsNull()) *Target = P.FieldByName(Name)->Value();
+  try {
+    const std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
+    if (Env) {
+      R->SubagencyId = Env->GetSubagencyId(), R->CorporativeClientId = Env->GetCorporativeClientId();
+      if (!VarIsEmptyValue(Env->GetTouragencyId())) R->WithNetworkBlocks = VarToBoolOrFalse(Env->GetCanAccessNetworkBlocks());
+      if (!VarIsEmptyValue(Env->GetSubagencyId())) {
+        R->WithNetworkBlocks = false;
+        if (!VarToBoolOrFalse(Env->GetSubagencyAllowReserveInOwnerBlocks())) R->TouragencyId = Variant::Null();
+      }
+    }
+  } catch (const std::exception&) {
+    // Without the customer's environment the search is the operator's own.
+  }
   return Base;
+}
+
+Variant TvkoAbodePlacesAvailabilityExViewFrame::GetSearchTouragencyId() {
+  const TvkoCustomerInfo Info = GetCustomerInfo();
+  if (Info.Kind != ckNone) return Info.TouragencyId;
+  try {
+    const std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
+    return Env ? Env->GetTouragencyId() : Variant::Null();
+  } catch (const std::exception&) {
+    return Variant::Null();
+  }
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::GetPromoActionFilter(TvkcPromoActionFilter& F) {

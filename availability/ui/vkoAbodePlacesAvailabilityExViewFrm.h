@@ -126,7 +126,12 @@ public:
   void ValidateParams() override;
   // The chosen place is dropped with the dates (the tour's places change with them).
   void RevalidateDates() override;
+  // The search is for the customer's environment: its subagency and corporate client, the agency
+  // network's blocks when it may reach them; a subagency reaches none of the network's, and its
+  // touragency's own blocks only with the owner's leave (else it searches without the touragency).
   std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
+  // The customer's touragency: the one chosen in the customer box, else the session customer's.
+  Variant GetSearchTouragencyId() override;
   // The hotels of the tour (at its point); the places that hold one of the tour's hotels.
   bool IsHotelAllowed(const Variant& HotelId) override { return IsHotelAllowedForTourPoint(HotelId); }
   bool IsGeographyAllowed(const Variant& Id, int32_t Level) override;

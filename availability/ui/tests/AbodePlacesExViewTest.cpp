@@ -56,6 +56,7 @@
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/common/zepEnvironment.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
@@ -244,6 +245,45 @@ TEST(PlacesAvailabilityEndToEnd, AStartDateSearchCutAtTheServersMostOffersSaysHo
   EXPECT_FALSE(Box->IsOfferPolling());
   EXPECT_TRUE(Said.empty());
   FailUnansweredModalForms();
+}
+
+// The search is for the customer's environment (the session's while the customer box chooses
+// nobody): its touragency, subagency and corporate client; the network's blocks when the touragency
+// may reach them. A subagency reaches none of the network's blocks, and searches without its
+// touragency unless the owner lets it book in the owner's blocks.
+TEST(PlacesAvailabilityEndToEnd, TheSearchIsForTheCustomersEnvironmentAndASubagencyKeepsToItsOwnersLeave) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  const std::shared_ptr<IvkoEnvironment> Session = GetVkoEnvironment();
+  const std::shared_ptr<void> Restore(nullptr, [Session](void*) { SetVkoEnvironment(Session); });
+  struct Case {
+    const char* Variables;
+    Variant Touragency, Subagency;
+    bool NetworkBlocks;
+  } Cases[] = {
+      {R"(TouragencyId="3" CanAccessNetworkBlocks="1")", Variant(3), Variant::Null(), true},
+      {R"(TouragencyId="3" CanAccessNetworkBlocks="0")", Variant(3), Variant::Null(), false},
+      {R"(TouragencyId="3" SubagencyId="8" CanAccessNetworkBlocks="1" SubagencyAllowReserveInOwnerBlocks="0")", Variant::Null(),
+       Variant(8), false},
+      {R"(TouragencyId="3" SubagencyId="7" CanAccessNetworkBlocks="1" SubagencyAllowReserveInOwnerBlocks="1")", Variant(3),
+       Variant(7), false},
+  };
+  for (const Case& C : Cases) {
+    auto Env = std::make_shared<TzepEnvironment>();
+    Env->Load(TGUID{}, std::string("<Environment><Variables ") + C.Variables +
+                           R"( PriceListId="1" ExchangeRuleId="1" CurrencyId="1"/></Environment>)");
+    SetVkoEnvironment(Env);
+    const std::unique_ptr<TvkcResourceLoadBoxParams> Params = View->GetLoadBoxParams();
+    const auto* P = dynamic_cast<const TvkoAbodeReservationLoadBoxParams*>(Params.get());
+    ASSERT_NE(P, nullptr);
+    EXPECT_TRUE(VarSameValues(P->TouragencyId, C.Touragency)) << C.Variables;
+    EXPECT_TRUE(VarSameValues(P->SubagencyId, C.Subagency)) << C.Variables;
+    EXPECT_EQ(P->WithNetworkBlocks, C.NetworkBlocks) << C.Variables;
+  }
 }
 
 TEST(PlacesAvailabilityEndToEnd, AvailabilityLevelsHaveTheirTextsAndColours) {
