@@ -516,9 +516,10 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
         .Set("ExternalOwned", Variant(false)).Set("DocNumber", R[4]).Add();
   for (const auto& R : Db.Query("SELECT Id, ShortName, Name_multilanguage, Description_multilanguage FROM vkc_hotelvisittimetable "
                                 "WHERE Id IN (" + IdList(Timetables) + ")").Rows)
+    // Readable texts, packed once by the packet writer (packed here too, they came out as garbage).
     TRow(N[B::RBvisittimetables]).Set("HotelVisitTimetableId", R[0]).Set("ShortName", R[1])
-        .Set("Name_MultiLanguage", MLTextFromReadable(VarToTextDef(R[2], ""))).Set("ExternalOwned", Variant(false))
-        .Set("Description_multilanguage", MLTextFromReadable(VarToTextDef(R[3], ""))).Add();
+        .Set("Name_MultiLanguage", R[2]).Set("ExternalOwned", Variant(false))
+        .Set("Description_multilanguage", R[3]).Add();
   for (const auto& R : Db.Query("SELECT Id, HotelVisitTimetableId, BeginDate, EndDate, MaxDuration, ExtDuration, VisitDurations, "
                                 "CreationTime FROM vkc_hotelvisitduration WHERE HotelVisitTimetableId IN (" + IdList(Timetables) + ")").Rows)
     TRow(N[B::RBvisitdurations]).Set("Id", R[0]).Set("HotelVisitTimetableId", R[1]).Set("BeginDate", R[2]).Set("EndDate", R[3])

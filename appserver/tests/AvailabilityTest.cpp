@@ -14,6 +14,7 @@
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
+#include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/pulDispatchAppServer.h"
 #include "engine/DSIntf.h"
@@ -23,6 +24,7 @@
 #include "protocol/protVkoReference.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -213,6 +215,21 @@ TEST(Availability, TheBoardOfAHotelWithNightlyCellsAndPricesForTheAges) {
     for (Cells->First(); !Cells->Eof(); Cells->Next())
       if (Cells->FieldByName("FirstLevelId")->AsInteger() == 1) break;
     EXPECT_EQ(Cells->FieldByName("MinPrice")->Value().AsCurrency(), Currency::FromDouble(C.Night));
+  }
+  // The timetables and quotas carry their names and descriptions in every language they have.
+  {
+    auto B = U.Board(1, June1, June1 + 19, Ages({-1, -1}));
+    auto Timetables = Nested(*B, "RBvisittimetables");
+    ASSERT_TRUE(Timetables->Locate("HotelVisitTimetableId", Variant(1), 0));
+    const Variant Name = Variant::FromAnsi(GetBlobFieldAsString(Timetables->FieldByName("Name_MultiLanguage")));
+    EXPECT_EQ(WideToUtf8(GetMLText(Name, LanguageCodeToId("RUS"), true)), "Свободный заезд");
+    EXPECT_EQ(WideToUtf8(GetMLText(Name, LanguageCodeToId("EN"), true)), "Free arrival");
+    const Variant About = Variant::FromAnsi(GetBlobFieldAsString(Timetables->FieldByName("Description_multilanguage")));
+    EXPECT_EQ(WideToUtf8(GetMLText(About, LanguageCodeToId("RUS"), true)), "Заезд в любой день");
+    auto Quotas = Nested(*B, "RBquotas");
+    ASSERT_TRUE(Quotas->Locate("HotelQuotaId", Variant(7), 0));
+    const Variant Quota = Variant::FromAnsi(GetBlobFieldAsString(Quotas->FieldByName("Name_multilanguage")));
+    EXPECT_EQ(WideToUtf8(GetMLText(Quota, LanguageCodeToId("EN"), true)), "Season quota 2026/2027");
   }
   // The demo order book 1520 holds a standard room from the 1st to the 8th of June.
   EXPECT_EQ(FreeOn(U, June1), 4);

@@ -131,34 +131,23 @@ Variant TvkoAbodeOrderBoardHost::GetCorrectedEndDate(const Variant& HotelQuotaId
 
 std::vector<int32_t> TvkoAbodeOrderBoardHost::GetAllowedBlockGroups(const Variant& HotelQuotaId, const Variant& RoomCategoryId,
                                                                     const Variant& CorrectedEndDate, const Variant& BeginDate) {
+  std::vector<Variant> Groups;
+  Board.GetBlockGroupsForStay(HotelQuotaId, RoomCategoryId, Groups, CorrectedEndDate, BeginDate);
   std::vector<int32_t> Ids;
-  TDataSet* R = Board.Loaded ? Board.Rows() : nullptr;
-  if (!R || !R->Active() || !R->FindField("GroupBlockId") || VarIsEmptyValue(BeginDate) || VarIsEmptyValue(CorrectedEndDate))
-    return Ids;
-  std::vector<std::pair<int32_t, int32_t>> Lines;  // line, block group
-  for (R->First(); !R->Eof(); R->Next())
-    if (VarSameValues(ValueOf(R, AvailField::HotelQuotaId), HotelQuotaId) &&
-        VarSameValues(ValueOf(R, AvailField::RoomCategoryId), RoomCategoryId) && !VarIsEmptyValue(ValueOf(R, "GroupBlockId")))
-      Lines.emplace_back(VarToIntOrZero(ValueOf(R, AvailField::Id)), VarToIntOrZero(ValueOf(R, "GroupBlockId")));
-  // A block group whose line has cells for the whole stay, each group once.
-  for (auto [Line, Group] : Lines) {
-    int32_t First = -1, Last = -1;
-    if (std::find(Ids.begin(), Ids.end(), Group) == Ids.end() &&
-        Board.FindStayCells(Line, VarToFloatOrZero(BeginDate), VarToFloatOrZero(CorrectedEndDate), First, Last))
-      Ids.push_back(Group);
-  }
+  for (const Variant& G : Groups) Ids.push_back(VarToIntOrZero(G));
   return Ids;
 }
 
 Variant TvkoAbodeOrderBoardHost::GetQuotaSupplierId(const Variant& HotelQuotaId) {
-  const int32_t Line = QuotaLine(HotelQuotaId);
-  return Line < 0 ? Variant::Null() : Board.LineValue(Line, "SupplierId");
+  Variant Supplier;
+  Board.GetQuotaSupplierId(HotelQuotaId, Supplier);
+  return VarIsEmptyValue(Supplier) ? Variant::Null() : Supplier;
 }
 
 Variant TvkoAbodeOrderBoardHost::GetHotelContractText(const Variant& HotelQuotaId) {
-  const int32_t Line = QuotaLine(HotelQuotaId);
-  if (Line < 0) return Variant();
-  return VarArrayOf({Board.LineValue(Line, "HotelContractName"), Board.LineValue(Line, "HotelContractDate")});
+  Variant Text;
+  Board.GetHotelContractText(HotelQuotaId, Text);
+  return Text;
 }
 
 void AttachAbodeOrderBoard(TvkoOrderBookAbodeOrderEditBox& Box) { Box.OrderBoard = std::make_shared<TvkoAbodeOrderBoardHost>(Box); }

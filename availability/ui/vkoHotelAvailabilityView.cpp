@@ -177,6 +177,19 @@ void TvkoHotelReservationBoardDialog::CurrentItemChanged(TgarDateIntervalItem* I
   bReservationInfo->setEnabled(H != nullptr && !Box.AgencyMode);
   lRowInfo->setText(H ? QString::fromStdString(HotelGrid()->SelectionHint()).replace("\r\n", "; ")
                       : QString("Выберите заезд на шахматке"));
+  lRowInfo->setToolTip(H ? QString::fromStdString(RowHint(H->RowId)) : QString());
+}
+
+std::string TvkoHotelReservationBoardDialog::RowHint(int32_t Line) {
+  // The quota's name and contract, the block group's name and description, the timetable's
+  // description: each where the row has one.
+  std::string Hint = Box.erHotelQuotaLookupPropertiesGetVerboseHint(Box.LineValue(Line, "HotelQuotaId"));
+  const Variant Group = Box.LineValue(Line, "GroupBlockId");
+  if (!VarIsEmptyValue(Group)) AppendNonEmpty(Hint, Box.erGroupBlockLookupPropertiesGetVerboseHint(Group), "\r\n");
+  std::string Description;
+  Box.GetVisitTimetableDescription(Box.LineValue(Line, "HotelVisitTimetableId"), Box.LineValue(Line, "HotelQuotaId"), Description);
+  AppendNonEmpty(Hint, Description, "\r\n");
+  return Hint;
 }
 
 TvkoReservationInfoDialog* TvkoHotelReservationBoardDialog::ShowReservationInfo() {
@@ -221,12 +234,19 @@ TvkoReservationInfoDialog* TvkoHotelReservationBoardDialog::ShowReservationInfo(
   Title += "-";
   Title += ToDate(std::floor(Cell.EndDate)).toString("dd.MM.yyyy").toStdString();
   FInfo->setWindowTitle(QString::fromStdString(Title));
+  std::string Quota, Timetable;
+  Box.GetHotelQuotaName(Box.LineValue(Line, "HotelQuotaId"), Quota);
+  Box.GetVisitTimetableName(Box.LineValue(Line, "HotelVisitTimetableId"), Timetable);
+  // A board without the quota and timetable tables names them from the row.
+  if (Quota.empty()) Quota = VarToTextDef(Box.LineValue(Line, "QuotaName"), "");
+  if (Timetable.empty()) Timetable = VarToTextDef(Box.LineValue(Line, "TimetableName"), "");
   std::string Info = "Квота ";
-  Info += VarToTextDef(Box.LineValue(Line, "QuotaName"), "");
+  Info += Quota;
   Info += ", ";
   Info += "График заезда: ";
-  Info += VarToTextDef(Box.LineValue(Line, "TimetableName"), "");
+  Info += Timetable;
   FInfo->lInfo->setText(QString::fromStdString(Info));
+  FInfo->lInfo->setToolTip(QString::fromStdString(RowHint(Line)));
   return FInfo;
 }
 

@@ -55,6 +55,9 @@ public:
   QPushButton* bReservationInfo;
   TvkoReservationInfoDialog* ShowReservationInfo();
   TvkoReservationInfoDialog* ReservationInfoDialog() const { return FInfo; }
+  // The hint of a row (shown on the picked row's line and the booking information): its quota with
+  // the contract, its block group, its timetable's description.
+  std::string RowHint(int32_t Line);
   // The record of the picked stay (the first and last selected items of one row); false without one.
   bool PickedStay(TvkoAbodeReservationDialogRecord& Record);
   // Opens the reservation dialog for the picked stay (the stay checks first); the booking's dialog

@@ -29,6 +29,9 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
+#include "tourism/common/vkcTextUtils.h"
+#include "tourism/reference/vkcCommonHints.h"
+#include "runtime/pulMultiLanguage.h"
 
 namespace PA = protAvailability;
 namespace AvailField = protAvailability::Field;
@@ -695,6 +698,210 @@ Variant TvkoReservationBoardLoadBox::LineValue(int32_t LineId, const char* Name)
   return V;
 }
 
+Variant TvkoReservationBoardLoadBox::FirstLineValue(const char* KeyField, const Variant& Key, const char* Name) {
+  TDataSet* R = Rows();
+  if (!Loaded || !R || !R->Active() || VarIsEmptyValue(Key) || !R->FindField(KeyField)) return Variant();
+  const TBookmark Mark = R->GetBookmark();
+  Variant V;
+  if (R->Locate(KeyField, Key, {})) V = Field(R, Name);
+  if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
+  return V;
+}
+
+void TvkoReservationBoardLoadBox::GetLineVisitTimetable(int32_t LineId, Variant& Value) {
+  Value = FirstLineValue(AvailField::Id, Variant(LineId), AvailField::HotelVisitTimetableId);
+}
+void TvkoReservationBoardLoadBox::GetQuotaOfVisitTimetable(const Variant& HotelVisitTimetableId, Variant& Value) {
+  Value = FirstLineValue(AvailField::HotelVisitTimetableId, HotelVisitTimetableId, AvailField::HotelQuotaId);
+}
+void TvkoReservationBoardLoadBox::GetQuotaHotelSetId(const Variant& HotelQuotaId, Variant& Value) {
+  Value = FirstLineValue(AvailField::HotelQuotaId, HotelQuotaId, "HotelSetId");
+}
+void TvkoReservationBoardLoadBox::GetQuotaSupplierId(const Variant& HotelQuotaId, Variant& Value) {
+  Value = FirstLineValue(AvailField::HotelQuotaId, HotelQuotaId, "SupplierId");
+}
+void TvkoReservationBoardLoadBox::GetHotelContractText(const Variant& HotelQuotaId, Variant& Value) {
+  Value = Variant();
+  const Variant Line = FirstLineValue(AvailField::HotelQuotaId, HotelQuotaId, AvailField::Id);
+  if (VarIsEmptyValue(Line)) return;
+  const int32_t Id = VarToIntOrZero(Line);
+  Value = VarArrayOf({LineValue(Id, "HotelContractName"), LineValue(Id, "HotelContractDate")});
+}
+void TvkoReservationBoardLoadBox::GetTimetableHotelId(const Variant& HotelVisitTimetableId, Variant& Value) {
+  Value = FirstLineValue(AvailField::HotelVisitTimetableId, HotelVisitTimetableId, "HotelId");
+}
+void TvkoReservationBoardLoadBox::GetGroupBlockOfPartnerBlock(const Variant& HotelRsrvPartnerBlockId, Variant& Value) {
+  Value = FirstLineValue("HotelRsrvPartnerBlockId", HotelRsrvPartnerBlockId, "GroupBlockId");
+}
+void TvkoReservationBoardLoadBox::GetPartnerBlockId(const Variant& GroupBlockId, Variant& Value) {
+  Value = FirstLineValue("GroupBlockId", GroupBlockId, "HotelRsrvPartnerBlockId");
+}
+void TvkoReservationBoardLoadBox::GetBlockGroupShortName(const Variant& HotelRsrvPartnerBlockId, std::string& Text) {
+  Text = VarToTextDef(FirstLineValue("HotelRsrvPartnerBlockId", HotelRsrvPartnerBlockId, "GroupBlockShortName"), "");
+}
+
+int32_t TvkoReservationBoardLoadBox::GetLineStopSale(int32_t LineId) {
+  return VarToIntOrZero(FirstLineValue(AvailField::Id, Variant(LineId), "StopSale"));
+}
+bool TvkoReservationBoardLoadBox::GetLineByRequestAfterStopSale(int32_t LineId) {
+  return VarToBoolOrFalse(FirstLineValue(AvailField::Id, Variant(LineId), AvailField::ByRequestAfterStopSale));
+}
+
+bool TvkoReservationBoardLoadBox::GetCellStopSale(int32_t CellId, Variant& Hours, Variant& ByRequest) {
+  Hours = ByRequest = Variant();
+  TDataSet* C = Cells();
+  if (!Loaded || !C || !C->Active() || !C->FindField(AvailField::StopSalePeriod) || !C->FindField(AvailField::ByRequestAfterStopSale))
+    return false;
+  const TBookmark Mark = C->GetBookmark();
+  const bool Found = C->Locate(AvailField::Id, Variant(CellId), {});
+  if (Found) Hours = Field(C, AvailField::StopSalePeriod), ByRequest = Field(C, AvailField::ByRequestAfterStopSale);
+  if (C->BookmarkValid(Mark)) C->GotoBookmark(Mark);
+  return Found;
+}
+
+void TvkoReservationBoardLoadBox::GetBlockGroupsForStay(const Variant& HotelQuotaId, const Variant& RoomCategoryId,
+                                                        std::vector<Variant>& List, const Variant& EndDate,
+                                                        const Variant& BeginDate) {
+  List.clear();
+  TDataSet* R = Rows();
+  TDataSet* C = Cells();
+  if (!Loaded || !R || !R->Active() || !C || !C->Active() || !R->FindField("GroupBlockId") || VarIsEmptyValue(HotelQuotaId) ||
+      VarIsEmptyValue(RoomCategoryId) || VarIsEmptyValue(BeginDate) || VarIsEmptyValue(EndDate))
+    return;
+  // Compared as days: a stay's dates and the cells' are whole days.
+  const double Begin = std::floor(VarToFloatOrZero(BeginDate)), End = std::floor(VarToFloatOrZero(EndDate));
+  std::vector<std::pair<int32_t, Variant>> Lines;  // line, block group
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(R, true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next())
+      if (VarSameValues(Field(&Clone, AvailField::HotelQuotaId), HotelQuotaId) &&
+          VarSameValues(Field(&Clone, AvailField::RoomCategoryId), RoomCategoryId) &&
+          !VarIsEmptyValue(Field(&Clone, "GroupBlockId")))
+        Lines.emplace_back(VarToIntOrZero(Field(&Clone, AvailField::Id)), Field(&Clone, "GroupBlockId"));
+  }
+  if (Lines.empty()) return;
+  std::map<int32_t, std::pair<bool, bool>> Ends;  // line: a cell begins on Begin, a cell ends on End
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(C, true);
+    for (Clone.First(); !Clone.Eof(); Clone.Next()) {
+      auto& E = Ends[VarToIntOrZero(Field(&Clone, AvailField::FirstLevelId))];
+      E.first = E.first || std::floor(VarToDateDef(Field(&Clone, AvailField::BeginDate), 0)) == Begin;
+      E.second = E.second || std::floor(VarToDateDef(Field(&Clone, AvailField::EndDate), 0)) == End;
+    }
+  }
+  for (const auto& [Line, Group] : Lines) {
+    auto It = Ends.find(Line);
+    if (It == Ends.end() || !It->second.first || !It->second.second) continue;
+    if (std::none_of(List.begin(), List.end(), [&](const Variant& V) { return VarSameValues(V, Group); })) List.push_back(Group);
+  }
+}
+
+bool TvkoReservationBoardLoadBox::GetHotelCalendarId(const Variant& HotelId, Variant& CalendarId) {
+  CalendarId = Variant();
+  TpulCustomClientDataSet* Hotels = FindVkcLookup("cdsHotelLookup");
+  if (!Hotels || !Hotels->Active() || VarIsEmptyValue(HotelId) || !Hotels->FindField("CalendarId")) return false;
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(Hotels, true);
+  if (!Clone.Locate("Id", HotelId, {})) return false;
+  CalendarId = Field(&Clone, "CalendarId");
+  return true;
+}
+
+namespace {
+
+// The display name of the record of D whose KeyField is Key, in the current language: an externally
+// owned record's name (its short name when it has none), another's short name; empty when none.
+std::string RecordDisplayName(TDataSet* D, const char* KeyField, const Variant& Key, const char* ShortNameField,
+                              const char* NameField) {
+  if (!D || !D->Active() || VarIsEmptyValue(Key) || !D->FindField(KeyField)) return {};
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(D, true);
+  if (!Clone.Locate(KeyField, Key, {})) return {};
+  return GetDisplayNameText(GetFieldMLValue(Clone.FindField(NameField)), VarToTextDef(Field(&Clone, ShortNameField), ""),
+                            VkcCurrentLanguage(), VarToBoolOrFalse(Field(&Clone, "ExternalOwned")), true);
+}
+
+// A multi-language field of the record of D whose KeyField is Key, in the current language.
+std::string RecordMLText(TDataSet* D, const char* KeyField, const Variant& Key, const char* NameField) {
+  if (!D || !D->Active() || VarIsEmptyValue(Key) || !D->FindField(KeyField)) return {};
+  TpulClientDataSet Clone;
+  Clone.CloneCursor(D, true);
+  if (!Clone.Locate(KeyField, Key, {})) return {};
+  TField* F = Clone.FindField(NameField);
+  if (!F || F->IsNull()) return {};
+  // A plain text field (a short name) reads as it is.
+  if (!dynamic_cast<TBlobField*>(F)) return F->AsString();
+  return WideToUtf8(GetMLText(GetFieldMLValue(F), VkcCurrentLanguage()));
+}
+
+}  // namespace
+
+void TvkoReservationBoardLoadBox::GetHotelName(const Variant& HotelId, std::string& Text) {
+  Text = RecordDisplayName(FindVkcLookup("cdsHotelLookup"), "Id", HotelId, "ShortName", "Name_MultiLanguage");
+}
+
+void TvkoReservationBoardLoadBox::GetHotelDisplayName(std::string& Text) {
+  Text.clear();
+  if (!HasNoHotel()) GetHotelName(GetParamsHotelId(), Text);
+}
+
+void TvkoReservationBoardLoadBox::GetHotelQuotaName(const Variant& HotelQuotaId, std::string& Text) {
+  Text = RecordDisplayName(GetHotelQuotaDataSource(), AvailField::HotelQuotaId, HotelQuotaId, AvailField::HotelQuotaShortName,
+                           "Name_multilanguage");
+}
+
+void TvkoReservationBoardLoadBox::GetVisitTimetableName(const Variant& HotelVisitTimetableId, std::string& Text) {
+  Text = Loaded ? RecordDisplayName(VisitTimetables(), AvailField::HotelVisitTimetableId, HotelVisitTimetableId, "ShortName",
+                                    "Name_MultiLanguage")
+                : std::string();
+}
+
+void TvkoReservationBoardLoadBox::GetVisitTimetableDescription(const Variant& HotelVisitTimetableId, const Variant& HotelQuotaId,
+                                                               std::string& Text) {
+  Text.clear();
+  TDataSet* Timetables = Loaded ? VisitTimetables() : nullptr;
+  if (!Timetables || !Timetables->Active() || VarIsEmptyValue(HotelVisitTimetableId)) return;
+  Text = RecordMLText(Timetables, AvailField::HotelVisitTimetableId, HotelVisitTimetableId, "Description_multilanguage");
+  if (!Text.empty()) return;
+  Variant Quota = HotelQuotaId;
+  if (VarIsEmptyValue(Quota)) GetQuotaOfVisitTimetable(HotelVisitTimetableId, Quota);
+  Text = RecordMLText(GetHotelQuotaDataSource(), AvailField::HotelQuotaId, Quota, "Description_multilanguage");
+}
+
+std::string TvkoReservationBoardLoadBox::erHotelQuotaLookupPropertiesGetVerboseHint(const Variant& HotelQuotaId) {
+  TDataSet* Quotas = GetHotelQuotaDataSource();
+  if (!Quotas || VarIsEmptyValue(HotelQuotaId)) return {};
+  Variant Name;
+  {
+    TpulClientDataSet Clone;
+    Clone.CloneCursor(Quotas, true);
+    if (Clone.Locate(AvailField::HotelQuotaId, HotelQuotaId, {})) Name = GetFieldMLValue(Clone.FindField("Name_multilanguage"));
+  }
+  Variant Contract;
+  GetHotelContractText(HotelQuotaId, Contract);
+  const bool HasContract = VarIsArray(Contract);
+  const Variant Number = HasContract ? Contract.GetElement(0) : Variant::Null();
+  const Variant Date = HasContract ? Contract.GetElement(1) : Variant::Null();
+  std::string Text;
+  GetContractHint(Name, Variant::Null(), VarIsEmptyValue(Number) ? Variant::Null() : Number, Text, "",
+                  LanguageIdToCode(VkcCurrentLanguage()),
+                  VarIsEmptyValue(Date) ? Variant::Null() : Variant(FormatDateText(VarToDateOrNoDate(Date))), Variant::Null());
+  return Text;
+}
+
+std::string TvkoReservationBoardLoadBox::erGroupBlockLookupPropertiesGetVerboseHint(const Variant& GroupBlockId) {
+  // Each text in the current language, else the short name.
+  TDataSet* Groups = GetAbodeBlockGroupDataSource();
+  auto Text = [&](const char* NameField) {
+    std::string T = RecordMLText(Groups, "GroupBlockId", GroupBlockId, NameField);
+    return T.empty() ? RecordMLText(Groups, "GroupBlockId", GroupBlockId, "shortname") : T;
+  };
+  const std::string Name = Text("Name_multilanguage"), Description = Text("Description_multilanguage");
+  return !Name.empty() && !Description.empty() ? Name + "\r\n" + Description : Name + Description;
+}
+
 std::string TvkoReservationBoardLoadBox::GetCellPriceHint(int32_t CellId) {
   TDataSet* C = Cells();
   if (!Loaded || !C || !C->Active() || !C->FindField("MinPrice") || !C->FindField("MaxPrice") || !C->FindField("PriceStatus"))
@@ -834,11 +1041,15 @@ TDataSet* TvkoReservationBoardLoadBox::GetActions() {
 }
 
 TDataSet* TvkoReservationBoardLoadBox::GetHotelQuotaDataSource() {
-  return Loaded && FTables.size() > 5 && FTables[5]->Active() ? FTables[5].get() : nullptr;
+  if (!Loaded) return nullptr;
+  if (FQuotas) return FQuotas->Active() ? FQuotas : nullptr;
+  return FTables.size() > 5 && FTables[5]->Active() ? FTables[5].get() : nullptr;
 }
 
 TDataSet* TvkoReservationBoardLoadBox::GetAbodeBlockGroupDataSource() {
-  return Loaded && FTables.size() > 8 && FTables[8]->Active() ? FTables[8].get() : nullptr;
+  if (!Loaded) return nullptr;
+  if (FBlockGroups) return FBlockGroups->Active() ? FBlockGroups : nullptr;
+  return FTables.size() > 8 && FTables[8]->Active() ? FTables[8].get() : nullptr;
 }
 
 TDataSet* TvkoReservationBoardLoadBox::GetMasterDataSet() { return Loaded && FMaster && FMaster->Active() ? FMaster.get() : nullptr; }

@@ -224,6 +224,46 @@ public:
 
   // ---- queries of the loaded board ----
   Variant LineValue(int32_t LineId, const char* Field);
+  // Field of the first line whose KeyField is Key; Unassigned while not loaded or without such a line.
+  Variant FirstLineValue(const char* KeyField, const Variant& Key, const char* Field);
+  // What the lines tell of their quotas, timetables and blocks (the first line with the key; empty
+  // values while not loaded or when no line has it).
+  void GetLineVisitTimetable(int32_t LineId, Variant& Value);
+  void GetQuotaOfVisitTimetable(const Variant& HotelVisitTimetableId, Variant& Value);
+  void GetQuotaHotelSetId(const Variant& HotelQuotaId, Variant& Value);
+  void GetQuotaSupplierId(const Variant& HotelQuotaId, Variant& Value);
+  // The quota's contract as an array (HotelContractName, HotelContractDate).
+  void GetHotelContractText(const Variant& HotelQuotaId, Variant& Value);
+  void GetTimetableHotelId(const Variant& HotelVisitTimetableId, Variant& Value);
+  // An agency block's block group and back, and the block group's short name.
+  void GetGroupBlockOfPartnerBlock(const Variant& HotelRsrvPartnerBlockId, Variant& Value);
+  void GetPartnerBlockId(const Variant& GroupBlockId, Variant& Value);
+  void GetBlockGroupShortName(const Variant& HotelRsrvPartnerBlockId, std::string& Text);
+  // The line's stop-sale hours (0 for a line not loaded) and whether it books by request after it.
+  int32_t GetLineStopSale(int32_t LineId);
+  bool GetLineByRequestAfterStopSale(int32_t LineId);
+  // The cell's own stop-sale period and by-request flag; false when the cells lack them or the cell.
+  bool GetCellStopSale(int32_t CellId, Variant& Hours, Variant& ByRequest);
+  // The block groups of the quota's lines of the room category that have a cell beginning on
+  // BeginDate and one ending on EndDate, each once, in line order (List cleared first).
+  void GetBlockGroupsForStay(const Variant& HotelQuotaId, const Variant& RoomCategoryId, std::vector<Variant>& List,
+                             const Variant& EndDate, const Variant& BeginDate);
+  // The hotel's calendar in the hotel lookup; false when the hotel is not there.
+  static bool GetHotelCalendarId(const Variant& HotelId, Variant& CalendarId);
+  // Display names in the current language: a hotel's (hotel lookup), the params' hotel's (empty for a
+  // board of several hotels), a quota's and a visit timetable's (the board's tables); empty when the
+  // record is not there.
+  static void GetHotelName(const Variant& HotelId, std::string& Text);
+  void GetHotelDisplayName(std::string& Text);
+  void GetHotelQuotaName(const Variant& HotelQuotaId, std::string& Text);
+  void GetVisitTimetableName(const Variant& HotelVisitTimetableId, std::string& Text);
+  // The timetable's description, else the description of the quota (the given one, or the quota of
+  // the timetable's first line); empty without a timetable.
+  void GetVisitTimetableDescription(const Variant& HotelVisitTimetableId, const Variant& HotelQuotaId, std::string& Text);
+  // The hints of the board's quota and block group lookups: the quota's name with its contract's
+  // number and date; the block group's name and description, a line each.
+  std::string erHotelQuotaLookupPropertiesGetVerboseHint(const Variant& HotelQuotaId);
+  std::string erGroupBlockLookupPropertiesGetVerboseHint(const Variant& GroupBlockId);
   // The price hint of a cell: its lowest and highest nightly price in the board's currency and
   // whether the price is to be confirmed, a line each; empty without those fields or the cell.
   std::string GetCellPriceHint(int32_t CellId);
@@ -250,8 +290,9 @@ public:
   // The special conditions of the board's room categories (the rows of vkc_Action_Load); nil while
   // not loaded.
   TDataSet* GetActions();
-  // In place of the loaded table (a board loaded from datasets).
+  // In place of the loaded tables (a board loaded from datasets).
   void SetStopSalePeriods(TDataSet* Periods) { FStopSales = Periods; }
+  void SetQuotasAndBlockGroups(TDataSet* Quotas, TDataSet* BlockGroups) { FQuotas = Quotas, FBlockGroups = BlockGroups; }
   // The quotas (HotelQuotaId, HotelQuotaShortName, Name_multilanguage, Description_multilanguage,
   // RemotingInteractID, DocNumber) and agency block groups (GroupBlockId, shortname, ...) of the
   // loaded board; nil while not loaded.
@@ -318,4 +359,6 @@ private:
   std::vector<std::unique_ptr<TpulClientDataSet>> FTables;
   std::unique_ptr<TpulClientDataSet> FMaster;
   TDataSet* FStopSales = nullptr;
+  TDataSet* FQuotas = nullptr;
+  TDataSet* FBlockGroups = nullptr;
 };

@@ -503,6 +503,10 @@ TEST(AvailabilityEndToEnd, TheBoardTellsWhoBookedTheRoomsOfAPickedCell) {
   EXPECT_FALSE(D->isModal());
   EXPECT_EQ(D->windowTitle().toStdString(), "О бронировании: Морск.звезда, Стандарт, 05.06.2027-06.06.2027");
   EXPECT_EQ(D->lInfo->text().toStdString(), "Квота Квота сезона, График заезда: Свободный");
+  // The row's hint: the quota's name and contract, then its timetable's description.
+  const std::string RowHint = Board->lRowInfo->toolTip().toStdString();
+  EXPECT_EQ(RowHint, "Квота сезона 2026/2027\r\nДоговор №ДГ-2027/01 от 05.10.2026\r\nЗаезд в любой день");
+  EXPECT_EQ(D->lInfo->toolTip().toStdString(), RowHint);
   // The book's line: its owner, the room under "Бронь", the book under it as a link that opens it.
   const TvkoReservationInfoLine* Ivanovs = nullptr;
   for (const TvkoReservationInfoLine& L : D->Lines())

@@ -9,6 +9,8 @@
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -429,6 +431,164 @@ TEST(BoardStayChecks, TheBoardGridShadesTheStopSaleFromTheHotelsClock) {
     EXPECT_EQ(Night->StopSaleBlocked, C.Shaded) << VarToStr(C.Hotel) << " " << C.Utc << " " << C.Night;
     EXPECT_EQ(Style.BrushColor == DisabledDrawStyle.BrushColor, C.Shaded) << VarToStr(C.Hotel) << " " << C.Utc;
   }
+}
+
+Variant ML(const char* Text) {
+  Variant V;
+  SetMLText(V, VkcCurrentLanguage(), Utf8ToWide(Text));
+  return V;
+}
+
+// The small questions of a loaded board: the lines' quotas, timetables, hotels and blocks (the first
+// line with the key), their stop sales, the block groups a stay may be booked in, and the names and
+// hints of the hotel, quotas, timetables and block groups in the current language; nothing while the
+// board is not loaded.
+TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
+  const Variant Contract = Variant(TDateTime(Day - 100));
+  auto Lines = Table({{"Id", ftInteger}, {"RoomCategoryId", ftInteger}, {"HotelQuotaId", ftInteger}, {"HotelVisitTimetableId", ftInteger},
+                      {"HotelSetId", ftInteger}, {"HotelId", ftInteger}, {"SupplierId", ftInteger}, {"HotelContractName", ftString},
+                      {"HotelContractDate", ftDateTime}, {"HotelRsrvPartnerBlockId", ftInteger}, {"GroupBlockId", ftInteger},
+                      {"GroupBlockShortName", ftString}, {"StopSale", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
+                     {{Variant(1), Variant(11), Variant(7), Variant(5), Variant(1), Variant(300), Variant(40), Variant("ДГ-1"), Contract,
+                       Null, Null, Null, Variant(48), Variant(false)},
+                      {Variant(2), Variant(11), Variant(7), Variant(5), Variant(1), Variant(300), Variant(40), Variant("ДГ-1"), Contract,
+                       Variant(9), Variant(19), Variant("Блок А"), Variant(24), Variant(true)},
+                      {Variant(3), Variant(11), Variant(7), Variant(6), Variant(1), Variant(300), Variant(40), Variant("ДГ-1"), Contract,
+                       Variant(10), Variant(20), Variant("Блок Б"), Variant(24), Variant(false)},
+                      {Variant(4), Variant(12), Variant(8), Variant(6), Variant(2), Variant(301), Variant(41), Variant("ДГ-2"),
+                       Variant(TDateTime(Day - 50)), Null, Null, Null, Null, Null}});
+  auto Night = [](int Id, int Line, double From, Variant Hours = Null, Variant ByRequest = Null) {
+    return std::vector<Variant>{Variant(Id), Variant(Line), Variant(TDateTime(From)), Variant(TDateTime(From + 1)), Variant(2), Hours,
+                                ByRequest};
+  };
+  auto Cells = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
+                      {"RoomQuantity", ftInteger}, {"StopSalePeriod", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
+                     {Night(1, 1, Day), Night(2, 1, Day + 1), Night(3, 2, Day, Variant(12), Variant(true)), Night(4, 2, Day + 1),
+                      Night(5, 3, Day + 1), Night(6, 4, Day)});
+  auto Timetables = Table({{"HotelVisitTimetableId", ftInteger}, {"ShortName", ftString}, {"Name_MultiLanguage", ftBlob},
+                           {"ExternalOwned", ftBoolean}, {"Description_multilanguage", ftBlob}},
+                          {{Variant(5), Variant("Своб"), ML("Свободный"), Variant(false), ML("Заезд в любой день")},
+                           {Variant(6), Variant("Пт"), ML("По пятницам"), Variant(true), Null}});
+  auto Quotas = Table({{"HotelQuotaId", ftInteger}, {"HotelQuotaShortName", ftString}, {"Name_multilanguage", ftBlob},
+                       {"ExternalOwned", ftBoolean}, {"Description_multilanguage", ftBlob}},
+                      {{Variant(7), Variant("КС"), ML("Квота сезона"), Variant(false), ML("Описание квоты")},
+                       {Variant(8), Variant("КЛ"), ML("Квота лета"), Variant(true), Null}});
+  auto Groups = Table({{"GroupBlockId", ftInteger}, {"shortname", ftString}, {"Name_multilanguage", ftBlob},
+                       {"Description_multilanguage", ftBlob}},
+                      {{Variant(19), Variant("БА"), ML("Блок агентства"), ML("Для групп")}, {Variant(20), Variant("ББ"), Null, Null}});
+  TTestLookup Hotels{"cdsHotelLookup",
+                     {{"Id", ftInteger}, {"ShortName", ftWideString}, {"Name_MultiLanguage", ftBlob}, {"ExternalOwned", ftBoolean},
+                      {"CalendarId", ftInteger}}};
+  Hotels.Add({Variant(300), Variant("Морск.звезда"), ML("Морская звезда"), Variant(true), Variant(3)});
+  Hotels.Add({Variant(301), Variant("Лето"), ML("Летний"), Variant(false), Null});
+
+  TvkoReservationBoardLoadBox Box;
+  // Nothing is answered before a load.
+  Variant V = Variant(1);
+  Box.GetLineVisitTimetable(1, V);
+  EXPECT_TRUE(V.IsEmpty());
+  std::string Text = "x";
+  Box.GetHotelQuotaName(Variant(7), Text);
+  EXPECT_EQ(Text, "");
+  std::vector<Variant> List = {Variant(1)};
+  Box.GetBlockGroupsForStay(Variant(7), Variant(11), List, Variant(TDateTime(Day + 2)), Variant(TDateTime(Day)));
+  EXPECT_TRUE(List.empty());
+  EXPECT_EQ(Box.erHotelQuotaLookupPropertiesGetVerboseHint(Variant(7)), "");
+
+  Box.BoardParams().HotelId = Variant(300);
+  Box.LoadFromDataSets({Lines.get(), Cells.get(), Timetables.get(), nullptr, nullptr, nullptr});
+  Box.SetQuotasAndBlockGroups(Quotas.get(), Groups.get());
+  using TQuery = void (TvkoReservationBoardLoadBox::*)(const Variant&, Variant&);
+  struct Case {
+    const char* Name;
+    TQuery Query;
+    Variant Key, Value;
+  } Cases[] = {
+      {"the quota of a timetable", &TvkoReservationBoardLoadBox::GetQuotaOfVisitTimetable, Variant(6), Variant(7)},
+      {"the hotel set of a quota", &TvkoReservationBoardLoadBox::GetQuotaHotelSetId, Variant(8), Variant(2)},
+      {"the supplier of a quota", &TvkoReservationBoardLoadBox::GetQuotaSupplierId, Variant(8), Variant(41)},
+      {"the hotel of a timetable", &TvkoReservationBoardLoadBox::GetTimetableHotelId, Variant(6), Variant(300)},
+      {"the block group of a block", &TvkoReservationBoardLoadBox::GetGroupBlockOfPartnerBlock, Variant(10), Variant(20)},
+      {"the block of a block group", &TvkoReservationBoardLoadBox::GetPartnerBlockId, Variant(19), Variant(9)},
+      {"no line has the quota", &TvkoReservationBoardLoadBox::GetQuotaSupplierId, Variant(99), Variant()},
+  };
+  for (const Case& C : Cases) {
+    Variant Value = Variant(-5);
+    (Box.*C.Query)(C.Key, Value);
+    EXPECT_TRUE(VarSameValues(Value, C.Value) || (Value.IsEmpty() && C.Value.IsEmpty())) << C.Name << ": " << VarToStr(Value);
+  }
+  Box.GetLineVisitTimetable(2, V);
+  EXPECT_EQ(VarToIntOrZero(V), 5);
+  Box.GetHotelContractText(Variant(7), V);
+  ASSERT_TRUE(VarIsArray(V));
+  EXPECT_EQ(VarToStr(V.GetElement(0)), "ДГ-1");
+  EXPECT_DOUBLE_EQ(VarToFloatOrZero(V.GetElement(1)), Day - 100);
+  Box.GetBlockGroupShortName(Variant(9), Text);
+  EXPECT_EQ(Text, "Блок А");
+  EXPECT_EQ(Box.GetLineStopSale(2), 24);
+  EXPECT_EQ(Box.GetLineStopSale(99), 0);
+  EXPECT_TRUE(Box.GetLineByRequestAfterStopSale(2));
+  EXPECT_FALSE(Box.GetLineByRequestAfterStopSale(4)) << "null reads false";
+  Variant Hours, ByRequest;
+  ASSERT_TRUE(Box.GetCellStopSale(3, Hours, ByRequest));
+  EXPECT_EQ(VarToIntOrZero(Hours), 12);
+  EXPECT_TRUE(VarToBoolOrFalse(ByRequest));
+  EXPECT_FALSE(Box.GetCellStopSale(77, Hours, ByRequest));
+
+  // Block groups for a stay: line 2 begins on the day and ends on the end day; line 3 (group 20)
+  // has no night beginning on the day.
+  struct Stay {
+    double Begin, End;
+    std::vector<int32_t> Groups;
+  } Stays[] = {{Day, Day + 2, {19}}, {Day, Day + 1, {19}}, {Day + 1, Day + 2, {19, 20}}, {Day, Day + 3, {}}};
+  for (const Stay& S : Stays) {
+    Box.GetBlockGroupsForStay(Variant(7), Variant(11), List, Variant(TDateTime(S.End)), Variant(TDateTime(S.Begin)));
+    std::vector<int32_t> Got;
+    for (const Variant& G : List) Got.push_back(VarToIntOrZero(G));
+    EXPECT_EQ(Got, S.Groups) << S.Begin - Day << "-" << S.End - Day;
+  }
+
+  // Names: an externally owned record by its name, another by its short name.
+  struct Named {
+    const char* What;
+    std::function<void(std::string&)> Get;
+    const char* Text;
+  } Names[] = {
+      {"a hotel of the tour operator's own", [&](std::string& T) { Box.GetHotelName(Variant(301), T); }, "Лето"},
+      {"an external hotel", [&](std::string& T) { Box.GetHotelName(Variant(300), T); }, "Морская звезда"},
+      {"a hotel not in the lookup", [&](std::string& T) { Box.GetHotelName(Variant(999), T); }, ""},
+      {"the params' hotel", [&](std::string& T) { Box.GetHotelDisplayName(T); }, "Морская звезда"},
+      {"a quota", [&](std::string& T) { Box.GetHotelQuotaName(Variant(7), T); }, "КС"},
+      {"an external quota", [&](std::string& T) { Box.GetHotelQuotaName(Variant(8), T); }, "Квота лета"},
+      {"a timetable", [&](std::string& T) { Box.GetVisitTimetableName(Variant(5), T); }, "Своб"},
+      {"an external timetable", [&](std::string& T) { Box.GetVisitTimetableName(Variant(6), T); }, "По пятницам"},
+      {"a timetable's description", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(5), Null, T); }, "Заезд в любой день"},
+      {"the description of the timetable's quota", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(6), Null, T); },
+       "Описание квоты"},
+      {"the given quota has none", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(6), Variant(8), T); }, ""},
+      {"no timetable", [&](std::string& T) { Box.GetVisitTimetableDescription(Null, Variant(7), T); }, ""},
+  };
+  for (const Named& N : Names) {
+    std::string T = "x";
+    N.Get(T);
+    EXPECT_EQ(T, N.Text) << N.What;
+  }
+  Variant Calendar;
+  EXPECT_TRUE(TvkoReservationBoardLoadBox::GetHotelCalendarId(Variant(300), Calendar));
+  EXPECT_EQ(VarToIntOrZero(Calendar), 3);
+  EXPECT_FALSE(TvkoReservationBoardLoadBox::GetHotelCalendarId(Variant(999), Calendar));
+
+  // The lookups' hints.
+  EXPECT_EQ(Box.erHotelQuotaLookupPropertiesGetVerboseHint(Variant(7)),
+            "Квота сезона\r\nДоговор №ДГ-1 от " + FormatDateText(TDateTime(Day - 100)));
+  EXPECT_EQ(Box.erHotelQuotaLookupPropertiesGetVerboseHint(Variant(99)), "");
+  EXPECT_EQ(Box.erGroupBlockLookupPropertiesGetVerboseHint(Variant(19)), "Блок агентства\r\nДля групп");
+  EXPECT_EQ(Box.erGroupBlockLookupPropertiesGetVerboseHint(Variant(20)), "ББ\r\nББ") << "both texts fall back to the short name";
+  EXPECT_EQ(Box.erGroupBlockLookupPropertiesGetVerboseHint(Variant(21)), "");
+  TvkoReservationBoardLoadBox Several;
+  Several.LoadFromDataSets({Lines.get(), Cells.get(), Timetables.get(), nullptr, nullptr, nullptr});
+  Several.GetHotelDisplayName(Text);
+  EXPECT_EQ(Text, "") << "a board of several hotels";
 }
 
 // A cell's price hint: its lowest and highest nightly price in the board's currency and, above
