@@ -19,6 +19,10 @@ std::string QuotaRoomsTakenSql();
 // The rooms an agency's block has left night by night from day Begin (Days nights, at most its
 // Rooms): less the rooms of the orders booked in it and of its holds whose book is not saved yet.
 std::vector<int32_t> BlockRoomsLeft(TAppServerDatabase& Db, int32_t BlockId, int32_t Rooms, double Begin, size_t Days);
+// Whether a booking for the buyer may take rooms of an agency's block: the block is the buyer's
+// touragency's own, and a subagency buyer (its card given) books in it only where its card of that
+// touragency lets it book in its touragency's blocks. Called under the database lock.
+bool MayBookInBlock(TAppServerDatabase& Db, int32_t BlockId, const Variant& TouragencyId, const Variant& SubagencyCardId);
 // Whether a reservation document books quota lines (its first reservation's line is a quota line).
 bool IsQuotaReservationDocument(const std::string& Text);
 // Whether the key of a release names held quota bookings (a list of hold ids, not an order's id).

@@ -162,6 +162,22 @@ int32_t BlockNightsFree(TAppServerDatabase& Db, int32_t Block, int32_t Quota, in
 
 // ---- 381: what the quotas offer ------------------------------------------------------------------------
 
+// The buyer a block is booked for: an agency user's own agency; an employee's call names the
+// customer's touragency contract and subagency card (0: none).
+void BlockBuyerOf(TAppServerCall& C, TAppServerDatabase& Db, const Variant& ContractId, const Variant& CardId, Variant& TouragencyId,
+                  Variant& SubagencyCardId) {
+  TouragencyId = SubagencyCardId = Null();
+  if (C.Session && C.Session->PartnerId > 0) {
+    TouragencyId = Variant(static_cast<long long>(C.Session->PartnerId));
+    return;
+  }
+  if (Has(ContractId) && Int(ContractId) > 0) {
+    const auto R = Db.Query("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :c", {{"c", Variant(Int(ContractId))}});
+    if (!R.Rows.empty()) TouragencyId = R.Rows[0][0];
+  }
+  if (Has(CardId) && Int(CardId) > 0) SubagencyCardId = Variant(Int(CardId));
+}
+
 const std::vector<TAppServerField>& ChoiceFields() {
   static const std::vector<TAppServerField> Fields = {
       Fld("Id", F::Integer, true),        Fld("HotelQuotaId", F::Integer),     Fld("HotelQuotaShortName", F::String),
@@ -182,6 +198,11 @@ Variant QuotaChoices(TAppServerCall& C) {
   Rows.Columns = ColumnsOf(ChoiceFields());
   if (Last >= First && Last - First < 366) {
     std::lock_guard Guard(Db.Lock());
+    if (Block) {
+      Variant Agency, Card;
+      BlockBuyerOf(C, Db, C.Args.size() > 7 ? C.Args[7] : Null(), C.Args.size() > 8 ? C.Args[8] : Null(), Agency, Card);
+      if (!MayBookInBlock(Db, Block, Agency, Card)) throw Exception(protAbodeReservation::BlockNotForBuyerText);
+    }
     const auto Quotas = Db.Query(
         "SELECT q.Id, q.ShortName, c.DocNumber, c.Id, c.HotelSetId, t.Id, t.ShortName FROM vkc_hotelquota q "
         "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotelquotaroom r ON r.HotelQuotaId = q.Id "
@@ -302,6 +323,10 @@ Variant ReserveRooms(TAppServerCall& C) {
       return Refuse(-3);
   TQuotaNights N = QuotaNights(Db, First.QuotaId, First.CategoryId, First.TimetableId, First.FirstDay, First.LastNight);
   if (First.BlockId) {
+    // Only for a buyer the block is for (the customer's contracts of the call).
+    Variant Agency, Card;
+    BlockBuyerOf(C, Db, C.Args[5], C.Args[6], Agency, Card);
+    if (!MayBookInBlock(Db, First.BlockId, Agency, Card)) return Refuse(protAbodeReservation::BlockNotForBuyerCode);
     // Held in the block: no more rooms than the block has left, beyond them as the quota books.
     const int32_t Left = BlockNightsFree(Db, First.BlockId, First.QuotaId, First.CategoryId, First.FirstDay, First.LastNight);
     if (Left < 0) return Refuse(-3);
@@ -527,6 +552,16 @@ std::vector<int32_t> BlockRoomsLeft(TAppServerDatabase& Db, int32_t BlockId, int
     for (double Day = std::max(Num(O[0]), Begin); Day < Num(O[1]) && Day - Begin < double(Left.size()); Day += 1)
       Left[size_t(Day - Begin)] -= Int(O[2]);
   return Left;
+}
+
+bool MayBookInBlock(TAppServerDatabase& Db, int32_t BlockId, const Variant& TouragencyId, const Variant& SubagencyCardId) {
+  const auto B = Db.Query("SELECT TouragencyId FROM vko_touragencyabodeblock WHERE Id = :b", {{"b", Variant(BlockId)}});
+  if (B.Rows.empty() || !Has(TouragencyId) || Int(B.Rows[0][0]) != Int(TouragencyId)) return false;
+  if (!Has(SubagencyCardId) || Int(SubagencyCardId) <= 0) return true;
+  const auto Card = Db.Query("SELECT COALESCE(s.AllowReserveInOwnerBlocks, 0) FROM vko_subagencycard s JOIN vko_touragencycontract c "
+                             "ON c.Id = s.TouragencyContractId WHERE s.Id = :s AND c.TouragencyId = :a",
+                             {{"s", Variant(Int(SubagencyCardId))}, {"a", B.Rows[0][0]}});
+  return !Card.Rows.empty() && Int(Card.Rows[0][0]) != 0;
 }
 
 std::string QuotaRoomsTakenSql() {

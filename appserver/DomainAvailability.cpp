@@ -33,6 +33,7 @@
 #include "appserver/AppServerSession.h"
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBoxCalls.h"
+#include "protocol/protAbodeReservation.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protServiceList.h"
 #include "protocol/protVkoReference.h"
@@ -633,14 +634,16 @@ int32_t MixRoomPlacing(TAppServerDatabase& Db, int32_t HotelSetId, int32_t Categ
 // writes them: an offer row's vkc_ACTOfferPlace column holds the index of its places here, a place
 // row's vkc_ACTOfferTouristService column the index of its services.
 struct TOfferPlaceRows {
-  std::vector<TAppServerResultSet> Places, Services;
+  std::vector<TAppServerResultSet> Places, Services, Packets;
   TAppServerNestedRows Nested() const {
     return [this](const TAppServerField& F, const TAppServerResultSet& Master, size_t Row) {
       for (size_t C = 0; C < Master.Columns.size(); ++C) {
         if (strcasecmp(Master.Columns[C].Name.c_str(), F.Name.c_str()) != 0) continue;
         const Variant& At = Master.Rows[Row][C];
         if (At.IsNull() || At.IsEmpty()) break;
-        const auto& From = strcasecmp(F.Name.c_str(), PA::Offer::vkc_ACTOfferPlace) == 0 ? Places : Services;
+        const auto& From = strcasecmp(F.Name.c_str(), PA::Offer::vkc_ACTOfferPlace) == 0    ? Places
+                           : strcasecmp(F.Name.c_str(), PA::Field::vkc_ACTOfferPacket) == 0 ? Packets
+                                                                                            : Services;
         const size_t I = size_t(Int(At));
         return I < From.size() ? From[I] : TAppServerResultSet{};
       }
@@ -650,9 +653,10 @@ struct TOfferPlaceRows {
 };
 
 // What a room placing of a hotel set gives an offer, read once a line: the places by tourist type,
-// and the services a tourist takes with the stay: those of the set's necessary packets (in the
-// room's price) and the set's necessary and prior-ordered services (ordered beside the room), each
-// for the tourist types its limits name (none: every type).
+// the set's necessary packets a tourist takes for the whole stay, and the services a tourist takes
+// with the stay: those of the set's necessary packets (in the room's price) and the set's necessary
+// and prior-ordered services (ordered beside the room); packets and services each for the tourist
+// types their limits name (none: every type).
 struct TPlacingTemplate {
   struct TPlace {
     int32_t TouristTypeId = 0, Quantity = 0;
@@ -664,7 +668,12 @@ struct TPlacingTemplate {
     Variant MaxGroup, ProfileClsid, Sale;  // Sale: the price of one (a day's) service, Null: none
     std::set<int32_t> Types;
   };
+  struct TPacket {
+    int32_t AbodePacketId = 0;
+    std::set<int32_t> Types;
+  };
   std::vector<TPlace> Places;
+  std::vector<TPacket> Packets;
   std::vector<TService> Services;
   int32_t PlaceCount = 0;
 
@@ -685,6 +694,11 @@ struct TPlacingTemplate {
         Types.insert(Int(L[0]));
       return Types;
     };
+    for (const auto& R : Db.Query("SELECT Id, AbodePacketId FROM vkc_hsabodepacketlist WHERE HotelSetId = :s AND IsNecessary <> 0 "
+                                  "AND COALESCE(DefaultAvailable, 1) <> 0 ORDER BY Id",
+                                  {{"s", Variant(HotelSetId)}})
+                             .Rows)
+      Packets.push_back({Int(R[1]), TypesOf("P", R[0])});
     for (const auto& R : Db.Query("SELECT p.Id, ps.ServiceId FROM vkc_hsabodepacketlist p JOIN vkc_hsabodepacketservicelist ps "
                                   "ON ps.HSAbodePacketListId = p.Id WHERE p.HotelSetId = :s AND p.IsNecessary <> 0 AND "
                                   "COALESCE(p.DefaultAvailable, 1) <> 0 ORDER BY p.Id, ps.Id",
@@ -709,6 +723,7 @@ struct TPlacingTemplate {
     TAppServerResultSet PlaceRows = Table(NestedOf(PA::OfferPacket, PA::Offer::vkc_ACTOfferPlace));
     const TprotDataSet& ServiceSet =
         NestedOf(NestedOf(PA::OfferPacket, PA::Offer::vkc_ACTOfferPlace), PA::Offer::vkc_ACTOfferTouristService);
+    const TprotDataSet& PacketSet = NestedOf(NestedOf(PA::OfferPacket, PA::Offer::vkc_ACTOfferPlace), PA::Field::vkc_ACTOfferPacket);
     for (size_t I = 0; I < Places.size(); ++I) {
       const TPlace& P = Places[I];
       TAppServerResultSet ServiceRows = Table(ServiceSet);
@@ -726,11 +741,27 @@ struct TPlacingTemplate {
         ServicesAt = Variant(int32_t(Out.Services.size()));
         Out.Services.push_back(std::move(ServiceRows));
       }
+      // The packets for the whole stay, from its first day to its last.
+      TAppServerResultSet PacketRows = Table(PacketSet);
+      for (const TPacket& K : Packets) {
+        if (!K.Types.empty() && !K.Types.count(P.TouristTypeId)) continue;
+        TRow(PacketRows).Set(PA::Offer::Id, Variant(int32_t(PacketRows.Rows.size()) + 1))
+            .Set(PA::Field::AbodePacketId, Variant(K.AbodePacketId)).Set(PA::Offer::BeginDate, Variant(TDateTime(Begin)))
+            .Set(PA::Offer::EndDate, Variant(TDateTime(Begin + Nights))).Set("BeginDateInt", Variant(int32_t(Begin)))
+            .Set("OrderAmount", Variant(Nights))
+            .Add();
+      }
+      Variant PacketsAt = Null();
+      if (!PacketRows.Rows.empty()) {
+        PacketsAt = Variant(int32_t(Out.Packets.size()));
+        Out.Packets.push_back(std::move(PacketRows));
+      }
       // A place's share of the room's price.
       const Variant Average = Cost.IsNull() || PlaceCount <= 0 ? Null() : Variant(Currency::FromRaw(Cost.AsCurrency().Value / PlaceCount / 100 * 100));
       TRow(PlaceRows).Set(PA::Offer::Id, Variant(int32_t(I) + 1)).Set(PA::Offer::TouristTypeId, Variant(P.TouristTypeId))
           .Set(PA::Offer::IsAdditional, Variant(P.IsAdditional)).Set(PA::Offer::Quantity, Variant(P.Quantity))
           .Set(PA::Offer::AverageCost, Average).Set(PA::Offer::vkc_ACTOfferTouristService, ServicesAt)
+          .Set(PA::Field::vkc_ACTOfferPacket, PacketsAt)
           .Add();
     }
     Out.Places.push_back(std::move(PlaceRows));
@@ -1520,6 +1551,11 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
       const Variant Agency = Has(Customer.TouragencyId) ? Customer.TouragencyId
                              : C.Session && C.Session->PartnerId > 0 ? Variant(static_cast<long long>(C.Session->PartnerId))
                                                                      : Null();
+      // Only for a buyer the block is for: its touragency's, a subagency's where its card allows.
+      if (!MayBookInBlock(Db, B.BlockId, Agency, Customer.SubagencyCardId)) {
+        Out.Code = protAbodeReservation::BlockNotForBuyerCode;
+        return Out;
+      }
       const std::vector<TLine> Blocks = BlockLines(Db, {*It}, Agency, Q.Begin);
       auto Block = std::find_if(Blocks.begin(), Blocks.end(), [&](const TLine& L) { return L.BlockId == B.BlockId; });
       if (Block == Blocks.end()) {
@@ -1805,12 +1841,13 @@ void ReserveRequestOrder(TAppServerCall& C, const Variant& RequestId, int32_t Or
     std::lock_guard Guard(Db.Lock());
     if (C.Session) CheckOrderBookAccess(Db, *C.Session, RequestId, false);
     const auto B = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
-                            "CorporativeClientContractId, DocNumber FROM vko_orderbook WHERE Id = :b",
+                            "CorporativeClientContractId, DocNumber, SubagencyCardId FROM vko_orderbook WHERE Id = :b",
                             {{"b", RequestId}});
     Customer.TouragencyId = B.Rows[0][0], Customer.SubagencyId = B.Rows[0][1], Customer.CorporativeClientId = B.Rows[0][2];
     Customer.PersonId = B.Rows[0][3], Customer.TouragencyContractId = B.Rows[0][4];
     Customer.CorporativeClientContractId = B.Rows[0][5];
     DocNumber = B.Rows[0][6];
+    Customer.SubagencyCardId = B.Rows[0][7];
     const auto O = Db.Query("SELECT o.Id, NOT EXISTS (SELECT 1 FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id AND "
                             "(COALESCE(r.IsConfirmed, 0) = 0 OR COALESCE(r.IsAvoided, 0) = 1)) AND EXISTS (SELECT 1 FROM "
                             "vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id) FROM vko_abodeorder o WHERE o.OrderBookId = :b AND "

@@ -50,8 +50,10 @@ bool BookCustomerOf(TAppServerCall& C, TBookCustomer& Customer) {
   if (Id(5) > 0) {
     Known = One("SELECT TouragencyId FROM vko_touragencycontract WHERE Id = :k", Id(5), Customer.TouragencyId) && Known;
     Customer.TouragencyContractId = Variant(Id(5));
-    if (Id(6) > 0)
+    if (Id(6) > 0) {
       Known = One("SELECT SubagencyId FROM vko_subagencycard WHERE Id = :k", Id(6), Customer.SubagencyId) && Known;
+      Customer.SubagencyCardId = Variant(Id(6));
+    }
   }
   if (Id(2) > 0) {
     Known = One("SELECT CorporativeClientId FROM vkc_corporativeclientcontract WHERE Id = :k", Id(2),

@@ -20,6 +20,8 @@ struct TBookCustomer {
   Variant TouragencyId = Variant::Null(), SubagencyId = Variant::Null(), CorporativeClientId = Variant::Null();
   Variant PersonId = Variant::Null(), TouragencyContractId = Variant::Null(), CorporativeClientContractId = Variant::Null();
   Variant PersonalCardId = Variant::Null();
+  // The subagency's card the customer books with (its leave to book in its touragency's blocks).
+  Variant SubagencyCardId = Variant::Null();
 };
 
 // The customer of a booking call (320, 326, 344): an employee's booking names it by its contracts

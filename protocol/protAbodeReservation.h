@@ -19,16 +19,25 @@ inline constexpr TprotRight ReadRooms = protReadRight(protSecurity::adOrderBook.
 // HotelContractId, HotelSetId, HotelVisitTimetableId, VisitTimetableShortName, RoomPlacingId,
 // FreeRooms, ByRequest, StopSale, ReservationLine), as a data packet; with an agency block (its
 // block group) only the block's quota and category, no more rooms than the block has left, and
-// lines that hold the rooms in the block.
+// lines that hold the rooms in the block. A block's choices are only for a buyer the block is for
+// (the customer's touragency contract and subagency card, 0: none; an agency user's own agency):
+// another buyer's are refused with "Блок турагентства недоступен покупателю заявки".
 inline constexpr TprotArg QuotaChoicesArgs[] = {protLinkArg,
                                                 {"HotelId", T::Integer},
                                                 {"RoomCategoryId", T::Integer},
                                                 {"BeginDate", T::DateTime},
                                                 {"EndDate", T::DateTime},
                                                 {"BlockId", T::Any},
-                                                {"Choices", T::Any, Ref}};
+                                                {"Choices", T::Any, Ref},
+                                                {"TouragencyContractId", T::Any},
+                                                {"SubagencyCardId", T::Any}};
 inline constexpr TprotCall QuotaChoices{Module, 381, "AbodeQuotaChoices", TprotSession::Link, QuotaChoicesArgs, T::Any,
                                         ReadRooms};
+
+// A booking in a block its buyer may not book in: call 320's result code, and the text of the
+// refusal (381 raises it; the dialogs show it for the code).
+inline constexpr int32_t BlockNotForBuyerCode = -10;
+inline constexpr char BlockNotForBuyerText[] = "Блок турагентства недоступен покупателю заявки";
 
 // The booking of a quota line's rooms (320) and the release of held bookings (367) are the board
 // bookings of protAvailability: the server tells a quota line from an offer line by the line itself.

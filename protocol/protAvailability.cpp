@@ -106,10 +106,17 @@ constinit const TprotField OfferTouristServiceFields[] = {
     {Offer::BeginDate, F::DateTime},   {Offer::MaxGroup, F::Integer},            {Offer::SaleCost, F::Currency},
     {Offer::TouristProfileClsid, F::String, 38}};
 constinit const TprotDataSet OfferTouristServices{OfferTouristServiceFields};
+// The accommodation packets a place's tourist takes with the stay (in the room's price): the
+// packet, its first and last day, its first day as a day number and its days ("Пакеты" of the offers).
+constinit const TprotField OfferPlacePacketFields[] = {
+    {Offer::Id, F::Integer, 0, ffKey}, {Field::AbodePacketId, F::Integer}, {Offer::BeginDate, F::DateTime},
+    {Offer::EndDate, F::DateTime},     {"BeginDateInt", F::Integer},       {"OrderAmount", F::Integer}};
+constinit const TprotDataSet OfferPlacePackets{OfferPlacePacketFields};
 constinit const TprotField ACTOfferPlaceFields[] = {
     {Offer::Id, F::Integer, 0, ffKey}, {Offer::TouristTypeId, F::Integer}, {Offer::IsAdditional, F::Boolean},
     {Offer::Quantity, F::Integer},     {Offer::AverageCost, F::Currency},
-    {Offer::vkc_ACTOfferTouristService, F::DataSet, 0, 0, &OfferTouristServices}};
+    {Offer::vkc_ACTOfferTouristService, F::DataSet, 0, 0, &OfferTouristServices},
+    {Field::vkc_ACTOfferPacket, F::DataSet, 0, 0, &OfferPlacePackets}};
 constinit const TprotDataSet OfferPlaceSet{ACTOfferPlaceFields};
 
 constinit const TprotField OfferFields[] = {

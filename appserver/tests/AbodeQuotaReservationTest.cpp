@@ -98,11 +98,13 @@ int32_t AvailabilityBoardFree(TUser& U) {
   return -100;
 }
 
-// The quota choice of the night's stay (381), in an agency block when given: its rooms left and its
-// reservation line (-100: no choice).
-int32_t ChoiceFree(TUser& U, std::string* Line = nullptr, const Variant& Block = Variant()) {
+// The quota choice of the night's stay (381), in an agency block when given (for the buyer of the
+// touragency contract and subagency card; contract 7 is of the block's agency 3): its rooms left
+// and its reservation line (-100: no choice).
+int32_t ChoiceFree(TUser& U, std::string* Line = nullptr, const Variant& Block = Variant(), int32_t Contract = 7, int32_t Card = 0) {
   auto A = U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(QuotaNight)),
-                                                         Variant(TDateTime(QuotaNight + 1)), Block, Variant()});
+                                                         Variant(TDateTime(QuotaNight + 1)), Block, Variant(), Variant(Contract),
+                                                         Variant(Card)});
   TpulClientDataSet D;
   D.SetData(A[6]);
   for (D.First(); !D.Eof(); D.Next())
@@ -300,8 +302,8 @@ TEST(AbodeQuotaReservation, ABookingInABlockHoldsTheBlocksRooms) {
     for (int I = 0; I < Rooms; ++I) D += "<Reservation Line=\"" + L + "\"/>";
     return Utf8ToWide(D + "</ReservationList><TouristList/></ReservationData>");
   };
-  auto Reserve = [&](const std::string& L, int Rooms) {
-    return U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+  auto Reserve = [&](const std::string& L, int Rooms, int32_t Contract = 7, int32_t Card = 0) {
+    return U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(Contract), Variant(Card), Variant(0),
                                        Variant(Document(L, Rooms)), Variant(1), Variant(Timetable), Variant(false),
                                        Variant(false), Variant(true), Variant(0), Variant(0), Variant(), Variant()});
   };
@@ -334,4 +336,54 @@ TEST(AbodeQuotaReservation, ABookingInABlockHoldsTheBlocksRooms) {
   ASSERT_EQ(Text.substr(Text.size() - 4), ";K=1");
   Text.back() = '2';
   EXPECT_EQ(VarToIntOrZero(Reserve(Base64EncodeToString(Text.data(), Text.size()), 1)[15]), -3);
+}
+
+// A block's rooms are its touragency's: offered (381) and booked (320) only for a buyer of that
+// agency, a subagency of it only where its card lets it book in its touragency's blocks; another
+// buyer's choices are refused with the reason, and its booking with code -10, nothing held.
+TEST(AbodeQuotaReservation, ABlocksRoomsAreOnlyForItsAgencyAndTheSubagenciesItsCardsLet) {
+  TFrontServer S("abode_quota_block_buyer");
+  TUser U(S, "admin");
+  std::string Line;
+  ASSERT_EQ(ChoiceFree(U, &Line, Variant(1)), 2);
+  const auto Document = Utf8ToWide("<ReservationData><ReservationList><Reservation Line=\"" + Line +
+                                   "\"/></ReservationList><TouristList/></ReservationData>");
+  struct Case {
+    const char* Buyer;
+    int32_t Contract, Card;
+    bool May;
+  } Cases[] = {
+      {"no customer's contract", 0, 0, false},
+      {"another agency (contract 8 of agency 4)", 8, 0, false},
+      {"a subagency whose card does not let it", 7, 2, false},
+      {"a card of another touragency's contract", 7, 3, false},
+      {"a subagency whose card lets it", 7, 1, true},
+      {"the block's agency", 7, 0, true},
+  };
+  auto Held = [&] {
+    TAppServerDatabase& Db = S.Server->Database();
+    std::lock_guard Guard(Db.Lock());
+    return Db.Query("SELECT count(*) FROM vko_abodereservation WHERE TouragencyAbodeBlockId = 1").Rows[0][0].AsInt64();
+  };
+  int64_t Holds = 0;
+  for (const Case& C : Cases) {
+    if (C.May) {
+      EXPECT_GT(ChoiceFree(U, nullptr, Variant(1), C.Contract, C.Card), 0) << C.Buyer;
+    } else {
+      try {
+        ChoiceFree(U, nullptr, Variant(1), C.Contract, C.Card);
+        ADD_FAILURE() << C.Buyer << ": the block's choices were given";
+      } catch (const std::exception& E) {
+        EXPECT_NE(std::string(E.what()).find(protAbodeReservation::BlockNotForBuyerText), std::string::npos) << C.Buyer << ": " << E.what();
+      }
+    }
+    auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(C.Contract), Variant(C.Card),
+                                         Variant(0), Variant(Document), Variant(1), Variant(Timetable), Variant(false),
+                                         Variant(false), Variant(true), Variant(0), Variant(0), Variant(), Variant()});
+    EXPECT_EQ(VarToIntOrZero(A[15]), C.May ? 0 : protAbodeReservation::BlockNotForBuyerCode) << C.Buyer;
+    if (C.May) ++Holds;
+    EXPECT_EQ(Held(), Holds) << C.Buyer;
+  }
+  // Without a block the quota's rooms are anybody's.
+  EXPECT_GT(ChoiceFree(U, nullptr, Variant(), 0, 0), 0);
 }

@@ -18,6 +18,7 @@
 #include "clientdata/pulDBClient.h"
 #include "connection/pulDispatchAppServer.h"
 #include "engine/DSIntf.h"
+#include "protocol/protAbodeReservation.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protCheck.h"
 #include "protocol/protTransport.h"
@@ -415,7 +416,7 @@ TEST(Availability, AnOfferNamesTheTouristDataItsHotelsContractAsksFor) {
 // beside it at their price for the stay, with the tourist data their supplier asks for. Морская
 // звезда's breakfast and resort fee (100 a day), Old Town's guest registration (150 once, the VIP
 // service's data); the family placing's child on the extra bed takes them too.
-TEST(Availability, AnOffersPlacesCarryTheServicesTheirTouristsTakeWithTheStay) {
+TEST(Availability, AnOffersPlacesCarryTheServicesAndPacketsTheirTouristsTakeWithTheStay) {
   TFrontServer S("availability_offer_places");
   TAgent U(S, "admin");
   struct TCase {
@@ -423,10 +424,10 @@ TEST(Availability, AnOffersPlacesCarryTheServicesTheirTouristsTakeWithTheStay) {
     std::initializer_list<int32_t> Ages;
     std::string Places;
   } Cases[] = {
-      {1, 11, {-1, -1}, "1x2 [76 in ; 75 700 ] "},
-      {3, 14, {-1, -1}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "},
-      {3, 15, {-1, -1, 5}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "
-                           "5x1+ [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] "}};
+      {1, 11, {-1, -1}, "1x2 [76 in ; 75 700 ] (31 7) "},
+      {3, 14, {-1, -1}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] (33 7) "},
+      {3, 15, {-1, -1, 5}, "1x2 [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] (33 7) "
+                           "5x1+ [80 150 {4F025C77-87DB-450F-91CF-BE67CB015540}] (33 7) "}};
   for (const TCase& C : Cases) {
     std::vector<Variant> A = U.Invoke(PA::OfferSearchStart, OfferSearchArgs(Variant(C.Hotel), C.Ages, June5, June5, 7));
     TpulClientDataSet D;
@@ -450,7 +451,15 @@ TEST(Availability, AnOffersPlacesCarryTheServicesTheirTouristsTakeWithTheStay) {
                      : std::string("in")) +
                 " " + VarToTextDef(Services->FieldByName(PA::Offer::TouristProfileClsid)->Value(), "");
       }
-      Text += "] ";
+      Text += "] (";
+      // The set's necessary packets, for the whole stay.
+      auto Packets = Nested(*Places, PA::Field::vkc_ACTOfferPacket);
+      for (Packets->First(); !Packets->Eof(); Packets->Next()) {
+        EXPECT_EQ(Packets->FieldByName(PA::Offer::BeginDate)->AsFloat(), June5);
+        EXPECT_EQ(Packets->FieldByName(PA::Offer::EndDate)->AsFloat(), June5 + 7);
+        Text += Packets->FieldByName(PA::Field::AbodePacketId)->AsString() + " " + Packets->FieldByName("OrderAmount")->AsString();
+      }
+      Text += ") ";
     }
     EXPECT_EQ(Text, C.Places) << C.Hotel << "/" << C.Category;
     // The places' shares make the room's price (to the kopeck).
@@ -1274,7 +1283,7 @@ TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
                                        Variant(Utf8ToWide(Document(Line, Rooms))), Variant(1), Variant(1), Variant(false),
                                        Variant(false), Variant(false), Variant(0), Variant(0), Variant(), Variant()});
   };
-  EXPECT_EQ(VarToIntOrZero(Book(8, 1)[15]), -3) << "another agency's booking";
+  EXPECT_EQ(VarToIntOrZero(Book(8, 1)[15]), protAbodeReservation::BlockNotForBuyerCode) << "another agency's booking";
   EXPECT_EQ(VarToIntOrZero(Book(7, 3)[15]), -2) << "more rooms than the block holds";
   auto A = Book(7, 2);
   ASSERT_EQ(VarToIntOrZero(A[15]), 0);

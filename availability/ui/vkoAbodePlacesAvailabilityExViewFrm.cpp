@@ -1368,6 +1368,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& 
     Nested->FieldByName("Quantity")->SetValue(Variant(Place.Quantity));
     Nested->FieldByName("PricePerRoom")->SetValue(Variant(false));
     Nested->Post();
+    AppendOfferPlacePackets(*Structure.PacketsDataSet(), Place, (PlaceId + 1) * 100);
     TDataSet* Services = Structure.TouristServicesDataSet();
     int64_t ServiceId = (PlaceId + 1) * 100;
     for (const TvkoOfferPlaceService& S : Place.Services) {

@@ -19,6 +19,8 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkoBookingBuyer.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "protocol/protAvailability.h"
 
 namespace AvailField = protAvailability::Field;
@@ -87,9 +89,13 @@ std::vector<TvkoOfferRow> TvkoAbodeQuotaReservationDialog::OfferRowsOf(const std
 
 bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   const TvkoAbodeReservationDialogRecord& R = Record();
+  // The buyer's touragency contract and subagency card, as the booking sends them.
+  std::shared_ptr<IvkoEnvironment> Buyer = Customer ? Customer : GetVkoEnvironment();
+  const std::vector<Variant> BuyerArgs = BookingBuyerArgs(Buyer.get());
   std::vector<Variant> Args = {Variant(), Variant(VarToIntOrZero(R.HotelId)), Variant(VarToIntOrZero(R.RoomCategoryId)),
                                Variant(TDateTime(std::floor(R.BeginDate))), Variant(TDateTime(std::floor(R.EndDate))),
-                               VarIsEmptyValue(R.BlockId) ? Variant() : Variant(VarToIntOrZero(R.BlockId)), Variant()};
+                               VarIsEmptyValue(R.BlockId) ? Variant() : Variant(VarToIntOrZero(R.BlockId)), Variant(),
+                               BuyerArgs[5], BuyerArgs[6]};
   FBoard.CallServer(protAbodeReservation::QuotaChoices, Args);
   TpulClientDataSet Choices;
   Choices.SetData(Args[6]);
@@ -153,6 +159,7 @@ std::string TvkoAbodeQuotaReservationDialog::ReserveErrorText(int32_t Code) cons
     case -6: return "Недостаточно номеров для бронирования, а бронирование по запросу квота не допускает";
     case -7: return "Бронирование на прошедшие даты невозможно";
     case -8: return "Продажа номеров по квоте остановлена";
+    case protAbodeReservation::BlockNotForBuyerCode: return protAbodeReservation::BlockNotForBuyerText;
   }
   return "Операция бронирования завершилась неудачно (код " + std::to_string(Code) + ")";
 }
@@ -184,9 +191,15 @@ void RegisterAbodeQuotaReservationDialog() {
     TvkoReservationBoardLoadBox Board;
     TvkoAbodeQuotaReservationDialog Dialog(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request),
                                            Board.CanReserveAfterStopSale(), &Box);
-    // The rooms go into the open book: its tourists are the ones to edit.
-    if (TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(&Box))
+    // The rooms go into the open book: its tourists are the ones to edit, its customer the buyer.
+    if (TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(&Box)) {
       Dialog.SetBookTouristListEdit(BookTouristListEdit(Editor->BookInterface()));
+      try {
+        if (Editor->vkoOrderBookCustomerBox) Dialog.Customer = Editor->vkoOrderBookCustomerBox->GetEnvironment();
+      } catch (const std::exception&) {
+        // No environment of the customer: the session's books, and the server decides on blocks.
+      }
+    }
     if (!Dialog.LoadQuotaLines()) {
       ShowWarning("Квоты отеля не предлагают номеров этой категории на эти даты");
       return Variant();

@@ -35,6 +35,11 @@ public:
   std::string BuildDocumentText(bool& IncompletePlacing) override;
   std::string ReserveErrorText(int32_t Code) const override;
 
+  // The open book's customer the rooms are booked for (none: the session's environment): its
+  // contracts go with the quota choices and the booking, which decide whether a block may be used.
+  std::shared_ptr<IvkoEnvironment> Customer;
+  std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override { return Customer; }
+
   std::vector<TvkoAbodeQuotaLine> Lines;  // as shown, row by row
   // The dialog's record of a hotel order's booking.
   static TvkoAbodeReservationDialogRecord RecordOf(const TvkoAbodeReservationRequest& Request);

@@ -62,6 +62,7 @@
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcWebLinkEdit.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "protocol/protAbodeReservation.h"
 #include "protocol/protAvailability.h"
 
 namespace AvailField = protAvailability::Field;
@@ -779,6 +780,7 @@ void TvkoAbodeReservationDialog::FillOfferDataSets() {
         Nested->FieldByName("AverageCost")->SetValue(VarIsEmptyValue(Place.AverageCost) ? Variant::Null() : Place.AverageCost);
         Nested->FieldByName("PricePerRoom")->SetValue(Variant(false));
         Nested->Post();
+        AppendOfferPlacePackets(*S.PacketsDataSet(), Place, PlaceId * 100);
         Places->Append();
         Places->FieldByName("Id")->SetValue(Variant(PlaceId));
         Places->FieldByName("tOfferId")->SetValue(Variant(int64_t(Key)));
@@ -1025,6 +1027,7 @@ int32_t TvkoAbodeReservationDialog::RoomQuantity(int32_t Row) const {
 }
 
 std::string TvkoAbodeReservationDialog::ReserveErrorText(int32_t Code) const {
+  if (Code == protAbodeReservation::BlockNotForBuyerCode) return protAbodeReservation::BlockNotForBuyerText;
   return "Бронирование отклонено сервером (код " + std::to_string(Code) + ")";
 }
 

@@ -214,6 +214,18 @@ void ReadOfferPlaces(TDataSet& D, std::vector<TvkoOfferPlace>& Places) {
         Place.Services.push_back(std::move(Service));
       }
     }
+    if (auto* PacketField = dynamic_cast<TDataSetField*>(P.FindField(PA::Field::vkc_ACTOfferPacket))) {
+      TpulClientDataSet K;
+      K.SetDataSetField(PacketField);
+      K.Open();
+      for (K.First(); !K.Eof(); K.Next()) {
+        TvkoOfferPlacePacket Packet;
+        Packet.AbodePacketId = VarToIntOrZero(Field(&K, PA::Field::AbodePacketId));
+        Packet.BeginDate = VarToDateDef(Field(&K, O::BeginDate), 0), Packet.EndDate = VarToDateDef(Field(&K, O::EndDate), 0);
+        Packet.OrderAmount = VarToIntOrZero(Field(&K, "OrderAmount"));
+        if (Packet.AbodePacketId) Place.Packets.push_back(Packet);
+      }
+    }
     Places.push_back(std::move(Place));
   }
 }
@@ -226,6 +238,19 @@ int32_t OfferPacketPartialCount(const Variant& Packet) {
   D.SetData(Packet);
   Variant V;
   return D.GetOptParam(0, PA::Offer::PartialCount, V) ? VarToIntOrZero(V) : 0;
+}
+
+void AppendOfferPlacePackets(TDataSet& Packets, const TvkoOfferPlace& Place, int64_t FirstId) {
+  for (const TvkoOfferPlacePacket& K : Place.Packets) {
+    Packets.Append();
+    Packets.FieldByName("Id")->SetValue(Variant(FirstId++));
+    Packets.FieldByName("AbodePacketId")->SetValue(Variant(K.AbodePacketId));
+    Packets.FieldByName("BeginDate")->SetValue(Variant(TDateTime(K.BeginDate)));
+    Packets.FieldByName("EndDate")->SetValue(Variant(TDateTime(K.EndDate)));
+    Packets.FieldByName("BeginDateInt")->SetValue(Variant(int32_t(std::floor(K.BeginDate))));
+    Packets.FieldByName("OrderAmount")->SetValue(Variant(K.OrderAmount));
+    Packets.Post();
+  }
 }
 
 std::vector<TvkoOfferRow> ReadOfferRows(const Variant& Packet) {

@@ -80,13 +80,24 @@ struct TvkoOfferPlaceService {
   Variant MaxGroup, SaleCost;
   std::string TouristProfileClsid;
 };
+// An accommodation packet a tourist of an offer's place takes with the stay (in its price): from
+// its first day (BeginDate) to EndDate, for OrderAmount days.
+struct TvkoOfferPlacePacket {
+  int32_t AbodePacketId = 0, OrderAmount = 0;
+  double BeginDate = 0, EndDate = 0;
+};
 // The places of one tourist type in a room of the offer, and a place's share of its price.
 struct TvkoOfferPlace {
   int32_t TouristTypeId = 0, Quantity = 0;
   bool IsAdditional = false;
   Variant AverageCost;
   std::vector<TvkoOfferPlaceService> Services;
+  std::vector<TvkoOfferPlacePacket> Packets;
 };
+// Appends the packets of a place to Packets, the nested packets of the place that dataset's
+// master stands on (Id, AbodePacketId, BeginDate, EndDate, BeginDateInt, OrderAmount); FirstId: the
+// Id of the first row, the next ones counting on.
+void AppendOfferPlacePackets(TDataSet& Packets, const TvkoOfferPlace& Place, int64_t FirstId);
 
 // One offer row as the dialogs read it.
 struct TvkoOfferRow {

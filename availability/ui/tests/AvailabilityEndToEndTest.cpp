@@ -13,6 +13,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <tuple>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -23,6 +29,9 @@
 #include "availability/ui/vkoAbodeReservationRegistryClipboardDlg.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
+#include "tourism/common/vkoEnvironment.h"
+#include "orders/hotel/vkoAbodeQuotaBooking.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoAbodeReservationRegistryDlg.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -54,6 +63,7 @@
 #include "runtime/pulBase64.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/VoyaTestPaths.h"
 #include "testkit/pulDialogAnswers.h"
 
 namespace {
@@ -231,6 +241,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
     EXPECT_EQ(D.OfferCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
+    // The set's breakfast packet comes with the offer's places for the whole stay.
+    EXPECT_EQ(D.MasterCellText(0, "gvMasterPackets"), "BB");
     // The footer: the set's breakfast is to be ordered for the whole stay (under the warning sign),
     // its no-seat ages and its special conditions.
     EXPECT_EQ(D.lFooter->text().toStdString(),
@@ -1478,5 +1490,99 @@ TEST(AvailabilityEndToEnd, TheOffersOfAStayNameTheirQuotaRoomTypeAndBlock) {
       EXPECT_EQ(O.BlockId, C.BlockId);
     }
     EXPECT_GT(Found, 0) << C.BlockId;
+  }
+}
+
+// The offers of a stay bring the packets their places take for the whole stay, read as the search
+// answered them (the golden file; VOYA_UPDATE_GOLDEN=1 writes it).
+TEST(AvailabilityEndToEnd, TheOffersOfAStayCarryThePacketsOfTheirPlaces) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  std::string Text;
+  for (int32_t Hotel : {1, 3}) {
+    TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(46543)), Variant::Null(), Variant(Hotel), 3, Variant(TDateTime(46550)));
+    P.TouristAgeArray = TouristAgeArray(2, {5});
+    bool Changed = false;
+    View->Box->Params->AssignIfChanged(P, Changed);
+    std::vector<TvkoOfferRow> Offers = View->Box->SearchOffersForStay(46543, 46550, Variant(Hotel));
+    std::sort(Offers.begin(), Offers.end(), [](const TvkoOfferRow& A, const TvkoOfferRow& B) {
+      return std::tie(A.HotelQuotaId, A.HotelVisitTimetableId, A.RoomCategoryId, A.RoomPlacingId) <
+             std::tie(B.HotelQuotaId, B.HotelVisitTimetableId, B.RoomCategoryId, B.RoomPlacingId);
+    });
+    for (const TvkoOfferRow& O : Offers) {
+      Text += "hotel " + std::to_string(O.HotelId) + " quota " + std::to_string(O.HotelQuotaId) + " timetable " +
+              std::to_string(O.HotelVisitTimetableId) + " category " + std::to_string(O.RoomCategoryId) + " placing " +
+              std::to_string(O.RoomPlacingId) + " nights " + std::to_string(O.Nights) + "\n";
+      for (const TvkoOfferPlace& Place : O.Places) {
+        Text += "  place " + std::to_string(Place.TouristTypeId) + "x" + std::to_string(Place.Quantity) +
+                (Place.IsAdditional ? " additional" : "") + "\n";
+        for (const TvkoOfferPlacePacket& K : Place.Packets)
+          Text += "    packet " + std::to_string(K.AbodePacketId) + " " + FormatDateTime("dd.mm.yyyy", K.BeginDate) + " - " +
+                  FormatDateTime("dd.mm.yyyy", K.EndDate) + " " + std::to_string(K.OrderAmount) + " days\n";
+      }
+    }
+  }
+  const std::string Path = std::string(VoyaSourceDir()) + "/availability/ui/tests/golden/offer-packets.txt";
+  if (std::getenv("VOYA_UPDATE_GOLDEN")) {
+    std::ofstream(Path, std::ios::binary) << Text;
+    return;
+  }
+  std::ifstream In(Path, std::ios::binary);
+  ASSERT_TRUE(In) << Path;
+  std::stringstream Golden;
+  Golden << In.rdbuf();
+  EXPECT_EQ(Golden.str(), Text);
+}
+
+// An agency's block is offered (and so booked) from a hotel order only for a buyer it is for: for a
+// book of another agency, or of a subagency whose card does not let it, the quota dialog hears the
+// server's reason; for the block's own agency it offers the block's two rooms and the booked room
+// is held in the block.
+TEST(AvailabilityEndToEnd, AQuotaDialogOffersABlockOnlyToABuyerTheBlockIsFor) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAbodeReservationRequest Request;
+  Request.HotelId = Variant(1), Request.RoomCategoryId = Variant(11), Request.HotelSetId = Variant(1);
+  Request.BeginDate = 46540, Request.EndDate = 46544;
+  Request.BeginDateTime = 46540 + 14.0 / 24, Request.EndDateTime = 46544 + 12.0 / 24;
+  Request.HotelQuotaId = Variant(7), Request.HotelVisitTimetableId = Variant(1);
+  Request.AbodeBlockGroupId = Variant(1), Request.BlockName = "Блок СБ";
+  Request.HotelName = "Морская звезда", Request.RoomCategoryName = "Стандарт";
+  struct Case {
+    const char* Buyer;
+    const char* Variables;
+    bool May;
+  } Cases[] = {{"another agency's contract", R"(TouragencyContractId="8")", false},
+               {"a subagency's card without the leave", R"(TouragencyContractId="7" SubagencyCardId="2")", false},
+               {"the block's agency", R"(TouragencyContractId="7")", true}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox Board;
+    TvkoAbodeQuotaReservationDialog D(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request), Board.CanReserveAfterStopSale());
+    auto Buyer = std::make_shared<TvkoEnvironment>();
+    Buyer->Load(TGUID{}, std::string("<Environment><Variables ") + C.Variables + "/></Environment>");
+    D.Customer = Buyer;
+    std::string Refused;
+    bool Loaded = false;
+    try {
+      Loaded = D.LoadQuotaLines();
+    } catch (const std::exception& E) {
+      Refused = E.what();
+    }
+    if (!C.May) {
+      EXPECT_FALSE(Loaded) << C.Buyer;
+      EXPECT_NE(Refused.find("Блок турагентства недоступен покупателю заявки"), std::string::npos) << C.Buyer << ": " << Refused;
+      continue;
+    }
+    ASSERT_TRUE(Loaded) << C.Buyer << ": " << Refused;
+    EXPECT_EQ(D.teAvailibleRoomQuantity->text().toStdString(), "2");
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    if (D.ChosenRooms() == 0) D.SetRoomQuantity(0, 1);
+    EXPECT_TRUE(D.Book()) << (Said.empty() ? "" : Said.back());
+    FailUnansweredModalForms();
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodereservation WHERE TouragencyAbodeBlockId = 1 AND Released = 0").Rows[0][0].AsInt64(), 1);
   }
 }
