@@ -567,7 +567,18 @@ void TvkoAbodeReservationDialog::LoadOffers() {
   LoadFooter();
 }
 
+void TvkoAbodeReservationDialog::RecreateDlgData() {
+  DlgData.reset();
+  for (QWidget* W = parentWidget(); W && !DlgData; W = W->parentWidget())
+    if (auto* Tools = dynamic_cast<IvkoAbodeOrderEditBoxTools*>(W)) DlgData = Tools->CreateAbodeReservationDlgData(FRecord);
+  if (!DlgData) DlgData = std::make_unique<TvkoAbodeReservationDlgData>();
+  TvkoCalcPriceCurrencyIdInfo Currency;
+  Currency.CurrencyId = FBox.BoardParams().CurrencyId, Currency.ExchangeRuleId = FBox.BoardParams().ExchangeRuleId;
+  DlgData->Prepare(this, double(NowUTC()), Currency);
+}
+
 void TvkoAbodeReservationDialog::LoadFooter() {
+  RecreateDlgData();
   std::string Text;
   bool WholeStayPacket = false;
   if (!VarIsEmptyValue(FRecord.HotelSetId)) {
@@ -586,8 +597,10 @@ void TvkoAbodeReservationDialog::LoadFooter() {
       WholeStayPacket = false;
     }
   }
-  // The warning sign goes with the packet warning only; without it the text stands at the left.
-  iIcon->setVisible(WholeStayPacket);
+  // The set's answer is the dialog data's; the warning sign goes with the packet warning only
+  // (without it the text stands at the left).
+  DlgData->PackageForWholeStay = WholeStayPacket ? 1 : 0;
+  iIcon->setVisible(DlgData->PackageForWholeStay != 0);
   // The parts' line break "\n\r" shows as one.
   lFooter->setText(Q(Text).replace("\n\r", "\n"));
   lFooter->setVisible(!Text.empty());

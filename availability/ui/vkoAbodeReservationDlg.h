@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "availability/ui/vkoAbodeReservationDlgData.h"
 #include "availability/ui/vkoAvailabilityRequestProvider.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
@@ -282,6 +283,10 @@ public:
   void LoadOffers();
   // Shows the given offers in place of the stay's search.
   void LoadOffers(std::vector<TvkoOfferRow> Rows);
+  // The dialog data of the stay, made anew at every load of the offers (by the owner when it offers
+  // IvkoAbodeOrderEditBoxTools up the parent chain, else here); freed with the dialog.
+  std::unique_ptr<TvkoAbodeReservationDlgData> DlgData;
+  void RecreateDlgData();
   // Searches the stay again with the search's customer values adjusted (a buyer's prices), the
   // board's own values kept; the rooms chosen stay with their offer lines. Offers given by the
   // caller are kept as they are (false).

@@ -1,0 +1,85 @@
+// The hotel reservation dialog's data of a stay: what it is made with, what the dialog gives it, and
+// that the dialog takes it from an owner that makes it (else makes its own) at every load.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "availability/ui/vkoAbodeReservationDlg.h"
+#include "availability/ui/vkoAbodeReservationDlgData.h"
+#include "availability/ui/vkoReservationBoardLoadBx.h"
+#include "availability/vkoReservationPrices.h"
+#include "clientdata/DB.h"
+#include "clientdata/pulDBClient.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "protocol/protDescriptors.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+// An owner that makes the dialog's data, each marked by its number.
+class TToolsOwner : public QWidget, public IvkoAbodeOrderEditBoxTools {
+public:
+  int32_t Made = 0;
+  std::unique_ptr<TvkoAbodeReservationDlgData> CreateAbodeReservationDlgData(const TvkoAbodeReservationDialogRecord&) override {
+    auto D = std::make_unique<TvkoAbodeReservationDlgData>();
+    D->Structure->FieldDefs().Add("Mark", ftInteger);
+    D->Structure->CreateDataSet();
+    D->Structure->Append();
+    D->Structure->FieldByName("Mark")->SetAsInteger(++Made);
+    D->Structure->Post();
+    return D;
+  }
+  std::string GetSearchText() override { return "поиск 1"; }
+};
+
+}  // namespace
+
+TEST(ReservationDlgData, TheDataIsMadeWithItsStructureAndPricesAndTheDialogGivesItsPart) {
+  TvkoAbodeReservationDlgData D;
+  ASSERT_NE(D.Structure, nullptr);
+  ASSERT_NE(D.StructureSource, nullptr);
+  EXPECT_EQ(D.StructureSource->DataSet(), D.Structure.get());
+  ASSERT_NE(D.Prices, nullptr);
+  EXPECT_EQ(D.StructureInfo, nullptr) << "the dialog makes the structure info";
+  QWidget Dialog;
+  TvkoCalcPriceCurrencyIdInfo Currency;
+  Currency.CurrencyId = Variant(1), Currency.ExchangeRuleId = Variant(4);
+  D.Prepare(&Dialog, 46543.25, Currency);
+  EXPECT_EQ(D.Dialog, &Dialog);
+  EXPECT_DOUBLE_EQ(D.CreatedAt, 46543.25);
+  ASSERT_NE(D.StructureInfo, nullptr);
+  EXPECT_EQ(D.StructureInfo->Dialog, &Dialog);
+  EXPECT_EQ(D.StructureInfo->Places.Dialog, &Dialog);
+  EXPECT_EQ(D.StructureInfo->MasterLines.Dialog, &Dialog);
+  for (const vko_reservation_prices::TvkoHeadLinePricesHelper* T : {&D.Prices->Master, &D.Prices->Detail, &D.Prices->Services}) {
+    EXPECT_EQ(VarToIntOrZero(T->CurrencyInfo.CurrencyId), 1);
+    EXPECT_EQ(VarToIntOrZero(T->CurrencyInfo.ExchangeRuleId), 4);
+  }
+}
+
+TEST(ReservationDlgData, TheDialogTakesItsDataFromAnOwnerThatMakesItElseMakesItsOwnAtEveryLoad) {
+  TvkoReservationBoardLoadBox Box;
+  Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
+  Box.BoardParams().CurrencyId = Variant(1);
+  TvkoAbodeReservationDialogRecord R;
+  R.BeginDate = 46543, R.EndDate = 46550;
+  struct Case {
+    bool Owner;
+    int32_t Marks[2];  // the owner's data of the first and second load (0: the dialog's own)
+  } Cases[] = {{true, {1, 2}}, {false, {0, 0}}};
+  for (const Case& C : Cases) {
+    TToolsOwner Owner;
+    TvkoAbodeReservationDialog D(Box, R, C.Owner ? &Owner : nullptr);
+    for (int32_t Load : {0, 1}) {
+      D.RecreateDlgData();
+      ASSERT_NE(D.DlgData, nullptr);
+      EXPECT_EQ(D.DlgData->Dialog, &D);
+      EXPECT_GT(D.DlgData->CreatedAt, 40000);
+      ASSERT_NE(D.DlgData->StructureInfo, nullptr);
+      EXPECT_EQ(VarToIntOrZero(D.DlgData->Prices->Master.CurrencyInfo.CurrencyId), 1);
+      TpulClientDataSet* S = D.DlgData->Structure.get();
+      const int32_t Mark = S->Active() && S->FindField("Mark") ? (S->First(), S->FieldByName("Mark")->AsInteger()) : 0;
+      EXPECT_EQ(Mark, C.Marks[Load]) << C.Owner << " load " << Load;
+    }
+  }
+}
