@@ -875,7 +875,7 @@ TvkoCustomDetailsHintWindow::TvkoCustomDetailsHintWindow(QWidget* Parent) : QWid
   setObjectName("DetailsHintWindow");
   setMouseTracking(true);
   setAttribute(Qt::WA_ShowWithoutActivating);
-  resize(200, 60);
+  setGeometry(CalcHintRect(geometry()));
 }
 
 void TvkoCustomDetailsHintWindow::paintEvent(QPaintEvent*) {

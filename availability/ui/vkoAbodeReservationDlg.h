@@ -137,6 +137,9 @@ public:
   QPoint LastPoint;  // client coordinates of the last mouse position
   QRect LinkRect;    // the link's text
   bool Hovered = false;
+  // The hint's rectangle from the one the platform would take: 200 wide and 60 high from its
+  // left-top corner.
+  static QRect CalcHintRect(const QRect& Inherited) { return QRect(Inherited.topLeft(), QSize(200, 60)); }
   virtual void LinkClicked() {}
   virtual void HoverChanged(bool) {}
   // The mouse at a client point (what a hit test of the platform's hint did): the hover state, the

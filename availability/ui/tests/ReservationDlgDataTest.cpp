@@ -83,3 +83,9 @@ TEST(ReservationDlgData, TheDialogTakesItsDataFromAnOwnerThatMakesItElseMakesIts
     }
   }
 }
+
+TEST(ReservationDlgData, ThePriceChangeHintIs200By60FromItsCorner) {
+  EXPECT_EQ(TvkoCustomDetailsHintWindow::CalcHintRect(QRect(10, 20, 5, 5)), QRect(10, 20, 200, 60));
+  TvkoCustomDetailsHintWindow Hint;
+  EXPECT_EQ(Hint.size(), QSize(200, 60));
+}
