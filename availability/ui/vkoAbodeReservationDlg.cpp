@@ -1157,6 +1157,12 @@ std::string TvkoAbodeReservationDialog::BuildDocumentText(bool& IncompletePlacin
   };
   GetBookHeader(In.TourId, In.TourPointId);
   In.Promo = PromoAttributes();
+  // The search the offers came from, as the owner tells it (none without an owner that can).
+  for (QWidget* W = parentWidget(); W; W = W->parentWidget())
+    if (auto* Tools = dynamic_cast<IvkoAbodeOrderEditBoxTools*>(W)) {
+      In.SearchToken = Tools->GetSearchText();
+      break;
+    }
   bool Incomplete = false;
   TpulXMLDocument Doc = BuildReservationDocument(In, Incomplete);
   // A new book seats the tourists left without a place by hand later.

@@ -196,6 +196,10 @@ public:
   std::string OfferSearchText, StatisticsText;
   // The server stopped the search at its most offers: how many it delivered (0: none left out).
   int32_t OffersPartialCount = 0;
+  // Which of the two server texts the box hands on: the offer search's (also whenever OffersMode is
+  // set) or the board statistics'.
+  bool UseOfferSearchText = false;
+  std::string GetSearchText() const { return UseOfferSearchText || OffersMode ? OfferSearchText : StatisticsText; }
   std::function<void(int32_t PendingCount, bool Finished, bool Overloaded)> OnOffersProgress;
   // Starts a search for the parameters: the first portion is merged at once; further ones are
   // counted until MergeOfferPortions.

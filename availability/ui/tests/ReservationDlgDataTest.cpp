@@ -89,3 +89,30 @@ TEST(ReservationDlgData, ThePriceChangeHintIs200By60FromItsCorner) {
   TvkoCustomDetailsHintWindow Hint;
   EXPECT_EQ(Hint.size(), QSize(200, 60));
 }
+
+// The booking's document names the search the offers came from as the dialog's owner tells it; a
+// dialog without such an owner names none.
+TEST(ReservationDlgData, TheBookingNamesTheSearchItsOwnerTells) {
+  TvkoReservationBoardLoadBox Box;
+  Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
+  TvkoAbodeReservationDialogRecord R;
+  R.BeginDate = 46543, R.EndDate = 46550, R.Adults = 0;
+  TvkoOfferRow O;
+  O.Id = 1, O.HotelId = 300, O.RoomCategoryId = 31, O.Quantity = 2, O.Nights = 7, O.ReservationLine = "LINE";
+  for (bool WithOwner : {true, false}) {
+    TToolsOwner Owner;
+    TvkoAbodeReservationDialog D(Box, R, WithOwner ? &Owner : nullptr);
+    D.LoadOffers({O});
+    D.SetRoomQuantity(0, 1);
+    bool Incomplete = false;
+    const std::string Text = D.BuildDocumentText(Incomplete);
+    EXPECT_NE(Text.find(WithOwner ? "SearchToken=\"поиск 1\"" : "SearchToken=\"\""), std::string::npos) << Text;
+  }
+  // The box hands on the offer search's text in offers mode, else the board's statistics.
+  Box.OfferSearchText = "предложения", Box.StatisticsText = "шахматка";
+  EXPECT_EQ(Box.GetSearchText(), "шахматка");
+  Box.OffersMode = true;
+  EXPECT_EQ(Box.GetSearchText(), "предложения");
+  Box.OffersMode = false, Box.UseOfferSearchText = true;
+  EXPECT_EQ(Box.GetSearchText(), "предложения");
+}
