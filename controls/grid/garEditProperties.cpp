@@ -9,6 +9,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 #include "controls/grid/garImageComboLook.h"
+#include "controls/grid/garDateEditLook.h"
 #include "controls/pulImageList.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
@@ -355,7 +356,10 @@ TgarDateEditProperties::TgarDateEditProperties(QObject* Owner) : TgarCustomDropD
 }
 
 void TgarDateEditProperties::Assign(const TgarEditProperties& Source) {
-  if (auto* S = dynamic_cast<const TgarDateEditProperties*>(&Source)) FShowTime = S->FShowTime;
+  if (auto* S = dynamic_cast<const TgarDateEditProperties*>(&Source)) {
+    FShowTime = S->FShowTime;
+    SetDateEditShortTime(this, DateEditShortTime(S));
+  }
   TgarCustomDropDownEditProperties::Assign(Source);
 }
 
@@ -369,7 +373,23 @@ std::string TgarDateEditProperties::GetDisplayText(const Variant& Value, bool) c
   }
   if (D.Value == NoDate.Value) return {};
   const TFormatSettings& FS = FormatSettings();
-  return FShowTime ? DateTimeToStr(D) : FormatDateTime(FS.ShortDateFormat, D);
+  if (!FShowTime) return FormatDateTime(FS.ShortDateFormat, D);
+  // Midnight shows the date alone, as the full form does.
+  const double Day = std::fabs(D.Value - std::trunc(D.Value));
+  if (DateEditShortTime(this) && std::llround(Day * 86400000.0) % 86400000 != 0) return FormatDateTime(FS.ShortDateFormat + " hh:nn", D, FS);
+  return DateTimeToStr(D);
+}
+
+namespace {
+constexpr const char* ShortTimeProperty = "garDateEditShortTime";
+}  // namespace
+
+bool DateEditShortTime(const QObject* Properties) {
+  return Properties && Properties->property(ShortTimeProperty).toBool();
+}
+
+void SetDateEditShortTime(QObject* Properties, bool On) {
+  if (Properties) Properties->setProperty(ShortTimeProperty, On ? QVariant(true) : QVariant());
 }
 
 Variant TgarDateEditProperties::ParseText(const std::string& Text) const {

@@ -1,4 +1,5 @@
 #include "tourism/ui/vkcDateFromTillBox.h"
+#include "controls/grid/garDateEditLook.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -206,6 +207,8 @@ TvkcDateFromTillTimeZoneBox::TvkcDateFromTillTimeZoneBox(QWidget* Parent) : Tvkc
   setObjectName("vkcDateFromTillTimeZoneBox");
   for (TgarCustomEdit* E : {deDateFrom, deDateTill}) {
     static_cast<TgarDateEditProperties*>(E->Properties())->SetShowTime(true);
+    // Hours and minutes: a period of moments needs no seconds.
+    SetDateEditShortTime(E->Properties(), true);
     // A date with its time of day, and the button.
     E->setMinimumWidth(E->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 40);
   }

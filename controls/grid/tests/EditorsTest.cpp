@@ -13,6 +13,7 @@
 
 #include "controls/tests/TestHelpers.h"
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garDateEditLook.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garEditorRegistry.h"
 #include "controls/pulActions.h"
@@ -20,6 +21,7 @@
 #include "controls/pulBar.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFormRender.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "controls/pulVclUtils.h"
 
@@ -194,6 +196,18 @@ TEST(Editors, DisplayTextsOfTheProperties) {
   SortImageComboBoxItems(Kinds.Items());
   EXPECT_EQ(Kinds.Items()[0].Description, "Авиаперелет");
   EXPECT_EQ(Kinds.Items()[1].Description, "автобус");
+  // A moment with its seconds, or in the short time (hours and minutes) that copies keep.
+  TgarDateEditProperties Moment;
+  Moment.SetShowTime(true);
+  const Variant At(TDateTime(EncodeDate(2027, 5, 1).Value + (14 * 3600 + 30 * 60 + 15) / 86400.0));
+  EXPECT_EQ(Moment.GetDisplayText(At), "01.05.2027 14:30:15");
+  SetDateEditShortTime(&Moment, true);
+  EXPECT_EQ(Moment.GetDisplayText(At), "01.05.2027 14:30");
+  EXPECT_EQ(Moment.GetDisplayText(Variant(EncodeDate(2027, 5, 1))), "01.05.2027");
+  TgarDateEditProperties Copy;
+  Copy.Assign(Moment);
+  EXPECT_TRUE(DateEditShortTime(&Copy));
+  EXPECT_EQ(Copy.GetDisplayText(At), "01.05.2027 14:30");
 }
 
 TEST(Editors, ReadOnlySwitchLeavesAnEditorInThatStateAlone) {

@@ -230,6 +230,9 @@ TEST_F(TTourismUI, APeriodOfMomentsShowsItsTimesAndItsTimeZone) {
   EXPECT_EQ(Box.lTimeZone->text().toStdString(), "Часовой пояс");
   EXPECT_NE(Box.deDateFrom->EditingText().find("14:30"), std::string::npos) << Box.deDateFrom->EditingText();
   EXPECT_NE(Box.deDateTill->EditingText().find("09:00"), std::string::npos) << Box.deDateTill->EditingText();
+  // Hours and minutes only.
+  EXPECT_EQ(Box.deDateFrom->EditingText(), "01.05.2027 14:30");
+  EXPECT_EQ(Box.deDateTill->EditingText(), "03.05.2027 09:00");
   EXPECT_EQ(Box.cbTimeZone->EditingText(), "(GMT)");
   EXPECT_FALSE(RenderWidgetToPng(&Box, "TourismDateFromTillNoTimeZone").empty());
   D.Edit();
