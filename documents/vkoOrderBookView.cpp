@@ -34,6 +34,8 @@
 #include "protocol/protSecurity.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBExtCtrls.h"
+#include "controls/grid/garSharedRepository.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "controls/grid/garDataGrid.h"
 #include "framework/ui/garDocOpen.h"
@@ -539,6 +541,24 @@ TgarCustomEdit* TvkoOrderBookView::ParamEditor(const std::string& Name) const {
   return It == FEditors.end() ? nullptr : It->second;
 }
 
+TgarCustomEdit* TvkoOrderBookView::StatusEditor(const TvkoOrderBookParam& P, QWidget* Parent) {
+  TgarEditRepositoryItem* Item =
+      std::string_view(P.Name) == ListField::Status ? FindSharedRepositoryItem("erOrderBookStatusCheckComboBox") : nullptr;
+  if (!Item) return nullptr;  // without the tour operator's items: the mask as a number
+  auto* C = new TgarDBCheckComboBox(Parent);
+  C->GetProperties()->Assign(*Item->Properties());
+  // The books annulled without a penalty are offered while they are asked for.
+  C->GetProperties()->OnDropDownFilter = [this, Filter = C->GetProperties()->OnDropDownFilter](
+                                             TgarCheckComboBox* Box, const TgarCheckComboBoxItem& It, bool& Accept) {
+    TField* Annulled = DataFrameParams()->Active() ? DataFrameParams()->FindField(ListField::IsNotPenaltyAvoided) : nullptr;
+    if (Annulled && VarToBoolOrFalse(Annulled->Value())) return;
+    if (Filter) Filter(Box, It, Accept);
+  };
+  C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+  C->DataBinding()->SetDataField(P.Name);
+  return C;
+}
+
 void TvkoOrderBookView::BuildParamPage() {
   FCommonParams = new QWidget;
   FCommonParams->setObjectName("pParams");
@@ -577,8 +597,8 @@ void TvkoOrderBookView::BuildParamPage() {
     if (std::string_view(P.Tab) == "tsCustomer") continue;  // the customer filter box's
     QWidget* Parent = *P.Tab ? FTabs[P.Tab] : FCommonParams;
     auto* Grid = static_cast<QGridLayout*>(Parent->layout());
-    TgarCustomEdit* Editor = nullptr;
-    switch (P.Editor) {
+    TgarCustomEdit* Editor = StatusEditor(P, Parent);
+    if (!Editor) switch (P.Editor) {
     case E::Check: {
       auto* C = new TgarDBCheckBox(Parent);
       C->GetProperties()->SetCaption(P.Caption);
@@ -640,7 +660,8 @@ void TvkoOrderBookView::BuildParamPage() {
       if (P.Editor != E::Check) Grid->addWidget(new QLabel(P.Caption, Parent), Row / 2, Column);
       Grid->addWidget(Editor, Row / 2, Column + 1);
     } else {
-      if (P.Editor != E::Check) Grid->addWidget(new QLabel(P.Caption, Parent), Row, 0);
+      if (P.Editor != E::Check)
+        Grid->addWidget(new QLabel(dynamic_cast<TgarCheckComboBox*>(Editor) ? "Статусы:" : P.Caption, Parent), Row, 0);
       Grid->addWidget(Editor, Row, 1);
     }
     ++Row;
@@ -1130,6 +1151,14 @@ void TvkoOrderBookView::SetupColumnTexts() {
                                                  Variant(VarToStr(RowValue(Ctl, R, ListField::FirstName))),
                                                  Variant(VarToStr(RowValue(Ctl, R, ListField::MiddleName)))});
     };
+  // The kinds of orders a book holds as the tour operator's items name them (without them the
+  // plain marks stay).
+  static const std::pair<const char*, const char*> OrderMarks[] = {
+      {ListField::HasAbodeService, "erAbodeServiceImageCombobox"}, {ListField::HasTranspOrder, "erTranspOrderImageCombobox"},
+      {ListField::HasTransferOrder, "erTransferOrderImageCombobox"}, {ListField::HasServiceOrder, "erServiceOrderImageCombobox"},
+      {ListField::HasCustomOrder, "erCustomOrderImageCombobox"}};
+  for (const auto& [Field, Item] : OrderMarks)
+    if (TgarGridColumn* C = Data->ColumnByFieldName(Field)) UseSharedImageComboItem(C, Item, this);
   for (const char* Name : {ListField::HasNonStService, "NonStandartOrder"})
     if (TgarGridColumn* C = Data->ColumnByFieldName(Name))
       C->OnGetHint = [](const TgarGridDBDataController*, int) {
@@ -1300,7 +1329,8 @@ void TvkoOrderBookView::AddDetailLevels() {
     C->SortOrder = soDescending;
     C->SortIndex = 0;
   }
-  if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::CommentSeverity))
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookComment, LF::CommentSeverity);
+      C && !UseSharedImageComboItem(C, "erOrderBookCommentSeverityImageComboBox", this))
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
       return CommentSeverityText(VarToIntOrZero(RowValue(Ctl, R, LF::CommentSeverity)));
     };

@@ -127,6 +127,9 @@ public:
 
 private:
   void BuildParamPage();
+  // The statuses' check combo of the tour operator's items for the status mask (nullptr for
+  // another parameter, or without the items).
+  TgarCustomEdit* StatusEditor(const TvkoOrderBookParam& P, QWidget* Parent);
   void BuildCustomerParams();
   void BuildPlaceParams(std::map<QWidget*, int>& Rows);
   // The hotel, trip, carrier and service drop-downs offer what the other parameters leave.

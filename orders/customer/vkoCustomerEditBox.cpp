@@ -1,4 +1,5 @@
 #include "orders/customer/vkoCustomerEditBox.h"
+#include "controls/grid/garSharedRepository.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -75,6 +76,9 @@ TvkoCustomerEditBox::TvkoCustomerEditBox(QWidget* Parent)
   if (TvkcCommonData* Vkc = vkcCommonData()) {
     if (TgarClientDataSource* Partners = Vkc->FindLookup("cdsPartnerLookup")) {
       TvkoCommonData* Vko = vkoCommonData();
+      // The tour operator's touragency item: its select dialog and the partner's card.
+      if (TgarEditRepositoryItem* Item = FindSharedRepositoryItem("erTouragencyLookup"))
+        eTouragencyId->GetProperties()->Assign(*Item->Properties());
       SetList(eTouragencyId, Partners->DataSource(), Vko ? Vko->cdsTouragencyActiveLookup.DataSource() : nullptr);
       SetList(eSubagencyId, Partners->DataSource(), FSubagencySource);
       TgarClientDataSource* Clients = Vkc->FindLookup("cdsCorporativeClientLookup");

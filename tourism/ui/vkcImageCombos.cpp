@@ -18,6 +18,7 @@
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/ui/vkcLookupItems.h"
+#include "tourism/ui/vkoCommonItems.h"
 
 void TvkcImageComboBoxProperties::Assign(const TgarEditProperties& Source) {
   TgarImageComboBoxProperties::Assign(Source);
@@ -261,6 +262,9 @@ std::string GetImageComboHint(const std::string& ItemName, const Variant& Value,
   for (const char* ByDescription : {"erbasedocumentstatusimagecombobox", "erwithbaggage", "errefundable",
                                     "erregisterstatusimagecombobox"})
     if (Name == ByDescription) return ItemDescription(ItemName, Value);
-  if (Found) *Found = false;
-  return {};
+  // The tour operator's enumerations.
+  bool Own = false;
+  std::string Text = GetVkoImageComboHint(ItemName, Value, Own);
+  if (Found) *Found = Own;
+  return Text;
 }

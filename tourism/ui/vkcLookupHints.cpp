@@ -11,6 +11,8 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/ui/vkcImageCombos.h"
+#include "tourism/ui/vkoCommonItems.h"
+#include "tourism/common/vkoCommonDm.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "tourism/reference/vkcCommonHints.h"
@@ -48,6 +50,9 @@ const std::map<std::string, TvkcVerboseHint>& Hints() {
                              "erContractInWorkImageComboBox", "erQoutaInWorkImageComboBox", "erPaymentTransferImageComboBox",
                              "erMultiPacketLookupEditNew"})
       Add({Name}, [Name](const Variant& Value, const std::string&) { return GetImageComboHint(Name, Value); });
+    for (const char* const* Name = VkoHintedItemNames(); *Name; ++Name)
+      Add({*Name}, [Name = *Name](const Variant& Value, const std::string&) { return GetImageComboHint(Name, Value); });
+    Add({"erOrderNumbers"}, [](const Variant&, const std::string&) { return std::string(OrderNumbersHint); });
     Add({"erTownTreeLookup"}, Geography(4));
     Add({"erAreaTreeLookup"}, Geography(3));
     Add({"erRegionTreeLookup"}, Geography(2));

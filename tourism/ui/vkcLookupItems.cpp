@@ -26,6 +26,8 @@
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkoCommonDm.h"
+#include "tourism/ui/vkoCommonItems.h"
 #include "controls/grid/garExtCtrls.h"
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/ui/vkcExtLookupItems.h"
@@ -337,7 +339,18 @@ const TCheckComboDef CheckCombos[] = {
     {"erSalesChannelCheckComboBox", "cdsSalesChannelLookup", false, "(Без канала)", "(По умолчанию)", "(По умолчанию)", 8},
     // Tours in work; "(Любой)" is a choice of its own (own value and click handlers).
     {"erTourCheckCombobox", "cdsTourActiveLookup", false, "(Любой)", "", "(Любой)", 8},
+    // The tour operator's extended order statuses (its module's lookup).
+    {"erOrderExtStatusCheckComboBox", "cdsOrderExtStatusLookup", false, "", "", "(Нет)", 8},
 };
+
+// A lookup of the tourism module, else of the tour operator's module; nullptr when neither has it.
+TDataSet* FindCheckComboLookup(TvkcCommonData& Data, const char* Name) {
+  if (TgarClientDataSource* L = Data.FindLookup(Name)) return L;
+  if (TvkoCommonData* Vko = vkoCommonData())
+    for (TgarCustomClientDataSet* D : Vko->OwnDataSets())
+      if (D && AnsiSameText(D->Name(), Name)) return D;
+  return nullptr;
+}
 
 struct TFixedItem {
   int32_t Tag;
@@ -543,7 +556,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   });
   RegisterDropDownFilters();
   for (const TCheckComboDef& D : CheckCombos) {
-    TgarClientDataSource* Lookup = Data.FindLookup(D.Lookup);
+    TDataSet* Lookup = FindCheckComboLookup(Data, D.Lookup);
     if (!Lookup) continue;
     auto* Item = new TgarEditRepositoryCheckComboBox(this);
     Item->setObjectName(QString::fromUtf8(D.Name));
@@ -693,7 +706,27 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   for (const auto& [Name, DropDown] : DerivedDropDowns)
     if (TvkcLookupComboBoxProperties* P = LookupProperties(Name))
       if (TgarClientDataSource* Active = Data.FindLookup(DropDown)) P->SetDropDownListSource(Active->DataSource());
+  // The tour operator's touragencies: the customer item over the partners, dropping down those
+  // with a touragency contract; button 1 selects one, button 2 opens its partner card.
+  TvkoCommonData* Vko = vkoCommonData();
+  if (Vko && DeriveItem("erTouragencyLookup", "erCustomerLookup"))
+    LookupProperties("erTouragencyLookup")->SetDropDownListSource(Vko->cdsTouragencyLookup.DataSource());
   CreateSelectButtons();
+  if (TvkcLookupComboBoxProperties* P = Vko ? LookupProperties("erTouragencyLookup") : nullptr) {
+    TgarEditButton Open;
+    Open.Kind = bkEllipsis;
+    Open.Hint = "Открыть";
+    P->AddButton(Open);
+    const int Card = int(P->Buttons().size()) - 1;
+    P->OnButtonClick = [Card, Select = P->OnButtonClick](QObject* Sender, int Button) {
+      if (Button == Card) {
+        if (auto* Editor = dynamic_cast<QWidget*>(Sender)) OpenCardFromEditor(protSecurity::adPartner.GUID, Editor, false);
+      } else if (Select) {
+        Select(Sender, Button);
+      }
+    };
+  }
+  CreateVkoCommonItems(this, FItems, Vko);
   CreateTariffItems();
   CreateBoundItems(Data);
   CreateCardItems(Data);
@@ -764,7 +797,7 @@ TgarSelectInitializeEvent CaptionAs(const std::string& Caption) {
 }  // namespace
 
 void TvkcCommonRepository::CreateSelectButtons() {
-  enum TKind { skHotel, skEmployee, skJuridicalPerson, skPartner, skCorporativeClient };
+  enum TKind { skHotel, skEmployee, skJuridicalPerson, skPartner, skCorporativeClient, skTouragency };
   const struct {
     const char* Item;
     TKind Kind;
@@ -779,6 +812,7 @@ void TvkcCommonRepository::CreateSelectButtons() {
       {"erCustomerLookup", skPartner, 1},
       {"erCarrierLookup", skPartner, 2},
       {"erCorporativeClientLookup", skCorporativeClient, 1},
+      {"erTouragencyLookup", skTouragency, 1},
   };
   for (const auto& B : Buttons) {
     TgarEditRepositoryItem* Item = FindItem(B.Item);
@@ -812,6 +846,11 @@ void TvkcCommonRepository::CreateSelectButtons() {
           if (PartnerKind < 0) throw Exception("Диалог выбора для " + ItemClass + " не поддерживается");
           ExecutePartnerSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), PartnerKind, Editor,
                                      CaptionAs(BuyerDialogCaption(Editor)));
+          break;
+        case skTouragency:
+          // The touragency dialog of any data-aware editor, whatever field it edits.
+          ExecutePartnerSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), PartnerKind, Editor,
+                                     CaptionAs(dynamic_cast<IgarDBEditor*>(Sender) ? "Выбор турагентства" : ""));
           break;
         case skCorporativeClient:
           ExecutePartnerSelectDialog(DBSelectDialogClass<TvkcPartnerSelectDialog>(), PartnerKind, Editor,

@@ -1,0 +1,95 @@
+// The tour operator's items in the order book list against the stand-in: the statuses are picked
+// in their check combo (the books annulled without a penalty offered only while they are asked
+// for) and the list holds the books of the picked statuses alone; the kinds of orders a book holds
+// read as the items name them.
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controls/grid/garDBExtCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulFormRender.h"
+#include "documents/vkoOrderBookView.h"
+#include "runtime/pulFormat.h"
+#include "runtime/pulVariants.h"
+#include "controls/pulForms.h"
+#include "testkit/DesktopTestKit.h"
+
+namespace {
+
+int RowOf(QListWidget* List, const char* Text) {
+  for (int I = 0; I < List->count(); ++I)
+    if (List->item(I)->text().toStdString() == Text) return I;
+  return -1;
+}
+
+}  // namespace
+
+TEST(TourOperatorItemsEndToEnd, TheOrderBookListFiltersByTheStatusesPickedInTheirCheckCombo) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unexpected modal form: " << F.objectName().toStdString(); F.close(); });
+  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
+  ASSERT_NE(Orders, nullptr);
+  Orders->click();
+  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  auto* Statuses = dynamic_cast<TgarDBCheckComboBox*>(View->ParamEditor("Status"));
+  ASSERT_NE(Statuses, nullptr);
+  View->pcParams->setCurrentWidget(View->Tab("tsCommon"));
+  QApplication::processEvents();
+  EXPECT_EQ(Statuses->EditingText(), "(Все)");
+  // Without "Включая аннулированные без штрафа" those books are not offered.
+  Statuses->DropDown();
+  ASSERT_TRUE(Statuses->DroppedDown());
+  EXPECT_EQ(RowOf(Statuses->List(), "Аннулировано без штрафа"), -1);
+  const int Paid = RowOf(Statuses->List(), "Оплачено"), Booked = RowOf(Statuses->List(), "Бронь");
+  ASSERT_GT(Paid, 0);
+  ASSERT_GT(Booked, 0);
+  Statuses->ClickRow(Paid);
+  Statuses->ClickRow(Booked);
+  Statuses->CloseUp(true);
+  EXPECT_EQ(VarToIntDef(View->DataFrameParams()->FieldByName("Status")->Value(), 0), (1 << 1) | (1 << 4));
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListStatusCheckCombo").empty());
+  // The list: only booked and paid books (of every creation date).
+  SetParam(View, "CreationTimeFrom", Variant(EncodeDate(2000, 1, 1)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  ASSERT_GT(View->DataSet()->RecordCount(), 0);
+  std::set<int> Seen;
+  for (View->DataSet()->First(); !View->DataSet()->Eof(); View->DataSet()->Next())
+    Seen.insert(VarToIntDef(View->DataSet()->FieldByName("Status")->Value(), 0));
+  EXPECT_EQ(Seen, (std::set<int>{1, 4}));
+  // A book with a hotel order names it in its column.
+  TgarGridDBDataController* Data = View->GridView->DataController();
+  TgarGridColumn* Abode = Data->ColumnByFieldName("HasAbodeService");
+  ASSERT_NE(Abode, nullptr);
+  bool Named = false;
+  for (int R = 0; R < Data->RecordCount(); ++R)
+    if (VarToBoolOrFalse(Data->GetFieldValue(R, Abode->Field))) {
+      EXPECT_EQ(Data->GetDisplayText(R, Abode), "Заказана услуга проживания");
+      Named = true;
+    }
+  EXPECT_TRUE(Named);
+  for (TgarGridColumn* C : {Data->ColumnByFieldName("DocNumber"), Abode}) C->Visible = true;
+  const QSize Size = View->size();
+  View->resize(1900, 500);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListOfPickedStatuses").empty());
+  View->resize(Size);
+  // Asked for, the books annulled without a penalty are offered too.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  SetParam(View, "IsNotPenaltyAvoided", Variant(true));
+  Statuses->DropDown();
+  EXPECT_GT(RowOf(Statuses->List(), "Аннулировано без штрафа"), 0);
+  QTest::keyClick(Statuses->List(), Qt::Key_Escape);
+  EXPECT_EQ(VarToIntDef(View->DataFrameParams()->FieldByName("Status")->Value(), 0), (1 << 1) | (1 << 4));
+  SetModalFormTestHook(nullptr);
+}

@@ -1,0 +1,248 @@
+// The tour operator's items of the session repository driven through their real editors: the order
+// book statuses' check combo (a bit per status, never offering the annulled books), the extended
+// statuses filled from their lookup, the order-number list with its refusal, the stop-sale hours,
+// the enumerations with their hints, the date choices and the touragency lookup; a grid of them.
+#include <QApplication>
+#include <QBoxLayout>
+#include <QListWidget>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "controls/grid/garDropDownEdit.h"
+#include "controls/grid/garExtCtrls.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulFormRender.h"
+#include "runtime/pulVariants.h"
+#include "testkit/pulGridTyping.h"
+#include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkoCommonDm.h"
+#include "tourism/ui/tests/RowsGrid.h"
+#include "tourism/ui/tests/TourismUIFixture.h"
+#include "tourism/ui/vkcLookupHints.h"
+#include "tourism/ui/vkcLookupItems.h"
+
+namespace {
+
+TgarEditProperties* PropertiesOf(const char* Item) { return VkcRepository().Item(Item)->Properties(); }
+
+std::vector<std::string> ListTexts(QListWidget* L) {
+  std::vector<std::string> Texts;
+  for (int I = 0; I < L->count(); ++I) Texts.push_back(L->item(I)->text().toStdString());
+  return Texts;
+}
+
+// A form with the editors of the items, one under the other.
+struct TEditorsForm {
+  std::unique_ptr<QWidget> Form = std::make_unique<QWidget>();
+  TEditorsForm() {
+    Form->resize(460, 260);
+    new QVBoxLayout(Form.get());
+  }
+  template <class TEdit>
+  TEdit* Add(const char* Item) {
+    auto* E = dynamic_cast<TEdit*>(PropertiesOf(Item)->CreateEditor(Form.get()));
+    if (E) {
+      E->setObjectName(Item);
+      Form->layout()->addWidget(E);
+    }
+    return E;
+  }
+  void Show() {
+    static_cast<QVBoxLayout*>(Form->layout())->addStretch(1);
+    Form->show();
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+TEST_F(TTourismUI, TheBookStatusesAreABitPerStatusAndTheAnnulledAreNeverOffered) {
+  TvkcReferenceViewsModule Module;
+  TEditorsForm F;
+  auto* Box = F.Add<TgarCheckComboBox>("erOrderBookStatusCheckComboBox");
+  ASSERT_NE(Box, nullptr);
+  F.Show();
+  Box->SetEditValue(Variant::Null());
+  EXPECT_EQ(Box->EditingText(), "(Все)");
+  Box->DropDown();
+  ASSERT_TRUE(Box->DroppedDown());
+  EXPECT_EQ(ListTexts(Box->List()),
+            (std::vector<std::string>{"(Все)", "Бронь", "Выписан счет", "Выписан счет (достаточно средств в кошельке)",
+                                      "Предоплачено", "Предоплачено и закрыто", "Оплачено", "Оплачено и закрыто"}));
+  Box->ClickRow(1);  // "Бронь": the all item is cleared
+  Box->ClickRow(6);  // "Оплачено"
+  EXPECT_FALSE(RenderWidgetToPng(F.Form.get(), "TourOperatorBookStatuses").empty());
+  EXPECT_FALSE(RenderWidgetToPng(Box->List(), "TourOperatorBookStatusesList").empty());
+  Box->CloseUp(true);
+  EXPECT_EQ(VarToIntDef(Box->EditValue(), 0), (1 << 1) | (1 << 4));
+  // Escape gives the marks up; the last checked status cannot be cleared; all clears the others.
+  Box->DropDown();
+  Box->ClickRow(3);
+  QTest::keyClick(Box->List(), Qt::Key_Escape);
+  EXPECT_EQ(VarToIntDef(Box->EditValue(), 0), (1 << 1) | (1 << 4));
+  Box->DropDown();
+  Box->ClickRow(1);
+  Box->ClickRow(6);
+  Box->CloseUp(true);
+  EXPECT_EQ(VarToIntDef(Box->EditValue(), 0), 1 << 4);
+  Box->DropDown();
+  Box->ClickRow(0);
+  Box->CloseUp(true);
+  EXPECT_TRUE(Box->EditValue().IsNull());
+  // A stored mask with the annulled books' bit reads them as checked, though not offered.
+  const TgarCheckStates States = Box->GetProperties()->ValueToStates(Variant((1 << 5) | (1 << 2)));
+  ASSERT_EQ(States.size(), 9u);
+  EXPECT_TRUE(States[2] && States[8]);
+}
+
+TEST_F(TTourismUI, TheExtendedStatusesAreTheirLookupsWithTheRetiredOnlyWhileChecked) {
+  TvkcReferenceViewsModule Module;
+  VkcRepository().FillCheckCombos();
+  TEditorsForm F;
+  auto* Box = F.Add<TgarCheckComboBox>("erOrderExtStatusCheckComboBox");
+  ASSERT_NE(Box, nullptr);
+  F.Show();
+  Box->SetEditValue(Variant::Null());
+  Box->DropDown();
+  // "Старый" is retired: not offered while unchecked.
+  const std::vector<std::string> Offered = ListTexts(Box->List());
+  ASSERT_EQ(Offered.size(), 4u);
+  EXPECT_EQ(Offered[0], "(Все)");
+  for (const std::string& T : Offered) EXPECT_EQ(T.find("Старый"), std::string::npos) << T;
+  Box->ClickRow(1);
+  Box->CloseUp(true);
+  const TIntegerArray Ids = UnpackIds(Box->EditValue());
+  ASSERT_EQ(Ids.size(), 1u);
+  EXPECT_TRUE(Ids[0] >= 1 && Ids[0] <= 3);
+  Box->SetEditValue(PackedIdsToText(TIntegerArray{4}));
+  Box->DropDown();
+  EXPECT_EQ(Box->List()->count(), 5);
+  QTest::keyClick(Box->List(), Qt::Key_Escape);
+  EXPECT_EQ(UnpackIds(Box->EditValue()), TIntegerArray{4});
+}
+
+TEST_F(TTourismUI, OrderNumbersAreTypedByCommaAndStopSalesCountHours) {
+  TvkcReferenceViewsModule Module;
+  TEditorsForm F;
+  auto* Numbers = F.Add<TgarCustomTextEdit>("erOrderNumbers");
+  auto* StopSale = F.Add<TgarCustomTextEdit>("erStopSalePeriod");
+  ASSERT_TRUE(Numbers && StopSale);
+  F.Show();
+  const struct {
+    const char* Typed;
+    const char* Refusal;
+    const char* Shown;
+  } Cases[] = {
+      {"134544, 150232/4", "", "134544,150232/4"},
+      {"150232/4, 150232/4", "", "150232/4"},
+      {"112, 12", "", "112,12"},
+      {"12/четыре", "Ввод нескольких номеров документов возможен через запятую", "112,12"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    EXPECT_EQ(TypedTextRefusal(Numbers, C.Typed), C.Refusal);
+    EXPECT_EQ(PropertiesOf("erOrderNumbers")->GetDisplayText(Numbers->EditValue()), C.Shown);
+  }
+  EXPECT_EQ(LookupItemVerboseHint("erOrderNumbers")(Variant::Null(), ""), OrderNumbersHint);
+  const std::pair<Variant, const char*> Hours[] = {
+      {Variant::Null(), "(Нет)"}, {Variant(0), "(Нет)"}, {Variant(1), "1 час"}, {Variant(2), "2 часа"}, {Variant(5), "5 часов"}};
+  for (const auto& [Value, Text] : Hours) EXPECT_EQ(PropertiesOf("erStopSalePeriod")->GetDisplayText(Value), Text);
+  auto* Spin = dynamic_cast<TgarSpinEditProperties*>(PropertiesOf("erStopSalePeriod"));
+  ASSERT_NE(Spin, nullptr);
+  EXPECT_EQ(Spin->MinValue(), 0);
+  EXPECT_EQ(Spin->MaxValue(), 10000000);
+  StopSale->SetEditValue(Variant(24));
+  EXPECT_FALSE(RenderWidgetToPng(F.Form.get(), "TourOperatorNumbersAndStopSale").empty());
+}
+
+TEST_F(TTourismUI, TheBooksEnumerationsShowTheirTextsAndHints) {
+  TvkcReferenceViewsModule Module;
+  const struct {
+    const char* Item;
+    Variant Value;
+    const char* Text;
+    const char* Hint;
+  } Cases[] = {
+      {"erOrderBookEvent", Variant(5), "Оплата", ""},
+      {"erOrderBookCommentSeverityImageComboBox", Variant(3), "Обратите особое внимание", "Обратите особое внимание"},
+      {"erOrderBookReservationImageComboBox", Variant(2), "Из квоты", "Из квоты"},
+      {"erOrderBookReservationImageComboBox", Variant(0), "", "По запросу"},
+      {"erOrderBookItem", Variant(101), "    Проживание", ""},
+      {"erDataTypeImageCombobox", Variant(false), "Внешнее", "Внешнее"},
+      {"erLinkedTouristActionImageCombobox", Variant(5), "Нет действия", ""},
+      {"erOrderBookHistoryEventCategoryImageCombobox", Variant(5000), "Ошибка", "Ошибка"},
+      {"erIsNonStandardImageComboBox", Variant(true), "Услуга не по договору", "Услуга не по договору"},
+      {"erIsNonStandardImageComboBox", Variant(false), "", ""},
+      {"erOrderNonOnContract", Variant(true), "Не по договору", "Не по договору"},
+      {"erAbodeServiceImageCombobox", Variant(true), "Заказана услуга проживания", ""},
+      {"erCustomOrderImageCombobox", Variant(true), "Заказан произвольный заказ", ""},
+      {"erContractTypeImageComboBox", Variant(100), "Дополнительные услуги", ""},
+      {"erOrderingMethodImageComboBox", Variant(true), "Оформлено через Интернет", "Оформлено через Интернет"},
+      {"erOrderingMethodImageComboBox", Variant::Null(), "(Все)", "Оформлено туроператором"},
+      {"erTranspContractChangesImagesComboBox", Variant(4), "Добавить график в работу", ""},
+      {"erEVoucherTaskStatusImageComboBox", Variant(3), "Обрабатан", ""},
+      {"erEVoucherFillStatusComboBox", Variant(0), "Отсутствуют", ""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Item) + " " + VarToStr(C.Value));
+    EXPECT_EQ(PropertiesOf(C.Item)->GetDisplayText(C.Value), C.Text);
+    const TvkcVerboseHint Hint = LookupItemVerboseHint(C.Item);
+    EXPECT_EQ(Hint ? Hint(C.Value, "") : std::string(), C.Hint);
+  }
+  // The date choices of the order lists: the index is the value.
+  auto* Dates = dynamic_cast<TgarRadioGroupProperties*>(PropertiesOf("erOrderAdobeDatesRadioGroupItem"));
+  ASSERT_NE(Dates, nullptr);
+  EXPECT_EQ(Dates->Items().size(), 4u);
+  EXPECT_EQ(Dates->GetDisplayText(Variant(2)), "Даты проживания попадают в выбранный период");
+  EXPECT_EQ(dynamic_cast<TgarRadioGroupProperties*>(PropertiesOf("erOrderTranspDatesRadioGroupItem"))->Items()[1].Caption,
+            "Дата отправления попадает в выбранный период");
+  // A grid of a book's orders as the lists show them.
+  TRowsGrid G({{"Severity", ftInteger}, {"Reservation", ftInteger}, {"Abode", ftBoolean}, {"Method", ftBoolean},
+               {"StopSale", ftInteger}},
+              {{1, 3, true, true, 0}, {2, 2, Variant::Null(), false, 5}, {3, 1, true, Variant::Null(), 1}});
+  G.AddColumn("Severity", "Важность", 190, PropertiesOf("erOrderBookCommentSeverityImageComboBox"));
+  G.AddColumn("Reservation", "Бронирование", 230, PropertiesOf("erOrderBookReservationImageComboBox"));
+  G.AddColumn("Abode", "Проживание", 230, PropertiesOf("erAbodeServiceImageCombobox"));
+  G.AddColumn("Method", "Оформление", 190, PropertiesOf("erOrderingMethodImageComboBox"));
+  G.AddColumn("StopSale", "Стоп-продажа", 110, PropertiesOf("erStopSalePeriod"));
+  G.Show(980, 140);
+  EXPECT_EQ(G.View->DataController()->GetDisplayText(1, G.View->DataController()->Column(4)), "5 часов");
+  EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourOperatorItemsGrid").empty());
+}
+
+TEST_F(TTourismUI, TheTouragencyLookupOffersTheAgenciesWithAContractAndOpensTheirCards) {
+  TvkcReferenceViewsModule Module;
+  TvkoCommonData* Vko = vkoCommonData();
+  ASSERT_NE(Vko, nullptr);
+  auto* P = dynamic_cast<TgarLookupComboBoxProperties*>(PropertiesOf("erTouragencyLookup"));
+  ASSERT_NE(P, nullptr);
+  ASSERT_NE(P->DropDownListSource(), nullptr);
+  EXPECT_EQ(P->DropDownListSource()->DataSet(), &Vko->cdsTouragencyLookup);
+  // Texts from every partner, the choice among the touragencies.
+  ASSERT_NE(P->ListSource(), nullptr);
+  EXPECT_EQ(P->ListSource(), dynamic_cast<TgarLookupComboBoxProperties*>(PropertiesOf("erCustomerLookup"))->ListSource());
+  // The drop-down, the select dialog and the partner's card.
+  ASSERT_EQ(P->Buttons().size(), 3u);
+  EXPECT_EQ(P->Buttons()[2].Kind, bkEllipsis);
+  EXPECT_TRUE(P->OnButtonClick != nullptr);
+  // The networks: their names, the drop-down of those in use.
+  auto* Networks = dynamic_cast<TgarLookupComboBoxProperties*>(PropertiesOf("erTouragencyNetworkLookup"));
+  ASSERT_NE(Networks, nullptr);
+  EXPECT_EQ(Networks->DropDownListSource()->DataSet(), &Vko->cdsTouragencyNetworkActiveLookup);
+  if (!Vko->cdsTouragencyNetworkLookup.Active()) Vko->cdsTouragencyNetworkLookup.Open();
+  ASSERT_FALSE(Vko->cdsTouragencyNetworkLookup.IsEmpty());
+  Vko->cdsTouragencyNetworkLookup.First();
+  const Variant Id = Vko->cdsTouragencyNetworkLookup.FieldByName("Id")->Value();
+  EXPECT_FALSE(Networks->GetDisplayText(Id).empty());
+  // The lookups whose list their user gives: keyed and named as the lists show them.
+  for (const auto& [Item, Key] : {std::pair{"erSupplierContractLookup", "Id"}, std::pair{"erTransportContractLookup", "TranspContractId"},
+                                  std::pair{"erTranspContractQuotaLookup", "TranspQuotaId"}, std::pair{"erWalletLookup", "Id"},
+                                  std::pair{"erTranspSeatQuotaLookup", "Id"}, std::pair{"erTouristLookup", "Id"}}) {
+    auto* L = dynamic_cast<TgarLookupComboBoxProperties*>(PropertiesOf(Item));
+    ASSERT_NE(L, nullptr) << Item;
+    EXPECT_EQ(L->KeyFieldNames(), Key) << Item;
+  }
+}
