@@ -146,6 +146,11 @@ bool TvkcExternalOwnedControlRule::CheckEditable(TpulDataFrameState EditState) {
   return true;
 }
 
+bool TvkcExternalOwnedControlRule::GetCachedCheck(TpulDataFrameState EditState) {
+  if (!FCachedEditable) FCachedEditable = CheckEditable(EditState);
+  return FCachedEditable;
+}
+
 bool TvkcExternalOwnedControlRule::ConfirmModify() {
   if (!ModifyRightHook() || !ModifyRightHook()()) {
     ShowWarning(ForbiddenText);

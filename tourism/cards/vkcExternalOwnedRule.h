@@ -49,6 +49,10 @@ public:
   void ApplyExternalOwned(bool IsNew, bool OwnedValue, bool Remember);
   // Whether editing may start in that state (a new record always may).
   bool CheckEditable(TpulDataFrameState EditState);
+  // CheckEditable asked once per editing: a yes is remembered until ResetCheck (after a save or at
+  // close), a no is asked again next time.
+  bool GetCachedCheck(TpulDataFrameState EditState);
+  void ResetCheck() { FCachedEditable = false; }
   std::string GetRecordText() const;
   void CheckValueChanged();
   void NotifyChange();
@@ -110,6 +114,7 @@ private:
   bool FAlwaysHideCheckBox;
   bool FCheckBoxFocused = false;
   bool FModifyConfirmed = false;
+  bool FCachedEditable = false;
   Variant FCurrentValue, FPreviousValue;
   std::function<void(TgarCustomEdit*)> FPreviousBoxHandler;
   std::string FInitialCaption;

@@ -287,6 +287,35 @@ TEST_F(TCardEditFrames, ARecordAnOutsideSystemOwnsOpensForReadingUnlessTheRightA
   EXPECT_EQ(J.GetIdentityText().empty(), false);
 }
 
+TEST_F(TCardEditFrames, AnOutsideSystemsRecordKeepsAYesToEditingUntilTheCheckIsReset) {
+  TDialogScript Script;
+  auto Saved = TvkcExternalOwnedControlRule::ModifyRightHook();
+  bool Right = false;
+  TvkcExternalOwnedControlRule::ModifyRightHook() = [&Right] { return Right; };
+  TvkcBankEditFrame F;
+  ASSERT_TRUE(F.Open(Variant(27), false, false));
+  TvkcExternalOwnedControlRule& Rule = F.Rule();
+  // A no is asked again: without the right, then with it.
+  Script.Answers = {Message("OK")};
+  EXPECT_FALSE(Rule.GetCachedCheck(TpulDataFrameState::dsEdit));
+  Right = true;
+  Script.Answers = {Message("OK")};
+  EXPECT_TRUE(Rule.GetCachedCheck(TpulDataFrameState::dsEdit));
+  const size_t Asked = Script.Seen.size();
+  // A yes is kept, though the right went meanwhile: nothing is asked.
+  Right = false;
+  EXPECT_TRUE(Rule.GetCachedCheck(TpulDataFrameState::dsEdit));
+  EXPECT_EQ(Script.Seen.size(), Asked);
+  // Reset (a save, the close): asked again, and refused now.
+  Rule.ResetCheck();
+  Script.Answers = {Message("OK")};
+  EXPECT_FALSE(Rule.GetCachedCheck(TpulDataFrameState::dsEdit));
+  EXPECT_GT(Script.Seen.size(), Asked);
+  // A new record may always be edited.
+  EXPECT_TRUE(Rule.GetCachedCheck(TpulDataFrameState::dsNew));
+  TvkcExternalOwnedControlRule::ModifyRightHook() = Saved;
+}
+
 TEST_F(TCardEditFrames, ThePartnerCardKeepsCarrierCodesToCarriersAndRefusesAnotherOwnersJuridicalPerson) {
   TDialogScript Script;
   {
