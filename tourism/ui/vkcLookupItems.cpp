@@ -8,6 +8,8 @@
 #include "clientdata/DB.h"
 #include "connection/ui/garClientDm.h"
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garRepositoryItemRefresh.h"
+#include "framework/garLanguageManager.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -572,16 +574,23 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
     FItems[AnsiLowerCase(D.Name)] = Item;
     FCheckCombos.push_back({Item, Lookup, &D});
   }
-  // A refreshed lookup fills its check combo again (the order types with the service types).
+  // A refreshed lookup, or a new display language, fills its check combo again (the order types
+  // with the service types); a list not made yet is made when first used.
+  auto Refill = [Self = QPointer<TvkcCommonRepository>(this)](size_t K) {
+    if (!Self || K >= Self->FCheckCombos.size() || !Self->FCheckCombos[K].Filled) return;
+    Self->FCheckCombos[K].Filled = false;
+    Self->FillCheckCombos();
+  };
   for (size_t K = 0; K < FCheckCombos.size(); ++K) {
     TDataSet* Lookup = FCheckCombos[K].Lookup;
-    Lookup->AfterRefresh = [Self = QPointer<TvkcCommonRepository>(this), K, Previous = Lookup->AfterRefresh](TDataSet* D) {
+    Lookup->AfterRefresh = [Refill, K, Previous = Lookup->AfterRefresh](TDataSet* D) {
       if (Previous) Previous(D);
-      if (!Self || K >= Self->FCheckCombos.size() || !Self->FCheckCombos[K].Filled) return;
-      Self->FCheckCombos[K].Filled = false;
-      Self->FillCheckCombos();
+      Refill(K);
     };
+    RegisterRepositoryItemRefresh(FCheckCombos[K].Item, [Refill, K] { Refill(K); }, this);
   }
+  if (TgarLanguageManager* Languages = GetLanguageManager())
+    Languages->AddChangeHandler(&RefreshRepositoryItemsOnLanguageChange);
   // An editor of another language than the session's takes the list made again in its own (once
   // the item's list is made; the item itself keeps the session's).
   auto OwnLanguage = [](TgarCheckComboBoxProperties& Target) {
@@ -620,6 +629,8 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
       if (FillIn(ServiceTypes, Services, Language)) DeriveTypeOrderCheckCombo(Target, Services);
     };
     FItems["ertypeordercheckcombobox"] = Item;
+    // Made again with the service types; its editors are told.
+    RegisterRepositoryItemRefresh(Item, [Item] { Item->Properties()->Changed(); }, this);
   }
   for (const TFixedComboDef& D : FixedCombos()) {
     auto* Item = new TgarEditRepositoryCheckComboBox(this);
@@ -1015,6 +1026,8 @@ void TvkcCommonRepository::FillCheckCombos() {
 }
 
 TvkcCommonRepository::~TvkcCommonRepository() {
+  for (const TCheckComboFill& F : FCheckCombos) UnregisterRepositoryItemRefresh(F.Item);
+  if (TgarEditRepositoryItem* Orders = FindItem("erTypeOrderCheckComboBox")) UnregisterRepositoryItemRefresh(Orders);
   if (TheRepository() == this) TheRepository() = nullptr;
 }
 

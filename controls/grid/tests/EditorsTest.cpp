@@ -14,6 +14,7 @@
 #include "controls/tests/TestHelpers.h"
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDateEditLook.h"
+#include "controls/grid/garRepositoryItemRefresh.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garEditorRegistry.h"
 #include "controls/pulActions.h"
@@ -208,6 +209,33 @@ TEST(Editors, DisplayTextsOfTheProperties) {
   Copy.Assign(Moment);
   EXPECT_TRUE(DateEditShortTime(&Copy));
   EXPECT_EQ(Copy.GetDisplayText(At), "01.05.2027 14:30");
+}
+
+TEST(Editors, RegisteredItemsAreRefreshedUntilTheyOrTheirOwnersGo) {
+  std::vector<std::string> Runs;
+  QObject Owner;
+  auto* A = new QObject;
+  auto* B = new QObject;
+  RegisterRepositoryItemRefresh(A, [&Runs] { Runs.push_back("A"); }, &Owner);
+  RegisterRepositoryItemRefresh(B, [&Runs] { Runs.push_back("B"); }, &Owner);
+  RegisterRepositoryItemRefresh(A, [&Runs] { Runs.push_back("A2"); }, &Owner);  // replaces A's
+  EXPECT_EQ(RefreshRepositoryItems(), 2);
+  EXPECT_EQ(Runs, (std::vector<std::string>{"B", "A2"}));
+  delete B;  // an item that goes is dropped
+  EXPECT_FALSE(IsRepositoryItemRefreshRegistered(B));
+  RefreshRepositoryItemsOnLanguageChange(0, 0, 0, 0);
+  EXPECT_EQ(Runs.back(), "A2");
+  EXPECT_EQ(Runs.size(), 3u);
+  {
+    QObject Short;
+    auto* C = new QObject(&Owner);
+    RegisterRepositoryItemRefresh(C, [&Runs] { Runs.push_back("C"); }, &Short);
+    EXPECT_TRUE(IsRepositoryItemRefreshRegistered(C));
+  }  // its owner went: C is dropped though it lives
+  EXPECT_EQ(RefreshRepositoryItems(), 1);
+  UnregisterRepositoryItemRefresh(A);
+  EXPECT_EQ(RefreshRepositoryItems(), 0);
+  delete A;
 }
 
 TEST(Editors, ReadOnlySwitchLeavesAnEditorInThatStateAlone) {

@@ -14,7 +14,10 @@
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garExtCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garRepositoryItemRefresh.h"
 #include "controls/pulFormRender.h"
+#include "framework/garLanguageManager.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
 #include "testkit/pulGridTyping.h"
 #include "tourism/common/vkcIdLists.h"
@@ -245,4 +248,42 @@ TEST_F(TTourismUI, TheTouragencyLookupOffersTheAgenciesWithAContractAndOpensThei
     ASSERT_NE(L, nullptr) << Item;
     EXPECT_EQ(L->KeyFieldNames(), Key) << Item;
   }
+}
+
+TEST_F(TTourismUI, ANewDisplayLanguageFillsTheRegisteredCheckCombosAgain) {
+  TvkcReferenceViewsModule Module;
+  TvkcCommonRepository& R = VkcRepository();
+  R.FillCheckCombos();
+  TgarEditRepositoryItem* Item = R.Item("erOrderExtStatusCheckComboBox");
+  EXPECT_TRUE(IsRepositoryItemRefreshRegistered(Item));
+  EXPECT_TRUE(IsRepositoryItemRefreshRegistered(R.Item("erHotelCategoryCheckComboBox")));
+  EXPECT_TRUE(IsRepositoryItemRefreshRegistered(R.Item("erTypeOrderCheckComboBox")));
+  TEditorsForm F;
+  auto* Box = new TgarCheckComboBox(F.Form.get());
+  Box->SetRepositoryItem(Item);
+  F.Form->layout()->addWidget(Box);
+  F.Show();
+  auto Listed = [](TgarEditProperties* P, const char* Text) {
+    for (const TgarCheckComboBoxItem& I : static_cast<TgarCheckComboBoxProperties*>(P)->Items())
+      if (I.Description.find(Text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(Listed(Box->Properties(), "Ожидается виза"));
+  // The session's language becomes English: the item and its editor list the statuses in it.
+  TgarLanguageManager* Languages = GetLanguageManager();
+  ASSERT_NE(Languages, nullptr);
+  const TpulLanguageId Stored = Languages->Language(), UI = Languages->UILanguage(), Format = Languages->FormatLanguage();
+  const TpulLanguageId Russian = LanguageCodeToId("RUS"), English = LanguageCodeToId("EN");
+  SetDataLanguageHook([] { return GetCurrentLanguage(); });
+  Languages->SetLanguages(English, UI, Format, Variant());
+  EXPECT_TRUE(Listed(Item->Properties(), "Waiting for visa"));
+  EXPECT_TRUE(Listed(Box->Properties(), "Waiting for visa"));
+  EXPECT_FALSE(Listed(Box->Properties(), "Ожидается виза"));
+  Languages->SetLanguages(Russian, UI, Format, Variant());
+  EXPECT_TRUE(Listed(Box->Properties(), "Ожидается виза"));
+  Languages->SetLanguages(Stored, UI, Format, Variant());
+  SetDataLanguageHook([Russian] { return Russian; });
+  // Unregistered, the item is refreshed no more.
+  UnregisterRepositoryItemRefresh(Item);
+  EXPECT_FALSE(IsRepositoryItemRefreshRegistered(Item));
 }
