@@ -1,4 +1,5 @@
 #include "tourism/cards/vkcPartnerEditFrm.h"
+#include "tourism/cards/vkcContactInfoBoxes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,16 +174,21 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   // The company's contact data and its contact persons.
   QGridLayout* ContactGrid = AddCardPage(pcMain, "tsContacts", "Контакты");
   QWidget* Contacts = pcMain->widget(1);
-  TvkcCardEditors C(Contacts, ContactGrid, dfVkc_companycontact->GetDataSource());
-  ePostAddress = C.Text("PostAddress", "Почтовый адрес:", 255);
-  ePhone = C.Text("Phone", "Телефон:", 30, "eCompanyPhone");
-  eFax = C.Text("Fax", "Факс:", 30);
-  eEmail = C.Text("Email", "E-Mail:", 60);
-  eWebsite = C.Text("Website", "Сайт:", 100);
-  eContactComment = C.Text("Comment", "Примечание:", 255, "eContactComment");
+  // The company's contact record keeps plain texts.
+  vkcOrgContactInfoBox =
+      new TvkcOrgContactInfoInplaceEditBox(Contacts, dfVkc_companycontact->GetDataSource(), TvkcOrgContactFields::Plain());
+  vkcOrgContactInfoBox->setObjectName("vkcOrgContactInfoBox");
+  ContactGrid->addWidget(vkcOrgContactInfoBox, 0, 0, 1, 2);
+  ePostAddress = vkcOrgContactInfoBox->ePostaddress_multilanguage;
+  ePhone = vkcOrgContactInfoBox->ePhone;
+  eFax = vkcOrgContactInfoBox->eFax;
+  eEmail = vkcOrgContactInfoBox->eEmail;
+  eWebsite = vkcOrgContactInfoBox->eWebsite;
+  eContactComment = vkcOrgContactInfoBox->eComment_multilanguage;
+  if (auto* P = dynamic_cast<TgarTextEditProperties*>(ePostAddress->Properties())) P->SetMaxLength(255);
   auto* People = new QVBoxLayout;
-  ContactGrid->addLayout(People, C.Row(), 0, 1, 2);
-  ContactGrid->setRowStretch(C.Row(), 1);
+  ContactGrid->addLayout(People, 1, 0, 1, 2);
+  ContactGrid->setRowStretch(1, 1);
   auto* PeopleHeader = new QHBoxLayout;
   PeopleHeader->addWidget(new QLabel("Контактные лица:", Contacts), 1);
   for (auto [Button, Name, Caption, New] : {std::tuple{&bNewContact, "bNewContact", "Новое контактное лицо…", true},

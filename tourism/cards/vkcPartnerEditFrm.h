@@ -21,6 +21,8 @@ class TgarDataGrid;
 class TgarGridDBTableView;
 class TpulButton;
 class TvkcExternalOwnedControlRule;
+class TvkcOrgContactInfoInplaceEditBox;
+class TgarCustomEdit;
 
 class TvkcPartnerEditFrame : public TvkcJuridicalPersonOwnerEditFrame {
   Q_OBJECT
@@ -36,7 +38,10 @@ public:
   TgarDataGrid *dgGroups, *dgJuridicalPersons, *dgContacts;
   TgarGridDBTableView *gvGroups, *gvJuridicalPersons, *gvContacts;
   TgarChildClientDataFrame *dfVkc_partnergroup, *dfVkc_partnerjuridicalperson, *dfVkc_companycontact, *dfVkc_partnercontact;
-  TgarDBTextEdit *ePostAddress, *ePhone, *eFax, *eEmail, *eWebsite, *eContactComment;
+  // The page "Контакты": the company's contact record in the organisation contact box.
+  TvkcOrgContactInfoInplaceEditBox* vkcOrgContactInfoBox;
+  TgarCustomEdit *ePostAddress, *eContactComment;
+  TgarDBTextEdit *ePhone, *eFax, *eEmail, *eWebsite;
   // Opens the card of the focused juridical person of the list.
   TpulButton* bOpenJuridicalPerson;
   // "Назначение групп партнеру": the partner's groups chosen in the group dialog (the card starts

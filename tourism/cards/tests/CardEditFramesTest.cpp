@@ -1,6 +1,7 @@
 // The bank and juridical person cards against the stand-in on loopback: read, checked, saved and
 // read again; the default account per currency while editing; the records an outside system owns.
 #include <QApplication>
+#include <QLabel>
 
 #include <algorithm>
 #include <map>
@@ -28,6 +29,7 @@
 #include "tourism/cards/vkcExternalOwnedRule.h"
 #include "tourism/cards/vkcJuridicalPersonEditFrm.h"
 #include "tourism/cards/vkcPartnerEditFrm.h"
+#include "tourism/cards/vkcContactInfoBoxes.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "tourism/cards/vkcJuridicalPersonRequisitesHistoryFrm.h"
 #include "tourism/cards/vkcPrintRequisitesBx.h"
@@ -350,6 +352,18 @@ TEST_F(TCardEditFrames, ThePartnerCardKeepsCarrierCodesToCarriersAndRefusesAnoth
     EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCard").empty());
     F.pcMain->setCurrentIndex(1);
     QApplication::processEvents();
+    // The company's contact in the organisation contact box: its captions, the comment beside.
+    ASSERT_NE(F.vkcOrgContactInfoBox, nullptr);
+    EXPECT_EQ(F.ePostAddress->EditingText(), "г. Сочи, ул. Морская, 1");
+    for (const auto& [Label, Text] : {std::pair{"lPhone", "Телефоны:"}, std::pair{"lEmail", "Электронная почта:"},
+                                      std::pair{"lWebsite", "Веб-страница:"}, std::pair{"lComment_multilanguage", "Примечание:"}}) {
+      auto* L = F.vkcOrgContactInfoBox->findChild<QLabel*>(Label);
+      ASSERT_NE(L, nullptr) << Label;
+      EXPECT_EQ(L->text().toStdString(), Text);
+    }
+    EXPECT_GE(F.eContactComment->geometry().bottom(), F.eWebsite->geometry().bottom());
+    Type(F.eFax, Variant("+7 862 555-0299"));
+    Type(F.eContactComment, Variant("Ресепшн круглосуточно"));
     EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerCardContacts").empty());
     ASSERT_TRUE(TryApply(F));
     // The save is heard under the partner's tag: the common lookup takes the new name.
@@ -369,6 +383,10 @@ TEST_F(TCardEditFrames, ThePartnerCardKeepsCarrierCodesToCarriersAndRefusesAnoth
   ASSERT_TRUE(Again.Open(Variant(200), true, false));
   EXPECT_EQ(FieldText(Again, "Name"), "ООО «Отель Аквамарин и Ко»");
   EXPECT_EQ(FieldText(Again, "TypeId"), "4");
+  TDataSet* Contact = Again.dfVkc_companycontact->GetDataSet();
+  ASSERT_FALSE(Contact->IsEmpty());
+  EXPECT_EQ(Contact->FieldByName("Fax")->AsString(), "+7 862 555-0299");
+  EXPECT_EQ(Contact->FieldByName("Comment")->AsString(), "Ресепшн круглосуточно");
 }
 
 // The juridical person list of a partner's link row: the row's own stays offered; otherwise the
