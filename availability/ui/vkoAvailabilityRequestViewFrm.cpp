@@ -1,4 +1,5 @@
 #include "availability/ui/vkoAvailabilityRequestViewFrm.h"
+#include "tourism/ui/vkcRecordCountBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -349,8 +350,11 @@ void TvkoAvailabilityRequestViewFrame::BuildParamPage() {
   Add("", eIsNotSentToSupplier);
   eIsExistsAvoided = Check("Включая аннулированные", "IsExistsAvoided", "eIsExistsAvoided");
   Add("", eIsExistsAvoided);
-  eRowCount = Bind(new TgarDBSpinEdit(Page), "RowCount", "vkcRecordCountBox");
-  Add("Количество записей:", eRowCount);
+  // The session's row-count editor, with its own label.
+  vkcRecordCountBox = new TvkcRecordCountBox(Page);
+  vkcRecordCountBox->Bind(DataFrameParamsDataSource, "RowCount");
+  eRowCount = vkcRecordCountBox->eRowcount;
+  G->addWidget(vkcRecordCountBox, Row++, 0, 1, 2);
   G->setRowStretch(Row, 1);
   G->setColumnStretch(1, 1);
   G->setColumnMinimumWidth(1, 360);

@@ -14,6 +14,7 @@ class QLabel;
 class TgarChildClientDataFrame;
 class TgarClientDataFrame;
 class TvkcDateFromTillBox;
+class TvkcRecordCountBox;
 class TvkoDatePeriodBox;
 
 // The text of a request's order as the request screens show it (hotel, its town, the stay, room
@@ -30,6 +31,7 @@ public:
 
   TgarCustomEdit *eDocnumbers, *eDirectionid, *eTourId, *eHotelid, *eDates, *eIsNotConfirmed, *eIsNotSentToSupplier,
       *eIsExistsAvoided, *eRowCount;
+  TvkcRecordCountBox* vkcRecordCountBox = nullptr;
   TvkoDatePeriodBox* vkoDatePeriodBox;
   TvkcDateFromTillBox* vkcDateFromTillBoxCreation;
   TgarChildClientDataFrame* dfVko_abodeorder;

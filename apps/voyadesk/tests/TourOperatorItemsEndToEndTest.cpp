@@ -3,6 +3,7 @@
 // for) and the list holds the books of the picked statuses alone; the kinds of orders a book holds
 // read as the items name them.
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
+#include "availability/ui/vkoAvailabilityRequestViewFrm.h"
 #include "documents/vkoOrderBookView.h"
+#include "testkit/pulGridTyping.h"
+#include "tourism/ui/vkcRecordCountBox.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "controls/pulForms.h"
@@ -92,4 +96,33 @@ TEST(TourOperatorItemsEndToEnd, TheOrderBookListFiltersByTheStatusesPickedInThei
   QTest::keyClick(Statuses->List(), Qt::Key_Escape);
   EXPECT_EQ(VarToIntDef(View->DataFrameParams()->FieldByName("Status")->Value(), 0), (1 << 1) | (1 << 4));
   SetModalFormTestHook(nullptr);
+}
+
+// The availability requests' list asks for as many documents as its record count box says: the
+// session's row-count editor, which refuses an empty count.
+TEST(TourOperatorItemsEndToEnd, TheRecordCountBoxLimitsTheRequestsListed) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifNavBarItem* Item = NavItem(Client.Desktop(), "Запросы наличия");
+  ASSERT_NE(Item, nullptr);
+  Item->click();
+  auto* View = dynamic_cast<TvkoAvailabilityRequestViewFrame*>(Client.Desktop()->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_NE(View->vkcRecordCountBox, nullptr);
+  EXPECT_EQ(View->vkcRecordCountBox->lRowcount->text().toStdString(), "&Максимум документов:");
+  EXPECT_EQ(View->eRowCount, static_cast<TgarCustomEdit*>(View->vkcRecordCountBox->eRowcount));
+  ASSERT_NE(View->vkcRecordCountBox->eRowcount->RepositoryItem(), nullptr);
+  EXPECT_EQ(View->vkcRecordCountBox->eRowcount->RepositoryItem()->objectName().toStdString(), "erRowCount");
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  if (View->DataFrameParams()->State() != dsEdit) View->DataFrameParams()->Edit();
+  EXPECT_EQ(TypedTextRefusal(View->eRowCount, ""), "Поле не может быть пустым");
+  EXPECT_EQ(TypedTextRefusal(View->eRowCount, "2"), "");
+  EXPECT_EQ(VarToIntDef(View->DataFrameParams()->FieldByName("RowCount")->Value(), 0), 2);
+  ASSERT_TRUE(WaitUntil([&] { return View->window()->isEnabled(); }));
+  EXPECT_FALSE(RenderWidgetToPng(View, "AvailabilityRequestRecordCountBox").empty());
+  SetParam(View, "CreationTimeFrom", Variant(EncodeDate(2000, 1, 1)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
+  EXPECT_EQ(View->DataSet()->RecordCount(), 2);
 }
