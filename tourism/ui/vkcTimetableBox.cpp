@@ -19,6 +19,8 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
+#include "tourism/ui/vkcExtLookupItems.h"
+#include "tourism/ui/vkcLookupItems.h"
 
 namespace {
 
@@ -55,22 +57,38 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
   gfMain->setObjectName("gfMain");
   Outer->addWidget(gfMain);
   auto* L = new QGridLayout(gfMain);
-  rbDateCh = Radio(gfMain, "rbDateCh", "Период:");
-  rbSeasonCh = Radio(gfMain, "rbSeasonCh", "Сезон:");
-  rbEventCh = Radio(gfMain, "rbEventCh", "Событие:");
-  vkcDateFromTillBox1 = new TvkcDateFromTillBox(gfMain);
+  gbBox = new QGroupBox(gfMain);
+  gbBox->setObjectName("gbBox");
+  gbBox->setFlat(true);
+  gbBox->setStyleSheet("QGroupBox#gbBox { border: none; margin: 0; padding: 0; }");
+  auto* SourceL = new QGridLayout(gbBox);
+  SourceL->setContentsMargins(0, 0, 0, 0);
+  rbDateCh = Radio(gbBox, "rbDateCh", "Период:");
+  rbSeasonCh = Radio(gbBox, "rbSeasonCh", "Сезон:");
+  rbEventCh = Radio(gbBox, "rbEventCh", "Событие:");
+  vkcDateFromTillBox1 = new TvkcDateFromTillBox(gbBox);
   // The popup checks the period on its OK, not as the focus leaves the dates.
   vkcDateFromTillBox1->NoExitCheck = true;
-  cbSeason = Lookup(gfMain, "cbSeason");
-  cbEvent = Lookup(gfMain, "cbEvent");
+  cbSeason = Lookup(gbBox, "cbSeason");
+  cbEvent = Lookup(gbBox, "cbEvent");
+  auto* AllEvents = new TvkcDBExtLookupComboBox(gbBox);
+  AllEvents->setObjectName("cbEventSetEventId");
+  AllEvents->setMinimumWidth(220);
+  if (TvkcCommonRepository* R = FindVkcRepository())
+    if (TgarEditRepositoryItem* Item = R->FindItem("erEventExtLookup")) AllEvents->SetRepositoryItem(Item);
+  AllEvents->hide();
+  cbEventSetEventId = AllEvents;
   auto* Sources = new QButtonGroup(this);
   for (QRadioButton* R : {rbDateCh, rbSeasonCh, rbEventCh}) Sources->addButton(R);
-  L->addWidget(rbDateCh, 0, 0);
-  L->addWidget(vkcDateFromTillBox1, 0, 1, 1, 2);
-  L->addWidget(rbSeasonCh, 1, 0);
-  L->addWidget(cbSeason, 1, 1);
-  L->addWidget(rbEventCh, 2, 0);
-  L->addWidget(cbEvent, 2, 1);
+  SourceL->addWidget(rbDateCh, 0, 0);
+  SourceL->addWidget(vkcDateFromTillBox1, 0, 1, 1, 2);
+  SourceL->addWidget(rbSeasonCh, 1, 0);
+  SourceL->addWidget(cbSeason, 1, 1);
+  SourceL->addWidget(rbEventCh, 2, 0);
+  SourceL->addWidget(cbEvent, 2, 1);
+  SourceL->addWidget(cbEventSetEventId, 2, 1);
+  SourceL->setColumnStretch(2, 1);
+  L->addWidget(gbBox, 0, 0, 3, 3);
 
   // The day choice: captions as the resource texts have them.
   rbThisDate = Radio(gfMain, "rbThisDate", "Указанная дата");
@@ -174,13 +192,27 @@ bool TvkcTimetableBox::BindToSource(TDataSource* Source, const std::string& Type
   BindingOf(cbSeason)->SetDataField("SeasonId");
   BindingOf(cbEvent)->SetDataSource(Source);
   BindingOf(cbEvent)->SetDataField("EventId");
+  auto* AllEvents = static_cast<TvkcDBExtLookupComboBox*>(cbEventSetEventId);
+  AllEvents->DataBinding()->SetDataSource(Source);
+  AllEvents->DataBinding()->SetDataField("EventId");
   rbEventCh->setVisible(AllowEventChoice);
-  cbEvent->setVisible(AllowEventChoice);
+  FAllowEvents = AllowEventChoice;
+  ShowEventEditors();
   rbWorkDay->setVisible(AllowWorkRestDays);
   rbRestDay->setVisible(AllowWorkRestDays);
   FBound = true;
   FLoaded = false;
   return true;
+}
+
+void TvkcTimetableBox::SetAllEventsChoice(bool On) {
+  FAllEvents = On;
+  ShowEventEditors();
+}
+
+void TvkcTimetableBox::ShowEventEditors() {
+  cbEvent->setVisible(FAllowEvents && !FAllEvents);
+  cbEventSetEventId->setVisible(FAllowEvents && FAllEvents);
 }
 
 TDataSet* TvkcTimetableBox::DataSet() const { return FSource ? FSource->DataSet() : nullptr; }
@@ -271,12 +303,14 @@ void TvkcTimetableBox::ChoiceClicked(QRadioButton* Choice) {
   if (Choice == rbDateCh) {
     cbSeason->setEnabled(false);
     cbEvent->setEnabled(false);
+    cbEventSetEventId->setEnabled(false);
     From->setEnabled(true);
     Till->setEnabled(!rbThisDate->isChecked());
     rbThisDate->setEnabled(true);
   } else if (Choice == rbSeasonCh || Choice == rbEventCh) {
     cbSeason->setEnabled(Choice == rbSeasonCh);
     cbEvent->setEnabled(Choice == rbEventCh);
+    cbEventSetEventId->setEnabled(Choice == rbEventCh);
     From->setEnabled(false);
     Till->setEnabled(false);
     ThisDateAway();
@@ -359,7 +393,9 @@ bool TvkcTimetableBox::GetValue(bool ShowMessages) {
     if (ShowMessages) {
       if (!FHints) throw;
       QWidget* At = rbDateCh->isChecked() ? static_cast<QWidget*>(vkcDateFromTillBox1->deDateFrom)
-                    : rbSeasonCh->isChecked() ? static_cast<QWidget*>(cbSeason) : static_cast<QWidget*>(cbEvent);
+                    : rbSeasonCh->isChecked() ? static_cast<QWidget*>(cbSeason)
+                    : FAllEvents              ? static_cast<QWidget*>(cbEventSetEventId)
+                                              : static_cast<QWidget*>(cbEvent);
       Refuse(At, E.what());
     }
     return false;

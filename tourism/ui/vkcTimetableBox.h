@@ -38,9 +38,13 @@ public:
 
   explicit TvkcTimetableBox(QWidget* Parent = nullptr);
   QGroupBox* gfMain;
+  // The date source choice, in a box of its own without a frame.
+  QGroupBox* gbBox;
   QRadioButton *rbDateCh, *rbSeasonCh, *rbEventCh;
   TvkcDateFromTillBox* vkcDateFromTillBox1;
-  TgarCustomEdit *cbSeason, *cbEvent;
+  // The events of the document's event set; cbEventSetEventId, every event (erEventExtLookup) where
+  // the document names no event set.
+  TgarCustomEdit *cbSeason, *cbEvent, *cbEventSetEventId;
   QRadioButton *rbThisDate, *rbDay, *rbWeek, *rbWorkDay, *rbRestDay;
   QGroupBox *gbDay, *gfWeek;
   QRadioButton *rbAllNumber, *rbEvenNumber, *rbUnEvenNumber;
@@ -56,6 +60,10 @@ public:
   IvkcTimetableProvider* Provider = nullptr;
   // A container's own handling of a click on a choice, before the box's (false: the box's is skipped).
   std::function<bool(QRadioButton* Choice)> OnChoice;
+
+  // Events from every event set (the all-events editor in place of the set's list), or not.
+  void SetAllEventsChoice(bool On);
+  bool AllEventsChoice() const { return FAllEvents; }
 
   void BeginChange(int Kind);
   void StartChange(int Kind) { BeginChange(Kind); }
@@ -88,4 +96,6 @@ private:
   std::string FTypeField = "Type", FMaskField = "Mask";
   std::function<Variant()> FCalendar, FEventSet;
   bool FHints = false, FBound = false, FChanging = false, FLoaded = false, FInternal = false;
+  bool FAllowEvents = true, FAllEvents = false;
+  void ShowEventEditors();
 };

@@ -56,6 +56,8 @@ TvkcTimetablePopupBox::~TvkcTimetablePopupBox() {
 void TvkcTimetablePopupBox::SetEventSet(const Variant& EventSetId, const Variant& CalendarId) {
   FEventSetId = EventSetId;
   FCalendarId = CalendarId;
+  // Without an event set of its own (0) a document's event is any event; a set offers its events.
+  vkcTimetableLookupBox->SetAllEventsChoice(VarIsEmptyValue(EventSetId) || VarToIntDef(EventSetId, 0) == 0);
 }
 
 void TvkcTimetablePopupBox::SetLookupSources(TDataSource* Seasons, TDataSource* Events) {

@@ -85,7 +85,7 @@ void TvkoTranspContractTimetablePopupBx::AdaptToBlock() {
 void TvkoTranspContractTimetablePopupBx::HideDateSource() {
   TvkcTimetableBox* B = vkcTimetableLookupBox;
   for (QWidget* W : std::initializer_list<QWidget*>{B->rbDateCh, B->rbSeasonCh, B->rbEventCh, B->cbSeason, B->cbEvent,
-                                                    B->vkcDateFromTillBox1})
+                                                    B->cbEventSetEventId, B->vkcDateFromTillBox1, B->gbBox})
     W->hide();
   B->vkcDateFromTillBox1->deDateFrom->show();
 }

@@ -19,6 +19,7 @@
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/ui/vkcTimetablePopup.h"
+#include "tourism/ui/tests/TourismUIFixture.h"
 #include "tourism/common/vkcValuePackets.h"
 
 namespace {
@@ -177,4 +178,46 @@ TEST(TourismTimetablePopup, AnEditorMadeFromThePropertiesKnowsTheDocumentsIds) {
   T->rbEventCh->click();
   EXPECT_EQ(T->Hint(), "В головном документе не указан набор событий. Выбор событий недопустим.");
   E->CloseUp(false);
+}
+
+// A document without an event set of its own (0) lets its timetable be any event, picked in the
+// all-events editor; a document's event set offers its own events in their list instead.
+TEST_F(TTourismUI, ADocumentWithoutAnEventSetOffersEveryEventAndOneWithASetItsOwn) {
+  TvkcReferenceViewsModule Module;
+  TTimetableForm F;
+  F.Props()->EventSetId = Variant(0);
+  F.Props()->CalendarId = Variant(2);
+  F.Edit->DropDown();
+  ASSERT_TRUE(F.Edit->DroppedDown());
+  TvkcTimetablePopupBox* B = F.Edit->Box();
+  TvkcTimetableBox* T = B->vkcTimetableLookupBox;
+  EXPECT_TRUE(T->gbBox->isVisible());
+  EXPECT_TRUE(T->cbEventSetEventId->isVisible());
+  EXPECT_FALSE(T->cbEvent->isVisible());
+  ASSERT_NE(T->cbEventSetEventId->RepositoryItem(), nullptr);
+  EXPECT_EQ(T->cbEventSetEventId->RepositoryItem()->objectName().toStdString(), "erEventExtLookup");
+  // The event is a choice here: no refusal, the editor enabled, the event taken.
+  T->rbEventCh->click();
+  EXPECT_TRUE(T->rbEventCh->isChecked());
+  EXPECT_EQ(T->Hint(), "");
+  EXPECT_TRUE(T->cbEventSetEventId->isEnabled());
+  T->cbEventSetEventId->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_EQ(VarToIntDef(B->dsDateGrid()->FieldByName("EventId")->Value(), 0), 2);
+  EXPECT_FALSE(T->cbEventSetEventId->EditingText().empty());
+  EXPECT_FALSE(RenderWidgetToPng(B, "TourismTimetablePopupAllEvents").empty());
+  B->bOK->click();
+  EXPECT_FALSE(F.Edit->DroppedDown());
+  TpulClientDataSet Written;
+  Written.SetData(PacketTextToBytes(F.Edit->EditValue()));
+  Written.First();
+  EXPECT_EQ(Written.FieldByName("EventId")->AsInteger(), 2);
+  EXPECT_TRUE(Written.FieldByName("BeginDate")->IsNull());
+  // A document's event set: its events' list, the all-events editor away.
+  F.Props()->EventSetId = Variant(1);
+  F.Edit->DropDown();
+  EXPECT_TRUE(T->cbEvent->isVisible());
+  EXPECT_FALSE(T->cbEventSetEventId->isVisible());
+  EXPECT_TRUE(T->rbEventCh->isChecked());
+  QTest::keyClick(T->rbEventCh, Qt::Key_Escape);
+  EXPECT_FALSE(F.Edit->DroppedDown());
 }
