@@ -15,6 +15,8 @@
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -71,6 +73,19 @@ TvkcTimetableBox::TvkcTimetableBox(QWidget* Parent) : QWidget(Parent) {
   vkcDateFromTillBox1->NoExitCheck = true;
   cbSeason = Lookup(gbBox, "cbSeason");
   cbEvent = Lookup(gbBox, "cbEvent");
+  // The list offers the events in use of the document's event set (asked as it opens).
+  static_cast<TgarDBLookupComboBox*>(cbEvent)->OnInitPopup = [this](TgarCustomDropDownEdit* Sender) {
+    const Variant Set = Provider ? GetProviderValue(false) : FEventSet ? FEventSet() : Variant::Null();
+    TgarGridDBDataController* C = static_cast<TgarDBLookupComboBox*>(Sender)->ListView()->DataController();
+    C->RecordFilter = [Set](TgarGridDBDataController* List, int Record) {
+      TDataSet* D = List->DataSet();
+      TField* Inactive = D ? D->FindField("Inactive") : nullptr;
+      if (Inactive && VarToBoolOrFalse(List->GetFieldValue(Record, Inactive))) return false;
+      TField* EventSet = D ? D->FindField("EventSetId") : nullptr;
+      return !EventSet || VarIsEmptyValue(Set) || VarToIntDef(List->GetFieldValue(Record, EventSet), 0) == VarToIntDef(Set, 0);
+    };
+    C->Rebuild();
+  };
   auto* AllEvents = new TvkcDBExtLookupComboBox(gbBox);
   AllEvents->setObjectName("cbEventSetEventId");
   AllEvents->setMinimumWidth(220);

@@ -20,6 +20,15 @@
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/ui/vkcTimetablePopup.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
+#include "appserver/AppServerCore.h"
+#include "appserver/AppServerDatabase.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garDBCtrls.h"
+#include "tourism/common/vkcCommonLookups.h"
+#include <mutex>
+#include <set>
 #include "tourism/common/vkcValuePackets.h"
 
 namespace {
@@ -212,12 +221,39 @@ TEST_F(TTourismUI, ADocumentWithoutAnEventSetOffersEveryEventAndOneWithASetItsOw
   Written.First();
   EXPECT_EQ(Written.FieldByName("EventId")->AsInteger(), 2);
   EXPECT_TRUE(Written.FieldByName("BeginDate")->IsNull());
-  // A document's event set: its events' list, the all-events editor away.
+  // A document's event set: its events' list, the all-events editor away; the list offers the
+  // set's events in use only (an event of another set and a retired one are not).
+  {
+    TAppServerDatabase& Db = Server->Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("INSERT INTO vkc_eventset (Id, ShortName, Name_MultiLanguage) VALUES (92, 'Спорт', 'RUS=Спорт')");
+    Db.Execute("INSERT INTO vkc_event (Id, EventSetId, ShortName, Name_MultiLanguage, BeginDate, EndDate, Inactive) VALUES "
+               "(91, 92, 'Регата', 'RUS=Регата', 46200, 46205, 0), (93, 1, 'Старый', 'RUS=Прежний фестиваль', 46200, 46205, 1)");
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+  }
+  VkcLookup("cdsEventLookup").Refresh();
+  F.Props()->Events = vkcCommonData()->FindLookup("cdsEventLookup")->DataSource();
   F.Props()->EventSetId = Variant(1);
   F.Edit->DropDown();
   EXPECT_TRUE(T->cbEvent->isVisible());
   EXPECT_FALSE(T->cbEventSetEventId->isVisible());
   EXPECT_TRUE(T->rbEventCh->isChecked());
+  auto* Events = static_cast<TgarDBLookupComboBox*>(T->cbEvent);
+  Events->ReleaseList();  // as the drop-down opens
+  Events->PrepareList();
+  std::set<int> Offered;
+  TgarGridDBDataController* List = Events->ListView()->DataController();
+  for (int R = 0; R < List->RecordCount(); ++R)
+    if (!List->RecordFilter || List->RecordFilter(List, R)) Offered.insert(VarToIntDef(Events->ListKey(R), 0));
+  EXPECT_EQ(Offered, (std::set<int>{1, 2, 3}));
   QTest::keyClick(T->rbEventCh, Qt::Key_Escape);
   EXPECT_FALSE(F.Edit->DroppedDown());
+  {
+    TAppServerDatabase& Db = Server->Server->Database();
+    std::lock_guard G(Db.Lock());
+    Db.Execute("DELETE FROM vkc_event WHERE Id IN (91, 93)");
+    Db.Execute("DELETE FROM vkc_eventset WHERE Id = 92");
+    Db.Execute("UPDATE as_server_state SET value = value + 1 WHERE name = 'dataversion'");
+  }
+  VkcLookup("cdsEventLookup").Refresh();
 }
