@@ -610,6 +610,16 @@ void TvkoOrderBookCustomerBox::TouragencyChanged() {
       TvkoCustomerEditBox::TouragencyChanged();
     }
     NotifyCustomerChanged();
+    // A touragency the user picks whose contract in work lies in another main organisation than
+    // the employee's is asked about once; Cancel puts the previous one back.
+    if (Editing && eTouragencyId->Focused() && VkcEnvironment() && !VarSameValues(TouragencyValue(), FPrevTouragency) &&
+        !ConfirmSupplierContractChange(TouragencyValue())) {
+      FSetting = true;
+      F->SetValue(FPrevTouragency);
+      FSetting = false;
+      TvkoCustomerEditBox::TouragencyChanged();
+      NotifyCustomerChanged();
+    }
   }
   FPrevTouragency = TouragencyValue();
   FPrevSubagency = SubagencyValue();

@@ -14,6 +14,7 @@
 
 #include "testkit/SessionTestKit.h"
 #include "clientdata/DB.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "session/garClientApplication.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -496,6 +497,42 @@ TEST_F(TCustomerBox, ABlockBookingOrASuspendedTouragencyKeepsTheCustomer) {
   Pick(Box->eTouragencyId, Variant(5));
   EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 5);
   EXPECT_EQ(Messages.size(), 2u);
+}
+
+// The user picks an agency whose contract in work lies in another main organisation: asked once;
+// Cancel puts the agency before back, OK keeps the new one.
+TEST_F(TCustomerBox, AnAgencyOfAnotherMainOrganisationIsAskedAbout) {
+  Book.Set("TouragencyId", Variant(3));
+  Book.D.Post();
+  Box->Init(false, nullptr, nullptr, nullptr, &Loading, nullptr, true, false);
+  Host->show();
+  Host->activateWindow();
+  QApplication::setActiveWindow(Host.get());
+  Box->eTouragencyId->InnerControl()->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(Box->eTouragencyId->Focused());
+  Book.D.Edit();
+  std::vector<std::string> Asked;
+  bool Answer = false;
+  ConfirmWarningHook() = [&](const std::string& Text, int32_t) {
+    Asked.push_back(Text);
+    return Answer;
+  };
+  Pick(Box->eTouragencyId, Variant(5));
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0],
+            "Выбранный покупатель заключил договор с другой главной организацией. Хотите продолжить оформление заявки на "
+            "данного покупателя?");
+  EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 3);
+  // An agency of the employee's own main organisation is taken without a question.
+  Pick(Box->eTouragencyId, Variant(3));
+  EXPECT_EQ(Asked.size(), 1u);
+  Answer = true;
+  Pick(Box->eTouragencyId, Variant(5));
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(VarToIntDef(Book.Get("TouragencyId"), 0), 5);
+  ConfirmWarningHook() = nullptr;
+  EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(TCustomerBox, APrivatePersonNeedsTheOrganisationsWorkRule) {
