@@ -288,6 +288,10 @@ void TgarCustomTreeLookupEdit::SetupTree() {
   TDataSource* Source = TreeProperties()->DropDownListSource() ? TreeProperties()->DropDownListSource() : Item->DataSource();
   if (C->DataSource() != Source) C->SetDataSource(Source);
   FTree->header()->setVisible(Fields.size() > 1);
+  // The header takes the widths the item gave its columns (the others keep the header's own).
+  for (int L = 0; L < R->ColumnCount() && L < FTree->header()->count(); ++L)
+    if (R->Column(L)->Width != TgarGridColumn().Width && FTree->header()->sectionSize(L) != R->Column(L)->Width)
+      FTree->header()->resizeSection(L, R->Column(L)->Width);
   C->Images = Item->OnGetNodeImage ? Item->NodeImages : nullptr;
   C->OnGetImageIndex = nullptr;
   if (Item->OnGetNodeImage) C->OnGetImageIndex = [R, Image = Item->OnGetNodeImage](int RecordIndex) { return Image(R, RecordIndex); };

@@ -6,12 +6,15 @@
 #include "controls/grid/garLookupStyles.h"
 #include "controls/select/garLookupCheckTree.h"
 #include "framework/garDBClient.h"
+#include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
 #include "tourism/cards/vkcCommonImages.h"
 #include "tourism/common/vkcCommonDm.h"
+#include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
 
@@ -240,5 +243,43 @@ void CreateVkcTreeItems(QObject* Owner, TgarTreeRepository& TreeRepository, Tvkc
       };
     }
     Items[AnsiLowerCase(D.Name)] = Item;
+  }
+
+  // The tour operator's extended order statuses in use, a flat list of codes and names; the check
+  // tree over them keeps the checked ids packed in check order, as the order lists send them.
+  if (TvkoCommonData* Vko = vkoCommonData()) {
+    auto* Tree = new TgarTreeRepositoryItem(&TreeRepository);
+    Tree->setObjectName("trOrderExtStatusList");
+    Tree->SetDataSource(Vko->cdsOrderExtStatusActiveLookup.DataSource());
+    Tree->SetKeyField("Id");
+    Tree->SetParentField("Id");
+    Tree->SetListFieldNames("ShortName;Name_multilanguage");
+    Tree->OnInitColumn = [](TgarGridColumn* Column) {
+      if (AnsiSameText(Column->FieldName, "ShortName")) {
+        Column->Caption = "Код";
+        Column->Width = 120;
+        Column->SortOrder = soAscending;
+        Column->SortIndex = 0;
+        return;
+      }
+      Column->Caption = "Название";
+      Column->Width = 240;
+      Column->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+      Column->OnGetDisplayText = [Column](const TgarGridDBDataController* C, int Record) {
+        const Variant V = Column->Field ? C->GetFieldValue(Record, Column->Field) : Variant::Null();
+        return VarIsEmptyValue(V) ? std::string() : WideToUtf8(GetMLText(V, VkcCurrentLanguage()));
+      };
+    };
+    auto* Item = new TgarEditRepositoryCheckTreeLookupItem(Owner);
+    Item->setObjectName("erOrderBookExtStatusCheckTreeLookup");
+    TgarCheckTreeLookupEditProperties* P = Item->GetProperties();
+    P->SetTreeRepositoryItem(Tree);
+    P->SetKeyFieldNames("Id");
+    P->SetReqursiveCheckCaption("Все отмеченные");
+    P->OnCheckedKeyValuesToEditValue = PackedIdsOfKeys;
+    P->OnEditValueToCheckedKeyValues = KeysOfPackedIds;
+    // Wide enough for both columns, whatever the editor's width.
+    P->SetDropDownWidth(400);
+    Items["erorderbookextstatuschecktreelookup"] = Item;
   }
 }

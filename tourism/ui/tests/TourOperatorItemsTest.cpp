@@ -1,7 +1,8 @@
 // The tour operator's items of the session repository driven through their real editors: the order
 // book statuses' check combo (a bit per status, never offering the annulled books), the extended
 // statuses filled from their lookup, the order-number list with its refusal, the stop-sale hours,
-// the enumerations with their hints, the date choices and the touragency lookup; a grid of them.
+// the enumerations with their hints, the date choices, the touragency lookup and the extended
+// statuses' check tree; a grid of them.
 #include <QApplication>
 #include <QBoxLayout>
 #include <QListWidget>
@@ -14,6 +15,9 @@
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garExtCtrls.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/pulForms.h"
+#include "controls/select/garLookupCheckTree.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garRepositoryItemRefresh.h"
 #include "controls/pulFormRender.h"
 #include "framework/garLanguageManager.h"
@@ -286,4 +290,44 @@ TEST_F(TTourismUI, ANewDisplayLanguageFillsTheRegisteredCheckCombosAgain) {
   // Unregistered, the item is refreshed no more.
   UnregisterRepositoryItemRefresh(Item);
   EXPECT_FALSE(IsRepositoryItemRefreshRegistered(Item));
+}
+
+TEST_F(TTourismUI, TheExtendedStatusesCheckTreeKeepsTheCheckedIdsPacked) {
+  TvkcReferenceViewsModule Module;
+  TpulForm Form;
+  Form.resize(420, 260);
+  auto* E = dynamic_cast<TgarCheckTreeLookupEdit*>(PropertiesOf("erOrderBookExtStatusCheckTreeLookup")->CreateEditor(&Form));
+  ASSERT_NE(E, nullptr);
+  E->SetRepositoryItem(VkcRepository().Item("erOrderBookExtStatusCheckTreeLookup"));
+  EXPECT_EQ(E->GetProperties()->ReqursiveCheckCaption(), "Все отмеченные");
+  Form.show();
+  E->DropDown();
+  ASSERT_TRUE(E->DroppedDown());
+  TgarGridDBDataController* C = E->TreeList()->DataController()->Records();
+  // The statuses in use, each by its code and its name in the data language; the retired one not.
+  std::set<int> Shown;
+  int Visa = -1, Vip = -1;
+  for (int R = 0; R < C->RecordCount(); ++R) {
+    const int Id = VarToIntDef(C->GetRecordKey(R), 0);
+    Shown.insert(Id);
+    if (Id == 1) Visa = R;
+    if (Id == 3) Vip = R;
+  }
+  EXPECT_EQ(Shown, (std::set<int>{1, 2, 3}));
+  ASSERT_TRUE(Visa >= 0 && Vip >= 0);
+  TgarGridColumn* Name = C->ColumnByFieldName("Name_multilanguage");
+  ASSERT_NE(Name, nullptr);
+  EXPECT_EQ(Name->Caption, "Название");
+  EXPECT_EQ(C->GetDisplayText(Visa, Name), "Ожидается виза");
+  E->NodeClicked(Vip);
+  E->NodeClicked(Visa);
+  EXPECT_FALSE(RenderWidgetToPng(E->TreeList(), "TourOperatorExtStatusCheckTree").empty());
+  E->CloseUp(true);
+  // The ids in the list's order (the check tree keeps its checked keys so).
+  EXPECT_EQ(UnpackIds(E->EditValue()), (TIntegerArray{1, 3}));
+  // A value shorter than an id checks nothing; none checked is no value.
+  E->SetEditValue(Variant(std::string("\x01\x02", 2)));
+  EXPECT_EQ(E->GetCheckedValues().Count(), 0);
+  E->SetEditValue(PackedIdsToText(TIntegerArray{2}));
+  EXPECT_EQ(E->GetCheckedValues().Count(), 1);
 }
