@@ -128,7 +128,15 @@ void TvkoCustomerEditBox::SetDataSource(TDataSource* Source) {
 
 TField* TvkoCustomerEditBox::BoundField(TgarCustomEdit* Editor) const {
   auto* DB = dynamic_cast<IgarDBEditor*>(Editor);
-  return DB ? DB->GetDataBinding()->Field() : nullptr;
+  if (!DB) return nullptr;
+  TgarDBEditDataBinding* Binding = DB->GetDataBinding();
+  // A reopened dataset makes its fields again and tells its links one by one: while one editor's
+  // change is told, another's link may still hold a field already freed. The open dataset's own
+  // field of the name is the one to read.
+  TDataSource* Source = Binding->DataSource();
+  TDataSet* D = Source ? Source->DataSet() : nullptr;
+  if (D && D->Active() && !Binding->DataField().empty()) return D->FindField(Binding->DataField());
+  return Binding->Field();
 }
 
 bool TvkoCustomerEditBox::HasValue(TgarCustomEdit* Editor) const {
