@@ -29,7 +29,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "tourism/common/vkoBookingBuyer.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "availability/ui/vkoAvailabilityUiTexts.h"

@@ -18,7 +18,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcDisplayTexts.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "tourism/common/vkcReferenceNames.h"
 
 namespace AvailField = protAvailability::Field;

@@ -36,7 +36,7 @@
 #include "protocol/protVkoReference.h"
 #include "session/garClientApplication.h"
 #include "tourism/common/vkcNameTexts.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
 #include "controls/grid/garGridColumn.h"

@@ -20,7 +20,7 @@
 #include "orders/model/vkoOrderKinds.h"
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "protocol/protVkoReference.h"
 #include "protocol/protOrderBookData.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/pulXmlValues.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "orders/transport/vkoTranspReferenceLoad.h"
 
 #include "framework/garDBClient.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 

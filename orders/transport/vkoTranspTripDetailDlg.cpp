@@ -18,7 +18,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcCommonUtils.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protTransport.h"
 

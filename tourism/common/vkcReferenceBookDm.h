@@ -1,8 +1,7 @@
-// The reference-book data modules: each declares its reference books to the application
-// framework (a settings module with its security objects) and holds the child connection to its
-// server module. The tour operator's module also answers whether a contract or a sale exists for
-// a reference record. Both are permanent components of the session, made by add-on procedures
-// after the common data modules they depend on.
+// The tourism reference-book data module: it declares the common reference books to the
+// application framework (its tree, vkcReferenceBookTree.cpp) and holds the child connection to its
+// server module. A permanent component of the session, made by an add-on procedure after the
+// tourism common data module (the tour operator's module is vkoReferenceBookDm.h).
 #pragma once
 
 #include <memory>
@@ -40,39 +39,16 @@ private:
   std::vector<TgarApplicationSecurityObject*> FSecurityObjects;
 };
 
-class TvkoReferenceBookData : public TComponent {
-public:
-  static constexpr const char* StaticClassName = "TvkoReferenceBookData";
-  explicit TvkoReferenceBookData(TComponent* Owner = nullptr);
-  ~TvkoReferenceBookData() override;
-  std::string ClassName() const override { return StaticClassName; }
 
-  TgarChildConnection ccReferenceBook;
-  TvkcApplicationModule *amReferenceBook, *amOptions, *amPriceLists;
-  // The tree's item of that name (adHotelContract, apHotelContract, ...); nullptr when there is none.
-  TgarApplicationItem* Item(const std::string& Name) const;
-  // Hangs the modules under the tour operator's suite and folders and the reference books'
-  // price-list folder, points the links at the other modules' views and attaches the modules.
-  void DataModuleCreate();
-  TgarClientDataSet cdsHotelContractSaleExists, cdsTripContractSaleExists, cdsTransferContractSaleExists,
-      cdsServiceContractSaleExists, cdsCustomContractSaleExists, cdsLoadingServiceSets, cdsLoadingTransferZone;
-  void SetAppServer(std::shared_ptr<IAppServer> Providers);
-  // ContractExists and SaleExists of the record; both false when the view has no row.
-  void HotelContractSaleExists(const Variant& HotelId, bool& Contract, bool& Sale);
-  void TripContractSaleExists(const Variant& TripId, const Variant& DeparturePointId, const Variant& ArrivalPointId,
-                              bool& Contract, bool& Sale);
-  void TransferContractSaleExists(const Variant& TransferId, bool& Contract, bool& Sale);
-  void ServiceContractSaleExists(const Variant& ServiceId, const Variant& ServiceSetId, bool& Contract, bool& Sale);
-  // The next question reads the view again.
-  void ResetContractSaleExists();
-
-private:
-  TvkcBuiltTree FTree;
-};
-
-// The session's modules; raise "PermanentComponent класса '...' не найден" without them.
+// The session's module; raises "PermanentComponent класса '...' не найден" without it.
 TvkcReferenceBookData& GetVkcReferenceBookData();
-TvkoReferenceBookData& GetVkoReferenceBookData();
 
 void VkcReferenceBookAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
-void VkoReferenceBookAddonProc(TgarCustomClientSession& Session, std::unique_ptr<TComponent>& Component);
+
+// What both reference-book modules do alike: the child connection to their server module (its
+// versions and the session's parent connection), whether the server has a subsystem, and the
+// links of a tree to other modules' items (the tourism reference books' by name, any other
+// module's through the framework); a link whose item is missing stays empty.
+void SetupReferenceBookConnection(TgarChildConnection& Connection, const char* ChildName);
+bool ServerHasSubsystem(const char* Subsystem);
+void ResolveForeignLinks(const TvkcBuiltTree& Tree, TvkcReferenceBookData* Books);

@@ -15,6 +15,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "tourism/common/vkoCommonDm.h"
 
 namespace {

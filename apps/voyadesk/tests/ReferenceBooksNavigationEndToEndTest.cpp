@@ -15,6 +15,7 @@
 #include "runtime/pulClassRegistry.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 
 namespace {
 

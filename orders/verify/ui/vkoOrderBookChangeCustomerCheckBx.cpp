@@ -14,7 +14,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
-#include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "protocol/protOrderBookData.h"
 #include "protocol/protTransport.h"
 

@@ -18,6 +18,7 @@
 #include "testkit/VoyaTestPaths.h"
 #include "tourism/common/vkcApplicationTree.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "tourism/common/vkcReferenceBookTree.h"
 
 namespace {

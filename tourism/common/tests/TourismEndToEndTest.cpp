@@ -18,6 +18,7 @@
 #include "tourism/common/vkcCommonGUIUtils.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkoReferenceBookDm.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
