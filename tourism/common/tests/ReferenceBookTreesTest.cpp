@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "protocol/protOrderBook.h"
 #include "protocol/protSecurity.h"
 #include "protocol/protTariff.h"
 #include "protocol/protTranspContract.h"
@@ -251,6 +252,26 @@ TEST(ReferenceBookTrees, EveryListedItemIsBuiltUnderItsParentWithItsCaptionAndId
     }
   }
   EXPECT_GT(Checked, 640);
+}
+
+// The order book document's categories, which the order books' module declares for both sides,
+// carry the design's ids and captions (the print forms are stored under them).
+TEST(ReferenceBookTrees, TheOrderBooksPrintCategoriesHaveTheDesignsIds) {
+  const TDesign D = ReadDesign();
+  std::vector<TprotSecurityObject> Shared(std::begin(protOrderBook::PrintCategories), std::end(protOrderBook::PrintCategories));
+  Shared.push_back(protOrderBook::apReportExecutionAgent);
+  int UnderTheBook = 0;
+  for (const auto& [Name, Row] : D.Prints) {
+    const auto& [Under, Caption, Id] = Row;
+    if (Under != "adOrderBook" && Name != "apReportExecutionAgent") continue;
+    UnderTheBook += Under == "adOrderBook";
+    auto It = std::find_if(Shared.begin(), Shared.end(), [&](const TprotSecurityObject& C) { return Name == C.Name; });
+    ASSERT_NE(It, Shared.end()) << Name;
+    EXPECT_EQ(It->GUID, Id) << Name;
+    EXPECT_EQ(It->Caption, Caption.substr(1, Caption.size() - 2)) << Name;
+  }
+  EXPECT_EQ(UnderTheBook, 10);
+  EXPECT_EQ(std::size(protOrderBook::PrintCategories), 10u);
 }
 
 TEST(ReferenceBookTrees, ItemsOthersReferToKeepTheirIdsFramesAndModes) {
