@@ -315,6 +315,29 @@ void RemoveServiceReservations(const TpulXMLDocument& Doc, const std::vector<int
   if (List.ChildElements().empty()) RemoveElement(List);
 }
 
+int32_t CountServiceReservations(const TpulXMLDocument& Doc) {
+  TpulXMLNode List = FirstChildNamed(FirstChildNamed(Doc.DocumentElement(), "ReservationList"), "ServiceReservationList");
+  int32_t N = 0;
+  if (!List.IsNull())
+    for (const TpulXMLNode& E : List.ChildElements()) N += E.LocalName() == "ServiceReservation" ? 1 : 0;
+  return N;
+}
+
+void MergeServiceReservationLists(const TpulXMLDocument& Doc) {
+  TpulXMLNode Reservations = FirstChildNamed(Doc.DocumentElement(), "ReservationList");
+  if (Reservations.IsNull()) return;
+  TpulXMLNode First;
+  for (const TpulXMLNode& List : Reservations.ChildElements()) {
+    if (List.LocalName() != "ServiceReservationList") continue;
+    if (First.IsNull()) {
+      First = List;
+      continue;
+    }
+    for (const TpulXMLNode& E : List.ChildElements()) First.AppendChild(E.CloneNode(true));
+    RemoveElement(List);
+  }
+}
+
 bool PlaceTouristsInFirstReservation(const TpulXMLDocument& Doc, const std::vector<TvkoReservationPlace>* Placing,
                                      int32_t CurrentTouristId, bool& IncompletePlacing) {
   IncompletePlacing = false;

@@ -130,6 +130,11 @@ void RemoveUnselectedOrders(const TpulXMLDocument& Doc, bool KeepHotel, bool Kee
 // "ServiceReservation" elements of the document's "ServiceReservationList"); a list left without
 // elements goes too.
 void RemoveServiceReservations(const TpulXMLDocument& Doc, const std::vector<int32_t>& Numbers);
+// The number of "ServiceReservation" elements of the document's first "ServiceReservationList".
+int32_t CountServiceReservations(const TpulXMLDocument& Doc);
+// The services of every later "ServiceReservationList" of "ReservationList" go to the end of the
+// first (the services chosen here after those a pasted document brought), and the later lists go.
+void MergeServiceReservationLists(const TpulXMLDocument& Doc);
 // Writes the places of room 1 into the first hotel reservation (its children replaced). False: the
 // document has a hotel reservation but no placing was given (refused).
 bool PlaceTouristsInFirstReservation(const TpulXMLDocument& Doc, const std::vector<TvkoReservationPlace>* Placing,

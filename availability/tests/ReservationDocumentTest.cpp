@@ -285,3 +285,28 @@ TEST(ReservationDocument, ServiceReservationsAreDroppedByTheirPosition) {
   RemoveServiceReservations(Bare, {1});
   EXPECT_EQ(ReservationDocumentText(Bare), "<ReservationData><ReservationList/></ReservationData>");
 }
+
+// The services chosen here join the pasted document's list: one list, theirs after its own.
+TEST(ReservationDocument, LaterServiceListsJoinTheFirst) {
+  TpulXMLDocument Doc = ParseReservationText(
+      "<ReservationData><ReservationList><Reservation Line=\"QQ==\"/><ServiceReservationList><ServiceReservation Line=\"MQ==\"/>"
+      "</ServiceReservationList><ServiceReservationList><ServiceReservation Line=\"Mg==\"><TouristList><Tourist TouristID=\"t1\"/>"
+      "</TouristList></ServiceReservation><ServiceReservation Line=\"Mw==\"/></ServiceReservationList></ReservationList>"
+      "</ReservationData>");
+  EXPECT_EQ(CountServiceReservations(Doc), 1);
+  MergeServiceReservationLists(Doc);
+  EXPECT_EQ(ReservationDocumentText(Doc),
+            "<ReservationData><ReservationList><Reservation Line=\"QQ==\"/><ServiceReservationList><ServiceReservation Line=\"MQ==\"/>"
+            "<ServiceReservation Line=\"Mg==\"><TouristList><Tourist TouristID=\"t1\"/></TouristList></ServiceReservation>"
+            "<ServiceReservation Line=\"Mw==\"/></ServiceReservationList></ReservationList></ReservationData>");
+  EXPECT_EQ(CountServiceReservations(Doc), 3);
+  // A single list, or none, stays as it is.
+  for (const char* Text : {"<ReservationData><ReservationList><ServiceReservationList><ServiceReservation Line=\"MQ==\"/>"
+                           "</ServiceReservationList></ReservationList></ReservationData>",
+                           "<ReservationData><ReservationList/></ReservationData>"}) {
+    TpulXMLDocument One = ParseReservationText(Text);
+    MergeServiceReservationLists(One);
+    EXPECT_EQ(ReservationDocumentText(One), Text);
+  }
+  EXPECT_EQ(CountServiceReservations(ParseReservationText("<ReservationData><ReservationList/></ReservationData>")), 0);
+}

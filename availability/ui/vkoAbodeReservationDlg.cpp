@@ -1616,6 +1616,11 @@ bool TvkoAbodeReservationDialog::ShowAvoidConditions() {
   return true;
 }
 
+void TvkoAbodeReservationDialog::GetCalcCurrencyInfo(TvkoCalcPriceCurrencyIdInfo& Info) {
+  const TvkoAbodeReservationLoadBoxParams& P = FBox.BoardParams();
+  Info.CurrencyId = P.CurrencyId, Info.ExchangeRuleId = P.ExchangeRuleId;
+}
+
 bool TvkoAbodeReservationDialog::ChooseServices() {
   if (!HasChosenRooms()) {
     FocusRoomQuantity();
@@ -1655,6 +1660,12 @@ bool TvkoAbodeReservationDialog::ChooseServices() {
   Variant CurrencyId;
   ChosenCost(CurrencyId);
   In.CurrencyId = CurrencyId;
+  // Without an offer's currency the services are priced in the calculation's.
+  if (VarIsEmptyValue(In.CurrencyId)) {
+    TvkoCalcPriceCurrencyIdInfo Calc;
+    GetCalcCurrencyInfo(Calc);
+    In.CurrencyId = Calc.CurrencyId, In.ExchangeRuleId = Calc.ExchangeRuleId;
+  }
   auto* Dialog = TpulForm::Create<TvkoAdditionalServicesSelectDialog>(this);
   struct TRelease {
     TvkoAdditionalServicesSelectDialog* D;

@@ -282,6 +282,8 @@ public:
   std::function<void(std::unique_ptr<TvkoPriceChangedOrderList>)> ShowPriceChanges;
   // The cost of the chosen rooms as the offers showed it, and its currency (Null: no price).
   Variant ChosenCost(Variant& CurrencyId) const;
+  // The currency (and its exchange rule) prices are calculated in: the stay's search's.
+  virtual void GetCalcCurrencyInfo(TvkoCalcPriceCurrencyIdInfo& Info);
 
   void LoadOffers();
   // Shows the given offers in place of the stay's search.

@@ -495,6 +495,20 @@ bool TvkoAbodeReservationRegistryClipboardDialog::CanOrderAdditionalServices() {
   return false;
 }
 
+void TvkoAbodeReservationRegistryClipboardDialog::GetCalcCurrencyInfo(TvkoCalcPriceCurrencyIdInfo& Info) {
+  Info = {};
+  TvkoOrderBookCommonLightEditBox* E = vkoOrderBookCommonLightEditBox;
+  if (E->vkoOrderBookCustomerBox) {
+    TvkoCustomerData Data;
+    E->vkoOrderBookCustomerBox->GetCustomerData(Data);
+    Info = Data.PriceInfo.Currency;
+  }
+  if (!VarIsEmptyValue(Info.CurrencyId)) return;
+  std::shared_ptr<IvkoEnvironment> Env = GetCustomerEnvironment();
+  if (!Env) Env = GetVkoEnvironment();
+  if (Env) Info.CurrencyId = Env->GetCurrencyId(), Info.ExchangeRuleId = Env->GetExchangeRuleId();
+}
+
 void TvkoAbodeReservationRegistryClipboardDialog::AdditionalServicesChanged() {
   TvkoAbodeReservationRegistryDialog::AdditionalServicesChanged();
   ServicesRefresh = true;
@@ -582,21 +596,29 @@ std::string TvkoAbodeReservationRegistryClipboardDialog::BuildDocumentText(bool&
       IncompletePlacing = Incomplete || Seating == 1;
     }
   }
-  if (Services && BuildingWithServices()) Services->WriteServiceReservationList(List, "");
+  if (Services && BuildingWithServices()) {
+    // One list: the server reads the services of the first.
+    Services->WriteServiceReservationList(List, "");
+    MergeServiceReservationLists(Doc);
+  }
   if (!Loading) RewriteDocumentTourists(Doc, DocumentTourists());
   return ReservationDocumentText(Doc);
 }
 
 void TvkoAbodeReservationRegistryClipboardDialog::AddOrderedServices() {
-  // The services and transfers of the preview go as their boxes say.
+  // The services and transfers of the preview go as their boxes say. One the pasted document
+  // brought is booked by its own element (dropped with its box): the chosen services' line of the
+  // same transfer or service is not booked a second time.
+  const int32_t Pasted = CountServiceReservations(ParseReservationText(ReservationText));
   TDataSet& R = *cdsAllOrders;
   for (const auto& O : Package.Orders()) {
     if (O->IsMain || !R.Locate("OrderNumber", Variant(O->OrderNumber), {})) continue;
+    const bool Ordered = O->Selected && !(O->ServiceReservationNumber > 0 && O->ServiceReservationNumber <= Pasted);
     if (O->OrderTypeid == otPackageTransfer)
-      Services->SetTransferOrdered(O->Selected, ValueOf(R, "TransferId"), ValueOf(R, "DepartureDate"), ValueOf(R, "DeparturePointId"),
+      Services->SetTransferOrdered(Ordered, ValueOf(R, "TransferId"), ValueOf(R, "DepartureDate"), ValueOf(R, "DeparturePointId"),
                                    ValueOf(R, "DeparturePortId"), ValueOf(R, "ArrivalPointId"), ValueOf(R, "ArrivalPortId"));
     else if (O->OrderTypeid == otPackageService)
-      Services->SetServiceOrdered(O->Selected, ValueOf(R, "ServiceId"));
+      Services->SetServiceOrdered(Ordered, ValueOf(R, "ServiceId"));
   }
 }
 

@@ -101,6 +101,8 @@ public:
   bool IsOnArrivalPayment() const { return Package.HasSelectedOnArrivalPayment(); }
   // Services and transfers are ordered with a kept stay only.
   bool CanOrderAdditionalServices() override;
+  // The buyer's currency (the customer box's, else its environment's or the session's).
+  void GetCalcCurrencyInfo(TvkoCalcPriceCurrencyIdInfo& Info) override;
   // The tourist data the kept orders and the ordered services ask for, each once.
   std::vector<TGUID> GetProfileClsids() const override;
 

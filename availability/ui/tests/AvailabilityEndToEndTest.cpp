@@ -1586,3 +1586,58 @@ TEST(AvailabilityEndToEnd, AQuotaDialogOffersABlockOnlyToABuyerTheBlockIsFor) {
     EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodereservation WHERE TouragencyAbodeBlockId = 1 AND Released = 0").Rows[0][0].AsInt64(), 1);
   }
 }
+
+// The services of a pasted package chosen in the services dialog: priced in the buyer's currency;
+// the parking ticked there is booked with the room beside the package's own service and transfer,
+// each once.
+TEST(AvailabilityEndToEnd, AServiceChosenForAPastedPackageIsPricedInTheBuyersCurrencyAndBooked) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
+  ASSERT_NE(View, nullptr);
+  const std::string Text = PastedPackage(View);
+  ASSERT_FALSE(Text.empty());
+  TvkoAbodeReservationRegistryClipboardDialog D(View);
+  ASSERT_TRUE(D.LoadReservationText(Text));
+  TvkoOrderBookCommonLightEditBox* E = D.vkoOrderBookCommonLightEditBox;
+  E->SetTouristData(0, "Петров Пётр", Variant(TDateTime(29221)), "");
+  E->SetTouristData(1, "Петрова Анна", Variant(TDateTime(29587)), "");
+  std::vector<std::string> Said;
+  int Offered = 0;
+  std::string Total;
+  SetModalFormTestHook([&](TpulForm& F) {
+    auto* Services = dynamic_cast<TvkoAdditionalServicesSelectDialog*>(&F);
+    if (!Services) return (void)AnswerModalFormYes(F, Said);
+    ++Offered;
+    for (int Line : Services->ShownRecords(Services->gvAbodeServices))
+      if (QString::fromStdString(Services->CellText(Services->gvAbodeServices, Line, "ServiceId")).contains("арковк"))
+        Services->Tick(Services->gvAbodeServices, Line, true);
+    Total = Services->ceTotal->text().toStdString();
+    Services->bOK->click();
+  });
+  QTest::mouseClick(D.bShowAdditionalServices, Qt::LeftButton);
+  EXPECT_EQ(Offered, 1);
+  EXPECT_FALSE(Total.empty());
+  // Priced in the buyer's currency: the session's, no box's buyer being chosen.
+  TvkoCalcPriceCurrencyIdInfo Calc;
+  D.GetCalcCurrencyInfo(Calc);
+  EXPECT_FALSE(VarIsEmptyValue(Calc.CurrencyId));
+  ASSERT_TRUE(D.Services && D.Services->HasOrderedServices()) << ::testing::PrintToString(Said);
+  TClipboardOrders Orders(D);
+  EXPECT_EQ(Orders.Count(), 3) << "the package's own orders stay";
+  AnswerModalFormsYes(Said);
+  ASSERT_TRUE(D.Book()) << ::testing::PrintToString(Said);
+  FailUnansweredModalForms();
+  ASSERT_FALSE(VarIsEmptyValue(D.ReservationData.OrderBookId));
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  const std::vector<TAppServerParam> Book = {{"b", D.ReservationData.OrderBookId}};
+  EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_abodeorderroomservice s JOIN vko_abodeorder o ON o.Id = s.AbodeOrderId "
+                                    "WHERE o.OrderBookId = :b AND s.ServiceId = 72",
+                                    Book)
+                               .Rows[0][0]),
+            1)
+      << "the parking";
+  EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_serviceorder WHERE OrderBookId = :b", Book).Rows[0][0]), 1);
+  EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_transferorder WHERE OrderBookId = :b", Book).Rows[0][0]), 1);
+}
