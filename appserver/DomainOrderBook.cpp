@@ -717,7 +717,8 @@ void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, c
       if ((Attr & dsRecModified) && Agency && !Agency->Value().IsNull() && !Agency->Value().IsEmpty()) Own(Agency->Value());
       if (Attr & dsRecModified) OwnCard(Card, Agency, false);
       TField* Responsible = Delta.FindField("ResponsibleId");
-      if ((Attr & dsRecModified) && Responsible && !Responsible->Value().IsEmpty() && !Session.PartnerId && !Session.PersonalCardId &&
+      if ((Attr & dsRecModified) && Responsible && !DeltaFieldIsBlank(Delta, "ResponsibleId") && !Session.PartnerId &&
+          !Session.PersonalCardId &&
           !CanAccessEmployeeDocument(Db, Session, Responsible->Value(), OrderBookDocumentType, false))
         throw Exception("as_AccessDenied");
     }

@@ -65,7 +65,8 @@ bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& 
   if (Session.AllPrivileges) return true;
   // Only the operator's employees reach documents by the employees' rules.
   if (!Session.Employee) return false;
-  if (!Given(ResponsibleId)) return true;
+  // No rule opens a document without a responsible employee, and it is no one's own.
+  if (!Given(ResponsibleId)) return false;
   std::lock_guard Guard(Db.Lock());
   const Variant Self = EmployeeOf(Db, Session);
   if (!Given(Self)) return false;

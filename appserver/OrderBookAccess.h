@@ -2,8 +2,8 @@
 // its own agency's books, a private person with a personal card only its card's; an employee the books he is responsible for and those of the employees
 // his access rules open (document type 301: reading by any rule, changing by a rule that allows
 // modification, a rule for the type before the employee's rule for all types). Administrators
-// reach every book; a book without a responsible employee is no employee's own and stays open to
-// every employee whose roles grant the right.
+// reach every book; a book without a responsible employee is no employee's own and no rule opens
+// it, so it stays closed to every other employee.
 #pragma once
 
 #include <cstdint>

@@ -42,7 +42,7 @@
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcAuthorBx.h"
 #include "tourism/cards/vkcCardEditors.h"
-#include "tourism/ui/vkcAccessChecks.h"
+#include "tourism/boxes/vkcAccessChecks.h"
 #include "tourism/ui/vkcContractChangeView.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcEditorOperations.h"

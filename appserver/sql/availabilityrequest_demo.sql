@@ -5,11 +5,11 @@
 -- 1904 of the agency ИП Сидоров (4, contract 8) in Горный воздух, which «Солнечный берег» does not see;
 -- 1905 of the private person Иванов Иван Петрович (person 1, card ПК-000101) in Морская звезда, confirmed.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
-  TourId, OrgId, CreationTime, BeginDate, EndDate, Note) VALUES
-  (81, 1901, 9, 3, 7, 1, 1, 10, 1, 46360.5, 46634, 46641, 'Запрос наличия'),
-  (82, 1902, 9, 3, 7, 1, 1, 12, 1, 46361.25, 46640, 46645, 'Запрос наличия'),
-  (83, 1903, 10, 3, 7, 1, 1, 10, 1, 46355.75, 46634, 46638, 'Запрос наличия'),
-  (84, 1904, 9, 4, 8, 1, 1, 11, 1, 46362.5, 46645, 46652, 'Запрос наличия');
+  TourId, OrgId, CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (81, 1901, 9, 3, 7, 1, 1, 10, 1, 46360.5, 46634, 46641, 'Запрос наличия', 2),
+  (82, 1902, 9, 3, 7, 1, 1, 12, 1, 46361.25, 46640, 46645, 'Запрос наличия', 2),
+  (83, 1903, 10, 3, 7, 1, 1, 10, 1, 46355.75, 46634, 46638, 'Запрос наличия', 2),
+  (84, 1904, 9, 4, 8, 1, 1, 11, 1, 46362.5, 46645, 46652, 'Запрос наличия', 2);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (81, 81, 'Орлов Андрей Викторович', 30000, '4512 100200', 1, 1),
   (82, 81, 'Орлова Светлана Игоревна', 30500, '4512 100201', 0, 1),
@@ -41,8 +41,8 @@ INSERT OR IGNORE INTO vko_abodeorderplace (Id, AbodeOrderRoomId, AbodeOrderId, T
 INSERT OR IGNORE INTO vko_requestorderwish (AbodeOrderId, Wishes_multilanguage) VALUES
   (81, 'Номер на верхнем этаже');
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
-  CreationTime, BeginDate, EndDate, Note) VALUES
-  (85, 1905, 9, 1, 1, 1, 1, 10, 1, 46363.5, 46634, 46641, 'Запрос наличия');
+  CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (85, 1905, 9, 1, 1, 1, 1, 10, 1, 46363.5, 46634, 46641, 'Запрос наличия', 2);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (87, 85, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,

@@ -11,6 +11,8 @@ CREATE TABLE IF NOT EXISTS vko_orderbook (
   SubagencyCommissionTariffId INTEGER, TourId INTEGER, OrgId INTEGER, PartnerOrgId INTEGER,
   CreationTime DATETIME, IssuePrepayPercent REAL, BeginDate DATETIME, EndDate DATETIME,
   Note VARCHAR(250),
+  -- The employee responsible for the book: whose access rules open it to other employees.
+  ResponsibleId INTEGER,
   -- The book is marked by hand as one that issues an electronic tour voucher (the voucher is then
   -- sent to the register by hand too).
   IsEVoucher BOOLEAN);

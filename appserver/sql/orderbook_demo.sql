@@ -38,8 +38,8 @@ INSERT OR IGNORE INTO vko_democontact (Id, TouragencyNetworkId, TouragencyContra
 
 -- Book 1520: new, nothing confirmed yet: a hotel order (one room, two places) and a service order.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
-  TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note) VALUES
-  (1, 1520, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46539, 46546, 'Семья Ивановых, море');
+  TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (1, 1520, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46539, 46546, 'Семья Ивановых, море', 2);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (1, 1, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1),
   (2, 1, 'Иванова Мария Сергеевна', 30317, '4511 654321', 0, 1);
@@ -86,8 +86,8 @@ INSERT OR IGNORE INTO vko_orderbookcomment (Id, OrderBookId, Text, CreatorEmploy
 
 -- Book 1521: confirmed, invoiced and partly paid: a hotel order and a transfer.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
-  CreationTime, BeginDate, EndDate, IssuePrepayPercent) VALUES
-  (2, 1521, 3, 3, 1, 1, 11, 46366.4, 46578, 46585, 30);
+  CreationTime, BeginDate, EndDate, IssuePrepayPercent, ResponsibleId) VALUES
+  (2, 1521, 3, 3, 1, 1, 11, 46366.4, 46578, 46585, 30, 5);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES
   (3, 2, 'Петров Олег Игоревич', 31000, 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
@@ -160,8 +160,8 @@ INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo
 
 -- Book 1522: annulled: a transport order whose seat was cancelled with a penalty.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
-  CreationTime, BeginDate, EndDate) VALUES
-  (3, 1522, 5, 4, 1, 1, 12, 46447.6, 46585, 46585);
+  CreationTime, BeginDate, EndDate, ResponsibleId) VALUES
+  (3, 1522, 5, 4, 1, 1, 12, 46447.6, 46585, 46585, 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES
   (4, 3, 'Сидоров Пётр Ильич', 25000, 1, 1);
 INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,
@@ -198,8 +198,8 @@ UPDATE vko_tourist SET LastName_multilanguage = 'Иванова', FirstName_mult
 -- the father with breakfast and his son as a tourist without a place, whose breakfast and resort
 -- fee the hotel has confirmed; the second room the mother.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
-  TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note) VALUES
-  (41, 1541, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46560, 46567, 'Семья Сидоровых, два номера');
+  TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (41, 1541, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46560, 46567, 'Семья Сидоровых, два номера', 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (4101, 41, 'Сидоров Андрей Павлович', 29587, '4512 111222', 1, 1),
   (4102, 41, 'Сидорова Елена Викторовна', 30682, '4512 333444', 0, 1),

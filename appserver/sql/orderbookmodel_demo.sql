@@ -36,8 +36,8 @@ INSERT OR IGNORE INTO vkc_printrequisites (Id, JuridicalPersonId, DirectorId, Di
 -- invoiced to the agency and to the sub-agency.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, SubagencyId, SubagencyCardId,
   TouragencyContractId, CurrencyId, ExchangeRuleId, TourId, OrgId, CommissionTariffId, SubagencyCommissionTariffId,
-  CreationTime, BeginDate, EndDate, Note) VALUES
-  (21, 1530, 3, 3, 7, 1, 7, 1, 1, 10, 1, 1, 3, 46480.45, 46570, 46577, 'Экскурсия для группы субагента');
+  CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (21, 1530, 3, 3, 7, 1, 7, 1, 1, 10, 1, 1, 3, 46480.45, 46570, 46577, 'Экскурсия для группы субагента', 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (101, 21, 'Кузьмина Анна Олеговна', 31500, '4515 100200', 1, 1),
   (102, 21, 'Кузьмин Олег Павлович', 30900, '4515 100201', 0, 1);
@@ -78,8 +78,8 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
 -- Book 1531: a corporate client's flight Moscow - Sochi and back: the outbound order names its
 -- return leg, which carries no lines of its own. Reserved, not confirmed yet.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, CorporativeClientId, CurrencyId, ExchangeRuleId, TourId, OrgId,
-  CreationTime, BeginDate, EndDate, Note) VALUES
-  (22, 1531, 2, 9, 1, 1, 10, 2, 46495.6, 46590, 46597, 'Командировка, два сотрудника');
+  CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (22, 1531, 2, 9, 1, 1, 10, 2, 46495.6, 46590, 46597, 'Командировка, два сотрудника', 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (103, 22, 'Орлов Денис Андреевич', 29800, '4509 300400', 1, 1),
   (104, 22, 'Белова Ирина Юрьевна', 32100, '4511 300401', 0, 1);
@@ -111,8 +111,8 @@ INSERT OR IGNORE INTO vko_eticket (Id, OrderBookId, TouristId, DepartureDateTime
 
 -- Book 1532: a private person (personal card ПК-000101 of Иванов) books a week in Sochi; new.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
-  CreationTime, BeginDate, EndDate) VALUES
-  (23, 1532, 1, 1, 1, 1, 1, 10, 1, 46510.4, 46600, 46607);
+  CreationTime, BeginDate, EndDate, ResponsibleId) VALUES
+  (23, 1532, 1, 1, 1, 1, 1, 10, 1, 46510.4, 46600, 46607, 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (105, 23, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
@@ -132,8 +132,8 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
 -- books in its own system. The order is priced at the quota's fare and not booked there yet:
 -- "Забронировать перевозку в удаленной системе" asks the carrier, whose fare is higher.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, CorporativeClientId, CurrencyId, ExchangeRuleId, TourId, OrgId,
-  CreationTime, BeginDate, EndDate, Note) VALUES
-  (24, 1533, 1, 9, 1, 1, 10, 2, 46500.4, 46620, 46627, 'Выставка в Анталье');
+  CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
+  (24, 1533, 1, 9, 1, 1, 10, 2, 46500.4, 46620, 46627, 'Выставка в Анталье', 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (2401, 24, 'Седов Павел Олегович', 30500, '4512 300402', 1, 1),
   (2402, 24, 'Крылова Анна Викторовна', 32800, '4513 300403', 0, 1);
@@ -151,8 +151,8 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
 -- Book 1534: a private person (personal card ПК-000102 of Петров) marked by hand as a book that
 -- issues an electronic tour voucher; the voucher is not made yet. A week in Sochi off the quotas.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
-  CreationTime, BeginDate, EndDate, IsEVoucher) VALUES
-  (25, 1534, 1, 3, 2, 1, 1, 10, 1, 46365.4, 46800, 46807, 1);
+  CreationTime, BeginDate, EndDate, IsEVoucher, ResponsibleId) VALUES
+  (25, 1534, 1, 3, 2, 1, 1, 10, 1, 46365.4, 46800, 46807, 1, 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId,
   LastName_multilanguage, FirstName_multilanguage, CitizenshipId, DocumentType) VALUES
   (2501, 25, 'Петров Олег Игоревич', 31000, '4012 777888', 1, 1, 'Петров', 'Олег', 1, 1);
@@ -174,8 +174,8 @@ INSERT OR IGNORE INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTim
 -- exchange is active, so its annulments and changes are sent there. That system refuses to annul
 -- the booking on the arrival day's terms, and refuses any change of it.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, PersonId, PersonalCardId, CurrencyId, ExchangeRuleId, TourId, OrgId,
-  CreationTime, BeginDate, EndDate) VALUES
-  (26, 1535, 3, 1, 1, 1, 1, 10, 1, 46365.4, 46820, 46827);
+  CreationTime, BeginDate, EndDate, ResponsibleId) VALUES
+  (26, 1535, 3, 1, 1, 1, 1, 10, 1, 46365.4, 46820, 46827, 1);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (2601, 26, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1);
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,

@@ -402,10 +402,11 @@ TEST(Rights, AnAgencyListsOnlyItsOwnBooks) {
 // An employee reaches the books he is responsible for and those of the employees his access rules
 // open: reading by any rule, changing and deleting by a rule that allows modification, a rule for
 // order books before a rule for every kind of document. A book without a responsible employee is
-// reached by every employee whose roles grant it.
+// no one's own and no rule opens it.
 TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
   TFrontServer local("rights_employee_books");
   auto& db = local.Server->Database();
+  db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, Status) VALUES (1999, 9999, 1)");
   // Books 1001 to 1006 have the employees 1 to 6 as responsible (the demo list's rule); the
   // manager is employee 2 of the Sochi branch: a rule opens the branch's books (order books for
   // changing, the rest for reading), another the Kaliningrad employee 5 for reading.
@@ -422,7 +423,10 @@ TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
       {"manager", 1005, "", denied},         // the rule for every kind of document: reading only
       {"manager", 1003, denied, denied},     // the Antalya office: no rule
       {"manager", 1001, denied, denied},     // the head office
-      {"manager", 1, "", ""},                // no responsible employee
+      {"manager", 1, "", ""},                // its own as well
+      {"manager", 3, denied, denied},        // the administrator's
+      {"manager", 2, "", denied},            // the Kaliningrad employee's
+      {"manager", 1999, denied, denied},     // no responsible employee
       {"reader", 1006, "", denied},          // its own, but its role only views
       {"reader", 1002, denied, denied},      // no rule at all
       {"admin", 1003, "", ""},               // all privileges

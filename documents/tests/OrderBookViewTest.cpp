@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garDataGrid.h"
@@ -49,6 +50,8 @@ struct TAnswer {
 };
 
 struct TViewTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"booklist_view"};
   std::unique_ptr<TComponent> Module;
   std::unique_ptr<TvkoOrderBookView> View;

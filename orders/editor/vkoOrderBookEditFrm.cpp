@@ -43,6 +43,7 @@
 #include "tourism/boxes/vkoOrderBookStatusImages.h"
 #include "controls/pulImageList.h"
 #include "controls/grid/garDropDownEdit.h"
+#include "tourism/boxes/vkcAccessChecks.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
 #include "tourism/cards/vkcGridColumnItems.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -311,6 +312,9 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
         if (GetDataFrame()->IsEditing()) GetDataFrame()->Cancel();
       });
   };
+  F.OnCheckAction = [this](TpulCustomDataFrame*, TpulDataFrameAction Action, TDataSet* D, bool& Allow) {
+    DataFrameCheckAction(Action, D, Allow);
+  };
   BuildForm();
   // Draft invoices are deleted from frames that may otherwise refuse it.
   for (const char* Name : {dfnBaseDocument, dfnBaseDocumentItemExt, dfnSupplierInvoice, dfnSupplierInvoiceItem})
@@ -348,6 +352,18 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
   };
   FBook->SaveBook = [this] { SaveForTickets(); };
   FAlive = true;
+}
+
+// A book is made only by one of the operator's employees; it is viewed, changed and deleted only as
+// the employee's access rules over its responsible employee allow (an employee's own always). The
+// agency's editor reaches its agency's books, which the server decides.
+void TvkoOrderBookEditFrame::DataFrameCheckAction(TpulDataFrameAction Action, TDataSet* D, bool& Allow) {
+  if (!Allow || IsAgentClientFrame(this)) return;
+  if (Action == TpulDataFrameAction::daNew && VarIsEmptyValue(CurrentEmployeeId())) {
+    Allow = false;
+    throw Exception(vkoOrderBookNoEmployeeRefused);
+  }
+  if (D) CheckDataSetDocumentAccess(vkoOrderBookDocumentType, static_cast<uint8_t>(Action), *D);
 }
 
 Variant TvkoOrderBookEditFrame::CurrentEmployeeId() {
@@ -1435,6 +1451,15 @@ bool TvkoOrderBookEditFrame::Edit(const Variant& KeyValues, bool NoCreate) {
   if (!FBook->BookFrame().GetActive()) {
     FBook->BookFrame().FrameDataSet()->Params().ParamByName(BookField::DocNumber).SetValue(Variant::Null());
     if (!FBook->Open(KeyValues)) return false;
+  }
+  // A book the access rules let the employee see but not change opens for viewing; an edit of it is
+  // then refused with the rules' message.
+  if (TDataSet* Book = FBook->BookFrame().GetDataSet(); !IsAgentClientFrame(this) && Book && Book->Active() &&
+                                                         !Book->IsEmpty() &&
+                                                         !CanModifyDocumentOf(vkoOrderBookDocumentType,
+                                                                              Book->FieldByName(BookField::ResponsibleId)->Value())) {
+    BookOpened(TpulDataFrameState::dsBrowse);
+    return true;
   }
   if (!LockBook()) return false;
   if (!TgarDBEditFrame::Edit(KeyValues, NoCreate)) {

@@ -76,6 +76,12 @@ int32_t TourPointIdOfActionName(const std::string& Name);
 // annulled when there are any, and what the link is for.
 std::string OrderLinkHint(int32_t Kind, const std::string& Caption, int32_t Count);
 
+// The employee access rules' document type of order books.
+inline constexpr int32_t vkoOrderBookDocumentType = 301;
+// The refusal of a new book to a user who is none of the operator's employees.
+inline constexpr char vkoOrderBookNoEmployeeRefused[] =
+    "Текущий пользователь не соответствует ни одному сотруднику. Бронирование запрещено";
+
 // The price of the whole book on the editor's totals page.
 class IvkoOrderBookTotalPrice {
 public:
@@ -554,6 +560,7 @@ private:
   // What follows the book's opening in the target state (its whole tree open).
   void BookOpened(TpulDataFrameState Target);
   void DataFrameNew();
+  void DataFrameCheckAction(TpulDataFrameAction Action, TDataSet* D, bool& Allow);
   Variant FBoardPacket, FBoardReferenceDate;
   TGUID FBoardLockDescriptor{};
   int32_t FBoardCustomerType = 0;

@@ -20,10 +20,13 @@
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "runtime/pulClassRegistry.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulDialogAnswers.h"
 
 struct TInvoiceBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"invoice_boxes"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

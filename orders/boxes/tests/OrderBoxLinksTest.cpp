@@ -12,6 +12,7 @@
 
 #include "tourism/common/vkcCommonLookups.h"
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulGridTyping.h"
 #include "controls/grid/garGridDBDataController.h"
@@ -64,6 +65,8 @@ public:
 };
 
 struct TLinksTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"order_box_links"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulControls.h"
@@ -39,6 +40,8 @@
 namespace {
 
 struct TPagesTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"order_box_pages"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

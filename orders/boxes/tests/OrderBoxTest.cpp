@@ -12,6 +12,7 @@
 
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/pulGridTyping.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "appserver/DomainOrderBook.h"
 #include "framework/garAutoRefresh.h"
@@ -47,6 +48,8 @@
 namespace {
 
 struct TBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"order_boxes"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDropDownEdit.h"
@@ -35,6 +36,8 @@ namespace {
 bool IsNull(TDataSet* D, const char* F) { return D->FieldByName(F)->IsNull(); }
 
 struct TAutoAvoidTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"auto_avoid"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   bool Right = true;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "clientdata/DB.h"
@@ -32,6 +33,8 @@ Variant Date(int Y, int M, int D) { return Variant(EncodeDate(Y, M, D)); }
 double Day(const Variant& V) { return V.IsNull() ? -1 : VarToDateOrNoDate(V).Value; }
 
 struct TDatesTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"book_dates"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::function<TvkoTourPeriod(const Variant&)> SavedTourPeriod = TvkoOrderBookEditFrame::TourPeriodHook();

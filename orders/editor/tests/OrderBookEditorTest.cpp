@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulCaptionsFit.h"
 #include "testkit/pulGridTyping.h"
@@ -56,6 +57,8 @@
 namespace {
 
 struct TEditorTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"book_editor"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

@@ -54,6 +54,7 @@
 #include "protocol/protCheck.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcGeographyLevels.h"
@@ -65,6 +66,8 @@ namespace {
 Variant Field(TDataSet* D, const char* Name) { return D->FieldByName(Name)->Value(); }
 
 struct TTransferBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"transfer_box"};
   std::shared_ptr<IrotDispatch> Root, Book;
   TrotLinkData Link;

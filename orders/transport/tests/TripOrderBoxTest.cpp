@@ -56,6 +56,7 @@
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 
 namespace {
@@ -65,6 +66,8 @@ constexpr int TouristColumn = TvkoOrderBookTranspOrderLinkEditBox::colTourist;
 constexpr int TicketColumn = TvkoOrderBookTranspOrderLinkEditBox::colTicketNumber;
 
 struct TTripBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"transport_box"};
   std::shared_ptr<IrotDispatch> Root, Book;
   TrotLinkData Link;

@@ -21,7 +21,7 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "testkit/pulDialogAnswers.h"
-#include "tourism/ui/vkcAccessChecks.h"
+#include "tourism/boxes/vkcAccessChecks.h"
 #include "tourism/ui/vkcEditorOperations.h"
 #include "tourism/ui/vkcGridStyles.h"
 

@@ -30,7 +30,7 @@
 #include "framework/garLanguageManager.h"
 #include "runtime/pulVariants.h"
 #include "framework/garAppFramework.h"
-#include "tourism/ui/vkcAccessChecks.h"
+#include "tourism/boxes/vkcAccessChecks.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/ui/vkcGridStyles.h"

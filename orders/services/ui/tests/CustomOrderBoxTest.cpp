@@ -25,6 +25,7 @@
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcMoneyValues.h"
@@ -86,6 +87,8 @@ TEST(CustomOrderControllers, TheOtherServiceOrderText) {
 namespace {
 
 struct TCustomBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"custom_box"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

@@ -23,6 +23,7 @@
 #include "orders/services/ui/vkoDateGridServiceFrm.h"
 #include "orders/services/ui/vkoServiceOrderEditBx.h"
 #include "runtime/pulVariants.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/OrderBoxTestKit.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -104,6 +105,8 @@ TEST(ServiceBoardRules, AnAgencyUserNeverGetsStopSaleRights) {
 namespace {
 
 struct TServiceBoardTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"service_board"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::pair<std::string, std::unique_ptr<TpulClientDataSet>>> Lookups;

@@ -57,6 +57,7 @@
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulGridTyping.h"
 #include "controls/grid/garDropDownEdit.h"
@@ -71,6 +72,8 @@ namespace {
 constexpr double June(int D) { return 46538.0 + D; }  // June(1) = 1 June 2027
 
 struct TServiceBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"service_box"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

@@ -1,4 +1,4 @@
-#include "tourism/ui/vkcAccessChecks.h"
+#include "tourism/boxes/vkcAccessChecks.h"
 
 #include "clientdata/DB.h"
 #include "controls/grid/garGridDBDataController.h"
