@@ -37,6 +37,7 @@
 #include "controls/grid/garGridDBBandedTableView.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLinkedEdit.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garSharedRepository.h"
 #include "controls/pulDialogs.h"
@@ -117,9 +118,10 @@ TgarDBLookupComboBox* MakeLookup(QWidget* Parent, const char* Name, TDataSource*
 
 // A lookup made as the common repository's item (its look and list options), listing the box's own
 // records by the box's key and text.
-TgarDBLookupComboBox* MakeItemLookup(QWidget* Parent, const char* Name, const char* Item, TDataSource* List, const char* Key,
-                                     const char* Text) {
-  auto* E = new TgarDBLookupComboBox(Parent);
+template <class TEditor = TgarDBLookupComboBox>
+TEditor* MakeItemLookup(QWidget* Parent, const char* Name, const char* Item, TDataSource* List, const char* Key,
+                        const char* Text) {
+  auto* E = new TEditor(Parent);
   E->setObjectName(Name);
   if (TgarEditRepositoryItem* Shared = FindSharedRepositoryItem(Item)) {
     E->GetProperties()->Assign(*Shared->Properties());
@@ -238,6 +240,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return L;
   };
   eHotelId = MakeLookup(gbTop, "eHotelId", FHotelSource.get(), "Id", "ShortName");
+  // A linked editor: the hotel's card opens from it.
+  eNSHotelId = MakeItemLookup<TgarDBLinkedLookupComboBox>(gbTop, "eNSHotelId", "erHotelEditLookup", FHotelSource.get(), "Id",
+                                                         "ShortName");
+  eNSHotelId->hide();
   eRoomCategoryId = MakeLookup(gbTop, "eRoomCategoryId", FCategorySource.get(), "Id", "Name");
   eRoomCategoryId->GetProperties()->SetDropDownListSource(FCategoryDropSource.get());
   eHotelSetId = MakeLookup(gbTop, "eHotelSetId", FSetSource.get(), "Id", "ShortName");
@@ -278,6 +284,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   bTransmigration->setToolTip("Переселение туристов между номерами заказов проживания заявки");
   G->addWidget(Label("lHotelId", "Объект размещения:"), 0, 0);
   G->addWidget(eHotelId, 0, 1, 1, 3);
+  G->addWidget(eNSHotelId, 0, 1, 1, 3);
   G->addWidget(Label("lRoomCategoryId", "Категория номера:"), 0, 4);
   G->addWidget(eRoomCategoryId, 0, 5, 1, 2);
   G->addWidget(Label("lDates", "Даты проживания:"), 1, 0);
@@ -891,6 +898,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
     return [this, C](TgarCustomEdit* E) { HeaderChanged(C, E->EditValue()); };
   };
   eHotelId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::Hotel);
+  // Without contract the hotel is any hotel: its change reads no board and chooses no block group
+  // (the cascade does neither for such an order).
+  eNSHotelId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::Hotel);
   // A hotel with a site shows its name as a link to it (after the box's own handler: it keeps it).
   AttachWebLinkEdit(eHotelId);
   eRoomCategoryId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::RoomCategory);
@@ -941,7 +951,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // The sets of the order's hotel, offered once the stay has both dates; without a hotel the list
   // does not open ("Поле не может быть пустым" on the hotel).
   eHotelSetId->OnInitPopup = [this](TgarCustomDropDownEdit*) {
-    GetRequiredEditValue(eHotelId);
+    GetRequiredEditValue(HotelEditor());
     TDataSet* D = Order();
     const bool Stay = IsStayDate(ValueOf(D, BookField::BeginDate)) && IsStayDate(ValueOf(D, BookField::EndDate));
     if (FSetList) {
@@ -1083,11 +1093,13 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
 void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) {
   // Added by the book for a hotel: this order's places may wait for their tourists.
   if (FNewOrder) FCreatedForHotelOrder = ValueOf(Order(), BookField::OrderNumber);
-  eHotelId->SetEditValueAsTyped(HotelId, true);
+  HotelEditor()->SetEditValueAsTyped(HotelId, true);
 }
 
+TgarDBLookupComboBox* TvkoOrderBookAbodeOrderEditBox::HotelEditor() { return IsNonStandardOrder() ? eNSHotelId : eHotelId; }
+
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
-  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
                                                                   deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
                                                                   eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract,
                                                                   eGroupBlockId}) {
@@ -1165,7 +1177,8 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   BindOrderApply(OrderFrame);
   TDataSource* Source = DataSource();
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
-      {eHotelId, BookField::HotelId},     {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
+      {eHotelId, BookField::HotelId},     {eNSHotelId, BookField::HotelId},
+      {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
       {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
@@ -1678,8 +1691,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateWishesPanel() {
 
 void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   const bool Reserved = RoomCount() > 0;
-  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
-                                                                  deDateTill})
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eHotelSetId,
+                                                                  deDateFrom, deDateTill})
     E->Properties()->SetReadOnly(Reserved);
   // A fixed set still shows its card.
   std::vector<TgarEditButton> SetButtons = eHotelSetId->Properties()->Buttons();
@@ -1694,6 +1707,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eIsNonStandard->setChecked(Ns);
   eIsNonStandard->setEnabled(!Reserved && HasRight("asoNonStandardAbodeOrderCreate"));
   pOnceOnly->setVisible(Ns);
+  eHotelId->setVisible(!Ns);
+  eNSHotelId->setVisible(Ns);
   lHotelQuotaId->setVisible(!Ns);
   eHotelQuotaId->setVisible(!Ns);
   lContract->setVisible(!Ns);

@@ -622,6 +622,10 @@ public:
 
   QGroupBox* gbTop = nullptr;
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
+  // The hotel of an order without contract: any hotel, its card on the first button.
+  TgarDBLookupComboBox* eNSHotelId = nullptr;
+  // The hotel editor the order's mode shows.
+  TgarDBLookupComboBox* HotelEditor();
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bDeleteTouristNP = nullptr;

@@ -701,6 +701,38 @@ TEST(HotelOrderEndToEnd, TheOneOffSuppliersButtonOpensTheSuppliersCard) {
   Editor->GetDataFrame()->Cancel();
 }
 
+// Without contract the hotel is the mode's own editor, whose first button opens the hotel's card.
+TEST(HotelOrderEndToEnd, TheHotelWithoutContractOpensTheHotelsCard) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  auto Editor = OpenBook(1001);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eIsNonStandard->click();
+  ASSERT_TRUE(Box->eNSHotelId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eHotelId->isVisibleTo(Box));
+  EXPECT_EQ(VarToIntOrZero(Box->eNSHotelId->EditValue()), 1);
+  ASSERT_GE(Box->eNSHotelId->Properties()->Buttons().size(), 2u);
+  std::vector<QWidget*> Before;
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->isVisible()) Before.push_back(W);
+  Box->eNSHotelId->ClickButton(1);
+  QWidget* Card = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->isEnabled() && std::find(Before.begin(), Before.end(), W) == Before.end()) Card = W;
+    return Card != nullptr;
+  })) << Run.LastShown();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Card, "HotelOrderEndToEndHotelCardWithoutContract").empty());
+  Card->close();
+  QApplication::processEvents();
+  Editor->GetDataFrame()->Cancel();
+}
+
 TEST(HotelOrderEndToEnd, TheOrdersPromoActionIsSavedWithItsCode) {
   THotelRun Run;
   ASSERT_TRUE(Run.Client.Started());

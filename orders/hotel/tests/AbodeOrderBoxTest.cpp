@@ -2,6 +2,7 @@
 // of a demo book built through its header (each change clearing what depends on it), a room of a
 // placing of the hotel set with its places, tourists and necessary packets, and the book saved.
 #include <QApplication>
+#include <QGridLayout>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,6 +103,7 @@
 #include "framework/garReferenceLookup.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulCodePage.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "testkit/pulGridTyping.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -114,6 +116,8 @@
 namespace {
 
 struct TAbodeBoxTest : ::testing::Test {
+  // The editors' employee: the administrator, whose rules open every demo book.
+  TAdministratorEmployee Employee;
   TStandInServer Server{"abode_box"};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;
@@ -3225,6 +3229,56 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
     ASSERT_TRUE(Box->LocateOrder(OrderA));
   }
   OnForm = nullptr;
+}
+
+// Without contract the header's hotel is the mode's own editor in the place of the contract one:
+// any hotel, its change clearing the category and the set, the category list then offering the
+// new hotel's active categories. Unticking brings back the contract editor.
+TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
+  // The common data's active categories: the category lookup without the retired ones.
+  auto Active = std::make_unique<TpulClientDataSet>();
+  Active->CloneCursor(FindVkcLookup("cdsHotelRoomCategoryLookup"), true);
+  Active->SetFilter("Inactive = 0");
+  Active->SetFiltered(true);
+  RegisterVkcLookup("cdsHotelRoomCategoryActiveLookup", Active.get());
+  Lookups.emplace_back("cdsHotelRoomCategoryActiveLookup", std::move(Active));
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
+  ASSERT_NE(Box, nullptr);
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  auto* Grid = qobject_cast<QGridLayout*>(Box->gbTop->layout());
+  ASSERT_NE(Grid, nullptr);
+  auto Cell = [&](QWidget* W) {
+    int Row = -1, Column = -1, Rows = 0, Columns = 0;
+    Grid->getItemPosition(Grid->indexOf(W), &Row, &Column, &Rows, &Columns);
+    return std::vector<int>{Row, Column, Rows, Columns};
+  };
+  EXPECT_EQ(Cell(Box->eNSHotelId), Cell(Box->eHotelId));
+  EXPECT_TRUE(Box->eNSHotelId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eHotelId->isVisibleTo(Box));
+  EXPECT_EQ(Box->HotelEditor(), Box->eNSHotelId);
+  EXPECT_EQ(VarToIntOrZero(Box->eNSHotelId->EditValue()), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box->gbTop, "AbodeOrderHeaderWithoutContract").empty());
+  // Another hotel: the category and the set go; the list offers hotel 2's active category only.
+  ASSERT_FALSE(Field(Order, "HotelSetId").IsNull());
+  Box->eNSHotelId->SetEditValueAsTyped(Variant(2), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelId")), 2);
+  EXPECT_TRUE(Field(Order, "RoomCategoryId").IsNull());
+  EXPECT_TRUE(Field(Order, "HotelSetId").IsNull());
+  EXPECT_EQ(VarToIntOrZero(Box->eHotelId->EditValue()), 2) << "both editors show the order's hotel";
+  Box->eRoomCategoryId->OnInitPopup(Box->eRoomCategoryId);
+  std::vector<int> Offered;
+  TDataSet* Categories = Box->eRoomCategoryId->GetProperties()->DropDownListSource()->DataSet();
+  for (Categories->First(); !Categories->Eof(); Categories->Next()) Offered.push_back(VarToIntOrZero(Field(Categories, "Id")));
+  EXPECT_EQ(Offered, std::vector<int>{12});
+  // Unticked: the contract editor is back, without a hotel.
+  Box->eIsNonStandard->click();
+  EXPECT_TRUE(Box->eHotelId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eNSHotelId->isVisibleTo(Box));
+  EXPECT_TRUE(Field(Order, "HotelId").IsNull());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Box->gbTop, "AbodeOrderHeaderUnderContract").empty());
+  Box->GetDataFrame()->Cancel();
 }
 
 TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
