@@ -30,6 +30,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcMoneyValues.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "testkit/pulDialogAnswers.h"
@@ -64,6 +65,7 @@ struct TCommonLookups {
 
 TEST(EVoucherEditor, TheBooksVoucherIsCheckedInItsEditorAndItsNewCustomerIsSavedWithTheBook) {
   TStandInServer Server{"boxes_evoucher"};
+  TAdministratorEmployee Employee;  // the editors' employee
   TCommonLookups Currencies{Server};
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   std::vector<std::string> Messages;
@@ -175,6 +177,7 @@ namespace {
 // register's right as given.
 struct TVoucherOfBook1520 {
   TStandInServer Server;
+  TAdministratorEmployee Employee;  // the editors' employee
   TCommonLookups Currencies{Server};
   std::unique_ptr<TvkoOrderBookEditFrame> Editor;
   std::vector<std::string> Messages;

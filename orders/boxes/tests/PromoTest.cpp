@@ -9,6 +9,7 @@
 
 #include "controls/grid/garDBCtrls.h"
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "appserver/OrderBoxCalls.h"
 #include "controls/grid/garCtrls.h"
@@ -207,6 +208,7 @@ TEST(PromoRules, TheNominalTariffIsTheFirstHotelRowThatFitsTheOrder) {
 
 TEST(PromoActionBox, ACodeIsResolvedOrRefused) {
   TStandInServer Server{"boxes_promo_code"};
+  TAdministratorEmployee Employee;  // the editors' employee
   THooks H(Server);
   TMessages M;
   TvkcPromoActionBox Box;
@@ -286,6 +288,7 @@ TEST(PromoActionBox, APrecisePriceBoxAsksForPricesAndDropsAnActionNoLongerFound)
 
 TEST(MemberVerification, TheCodeIsCheckedOnTheServer) {
   TStandInServer Server{"boxes_member"};
+  TAdministratorEmployee Employee;  // the editors' employee
   THooks H(Server);
   TMessages M;
   TvkcPromoActionMemberVerificationInfo Info;
@@ -326,6 +329,7 @@ TEST(MemberVerification, TheCodeIsCheckedOnTheServer) {
 
 TEST(MemberVerification, RepeatedWrongCodesLockTheMember) {
   TStandInServer Server{"boxes_member_lock"};
+  TAdministratorEmployee Employee;  // the editors' employee
   auto& Db = Server.Server->Database();
   struct Case {
     const char* Code;
@@ -346,6 +350,7 @@ TEST(MemberVerification, RepeatedWrongCodesLockTheMember) {
 
 TEST(PromoActionBox, AChosenActionBecomesTheOrdersSpecialTariffs) {
   TStandInServer Server{"boxes_promo_order"};
+  TAdministratorEmployee Employee;  // the editors' employee
   THooks H(Server);
   TMessages M;
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "runtime/pulCodePage.h"
 #include "controls/pulControls.h"
@@ -185,6 +186,7 @@ TEST(TouristsListBox, NamePartsAndLockTexts) {
 
 TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
   TStandInServer Server{"boxes_tourists"};
+  TAdministratorEmployee Employee;  // the editors' employee
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   {
     TWarnings W;
@@ -237,6 +239,7 @@ TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
 // keeps its own rules (the first name is required).
 TEST(TouristsEditDialog, TheCustomersNameOpensHisPersonCard) {
   TStandInServer Server{"boxes_tourists_card"};
+  TAdministratorEmployee Employee;  // the editors' employee
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   RegisterVkcCardFrames();
   {
@@ -336,6 +339,7 @@ TgarCustomDropDownEdit* EditFocusedName(TvkoOrderBookTouristsEditDialog& Dialog)
 // list); on another tourist's row it drops the name's languages down as usual.
 TEST(TouristsEditDialog, TheNamesPopupButtonOpensTheCustomersCardOnlyOnHisRow) {
   TStandInServer Server{"boxes_tourists_popup"};
+  TAdministratorEmployee Employee;  // the editors' employee
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   RegisterVkcCardFrames();
   {
@@ -397,6 +401,7 @@ TEST(TouristsEditDialog, TheNamesPopupButtonOpensTheCustomersCardOnlyOnHisRow) {
 // card read-only, where typing into his name, birth date or passport is refused with the same text.
 TEST(TouristsEditDialog, ALockedCustomersCardRefusesHisNameBirthDateAndPassport) {
   TStandInServer Server{"boxes_tourists_locked"};
+  TAdministratorEmployee Employee;  // the editors' employee
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   RegisterVkcCardFrames();
   {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
@@ -86,6 +87,7 @@ TEST(OrderBookChangeRules, TheOrdersInvoiceDecides) {
 
 TEST(OrderBookChangeRules, APrepaidAndClosedBookRefusesChangesInTheEditor) {
   TStandInServer Server{"book_rules"};
+  TAdministratorEmployee Employee;  // the editors' employee
   OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
   std::vector<std::string> Messages;
   SetModalFormTestHook([&](TpulForm& F) {

@@ -291,8 +291,9 @@ TEST_F(TEditorTest, ACancelledEditSendsItsCancelValues) {
                       "'");
     return R.Rows.empty() ? std::string("(none)") : R.Rows[0][0].AsString();
   };
+  // The transport reservations to cancel go with the employee who cancels them.
   EXPECT_EQ(Value("{C4FA26A4-9B45-496E-B052-26149E64AEAE}"), "[71, 72]");
-  EXPECT_EQ(Value("{67747E25-FBCF-49B3-95E1-C8A913A78320}"), "[Null, [81, 82]]");
+  EXPECT_EQ(Value("{67747E25-FBCF-49B3-95E1-C8A913A78320}"), "[1, [81, 82]]");
   EXPECT_EQ(Value("{F493A75A-49EA-4F67-AE00-43A0C464F2D5}"), "04000000");
   // No remote orders in the book: those two lists are not sent.
   EXPECT_EQ(Value("{A39588CF-BDCC-4F03-8F60-F74C73FE6EE2}"), "(none)");
