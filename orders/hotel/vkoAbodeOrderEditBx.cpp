@@ -246,6 +246,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eNSHotelId->hide();
   eRoomCategoryId = MakeLookup(gbTop, "eRoomCategoryId", FCategorySource.get(), "Id", "Name");
   eRoomCategoryId->GetProperties()->SetDropDownListSource(FCategoryDropSource.get());
+  eNSRoomCategoryId = MakeItemLookup(gbTop, "eNSRoomCategoryId", "erHotelRoomCategoryLookup", FCategorySource.get(), "Id", "Name");
+  eNSRoomCategoryId->GetProperties()->SetDropDownListSource(FCategoryDropSource.get());
+  eNSRoomCategoryId->hide();
   eHotelSetId = MakeLookup(gbTop, "eHotelSetId", FSetSource.get(), "Id", "ShortName");
   eHotelSetId->GetProperties()->SetDropDownListSource(FSetDropSource.get());
   deDateFrom = new TgarDBDateEdit(gbTop);
@@ -287,6 +290,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(eNSHotelId, 0, 1, 1, 3);
   G->addWidget(Label("lRoomCategoryId", "Категория номера:"), 0, 4);
   G->addWidget(eRoomCategoryId, 0, 5, 1, 2);
+  G->addWidget(eNSRoomCategoryId, 0, 5, 1, 2);
   G->addWidget(Label("lDates", "Даты проживания:"), 1, 0);
   // Both dates in one cell under the hotel's: a narrow box shortens the lookups, not a date.
   auto* Dates = new QWidget(gbTop);
@@ -904,6 +908,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // A hotel with a site shows its name as a link to it (after the box's own handler: it keeps it).
   AttachWebLinkEdit(eHotelId);
   eRoomCategoryId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::RoomCategory);
+  eNSRoomCategoryId->OnEditValueChanged = Changed(TvkoAbodeHeaderChange::RoomCategory);
   for (TgarDBDateEdit* E : {deDateFrom, deDateTill})
     E->Properties()->OnValidate = [this, E](QObject*, Variant& Value, std::string& ErrorText, bool& Error) {
       if (Error || VarIsEmptyValue(Value)) return;
@@ -923,6 +928,8 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // The hotels of the book's tour, read as the list opens.
   eHotelId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterTourHotels(); };
   eRoomCategoryId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterRoomCategoryList(); };
+  // Without contract: the active categories of the order's hotel.
+  eNSRoomCategoryId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterRoomCategoryList(); };
   // A set shows by its name in the user's language, and only while the order names its hotel.
   eHotelSetId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
     if (VarIsEmptyValue(eHotelId->EditValue()) || VarIsEmptyValue(Value)) {
@@ -1099,7 +1106,8 @@ void TvkoOrderBookAbodeOrderEditBox::SetHotel(const Variant& HotelId) {
 TgarDBLookupComboBox* TvkoOrderBookAbodeOrderEditBox::HotelEditor() { return IsNonStandardOrder() ? eNSHotelId : eHotelId; }
 
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
-  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eHotelSetId, deDateFrom,
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eNSRoomCategoryId,
+                                                                  eHotelSetId, deDateFrom,
                                                                   deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
                                                                   eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract,
                                                                   eGroupBlockId}) {
@@ -1115,6 +1123,7 @@ TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   FRoomSource->OnDataChange = nullptr;
   gvEmpty->DataController()->SetDataSource(nullptr);
   eRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
+  eNSRoomCategoryId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelSetId->GetProperties()->SetDropDownListSource(nullptr);
   eHotelId->GetProperties()->SetDropDownListSource(nullptr);
   if (auto* DB = dynamic_cast<IgarDBEditor*>(eOnceOnlySupplierId)) DB->GetDataBinding()->SetDataSource(nullptr);
@@ -1178,7 +1187,8 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   TDataSource* Source = DataSource();
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
       {eHotelId, BookField::HotelId},     {eNSHotelId, BookField::HotelId},
-      {eRoomCategoryId, BookField::RoomCategoryId}, {eHotelSetId, BookField::HotelSetId},
+      {eRoomCategoryId, BookField::RoomCategoryId}, {eNSRoomCategoryId, BookField::RoomCategoryId},
+      {eHotelSetId, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
       {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
@@ -1691,8 +1701,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateWishesPanel() {
 
 void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   const bool Reserved = RoomCount() > 0;
-  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eHotelSetId,
-                                                                  deDateFrom, deDateTill})
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eNSRoomCategoryId,
+                                                                  eHotelSetId, deDateFrom, deDateTill})
     E->Properties()->SetReadOnly(Reserved);
   // A fixed set still shows its card.
   std::vector<TgarEditButton> SetButtons = eHotelSetId->Properties()->Buttons();
@@ -1709,6 +1719,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   pOnceOnly->setVisible(Ns);
   eHotelId->setVisible(!Ns);
   eNSHotelId->setVisible(Ns);
+  eRoomCategoryId->setVisible(!Ns);
+  eNSRoomCategoryId->setVisible(Ns);
   lHotelQuotaId->setVisible(!Ns);
   eHotelQuotaId->setVisible(!Ns);
   lContract->setVisible(!Ns);

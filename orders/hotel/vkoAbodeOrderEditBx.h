@@ -626,6 +626,8 @@ public:
   TgarDBLookupComboBox* eNSHotelId = nullptr;
   // The hotel editor the order's mode shows.
   TgarDBLookupComboBox* HotelEditor();
+  // The room category of an order without contract: the hotel's active categories.
+  TgarDBLookupComboBox* eNSRoomCategoryId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bDeleteTouristNP = nullptr;

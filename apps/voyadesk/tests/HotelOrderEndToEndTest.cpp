@@ -678,7 +678,7 @@ TEST(HotelOrderEndToEnd, TheOneOffSuppliersButtonOpensTheSuppliersCard) {
   ASSERT_TRUE(Editor->AddNewOrder());
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
   Box->eIsNonStandard->click();
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
@@ -805,7 +805,7 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
     Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
     Box->eIsNonStandard->click();
     ASSERT_TRUE(Box->pOnceOnly->isVisibleTo(Box)) << "the administrator may book without contract";
-    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);

@@ -225,7 +225,7 @@ struct TAbodeBoxTest : ::testing::Test {
     if (!Editor->AddNewOrder()) return nullptr;
     Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
     Box->eIsNonStandard->click();
-    Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+    Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
@@ -3231,9 +3231,9 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
   OnForm = nullptr;
 }
 
-// Without contract the header's hotel is the mode's own editor in the place of the contract one:
-// any hotel, its change clearing the category and the set, the category list then offering the
-// new hotel's active categories. Unticking brings back the contract editor.
+// Without contract the header's hotel and room category are the mode's own editors in the places
+// of the contract ones: any hotel, its change clearing the category and the set, the category list
+// then offering the new hotel's active categories. Unticking brings back the contract editors.
 TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
   // The common data's active categories: the category lookup without the retired ones.
   auto Active = std::make_unique<TpulClientDataSet>();
@@ -3253,8 +3253,12 @@ TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
     return std::vector<int>{Row, Column, Rows, Columns};
   };
   EXPECT_EQ(Cell(Box->eNSHotelId), Cell(Box->eHotelId));
+  EXPECT_EQ(Cell(Box->eNSRoomCategoryId), Cell(Box->eRoomCategoryId));
   EXPECT_TRUE(Box->eNSHotelId->isVisibleTo(Box));
   EXPECT_FALSE(Box->eHotelId->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eNSRoomCategoryId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eRoomCategoryId->isVisibleTo(Box));
+  EXPECT_EQ(VarToIntOrZero(Box->eNSRoomCategoryId->EditValue()), 11);
   EXPECT_EQ(Box->HotelEditor(), Box->eNSHotelId);
   EXPECT_EQ(VarToIntOrZero(Box->eNSHotelId->EditValue()), 1);
   QApplication::processEvents();
@@ -3266,16 +3270,21 @@ TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
   EXPECT_TRUE(Field(Order, "RoomCategoryId").IsNull());
   EXPECT_TRUE(Field(Order, "HotelSetId").IsNull());
   EXPECT_EQ(VarToIntOrZero(Box->eHotelId->EditValue()), 2) << "both editors show the order's hotel";
-  Box->eRoomCategoryId->OnInitPopup(Box->eRoomCategoryId);
+  Box->eNSRoomCategoryId->OnInitPopup(Box->eNSRoomCategoryId);
   std::vector<int> Offered;
-  TDataSet* Categories = Box->eRoomCategoryId->GetProperties()->DropDownListSource()->DataSet();
+  TDataSet* Categories = Box->eNSRoomCategoryId->GetProperties()->DropDownListSource()->DataSet();
   for (Categories->First(); !Categories->Eof(); Categories->Next()) Offered.push_back(VarToIntOrZero(Field(Categories, "Id")));
   EXPECT_EQ(Offered, std::vector<int>{12});
-  // Unticked: the contract editor is back, without a hotel.
+  // Unticked: the contract editors are back, without a hotel but with the category chosen.
+  Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(12), true);
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "RoomCategoryId")), 12);
   Box->eIsNonStandard->click();
   EXPECT_TRUE(Box->eHotelId->isVisibleTo(Box));
   EXPECT_FALSE(Box->eNSHotelId->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eRoomCategoryId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eNSRoomCategoryId->isVisibleTo(Box));
   EXPECT_TRUE(Field(Order, "HotelId").IsNull());
+  EXPECT_EQ(VarToIntOrZero(Field(Order, "RoomCategoryId")), 12);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Box->gbTop, "AbodeOrderHeaderUnderContract").empty());
   Box->GetDataFrame()->Cancel();
@@ -3299,7 +3308,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   EXPECT_TRUE(Field(Order, "RoomCategoryId").IsNull());
   EXPECT_TRUE(Box->eOnceOnlySupplierId->isVisibleTo(Box));
   EXPECT_FALSE(Box->eRoomCount->Properties()->ReadOnly());
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
@@ -3431,7 +3440,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
   Box->eIsNonStandard->click();
   ASSERT_TRUE(Box->pOnceOnly->isVisibleTo(Box));
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
   // Without a set no contract is offered.
@@ -4394,7 +4403,7 @@ TEST_F(TAbodeBoxTest, AOneOffContractIsOfferedForItsSetOrASetOfItsQuotas) {
   ASSERT_TRUE(Editor->AddNewOrder());
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
   Box->eIsNonStandard->click();
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
   auto Offered = [&] {
