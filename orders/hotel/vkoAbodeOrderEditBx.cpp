@@ -263,6 +263,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eRoomCount->setObjectName("eRoomCount");
   eRoomCount->Properties()->SetReadOnly(true);
   eRoomCount->setMaximumWidth(60);
+  eNSRoomCount = new TgarDBSpinEdit(gbTop);
+  eNSRoomCount->setObjectName("eNSRoomCount");
+  if (TgarEditRepositoryItem* Quantity = FindSharedRepositoryItem("erQuantity")) eNSRoomCount->Properties()->Assign(*Quantity->Properties());
+  eNSRoomCount->setMaximumWidth(60);
+  eNSRoomCount->hide();
   bAddRoom = new QPushButton("Добавить номер", gbTop);
   bAddRoom->setObjectName("bAddRoom");
   bReserve = new QPushButton("Забронировать", gbTop);
@@ -304,6 +309,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(eOrderAmount, 1, 5);
   G->addWidget(Label("lRoomCount", "Номеров:"), 1, 6);
   G->addWidget(eRoomCount, 1, 7);
+  G->addWidget(eNSRoomCount, 1, 7);
   G->addWidget(Label("lHotelSetId", "Набор услуг:"), 2, 0);
   G->addWidget(eHotelSetId, 2, 1, 1, 3);
   eIsNonStandard = new QCheckBox("Не по договору", gbTop);
@@ -1009,7 +1015,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eOnceOnlyContractId->OnInitPopup = [this](TgarCustomDropDownEdit*) { LoadHotelContracts(ValueOf(Order(), BookField::HotelId)); };
   // The room count and the one-off supplier decide whether the rooms may be made: looked at once
   // the editor has written its value.
-  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eRoomCount, eOnceOnlySupplierId})
+  for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eNSRoomCount, eOnceOnlySupplierId})
     E->OnEditValueChanged = [this](TgarCustomEdit* Edit) {
       if (Edit == eOnceOnlySupplierId) {
         try {
@@ -1108,7 +1114,7 @@ TgarDBLookupComboBox* TvkoOrderBookAbodeOrderEditBox::HotelEditor() { return IsN
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eNSRoomCategoryId,
                                                                   eHotelSetId, deDateFrom,
-                                                                  deDateTill, eOrderAmount, eRoomCount, eOnceOnlySupplierId,
+                                                                  deDateTill, eOrderAmount, eRoomCount, eNSRoomCount, eOnceOnlySupplierId,
                                                                   eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract,
                                                                   eGroupBlockId}) {
     E->OnEditValueChanged = nullptr;
@@ -1190,7 +1196,8 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       {eRoomCategoryId, BookField::RoomCategoryId}, {eNSRoomCategoryId, BookField::RoomCategoryId},
       {eHotelSetId, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
-      {eRoomCount, BookField::RoomCount}, {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
+      {eRoomCount, BookField::RoomCount}, {eNSRoomCount, BookField::RoomCount},
+      {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
       {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
       {eHotelQuotaId, BookField::HotelQuotaId}, {eContract, BookField::DocNumber}, {eGroupBlockId, "AbodeBlockGroupId"}};
   TDataSet* D = Source ? Source->DataSet() : nullptr;
@@ -1203,6 +1210,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       // A field the order does not carry is not shown.
       if (!Has && E == eRoomCount) {
         eRoomCount->hide();
+        eNSRoomCount->hide();
         if (auto* L = gbTop->findChild<QLabel*>("lRoomCount")) L->hide();
       }
     }
@@ -1721,6 +1729,10 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eNSHotelId->setVisible(Ns);
   eRoomCategoryId->setVisible(!Ns);
   eNSRoomCategoryId->setVisible(Ns);
+  if (!eRoomCount->isHidden() || !eNSRoomCount->isHidden()) {
+    eRoomCount->setVisible(!Ns);
+    eNSRoomCount->setVisible(Ns);
+  }
   lHotelQuotaId->setVisible(!Ns);
   eHotelQuotaId->setVisible(!Ns);
   lContract->setVisible(!Ns);
@@ -1741,7 +1753,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   if (Ns) LoadHotelContracts(ValueOf(Order(), BookField::HotelId));
   FilterContractList();
   eCustomerOrderNumber->Properties()->SetReadOnly(!HasRight("asoCustomerOrderNumber"));
-  eRoomCount->Properties()->SetReadOnly(!Ns || Reserved);
+  // Without contract the user counts the rooms to make; otherwise they are the rooms the order has.
+  eNSRoomCount->Properties()->SetReadOnly(Reserved);
   UpdateCostColumns();
   UpdateCostControls();
   UpdateWishesPanel();

@@ -34,6 +34,7 @@ class TvkoNonstandardServicePick;
 class TgarDBDateEdit;
 class TgarDBLookupComboBox;
 class TgarDBTextEdit;
+class TgarDBSpinEdit;
 class TgarGridDBTableView;
 class TgarGridColumn;
 class TgarGridDBDataController;
@@ -630,6 +631,8 @@ public:
   TgarDBLookupComboBox* eNSRoomCategoryId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
+  // The rooms to make without contract: the user's count (the contract one is the rooms' own).
+  TgarDBSpinEdit* eNSRoomCount = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bDeleteTouristNP = nullptr;
   // "Детали...": the order's reservation ("Детали бронирования"), for an order with a hotel set.
   QPushButton* bReservationsInfo = nullptr;

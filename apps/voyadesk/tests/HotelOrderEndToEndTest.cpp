@@ -809,7 +809,7 @@ TEST(HotelOrderEndToEnd, AnOrderWithoutContractIsMadeUnderAHotelsContractAndSave
     Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46398.0)), true);
     Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46402.0)), true);
     Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-    Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+    Box->eNSRoomCount->SetEditValueAsTyped(Variant(2), true);
     Box->rbOnceOnlyContractId->click();
     Box->eOnceOnlyContractId->SetEditValueAsTyped(Variant(1), true);
     QApplication::processEvents();

@@ -2281,7 +2281,7 @@ TEST_F(TAbodeBoxTest, BoardResultsHandedToTheBoxAreRefusedAndTheRoomsStay) {
 TEST_F(TAbodeBoxTest, EveryRoomGoesWithTheBooksCalculationSuspendedUntilTheLast) {
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
   ASSERT_NE(Box, nullptr);
-  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->eNSRoomCount->SetEditValueAsTyped(Variant(2), true);
   Box->rbOnceOnlySupplierId->click();
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
   QApplication::processEvents();
@@ -3231,8 +3231,8 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
   OnForm = nullptr;
 }
 
-// Without contract the header's hotel and room category are the mode's own editors in the places
-// of the contract ones: any hotel, its change clearing the category and the set, the category list
+// Without contract the header's hotel, room category and room count are the mode's own editors in
+// the places of the contract ones: any hotel, its change clearing the category and the set, the category list
 // then offering the new hotel's active categories. Unticking brings back the contract editors.
 TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
   // The common data's active categories: the category lookup without the retired ones.
@@ -3254,6 +3254,7 @@ TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
   };
   EXPECT_EQ(Cell(Box->eNSHotelId), Cell(Box->eHotelId));
   EXPECT_EQ(Cell(Box->eNSRoomCategoryId), Cell(Box->eRoomCategoryId));
+  EXPECT_EQ(Cell(Box->eNSRoomCount), Cell(Box->eRoomCount));
   EXPECT_TRUE(Box->eNSHotelId->isVisibleTo(Box));
   EXPECT_FALSE(Box->eHotelId->isVisibleTo(Box));
   EXPECT_TRUE(Box->eNSRoomCategoryId->isVisibleTo(Box));
@@ -3307,7 +3308,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   EXPECT_EQ(VarToIntOrZero(Field(Order, "HotelId")), 1);
   EXPECT_TRUE(Field(Order, "RoomCategoryId").IsNull());
   EXPECT_TRUE(Box->eOnceOnlySupplierId->isVisibleTo(Box));
-  EXPECT_FALSE(Box->eRoomCount->Properties()->ReadOnly());
+  EXPECT_FALSE(Box->eNSRoomCount->Properties()->ReadOnly()) << "the rooms to make are counted by the user";
+  EXPECT_TRUE(Box->eNSRoomCount->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eRoomCount->isVisibleTo(Box));
   Box->eNSRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Jan(11))), true);
   Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Jan(15))), true);
@@ -3315,7 +3318,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   // Without the room count and the one-off supplier no room can be made.
   QApplication::processEvents();
   EXPECT_FALSE(Box->bReserve->isEnabled());
-  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->eNSRoomCount->SetEditValueAsTyped(Variant(2), true);
   EXPECT_TRUE(Box->rbOnceOnlyContractId->isChecked()) << "a contract of the hotel is the first choice";
   EXPECT_TRUE(Box->eOnceOnlySupplierId->Properties()->ReadOnly());
   Box->rbOnceOnlySupplierId->click();
@@ -3452,7 +3455,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedUnderAOneOffContractOfTheHotel) {
   };
   EXPECT_TRUE(Offered().empty());
   Box->eHotelSetId->SetEditValueAsTyped(Variant(1), true);
-  Box->eRoomCount->SetEditValueAsTyped(Variant(1), true);
+  Box->eNSRoomCount->SetEditValueAsTyped(Variant(1), true);
   // The season contracts and the agency network's have the set.
   EXPECT_EQ(Offered(), (std::vector<int32_t>{1, 31, 34}));
   // A card chosen first; the contract then takes its place.
@@ -3585,7 +3588,7 @@ TEST_F(TAbodeBoxTest, AnotherOneOffSupplierClearsTheNominalAndInitialCostsOfEver
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
   ASSERT_NE(Box, nullptr);
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
-  Box->eRoomCount->SetEditValueAsTyped(Variant(2), true);
+  Box->eNSRoomCount->SetEditValueAsTyped(Variant(2), true);
   Box->rbOnceOnlySupplierId->click();
   Box->eOnceOnlySupplierId->SetEditValueAsTyped(Variant(1), true);
   QApplication::processEvents();
