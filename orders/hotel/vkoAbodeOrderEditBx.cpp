@@ -259,6 +259,11 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eOrderAmount->setObjectName("eOrderAmount");
   eOrderAmount->Properties()->SetReadOnly(true);
   eOrderAmount->setMaximumWidth(60);
+  eNSOrderAmount = new TgarDBTextEdit(gbTop);
+  eNSOrderAmount->setObjectName("eNSOrderAmount");
+  eNSOrderAmount->Properties()->SetReadOnly(true);
+  eNSOrderAmount->setMaximumWidth(60);
+  eNSOrderAmount->hide();
   eRoomCount = new TgarDBTextEdit(gbTop);
   eRoomCount->setObjectName("eRoomCount");
   eRoomCount->Properties()->SetReadOnly(true);
@@ -307,6 +312,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(Dates, 1, 1, 1, 3);
   G->addWidget(Label("lOrderAmount", "Кол-во суток:"), 1, 4);
   G->addWidget(eOrderAmount, 1, 5);
+  G->addWidget(eNSOrderAmount, 1, 5);
   G->addWidget(Label("lRoomCount", "Номеров:"), 1, 6);
   G->addWidget(eRoomCount, 1, 7);
   G->addWidget(eNSRoomCount, 1, 7);
@@ -1114,7 +1120,8 @@ TgarDBLookupComboBox* TvkoOrderBookAbodeOrderEditBox::HotelEditor() { return IsN
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eNSRoomCategoryId,
                                                                   eHotelSetId, deDateFrom,
-                                                                  deDateTill, eOrderAmount, eRoomCount, eNSRoomCount, eOnceOnlySupplierId,
+                                                                  deDateTill, eOrderAmount, eNSOrderAmount, eRoomCount, eNSRoomCount,
+                                                                  eOnceOnlySupplierId,
                                                                   eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract,
                                                                   eGroupBlockId}) {
     E->OnEditValueChanged = nullptr;
@@ -1196,6 +1203,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
       {eRoomCategoryId, BookField::RoomCategoryId}, {eNSRoomCategoryId, BookField::RoomCategoryId},
       {eHotelSetId, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
+      {eNSOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eNSRoomCount, BookField::RoomCount},
       {eOnceOnlySupplierId, BookField::OnceOnlySupplierId},
       {eOnceOnlyContractId, "OnceOnlyContractId"}, {eCustomerOrderNumber, "CustomerOrderNumber"},
@@ -1729,6 +1737,8 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eNSHotelId->setVisible(Ns);
   eRoomCategoryId->setVisible(!Ns);
   eNSRoomCategoryId->setVisible(Ns);
+  eOrderAmount->setVisible(!Ns);
+  eNSOrderAmount->setVisible(Ns);
   if (!eRoomCount->isHidden() || !eNSRoomCount->isHidden()) {
     eRoomCount->setVisible(!Ns);
     eNSRoomCount->setVisible(Ns);

@@ -631,6 +631,8 @@ public:
   TgarDBLookupComboBox* eNSRoomCategoryId = nullptr;
   TgarDBDateEdit *deDateFrom = nullptr, *deDateTill = nullptr;
   TgarDBTextEdit *eOrderAmount = nullptr, *eRoomCount = nullptr;
+  // The nights of an order without contract, counted when its rooms are made (read-only).
+  TgarDBTextEdit* eNSOrderAmount = nullptr;
   // The rooms to make without contract: the user's count (the contract one is the rooms' own).
   TgarDBSpinEdit* eNSRoomCount = nullptr;
   QPushButton *bReserve = nullptr, *bAddTouristNP = nullptr, *bDeleteRoom = nullptr, *bDeleteTouristNP = nullptr;

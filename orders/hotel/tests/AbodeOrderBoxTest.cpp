@@ -3255,6 +3255,10 @@ TEST_F(TAbodeBoxTest, TheHotelWithoutContractIsItsOwnEditor) {
   EXPECT_EQ(Cell(Box->eNSHotelId), Cell(Box->eHotelId));
   EXPECT_EQ(Cell(Box->eNSRoomCategoryId), Cell(Box->eRoomCategoryId));
   EXPECT_EQ(Cell(Box->eNSRoomCount), Cell(Box->eRoomCount));
+  EXPECT_EQ(Cell(Box->eNSOrderAmount), Cell(Box->eOrderAmount));
+  EXPECT_TRUE(Box->eNSOrderAmount->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eOrderAmount->isVisibleTo(Box));
+  EXPECT_TRUE(Box->eNSOrderAmount->Properties()->ReadOnly());
   EXPECT_TRUE(Box->eNSHotelId->isVisibleTo(Box));
   EXPECT_FALSE(Box->eHotelId->isVisibleTo(Box));
   EXPECT_TRUE(Box->eNSRoomCategoryId->isVisibleTo(Box));
@@ -3334,6 +3338,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedWithoutAContract) {
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "BeginDate")), Jan(11) + 14.0 / 24, 1e-6);
   EXPECT_NEAR(VarToFloatOrZero(Field(Order, "EndDate")), Jan(15) + 0.5, 1e-6);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "OrderAmount")), 5);
+  EXPECT_EQ(VarToIntOrZero(Box->eNSOrderAmount->EditValue()), 5) << "the mode shows its nights";
   EXPECT_TRUE(Field(Order, "HotelQuotaId").IsNull());
   EXPECT_FALSE(Box->eIsNonStandard->isEnabled()) << "the mode is fixed while the order has rooms";
   EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
