@@ -39,7 +39,7 @@ INSERT OR IGNORE INTO vko_democontact (Id, TouragencyNetworkId, TouragencyContra
 -- Book 1520: new, nothing confirmed yet: a hotel order (one room, two places) and a service order.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, TouragencyContractId, CurrencyId, ExchangeRuleId,
   TourId, OrgId, CommissionTariffId, DiscountTariffId, CreationTime, BeginDate, EndDate, Note, ResponsibleId) VALUES
-  (1, 1520, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46539, 46546, 'Семья Ивановых, море', 2);
+  (1, 1520, 1, 3, 7, 1, 1, 10, 1, 1, 2, 46357.5, 46539, 46546, 'Семья Ивановых, море', 6);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, PassportData, IsCustomer, TouristTypeId) VALUES
   (1, 1, 'Иванов Иван Петрович', 29221, '4510 123456', 1, 1),
   (2, 1, 'Иванова Мария Сергеевна', 30317, '4511 654321', 0, 1);
@@ -161,7 +161,7 @@ INSERT OR IGNORE INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo
 -- Book 1522: annulled: a transport order whose seat was cancelled with a penalty.
 INSERT OR IGNORE INTO vko_orderbook (Id, DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, TourId,
   CreationTime, BeginDate, EndDate, ResponsibleId) VALUES
-  (3, 1522, 5, 4, 1, 1, 12, 46447.6, 46585, 46585, 1);
+  (3, 1522, 5, 4, 1, 1, 12, 46447.6, 46585, 46585, 6);
 INSERT OR IGNORE INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES
   (4, 3, 'Сидоров Пётр Ильич', 25000, 1, 1);
 INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime,

@@ -423,8 +423,8 @@ TEST(Rights, EmployeesReachBooksByTheirAccessRules) {
       {"manager", 1005, "", denied},         // the rule for every kind of document: reading only
       {"manager", 1003, denied, denied},     // the Antalya office: no rule
       {"manager", 1001, denied, denied},     // the head office
-      {"manager", 1, "", ""},                // its own as well
-      {"manager", 3, denied, denied},        // the administrator's
+      {"manager", 1, "", ""},                // the airport desk's, below its branch
+      {"manager", 21, denied, denied},       // the administrator's
       {"manager", 2, "", denied},            // the Kaliningrad employee's
       {"manager", 1999, denied, denied},     // no responsible employee
       {"reader", 1006, "", denied},          // its own, but its role only views

@@ -77,7 +77,7 @@ TEST(OrderBookAccessEndToEnd, TheEditorChecksTheResponsiblesRulesForEachAction) 
 
 // Book 1521 is the Kaliningrad colleague's: it opens for viewing, its edit is refused with the
 // rule's message, and a save sent past the editor is refused by the stand-in, which keeps the book.
-// Book 1522 is the head office's: the stand-in does not give it to the manager.
+// Book 1530 is the head office's: the stand-in does not give it to the manager.
 TEST(OrderBookAccessEndToEnd, AColleaguesBookOpensReadOnlyAndItsSaveIsRefused) {
   TClientOnStandIn Client(u"manager");
   ASSERT_TRUE(Client.Started());
@@ -107,7 +107,7 @@ TEST(OrderBookAccessEndToEnd, AColleaguesBookOpensReadOnlyAndItsSaveIsRefused) {
   Editor.reset();
   auto Other = std::make_unique<TvkoOrderBookEditFrame>();
   // The stand-in does not hand the book out (the editor's own view check never sees it).
-  EXPECT_EQ(What([&] { Other->Edit(Variant(3), false); }), "as_AccessDenied");
+  EXPECT_EQ(What([&] { Other->Edit(Variant(21), false); }), "as_AccessDenied");
   Other.reset();
   QApplication::processEvents();
 }
