@@ -1485,6 +1485,7 @@ bool TvkoOrderBookAbodeOrderEditBox::AddOrder() {
   FCreatedForHotelOrder = Variant::Null();
   if (!TvkoOrderItemEditBox::AddOrder()) return false;
   FNewOrder = true;
+  ReservationCancelled = false;
   TDataSet* D = Order();
   for (const char* Name : {BookField::HotelId, BookField::HotelQuotaId}) SetField(*D, Name, Variant::Null());
   SetField(*D, "IncludeBonusSchema", Variant(true));

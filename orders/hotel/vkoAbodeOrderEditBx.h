@@ -175,6 +175,9 @@ public:
   // A new book in the editor: the order's edit ends, and the board forgets the last book's rooms and
   // parameters.
   void ResetForNewOrderBook() override;
+  // After a booking written into the order, or its release, in this edit the edit is not cancelled
+  // ("Отменить" is off): the rooms are the server's answer. A new edit or order starts afresh.
+  bool CanCancelOrderEdit() override { return TvkoOrderItemEditBox::CanCancelOrderEdit() && !ReservationCancelled; }
   bool ApplyReservationResult(TvkoReservationResults&) override {
     const TFlagRun Applying(ApplyingBoardResults);
     return false;

@@ -145,6 +145,7 @@ void TvkoOrderBookAbodeOrderEditBox::BindOrderApply(TpulCustomDataFrame* OrderFr
   OrderFrame->OnEdit = [this, Inherited = OrderFrame->OnEdit](TpulCustomDataFrame* Sender, TDataSet* D) {
     if (Inherited) Inherited(Sender, D);
     FRememberedTourists = OrderTourists();
+    ReservationCancelled = false;
   };
   if (TpulCustomDataFrame* Rooms = RoomFrame())
     Rooms->OnApply = [this, Inherited = Rooms->OnApply](TpulCustomDataFrame* Sender, TDataSet* D, bool& Allow) {

@@ -814,6 +814,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   ASSERT_NE(Box, nullptr);
   TDataSet* Order = Box->GetDataFrame()->GetDataSet();
   EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировать");
+  EXPECT_TRUE(Box->CanCancelOrderEdit()) << "a new order's header alone may be cancelled";
   auto Holds = [&](const char* Where) {
     return Count(std::string("SELECT COALESCE(SUM(RoomQuantity), 0) FROM vko_abodereservation WHERE HotelQuotaId = 7 AND ") + Where);
   };
@@ -868,6 +869,7 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   EXPECT_EQ(VarToIntOrZero(Field(Access->GetAbodeOrderPacketDataFrame()->GetDataSet(), "AbodePacketId")), 31);
   EXPECT_EQ(Box->bReserve->text().toStdString(), "Забронировано");
   EXPECT_TRUE(Box->eHotelId->Properties()->ReadOnly());
+  EXPECT_FALSE(Box->CanCancelOrderEdit()) << "an edit that booked rooms is not cancelled";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBookedFromQuota").empty());
 
