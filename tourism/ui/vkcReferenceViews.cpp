@@ -275,8 +275,14 @@ void TvkcReferenceViewFrame::DoOpen() {
     if (!C.Item.empty()) SetColumnVerboseHint(Column, C.Item);
     // An icon shows as its picture alone.
     if (C.Item == "erIconComboBox") Column->OnGetDisplayText = [](const TgarGridDBDataController*, int) { return std::string(); };
-    if (C.Width > 0) Column->Width = C.Width;
   }
+  // The declared widths are the least a column gets: a longer code, name or account widens it (up to
+  // the grid's cap), measured by the texts the columns show now that their items are set.
+  View->FitColumnsToTexts();
+  for (const TvkcViewColumn& C : Columns)
+    if (TgarGridColumn* Column = Controller->ColumnByFieldName(C.Field); Column && C.Width > Column->Width)
+      Column->Width = C.Width;
+  View->SyncHeader();
   ApplyReferenceRowStyles(View);
   if (Repository && !HyperLinks) {
     std::vector<const TgarEditProperties*> Cards;

@@ -14,6 +14,9 @@
 #include "framework/desktop/bifNavBar.h"
 #include "runtime/pulClassRegistry.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulCaptionsFit.h"
+#include "framework/desktop/garDBExctvFrame.h"
+#include "controls/grid/garDataGrid.h"
 #include "tourism/common/vkcReferenceBookDm.h"
 #include "tourism/common/vkoReferenceBookDm.h"
 
@@ -113,6 +116,14 @@ TEST(ReferenceBooksNavigation, TheTourismReferenceBooksAreOfferedInTheirFoldersW
   ASSERT_TRUE(Banks->isEnabled());
   Banks->click();
   EXPECT_TRUE(WaitUntil([&] { return D->GetCurrentFrame() != nullptr && D->isEnabled(); }));
+  // Its list shows every code, name and account whole (the declared widths had cut the codes).
+  auto* View = dynamic_cast<TgarProviderViewFrame*>(D->GetCurrentFrame());
+  ASSERT_NE(View, nullptr);
+  ASSERT_TRUE(WaitUntil([&] {
+    return !View->Grid->Levels().empty() && View->DataSet()->Active() && View->DataSet()->RecordCount() >= 3;
+  }));
+  QApplication::processEvents();
+  ExpectTextsFitTheirColumns(*View->Grid->Levels()[0]->View());
   // The groups of the reference books open, for the render.
   for (TbifNavBarGroup* G : D->bifNavBarFrame->nbMenu->Groups())
     G->SetExpanded(TreeGroups.count(G->Caption()) > 0 && G->Caption() != "Объекты размещения");
