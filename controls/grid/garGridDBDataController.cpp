@@ -798,7 +798,10 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
   if (!F) {
     if (Role == RecordIndexRole) return Rec;
     if (Role == RowKindRole) return int(rkData);
-    return C->IsUnbound() ? UnboundData(Rec, C, Role) : QVariant();
+    if (C->IsUnbound()) return UnboundData(Rec, C, Role);
+    // A column of computed texts over no field of its own shows them (an employee's organisation).
+    if (Role == Qt::DisplayRole && C->OnGetDisplayText) return QString::fromStdString(GetDisplayText(Rec, C));
+    return QVariant();
   }
   switch (Role) {
     case RecordIndexRole: return Rec;

@@ -498,6 +498,10 @@ void TgarCustomTreeLookupEdit::PopupOpening() {
     const std::string Typed = InnerEdit()->text().toStdString();
     if (const int F = FindByText(Typed); F >= 0 && !Typed.empty()) T->FocusRecord(F);
   }
+  // Columns the item gave no width take their texts' (the header's default cut the names).
+  TgarGridDBDataController* Records = C->Records();
+  for (int L = 0; L < Records->ColumnCount() && L < T->header()->count(); ++L)
+    if (Records->Column(L)->Width == TgarGridColumn().Width) T->resizeColumnToContents(L);
   const int Rows = std::clamp(int(RecordsInOrder(true).size()), 1, std::max(1, DropDownProperties()->DropDownRows()));
   const int RowH = std::max(1, T->sizeHintForRow(0));
   T->setMinimumHeight(Rows * RowH + (T->header()->isVisible() ? T->header()->height() : 0) + 2 * T->frameWidth());

@@ -22,6 +22,7 @@
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkcReferenceViews.h"
 #include "controls/select/garLookupCheckTree.h"
+#include "controls/select/garTreeDBDataController.h"
 #include "runtime/pulVariants.h"
 #include "testkit/vkcQuestionAnswers.h"
 #include "tourism/boxes/vkcOrgLookupBoxes.h"
@@ -233,6 +234,15 @@ TEST_F(TTourismUI, TheCheckTreesKeepPackedIdListsAndGreyTheEmployeesWhoLeft) {
   EXPECT_EQ(Org->Alignment & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
   E->NodeClicked(Smirnova);
   E->NodeClicked(Fired);
+  // The tree shows the organisation's code and every name whole.
+  TgarTreeDBDataController* Tree = E->TreeList()->DataController();
+  EXPECT_EQ(Tree->data(Tree->IndexOfRecord(Smirnova, 1), Qt::DisplayRole).toString().toStdString(), "Вояж-Сочи");
+  const QFontMetrics Metrics(E->TreeList()->font());
+  for (int Record = 0; Record < C->RecordCount(); ++Record)
+    for (int L = 0; L < 2; ++L) {
+      const QString Text = Tree->data(Tree->IndexOfRecord(Record, L), Qt::DisplayRole).toString();
+      EXPECT_GE(E->TreeList()->columnWidth(L), Metrics.horizontalAdvance(Text)) << Text.toStdString();
+    }
   EXPECT_FALSE(RenderWidgetToPng(E->TreeList(), "TourismEmployeeCheckTree").empty());
   E->CloseUp(true);
   EXPECT_EQ(UnpackIds(E->EditValue()), (TIntegerArray{2, 4}));
