@@ -35,6 +35,7 @@
 #include "appserver/OrderBoxCalls.h"
 #include "protocol/protAbodeReservation.h"
 #include "protocol/protAvailability.h"
+#include "protocol/protCustomerTypes.h"
 #include "protocol/protServiceList.h"
 #include "protocol/protVkoReference.h"
 #include "runtime/pulBase64.h"
@@ -563,7 +564,7 @@ struct TSearch {
   // A search within an agency's block (0: none): its offers are the block's, for that agency only.
   int32_t BlockId = 0;
   Variant Touragency = Variant::Null();
-  // A private person's search (customer kind 4): he pays at the hotel where its contract says so;
+  // A private person's search (customer type 3): he pays at the hotel where its contract says so;
   // another buyer's offer of such a hotel keeps that hidden.
   bool PrivatePerson = false;
 };
@@ -965,7 +966,7 @@ Variant StartSearch(TAppServerCall& C) {
   S.MinNights = Has(A[17]) ? std::clamp(Int(A[17]), 1, 28) : 7;
   S.MaxNights = Has(A[18]) ? std::clamp(Int(A[18]), S.MinNights, std::min(28, S.MinNights + 13)) : S.MinNights;
   S.PriceFrom = A[19], S.PriceTill = A[20];
-  S.PrivatePerson = Has(A[27]) && VarIsOrdinal(A[27]) && Int(A[27]) == 4;
+  S.PrivatePerson = Has(A[27]) && VarIsOrdinal(A[27]) && Int(A[27]) == protCustomerType::PrivatePerson;
   // A price request of one room category (the second of the trailing values).
   if (Has(A[37])) {
     if (!VarIsOrdinal(A[37])) throw Exception("Неверное значение параметра: категория номера");

@@ -20,6 +20,7 @@
 #include "engine/DSIntf.h"
 #include "protocol/protAbodeReservation.h"
 #include "protocol/protAvailability.h"
+#include "protocol/protCustomerTypes.h"
 #include "protocol/protCheck.h"
 #include "protocol/protTransport.h"
 #include "protocol/protVkoReference.h"
@@ -1304,12 +1305,16 @@ TEST(Availability, ABlocksOffersAreBookedIntoTheBlockWhileItHasRoomsLeft) {
 TEST(Availability, APrivateGuestPaysAtTheHotelWhereItsContractSaysSoAndAnotherBuyerSeesItHidden) {
   TFrontServer S("availability_on_arrival");
   TAgent U(S, "admin");
+  // The search's customer argument is the stored customer type: a subagency (4) is not a private person.
+  namespace CT = protCustomerType;
   struct Case {
     int32_t Hotel;
     Variant Kind;
     bool OnArrival, Hidden;
-  } Cases[] = {{205, Variant(4), true, false}, {205, Variant(1), false, true}, {205, Variant::Null(), false, true},
-               {204, Variant(4), false, false}};
+  } Cases[] = {{205, Variant(CT::PrivatePerson), true, false},     {205, Variant(CT::Touragency), false, true},
+               {205, Variant(CT::CorporativeClient), false, true}, {205, Variant(CT::Subagency), false, true},
+               {205, Variant(CT::None), false, true},              {205, Variant::Null(), false, true},
+               {204, Variant(CT::PrivatePerson), false, false},    {204, Variant(CT::Subagency), false, false}};
   for (const Case& C : Cases) {
     std::vector<Variant> A = OfferSearchArgs(Variant(C.Hotel), {-1, -1}, June5, June5, 7);
     A[26] = C.Kind;

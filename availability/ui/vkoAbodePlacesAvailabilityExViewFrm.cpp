@@ -572,6 +572,7 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
   R->ExtSeatQuantity = P.FieldByName("ExtSeatQuantity")->Value();
   R->PriceFrom = P.FieldByName("MinPrice")->Value();
   R->PriceTill = P.FieldByName("MaxPrice")->Value();
+  R->CustomerKind = GetCustomerKindCode();
   // Prices in the terms of the params (the customer's unless the user chose a currency), else the customer's.
   for (const auto& [Name, Target] : {std::pair{"CurrencyId", &R->CurrencyId}, std::pair{"PriceListId", &R->PriceListId},
                                      std::pair{"ExchangeRuleId", &R->ExchangeRuleId}})
@@ -590,6 +591,10 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityExViewFram
     // Without the customer's environment the search is the operator's own.
   }
   return Base;
+}
+
+int32_t TvkoAbodePlacesAvailabilityExViewFrame::GetCustomerKindCode() const {
+  return CustomerKindToCustomerType(GetCustomerInfo().Kind);
 }
 
 Variant TvkoAbodePlacesAvailabilityExViewFrame::GetSearchTouragencyId() {

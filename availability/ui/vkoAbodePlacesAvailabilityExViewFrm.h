@@ -132,6 +132,8 @@ public:
   std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
   // The customer's touragency: the one chosen in the customer box, else the session customer's.
   Variant GetSearchTouragencyId() override;
+  // The chosen customer's kind as the stored customer type the search is for (0: the session's).
+  int32_t GetCustomerKindCode() const;
   // The hotels of the tour (at its point); the places that hold one of the tour's hotels.
   bool IsHotelAllowed(const Variant& HotelId) override { return IsHotelAllowedForTourPoint(HotelId); }
   bool IsGeographyAllowed(const Variant& Id, int32_t Level) override;

@@ -439,7 +439,8 @@ void TvkoAbodeReservationDialog::PromoFilterValues(TvkcPromoActionFilter& F) {
 }
 
 uint8_t TvkoAbodeReservationDialog::BuyerKind() {
-  return FRecord.Customer.Kind != ckNone ? FRecord.Customer.Kind : FBox.BoardParams().CustomerKind;
+  // The search carries the customer type, not the kind.
+  return FRecord.Customer.Kind != ckNone ? FRecord.Customer.Kind : CustomerTypeToCustomerKind(FBox.BoardParams().CustomerKind);
 }
 
 void TvkoAbodeReservationDialog::SetBookTouristListEdit(std::shared_ptr<IvkoOrderBookTouristListEdit> Edit) {

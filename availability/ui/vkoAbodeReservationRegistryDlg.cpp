@@ -335,7 +335,7 @@ void TvkoAbodeReservationRegistryDialog::ReloadOffers() {
     P.PriceListId = PriceListId, P.CurrencyId = CurrencyId, P.ExchangeRuleId = ExchangeRuleId;
     P.CustomerOrgId = OrgId;
     P.TouragencyId = Buyer.TouragencyId, P.SubagencyId = Buyer.SubagencyId, P.CorporativeClientId = Buyer.CorporativeClientId;
-    P.CustomerKind = Buyer.Kind;
+    P.CustomerKind = CustomerKindToCustomerType(Buyer.Kind);
   };
   RepriceOffers([](TvkoAbodeReservationLoadBoxParams&) {});
   ValidatePromoAction();

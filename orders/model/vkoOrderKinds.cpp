@@ -4,6 +4,7 @@
 #include "clientdata/pulDataFrame.h"
 #include "runtime/pulVariants.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "protocol/protCustomerTypes.h"
 #include "protocol/protOrderBookData.h"
 
 namespace BookField = protOrderBook::Field;
@@ -34,30 +35,30 @@ bool IsOrderType(int32_t OrderType) { return OrderType >= otAbode && OrderType <
 
 int32_t CustomerKindToCustomerType(uint8_t Kind) {
   switch (Kind) {
-  case ckTouragency: return 1;
-  case ckSubagency: return 4;
-  case ckCorporativeClient: return 2;
-  case ckPrivatePerson: return 3;
-  default: return 0;
+  case ckTouragency: return protCustomerType::Touragency;
+  case ckSubagency: return protCustomerType::Subagency;
+  case ckCorporativeClient: return protCustomerType::CorporativeClient;
+  case ckPrivatePerson: return protCustomerType::PrivatePerson;
+  default: return protCustomerType::None;
   }
 }
 
 uint8_t CustomerTypeToCustomerKind(int32_t CustomerType) {
   switch (CustomerType) {
-  case 1: return ckTouragency;
-  case 2: return ckCorporativeClient;
-  case 3: return ckPrivatePerson;
-  case 4: return ckSubagency;
+  case protCustomerType::Touragency: return ckTouragency;
+  case protCustomerType::CorporativeClient: return ckCorporativeClient;
+  case protCustomerType::PrivatePerson: return ckPrivatePerson;
+  case protCustomerType::Subagency: return ckSubagency;
   default: return ckNone;
   }
 }
 
 void CustomerKindToClientType(uint8_t Kind, Variant& ClientType) {
   switch (CustomerKindToCustomerType(Kind)) {
-  case 1: ClientType = Variant(3); break;
-  case 2: ClientType = Variant(4); break;
-  case 3: ClientType = Variant(1); break;
-  case 4: ClientType = Variant(2); break;
+  case protCustomerType::Touragency: ClientType = Variant(3); break;
+  case protCustomerType::CorporativeClient: ClientType = Variant(4); break;
+  case protCustomerType::PrivatePerson: ClientType = Variant(1); break;
+  case protCustomerType::Subagency: ClientType = Variant(2); break;
   default: ClientType = Variant::Null();
   }
 }
