@@ -1,6 +1,9 @@
 #include "availability/vkoOfferSearch.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "runtime/pulMainThread.h"
 #include "runtime/pulThread.h"
@@ -79,6 +82,27 @@ void MergeOfferPacket(TvkoACTSummary& Summary, const TvkoOfferPacketReader& Read
 
 // ---- the polling thread -------------------------------------------------------------------------
 
+namespace {
+
+std::mutex& OfferSearchLogLock() {
+  static std::mutex Lock;
+  return Lock;
+}
+
+TvkoOfferSearchLog& OfferSearchLog() {
+  static TvkoOfferSearchLog Log;
+  return Log;
+}
+
+}  // namespace
+
+TvkoOfferSearchLog SetOfferSearchLog(TvkoOfferSearchLog Log) {
+  std::lock_guard G(OfferSearchLogLock());
+  std::swap(OfferSearchLog(), Log);
+  return Log;
+}
+
+
 class TvkoACTGetResultThread : public TpulThread {
 public:
   TvkoACTGetResultThread(std::shared_ptr<TvkoACTGetResultThreadHelper> Link, std::shared_ptr<IvkoOfferJobServer> Server,
@@ -110,16 +134,25 @@ protected:
       Synchronize([Link] { Link->ThreadFinished(); });
       FLink.reset();
     }
-    // The job is released once, whatever ended the polling; a failing release is reported, not
-    // let out of the thread.
+    // The job is released once, whatever ended the polling. Releasing is the program's own
+    // housekeeping: a server gone or restarted meanwhile no longer knows the job, so a failure is
+    // logged, neither shown nor let out of the thread.
     try {
       FServer->Release(FJobHandle);
+    } catch (const std::exception& E) {
+      LogReleaseFailure(E.what());
     } catch (...) {
-      HandleException(std::current_exception());
+      LogReleaseFailure("unknown error");
     }
   }
 
 private:
+  void LogReleaseFailure(const std::string& Why) const {
+    const std::string Message = "offer search job " + std::to_string(FJobHandle) + " not released: " + Why;
+    std::lock_guard G(OfferSearchLogLock());
+    if (const TvkoOfferSearchLog& Log = OfferSearchLog()) Log(Message);
+    else std::fprintf(stderr, "voyadesk: %s\n", Message.c_str());
+  }
   void Poll() {
     if (!FLink) return;
     int32_t Index = FLink->GetIndex();

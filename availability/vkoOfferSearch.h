@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -79,6 +80,12 @@ public:
   virtual void Poll(int32_t JobHandle, int32_t& Index, Variant& Packet, bool& Overloaded) = 0;
   virtual void Release(int32_t JobHandle) = 0;
 };
+
+// Where the search's own housekeeping failures go (a job that could not be released at the end of
+// its polling): to the log, never to the user. The default writes a line to stderr; the previous
+// sink is answered. Called from the polling thread.
+using TvkoOfferSearchLog = std::function<void(const std::string& Message)>;
+TvkoOfferSearchLog SetOfferSearchLog(TvkoOfferSearchLog Log);
 
 class TvkoACTResults;
 class TvkoACTGetResultThread;

@@ -231,13 +231,29 @@ TEST_F(OfferPolling, AFailingPollEndsPollingWithOneErrorAndOneRelease) {
   EXPECT_EQ(Errors, std::vector<std::string>{"poll failed"});
 }
 
-TEST_F(OfferPolling, AFailingReleaseIsReportedNotLetOutOfTheThread) {
+// A server gone or restarted no longer knows the job: the release at the end of the polling
+// fails, and that is logged, never shown (a running search's poll failure still is, above).
+TEST_F(OfferPolling, AFailingReleaseIsLoggedNotShownNorLetOutOfTheThread) {
+  std::mutex Lock;
+  std::vector<std::string> Logged;
+  const TvkoOfferSearchLog Previous = SetOfferSearchLog([&](const std::string& M) {
+    std::lock_guard G(Lock);
+    Logged.push_back(M);
+  });
   Server->FailRelease = true;
   Server->Script = {{-1, Packet("1,7,2,100")}};
   Results->StartPolling(Server, 1);
-  ASSERT_TRUE(WaitFor(*Server, [&] { return Server->Releases == 1; }));
-  ASSERT_TRUE(WaitFor(*Server, [&] { return !Errors.empty(); }));
-  EXPECT_EQ(Errors, std::vector<std::string>{"release failed"});
+  const bool WasLogged = WaitFor(*Server, [&] {
+    std::lock_guard G(Lock);
+    return !Logged.empty();
+  });
+  SetOfferSearchLog(Previous);
+  ASSERT_TRUE(WasLogged);
+  CheckSynchronize(0);
+  EXPECT_EQ(Server->Releases, 1);
+  EXPECT_EQ(Logged, std::vector<std::string>{"offer search job 42 not released: release failed"});
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Events.size(), 1u) << "the last portion still arrives";
 }
 
 TEST_F(OfferPolling, OverloadIsPassedOn) {
