@@ -31,6 +31,7 @@
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "protocol/protCustomerTypes.h"
 #include "availability/ui/vkoHotelActionMarks.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoSelectTourDlg.h"
@@ -283,7 +284,18 @@ TEST(PlacesAvailabilityEndToEnd, TheSearchIsForTheCustomersEnvironmentAndASubage
     EXPECT_TRUE(VarSameValues(P->TouragencyId, C.Touragency)) << C.Variables;
     EXPECT_TRUE(VarSameValues(P->SubagencyId, C.Subagency)) << C.Variables;
     EXPECT_EQ(P->WithNetworkBlocks, C.NetworkBlocks) << C.Variables;
+    EXPECT_EQ(P->CustomerKind, protCustomerType::None) << "the box chooses nobody: " << C.Variables;
   }
+  // A customer chosen in the box: the search is for its stored customer type.
+  SetVkoEnvironment(Session);
+  View->vkoOrderBookCustomerBox->SetCustomerKind(ckTouragency, true);
+  SetParam(View, "TouragencyId", Variant(3));
+  QApplication::processEvents();
+  EXPECT_EQ(View->GetCustomerKindCode(), protCustomerType::Touragency);
+  const std::unique_ptr<TvkcResourceLoadBoxParams> Params = View->GetLoadBoxParams();
+  const auto* P = dynamic_cast<const TvkoAbodeReservationLoadBoxParams*>(Params.get());
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->CustomerKind, protCustomerType::Touragency);
 }
 
 TEST(PlacesAvailabilityEndToEnd, AvailabilityLevelsHaveTheirTextsAndColours) {
