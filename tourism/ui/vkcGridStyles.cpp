@@ -214,32 +214,39 @@ void CheckGridColumnNotEmpty(TgarGridDBTableView* View, const std::string& Field
   throw EpulError("Поле не может быть пустым");
 }
 
-void DrawImageCell(TgarGridColumn* Column) {
+namespace {
+
+// A column shown as pictures of the common images: one read-only image combo per kind of such
+// columns, made and filled once.
+void ShowAsImageCell(TgarGridColumn* Column, QPointer<TgarImageComboBoxProperties>& Cells,
+                     void (*Fill)(TgarImageComboBoxProperties&, const TvkcCommonImages&)) {
   if (!Column) return;
-  // One image combo of every common image, without texts, for all such columns.
-  static QPointer<TgarImageComboBoxProperties> Cells;
   if (!Cells) {
     TvkcCommonImages& Images = VkcCommonImages();
     Cells = new TgarImageComboBoxProperties(&Images);
     Cells->SetImages(Images.ilImages16x16);
-    for (int I = 0; I < Images.ilImages16x16->Count(); ++I) Cells->Items().push_back({Variant(int32_t(I)), "", I});
+    Fill(*Cells, Images);
     Cells->SetReadOnly(true);
   }
   Column->Properties = Cells;
   Column->Editing = false;
 }
 
-void DrawBooleanImageCell(TgarGridColumn* Column) {
-  if (!Column) return;
+}  // namespace
+
+void DrawImageCell(TgarGridColumn* Column) {
+  // Every common image, without texts, for all such columns.
   static QPointer<TgarImageComboBoxProperties> Cells;
-  if (!Cells) {
-    TvkcCommonImages& Images = VkcCommonImages();
-    Cells = new TgarImageComboBoxProperties(&Images);
-    Cells->SetImages(Images.ilImages16x16);
-    Cells->Items().push_back({Variant(true), "", 73});
-    SetImageComboLook(Cells, ilPicturesOnly);
-    Cells->SetReadOnly(true);
-  }
-  Column->Properties = Cells;
-  Column->Editing = false;
+  ShowAsImageCell(Column, Cells, [](TgarImageComboBoxProperties& P, const TvkcCommonImages& Images) {
+    for (int I = 0; I < Images.ilImages16x16->Count(); ++I) P.Items().push_back({Variant(int32_t(I)), "", I});
+  });
+}
+
+void DrawBooleanImageCell(TgarGridColumn* Column) {
+  // The check image where the flag is set, nothing elsewhere.
+  static QPointer<TgarImageComboBoxProperties> Cells;
+  ShowAsImageCell(Column, Cells, [](TgarImageComboBoxProperties& P, const TvkcCommonImages&) {
+    P.Items().push_back({Variant(true), "", 73});
+    SetImageComboLook(&P, ilPicturesOnly);
+  });
 }
