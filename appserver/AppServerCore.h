@@ -42,6 +42,8 @@ struct TAppServerOptions {
   size_t MaxSessionsPerAddress = 256;
   // The least number of characters of a new password (call 310); a password is never empty.
   size_t MinPasswordLength = 6;
+  // The most offers one hotel offer search answers; a wider search stops there and says so.
+  size_t MaxOffersPerSearch = 3000;
 };
 
 class TAppServer {

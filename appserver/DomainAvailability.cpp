@@ -595,9 +595,12 @@ int32_t& LastHandle() {
 }
 
 constexpr size_t HotelsPerPortion = 20;
-// The most offers one search answers: a search wider than that stops there, and its last portion
-// tells the client how many it got, so the user narrows the search rather than wade through them.
-constexpr size_t MaxOffersPerSearch = 3000;
+// The most offers one search answers (the server's option): a search wider than that stops there,
+// and its last portion tells the client how many it got, so the user narrows the search rather
+// than wade through them.
+size_t MaxOffersPerSearch(const TJob& Job) {
+  return Job.Server ? Job.Server->Options().MaxOffersPerSearch : TAppServerOptions().MaxOffersPerSearch;
+}
 constexpr size_t JobsPerSession = 4;
 
 // The line names the room placing the offer was found for when there is one (0: none).
@@ -863,7 +866,8 @@ Variant NextPortion(TAppServerDatabase& Db, TJob& Job, bool& Last) {
   TAppServerResultSet Rows = Table(PA::OfferPacket);
   TOfferPlaceRows Places;
   const TPrices Prices(Db);
-  const size_t First = Job.Next, Room = MaxOffersPerSearch - std::min(MaxOffersPerSearch, size_t(Job.Delivered));
+  const size_t Most = MaxOffersPerSearch(Job);
+  const size_t First = Job.Next, Room = Most - std::min(Most, size_t(Job.Delivered));
   while (Job.Next < Job.Hotels.size() && Job.Next - First < HotelsPerPortion && Rows.Rows.size() < size_t(Job.MaxOffers) &&
          Rows.Rows.size() < Room) {
     TBoardQuery Q = Job.Search.Board;

@@ -28,11 +28,15 @@ constexpr int32_t Hotels = 200;
 constexpr double June1 = 46539;
 
 struct TBench {
-  TFrontServer S{"bench_offers"};
+  // MostOffers: the server's cap on one search's offers (0: its default).
+  size_t MostOffers;
+  TFrontServer S{"bench_offers", [this](TAppServerOptions& O) {
+                   if (MostOffers) O.MaxOffersPerSearch = MostOffers;
+                 }};
   std::unique_ptr<TFrontClient> Client;
   TrotLinkData Link;
   std::shared_ptr<IrotDispatch> Book;
-  TBench() {
+  explicit TBench(size_t Most) : MostOffers(Most) {
     auto& Db = S.Server->Database();
     Db.Begin();
     // 200 hotels, each with a contract over the summer, a free-arrival timetable, a quota of two room
@@ -71,7 +75,9 @@ struct TBench {
 }  // namespace
 
 static void BM_OfferSearch200Hotels60Nights(benchmark::State& State) {
-  TBench B;
+  // Range 0: the server's cap on a search's offers (0: its default, what a user gets; else a cap
+  // above the whole summary, the workload of 200 hotels over 60 nights).
+  TBench B(size_t(State.range(0)));
   const std::string Ages = TouristAgeArray(2, {7});
   double First = 0, Job = 0, Merge = 0;
   size_t Offers = 0;
@@ -121,4 +127,4 @@ static void BM_OfferSearch200Hotels60Nights(benchmark::State& State) {
   State.counters["merge_share"] = Job > 0 ? Merge / Job : 0;
   State.counters["offers"] = double(Offers) / N;
 }
-BENCHMARK(BM_OfferSearch200Hotels60Nights)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OfferSearch200Hotels60Nights)->Arg(1000000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
