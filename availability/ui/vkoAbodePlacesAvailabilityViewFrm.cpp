@@ -46,6 +46,7 @@
 #include "tourism/common/vkcReferenceNames.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
+#include "runtime/pulRestore.h"
 
 namespace AvailField = protAvailability::Field;
 
@@ -225,16 +226,10 @@ void TvkoAbodePlacesAvailabilityViewFrame::ResetSearchOptions() {
 }
 
 void TvkoAbodePlacesAvailabilityViewFrame::ClearParams() {
-  ClearingParams = true;
-  try {
-    TvkoPlacesAvailabilityViewFrame::ClearParams();
-    ResetSearchOptions();
-    vkoOrderBookPeriodBox->Reset();
-  } catch (...) {
-    ClearingParams = false;
-    throw;
-  }
-  ClearingParams = false;
+  const TpulRestoreValue KeepClearingParams(ClearingParams, true);
+  TvkoPlacesAvailabilityViewFrame::ClearParams();
+  ResetSearchOptions();
+  vkoOrderBookPeriodBox->Reset();
 }
 
 bool TvkoAbodePlacesAvailabilityViewFrame::ValidateStartDate(const Variant& Value, std::string& ErrorText) {

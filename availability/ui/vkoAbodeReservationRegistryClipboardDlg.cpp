@@ -44,6 +44,7 @@
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/ui/vkcGridStyles.h"
+#include "runtime/pulRestore.h"
 
 namespace PA = protAvailability;
 
@@ -192,14 +193,10 @@ bool TvkoAbodeReservationRegistryClipboardDialog::LoadReservationText(const std:
   if (Generated) ReservationText = ReservationDocumentText(Doc);
   E->SetDocumentTourists(Tourists);
   bool Ok = false;
-  Loading = true;
-  try {
+  {
+    const TpulRestoreValue KeepLoading(Loading, true);
     Ok = RefreshPreview();
-  } catch (...) {
-    Loading = false;
-    throw;
   }
-  Loading = false;
   // An order paid at the hotel is a private person's.
   if (Ok) ApplyOnArrivalCustomer();
   return Ok;
@@ -511,14 +508,8 @@ void TvkoAbodeReservationRegistryClipboardDialog::GetCalcCurrencyInfo(TvkoCalcPr
 
 void TvkoAbodeReservationRegistryClipboardDialog::AdditionalServicesChanged() {
   TvkoAbodeReservationRegistryDialog::AdditionalServicesChanged();
-  ServicesRefresh = true;
-  try {
-    RefreshPreview();
-  } catch (...) {
-    ServicesRefresh = false;
-    throw;
-  }
-  ServicesRefresh = false;
+  const TpulRestoreValue KeepServicesRefresh(ServicesRefresh, true);
+  RefreshPreview();
 }
 
 bool TvkoAbodeReservationRegistryClipboardDialog::EditTourists() {

@@ -39,6 +39,7 @@
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "tourism/ui/vkcGridStyles.h"
 #include "tourism/ui/vkoDatePeriodBox.h"
+#include "runtime/pulRestore.h"
 
 namespace {
 
@@ -380,18 +381,12 @@ void TvkoAvailabilityRequestViewFrame::ChangeParams(const std::function<void(TDa
   TDataSet* P = DataFrameParams();
   // Only the user's own edits of the parameters lead to further changes.
   if ((P->State() != dsEdit && P->State() != dsInsert) || FChanging) return;
-  FChanging = true;
-  try {
-    Change(*P);
-    // The hotels offered follow the direction and tour.
-    P->FieldByName(AvailField::HotelId)->Clear();
-    dsDirectionHotel->FrameDataSet()->SetParamValues(
-        "DirectionId;TourId", VarArrayOf({P->FieldByName(AvailField::DirectionId)->Value(), P->FieldByName(AvailField::TourId)->Value()}));
-  } catch (...) {
-    FChanging = false;
-    throw;
-  }
-  FChanging = false;
+  const TpulRestoreValue Changing(FChanging, true);
+  Change(*P);
+  // The hotels offered follow the direction and tour.
+  P->FieldByName(AvailField::HotelId)->Clear();
+  dsDirectionHotel->FrameDataSet()->SetParamValues(
+      "DirectionId;TourId", VarArrayOf({P->FieldByName(AvailField::DirectionId)->Value(), P->FieldByName(AvailField::TourId)->Value()}));
 }
 
 void TvkoAvailabilityRequestViewFrame::DirectionChanged() {

@@ -40,6 +40,7 @@
 #include "tourism/ui/vkcDateFromTillBox.h"
 #include "protocol/protAvailability.h"
 #include "protocol/protOrderBookData.h"
+#include "runtime/pulRestore.h"
 
 namespace AvailField = protAvailability::Field;
 namespace BookField = protOrderBook::Field;
@@ -185,14 +186,8 @@ bool TvkoPlacesAvailabilityViewFrame::AreOtherParamsEmpty(const std::vector<std:
 
 void TvkoPlacesAvailabilityViewFrame::ChangeParams(const std::function<void(TDataSet& Params)>& Change) {
   if (!IsParamsEditing() || FChanging) return;
-  FChanging = true;
-  try {
-    Change(*DataFrameParams());
-  } catch (...) {
-    FChanging = false;
-    throw;
-  }
-  FChanging = false;
+  const TpulRestoreValue Changing(FChanging, true);
+  Change(*DataFrameParams());
 }
 
 Variant TvkoPlacesAvailabilityViewFrame::GetCustomerOrgId() {

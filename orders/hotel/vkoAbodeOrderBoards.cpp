@@ -479,7 +479,7 @@ bool TvkoOrderBookAbodeOrderEditBox::MergeBoardResult(TpulCustomDataFrame& Frame
                                                       TDataSet* BoardRooms) {
   TOwnRowChange Own(*this);
   // The rooms applied on the way mark their packets' first-day and last-day services anew.
-  const TFlagRun Merging(FPacketMergeRunning, Kind == bkPackets);
+  const TpulRestoreValue Merging(FPacketMergeRunning, FPacketMergeRunning || Kind == bkPackets);
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame();
   if (!Rooms || !Places || (!OrderEditing() && !GetDataFrame()->Edit())) return false;
   if (Editing(Rooms->GetDataSet()) && !Rooms->Apply()) return false;

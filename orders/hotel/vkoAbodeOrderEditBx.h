@@ -18,6 +18,7 @@
 #include "orders/hotel/vkoAbodeOrderSaveRules.h"
 #include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
 #include "orders/model/vkoOrderBookIntf.h"
+#include "runtime/pulRestore.h"
 
 class QAction;
 class QCheckBox;
@@ -179,7 +180,7 @@ public:
   // ("Отменить" is off): the rooms are the server's answer. A new edit or order starts afresh.
   bool CanCancelOrderEdit() override { return TvkoOrderItemEditBox::CanCancelOrderEdit() && !ReservationCancelled; }
   bool ApplyReservationResult(TvkoReservationResults&) override {
-    const TFlagRun Applying(ApplyingBoardResults);
+    const TpulRestoreValue Applying(ApplyingBoardResults, true);
     return false;
   }
   // Raised while a board's reservation results are applied to the box: what they change is the
@@ -723,15 +724,6 @@ private:
   void RoomApply(TDataSet& Room);
   // A packet merge or a placing change runs: the first-day and last-day marks are written anew.
   bool FPacketMergeRunning = false, FPlacingChangeRunning = false;
-  // Raises one of the box's flags for a scope (back to what it was when the scope ends).
-  struct TFlagRun {
-    explicit TFlagRun(bool& Flag, bool Raise = true) : F(Flag), Was(Flag) { Flag = Flag || Raise; }
-    ~TFlagRun() { F = Was; }
-    TFlagRun(const TFlagRun&) = delete;
-    TFlagRun& operator=(const TFlagRun&) = delete;
-    bool& F;
-    const bool Was;
-  };
   bool FMarkingRemoteBooking = false;
   // The order shown was never saved (known when it is located or added: asking the dataset while
   // its details are edited would resync them).

@@ -161,7 +161,7 @@ void CreatePacketRuns(TpulClientDataSet& Runs) {
 
 bool TvkoOrderBookAbodeOrderEditBox::ChangeRoomPlacing(const Variant& NewPlacing, std::string& Error) {
   TOwnRowChange Own(*this);
-  const TFlagRun Changing(FPlacingChangeRunning);
+  const TpulRestoreValue Changing(FPlacingChangeRunning, true);
   Error.clear();
   TDataSet* D = Order();
   TpulCustomDataFrame *Rooms = RoomFrame(), *Places = PlaceFrame(), *Packets = PacketFrame(),

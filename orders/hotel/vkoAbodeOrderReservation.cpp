@@ -49,6 +49,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "protocol/protOrderBookData.h"
+#include "runtime/pulRestore.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -206,8 +207,8 @@ void TvkoOrderBookAbodeOrderEditBox::OnceOnlyContractChanged(const Variant& Cont
     if (!OrderEditing()) FHeader["OnceOnlyContractId"] = Now;
     return;
   }
-  FCascading = true;
-  try {
+  {
+    const TpulRestoreValue Cascading(FCascading, true);
     if (!VarIsEmptyValue(Now)) {
       CheckOnceOnlyKind(true);
       SetField(*D, BookField::OnceOnlySupplierId, Variant::Null());
@@ -222,11 +223,7 @@ void TvkoOrderBookAbodeOrderEditBox::OnceOnlyContractChanged(const Variant& Cont
       }
     }
     SetField(*D, "OnceOnlyContractId", Now);
-  } catch (...) {
-    FCascading = false;
-    throw;
   }
-  FCascading = false;
   RememberHeader();
   UpdateCostColumns();
   RefreshViews();
@@ -272,19 +269,15 @@ bool TvkoOrderBookAbodeOrderEditBox::ReserveWithoutContract(std::string& Error) 
   FCascading = false;
   RememberHeader();
   bool Made = true;
-  FKeepStay = true;
-  try {
+  {
+    const TpulRestoreValue KeepStay(FKeepStay, true);
     for (int32_t I = 0; I < Count && Made; ++I) {
       // The room before is applied with its places before the next one is started.
       for (TpulCustomDataFrame* F : {TouristServiceFrame(), PacketFrame(), PlaceFrame(), RoomServiceFrame(), RoomFrame()})
         if (F && F->IsEditing() && !F->Apply()) Made = false;
       Made = Made && AddRoomWork(Variant::Null(), Error);
     }
-  } catch (...) {
-    FKeepStay = false;
-    throw;
   }
-  FKeepStay = false;
   // The rooms made so far stay; the header is frozen only once all are made.
   if (Made) SetField(*D, BookField::StopSalePeriod, Variant::Null());
   RememberHeader();
