@@ -51,6 +51,14 @@ int64_t Count(TClientOnStandIn& Client, const std::string& Sql) {
   return Db.Query(Sql).Rows[0][0].AsInt64();
 }
 
+// The editor's hotel order box, reached by its order type's action (101); nullptr when none opens.
+TvkoOrderBookAbodeOrderEditBox* OpenHotelBox(TvkoOrderBookEditFrame& Editor) {
+  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
+  for (TpulAction* A : Editor.TourPointActions())
+    if (A->Tag() == 101 && Editor.NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor.GetCurrentOrderBox());
+  return Box;
+}
+
 }  // namespace
 
 TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
@@ -62,9 +70,7 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     Editor->resize(1280, 820);
     ASSERT_TRUE(Editor->Edit(Variant(1001), false));
     Editor->show();
-    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     ASSERT_TRUE(Editor->AddNewOrder());
     // Морская звезда, 20 to 24 January; the category is the board's to choose.
@@ -205,9 +211,7 @@ TEST(AbodeOrderBoard, TheHeadersDatesAreCheckedAgainstTheBoardOfTheOrdersBook) {
   Editor->resize(1280, 820);
   ASSERT_TRUE(Editor->Edit(Variant(1), false));
   Editor->show();
-  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->OrderBoard) << "the program's box asks its board";
   ASSERT_TRUE(Editor->AddNewOrder());
@@ -259,9 +263,7 @@ TEST(AbodeOrderBoard, ANewBookInTheEditorClearsTheLastBooksBoard) {
   Editor->resize(1280, 820);
   ASSERT_TRUE(Editor->Edit(Variant(1), false));
   Editor->show();
-  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
   ASSERT_NE(Box, nullptr);
   auto* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box->OrderBoard.get());
   ASSERT_NE(Host, nullptr);
@@ -303,9 +305,7 @@ TEST(AbodeOrderBoard, TheOrdersQuotaComesFromItsBoardWithItsTexts) {
     Editor->resize(1280, 820);
     ASSERT_TRUE(Editor->Edit(Variant(1), false));
     Editor->show();
-    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     ASSERT_TRUE(Editor->AddNewOrder());
     TDataSet* Order = Box->GetDataFrame()->GetDataSet();
@@ -404,9 +404,7 @@ TEST(AbodeOrderBoard, ASubagencysBookSellsTheTouragencysBlocksOnlyWhereItsCardAl
     Editor->resize(1280, 820);
     ASSERT_TRUE(Editor->Edit(Variant(21), false));
     Editor->show();
-    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     const std::unique_ptr<TvkoAbodeReservationLoadBoxParams> P = AbodeOrderBoardLoadParams(*Box);
     ASSERT_NE(P, nullptr);
@@ -448,9 +446,7 @@ TEST(AbodeOrderBoard, TheRightsToBlocksKeptOnTheBookMakeTheBoardsParameters) {
     Editor->resize(1280, 820);
     ASSERT_TRUE(Editor->Edit(Variant(C.Book), false));
     Editor->show();
-    TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-    for (TpulAction* A : Editor->TourPointActions())
-      if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+    TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     const std::unique_ptr<TvkoAbodeReservationLoadBoxParams> P = AbodeOrderBoardLoadParams(*Box);
     ASSERT_NE(P, nullptr);
@@ -468,9 +464,7 @@ TEST(AbodeOrderBoard, TheHotelListOffersTheHotelsOfTheBooksTour) {
   Editor->resize(1280, 820);
   ASSERT_TRUE(Editor->Edit(Variant(1), false));
   Editor->show();
-  TvkoOrderBookAbodeOrderEditBox* Box = nullptr;
-  for (TpulAction* A : Editor->TourPointActions())
-    if (A->Tag() == 101 && Editor->NavigateTo(A)) Box = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Editor->GetCurrentOrderBox());
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Editor->AddNewOrder());
   Box->eHotelId->DropDown();

@@ -238,6 +238,18 @@ TEST(BoardStayChecks, ParamsTellEveryChangeAndTakeEveryValue) {
 }
 
 namespace {
+// The session's time zones: the one zone, three hours east of UTC, no summer time.
+void FillZoneThreeHoursEast(TpulClientDataSet& Zones, const std::string& Zone) {
+  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
+  Zones.FieldDefs().Add("bias", ftInteger);
+  Zones.FieldDefs().Add("as_timezonedst", ftDataSet).ChildDefs().Add("beginyear", ftInteger);
+  Zones.CreateDataSet();
+  Zones.SetAutoAssignKeyValue(false);
+  Zones.Append();
+  Zones.FieldByName("Id")->SetAsString(Zone);
+  Zones.FieldByName("bias")->SetAsInteger(-180);
+  Zones.Post();
+}
 // A customer's environment: a private person (with a contract) or a touragency's.
 struct TCustomerEnvironment : TvkoEnvironment {
   bool Person = false;
@@ -314,15 +326,7 @@ TEST(BoardStayChecks, AStayMayEndWhereItsLineStillRunsWithinTheBoard) {
 TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
   const std::string Zone = "{6A1C2E3F-4B5D-4E6F-8091-A2B3C4D5E6F7}";
   TpulClientDataSet Zones;
-  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-  Zones.FieldDefs().Add("bias", ftInteger);
-  Zones.FieldDefs().Add("as_timezonedst", ftDataSet).ChildDefs().Add("beginyear", ftInteger);
-  Zones.CreateDataSet();
-  Zones.SetAutoAssignKeyValue(false);
-  Zones.Append();
-  Zones.FieldByName("Id")->SetAsString(Zone);
-  Zones.FieldByName("bias")->SetAsInteger(-180);  // three hours east of UTC, no summer time
-  Zones.Post();
+  FillZoneThreeHoursEast(Zones, Zone);
   TTestLookup Hotels{"cdsHotelLookup", {{"Id", ftInteger}, {"TownId", ftInteger}}};
   Hotels.Add({Variant(300), Variant(8)});
   Hotels.Add({Variant(301), Variant(9)});
@@ -371,15 +375,7 @@ TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
 TEST(BoardStayChecks, TheBoardGridShadesTheStopSaleFromTheHotelsClock) {
   const std::string Zone = "{6A1C2E3F-4B5D-4E6F-8091-A2B3C4D5E6F7}";
   TpulClientDataSet Zones;
-  Zones.FieldDefs().Add("Id", ftGuid, 38).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
-  Zones.FieldDefs().Add("bias", ftInteger);
-  Zones.FieldDefs().Add("as_timezonedst", ftDataSet).ChildDefs().Add("beginyear", ftInteger);
-  Zones.CreateDataSet();
-  Zones.SetAutoAssignKeyValue(false);
-  Zones.Append();
-  Zones.FieldByName("Id")->SetAsString(Zone);
-  Zones.FieldByName("bias")->SetAsInteger(-180);
-  Zones.Post();
+  FillZoneThreeHoursEast(Zones, Zone);
   TTestLookup Hotels{"cdsHotelLookup", {{"Id", ftInteger}, {"TownId", ftInteger}}};
   Hotels.Add({Variant(300), Variant(8)});
   Hotels.Add({Variant(301), Variant(9)});
