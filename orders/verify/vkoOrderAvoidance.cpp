@@ -133,22 +133,16 @@ void TvkoOrderAvoidParam::SetBackOrderDataSet(TDataSet* DataSet) {
   BackDepartureDate = DataSet ? F(*DataSet, BookField::DepartureDateTime) : Variant::Null();
 }
 
-void TvkoOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
-  const Variant Local = F(Order, BookField::BeginDate);
-  if (Empty(Local)) {
-    Value = Variant::Null();
-    return;
-  }
-  if (Empty(TimeZone)) {
-    Value = Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
-    return;
-  }
+Variant TvkoOrderAvoidParam::StartToUTC(const Variant& Local) const {
+  if (Empty(Local)) return Variant::Null();
+  if (Empty(TimeZone)) return Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
   try {
-    Value = Variant(ZoneTimeToUTC(TextToGUID(VarToStr(TimeZone)), false, Local.AsDateTime()));
+    return Variant(ZoneTimeToUTC(TextToGUID(VarToStr(TimeZone)), false, Local.AsDateTime()));
   } catch (const std::exception&) {
-    Value = Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
+    return Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
   }
 }
+void TvkoOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) { Value = StartToUTC(F(Order, BookField::BeginDate)); }
 void TvkoOrderAvoidParam::GetPeriodBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::BeginDate); }
 void TvkoOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::EndDate); }
 void TvkoOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::BeginDate); }
@@ -201,17 +195,7 @@ void TvkoTripOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) { Va
 void TvkoTripOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
 void TvkoTripOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::ArrivalDateTime); }
 void TvkoTripOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
-  const Variant Local = F(Order, BookField::DepartureDateTime);
-  if (Empty(Local)) {
-    Value = Variant::Null();
-    return;
-  }
-  try {
-    Value = Variant(Empty(TimeZone) ? LocalTimeToUTCTime(false, Local.AsDateTime())
-                                    : ZoneTimeToUTC(TextToGUID(VarToStr(TimeZone)), false, Local.AsDateTime()));
-  } catch (const std::exception&) {
-    Value = Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
-  }
+  Value = StartToUTC(F(Order, BookField::DepartureDateTime));
 }
 void TvkoTripOrderSeatServiceAvoidParam::ReadDetail(TDataSet& Detail) {
   TouristId = F(Detail, BookField::TouristId);
@@ -260,17 +244,7 @@ void TvkoTransferOrderAvoidParam::GetPeriodEnd(TDataSet& Order, Variant& Value) 
 void TvkoTransferOrderAvoidParam::GetOrderBegin(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
 void TvkoTransferOrderAvoidParam::GetOrderEnd(TDataSet& Order, Variant& Value) { Value = F(Order, BookField::DepartureDateTime); }
 void TvkoTransferOrderAvoidParam::GetStartMomentUTC(TDataSet& Order, Variant& Value) {
-  const Variant Local = F(Order, BookField::DepartureDateTime);
-  if (Empty(Local)) {
-    Value = Variant::Null();
-    return;
-  }
-  try {
-    Value = Variant(Empty(TimeZone) ? LocalTimeToUTCTime(false, Local.AsDateTime())
-                                    : ZoneTimeToUTC(TextToGUID(VarToStr(TimeZone)), false, Local.AsDateTime()));
-  } catch (const std::exception&) {
-    Value = Variant(LocalTimeToUTCTime(false, Local.AsDateTime()));
-  }
+  Value = StartToUTC(F(Order, BookField::DepartureDateTime));
 }
 
 // Service order.

@@ -120,6 +120,9 @@ protected:
   virtual void ReadKindMembers(TDataSet&) {}
   // The record of a lookup (Null when the lookup or the key is missing).
   Variant LookupField(const char* LookupName, const Variant& Key, const char* Field);
+  // A local start of the order in the kind's time zone, as UTC (Null for an empty start; the machine's zone when
+  // the kind has none or names one the table lacks).
+  Variant StartToUTC(const Variant& Local) const;
   std::string LocalField(TDataSet& Order, const char* Name) const;
 };
 
