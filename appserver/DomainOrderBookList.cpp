@@ -119,11 +119,28 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
   };
   auto And = [&](const std::string& Condition) { Where += (Where.empty() ? " WHERE " : " AND ") + Condition; };
 
-  // Numbers: a list of numbers and ranges ("2001, 2005-2010"); with numbers nothing else counts.
-  if (const Variant Numbers = Get("DocNumbers"); IsGiven(Numbers)) {
+  // Numbers: a text of numbers and ranges ("2001, 2005-2010"), or the order-number list's packed
+  // (book, order) pairs, an order standing for its book; with numbers nothing else counts.
+  const Variant Numbers = Get("DocNumbers");
+  const std::string Bytes =
+      !IsGiven(Numbers) ? std::string() : VarIsArray(Numbers) ? std::string(VarByteArrayBytes(Numbers)) : VarToStr(Numbers);
+  if (!Bytes.empty()) {
     std::string Any;
-    for (const TOrderBookNumberRange& R : ParseOrderBookNumbers(VarToStr(Numbers)))
-      Any += (Any.empty() ? "" : " OR ") + ("b.DocNumber BETWEEN " + Bind(Variant(R.First)) + " AND " + Bind(Variant(R.Last)));
+    // A typed text holds digits and separators only; a packed number below 2^24 holds a zero byte.
+    if (Bytes.find_first_not_of("0123456789 ,;-") == std::string::npos) {
+      for (const TOrderBookNumberRange& R : ParseOrderBookNumbers(Bytes))
+        Any += (Any.empty() ? "" : " OR ") + ("b.DocNumber BETWEEN " + Bind(Variant(R.First)) + " AND " + Bind(Variant(R.Last)));
+    } else {
+      // 32-bit little-endian integers, book and order by turns.
+      if (Bytes.size() % 8 != 0 || Bytes.size() / 8 > 1000) throw Exception("Неверный список номеров заявок");
+      std::string Books;
+      for (size_t I = 0; I < Bytes.size(); I += 8) {
+        uint32_t Book = 0;
+        for (int K = 3; K >= 0; --K) Book = Book << 8 | static_cast<uint8_t>(Bytes[I + static_cast<size_t>(K)]);
+        Books += (Books.empty() ? "" : ", ") + Bind(Variant(static_cast<int32_t>(Book)));
+      }
+      if (!Books.empty()) Any = "b.DocNumber IN (" + Books + ")";
+    }
     And(Any.empty() ? "0" : "(" + Any + ")");
   } else {
     // Columns of the book compared with the parameter of the same meaning.
@@ -138,11 +155,27 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
         {"ResponsibleCustomerContractId", "b.ResponsibleCustomerContractId"},
         {"CreatorEmployeeId", "b.CreatorEmployeeId"},
         {"CreatorGuid", "b.CreatorGuid"},
-        {"ExtStatusValue", "st.ExtStatusValue"},
         {"SalesChannelId", "b.SalesChannelId"},
     };
     for (const auto& [Name, Column] : Ids)
       if (const Variant V = Get(Name); IsGivenId(V)) And(std::string(Column) + " = " + Bind(V));
+    // Extended statuses: the packed ids ticked; a book carries its statuses as the bits Id - 1 of
+    // its mask. Any of them will do, or every one with AllExtStatusIncluded.
+    if (const std::vector<int32_t> Ext = domain_values::PackedIds(Get("ExtStatusValue"), "Неверный список дополнительных статусов", 1000);
+        !Ext.empty()) {
+      int64_t Mask = 0;
+      bool Unknown = false;
+      for (const int32_t Id : Ext)
+        if (Id >= 1 && Id <= 31) Mask |= int64_t(1) << (Id - 1);
+        else Unknown = true;
+      const bool All = IsTrue(Get("AllExtStatusIncluded"));
+      if (All && Unknown) And("0");  // no book carries a status the mask cannot hold
+      else if (!Mask) And("0");
+      else {
+        const std::string M = Bind(Variant(static_cast<long long>(Mask)));
+        And("(COALESCE(st.ExtStatusValue, 0) & " + M + ")" + (All ? " = " + M : " <> 0"));
+      }
+    }
     // Dates: the book's creation, its period, its last change, its annulment.
     static const std::pair<const char*, const char*> Ranges[] = {
         {"CreationTime", "b.CreationTime"},

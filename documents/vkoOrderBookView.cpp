@@ -56,6 +56,7 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulExceptions.h"
 #include "orders/model/vkoOrderBookPostponedWork.h"
+#include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "framework/select/garUserEditBox.h"
 #include "protocol/protDocuments.h"
@@ -77,7 +78,7 @@ using E = TvkoParamEditor;
 
 const std::vector<TvkoOrderBookParam> Params = {
     // The page itself.
-    {ListField::DocNumbers, ftString, "", "№ заявок:", E::Text, ""},
+    {ListField::DocNumbers, ftBlob, "", "№ заявок:", E::Text, ""},
     {ListField::SupplierOrderNumber, ftString, "", "№ заказа поставщика:", E::Text, ""},
     {ListField::SupplierInvoiceNumber, ftString, "", "№ счета поставщика:", E::Text, ""},
     {ListField::CreationTimeFrom, ftDateTime, "", "Дата оформления: с", E::Date, ""},
@@ -114,7 +115,7 @@ const std::vector<TvkoOrderBookParam> Params = {
     {ListField::OrgId, ftInteger, "tsCommon", "Организация:", E::Lookup, "cdsOrgLookup"},
     {ListField::IsConfirmed, ftBoolean, "tsCommon", "Подтверждено", E::Check, ""},
     {ListField::CommentText, ftString, "tsCommon", "Текст примечания:", E::Text, ""},
-    {ListField::ExtStatusValue, ftInteger, "tsCommon", "Доп. статус:", E::Number, ""},
+    {ListField::ExtStatusValue, ftBlob, "tsCommon", "Доп. статус:", E::Text, ""},
     {ListField::IncludeAvoided, ftBoolean, "tsCommon", "Включая аннулированные", E::Check, ""},
     {ListField::OrderedByInternet, ftBoolean, "tsCommon", "Оформлено через Интернет", E::Check, ""},
     {ListField::IncludeSentToSupplier, ftBoolean, "tsCommon", "Отправлено поставщику", E::Check, ""},
@@ -541,7 +542,29 @@ TgarCustomEdit* TvkoOrderBookView::ParamEditor(const std::string& Name) const {
   return It == FEditors.end() ? nullptr : It->second;
 }
 
-TgarCustomEdit* TvkoOrderBookView::StatusEditor(const TvkoOrderBookParam& P, QWidget* Parent) {
+TgarCustomEdit* TvkoOrderBookView::SharedItemEditor(const TvkoOrderBookParam& P, QWidget* Parent) {
+  if (std::string_view(P.Name) == ListField::DocNumbers) {
+    // Books and orders by number ("134544, 150232/4"), kept as the packed (book, order) pairs.
+    TgarEditRepositoryItem* Numbers = FindSharedRepositoryItem("erOrderNumbers");
+    if (!Numbers) return nullptr;
+    auto* C = new TgarDBButtonEdit(Parent);
+    C->SetRepositoryItem(Numbers);
+    C->setToolTip(QString::fromUtf8(OrderNumbersHint));
+    C->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+    C->DataBinding()->SetDataField(P.Name);
+    return C;
+  }
+  if (std::string_view(P.Name) == ListField::ExtStatusValue) {
+    // The extended statuses ticked in their tree, packed; "Все отмеченные" asks for the books that
+    // carry every ticked one (AllExtStatusIncluded), else any of them will do.
+    TgarEditRepositoryItem* Tree = FindSharedRepositoryItem("erOrderBookExtStatusCheckTreeLookup");
+    if (!Tree) return nullptr;
+    ctExtStatus = new TvkcDBCheckTreeLookupEdit(Parent);
+    ctExtStatus->SetRepositoryItem(Tree);
+    ctExtStatus->DataBinding()->SetDataSource(DataFrameParamsDataSource);
+    ctExtStatus->DataBinding()->SetDataField(P.Name);
+    return ctExtStatus;
+  }
   TgarEditRepositoryItem* Item =
       std::string_view(P.Name) == ListField::Status ? FindSharedRepositoryItem("erOrderBookStatusCheckComboBox") : nullptr;
   if (!Item) return nullptr;  // without the tour operator's items: the mask as a number
@@ -597,7 +620,7 @@ void TvkoOrderBookView::BuildParamPage() {
     if (std::string_view(P.Tab) == "tsCustomer") continue;  // the customer filter box's
     QWidget* Parent = *P.Tab ? FTabs[P.Tab] : FCommonParams;
     auto* Grid = static_cast<QGridLayout*>(Parent->layout());
-    TgarCustomEdit* Editor = StatusEditor(P, Parent);
+    TgarCustomEdit* Editor = SharedItemEditor(P, Parent);
     if (!Editor) switch (P.Editor) {
     case E::Check: {
       auto* C = new TgarDBCheckBox(Parent);
@@ -936,6 +959,8 @@ void TvkoOrderBookView::DataFrameParamsValidate(bool& Valid) {
   TDataSet* P = DataFrameParams();
   auto Text = [&](const char* Name) {
     TField* F = P->FindField(Name);
+    // Packed numbers are bytes, blanks and zeros among them.
+    if (F && F->DataType() == ftBlob) return F->IsNull() ? std::string() : F->AsString();
     return F && !F->IsNull() ? Trim(F->AsString()) : std::string();
   };
   if (TField* F = P->FindField(ListField::PersonName); F && !F->IsNull() && AnsiSameText(F->AsString(), AllText)) F->Clear();
@@ -970,7 +995,7 @@ void TvkoOrderBookView::DataFrameParamsBeforePost() {
   } catch (const std::exception&) {
   }
   P->FieldByName(ListField::AllowFullOrgAccess)->SetAsBoolean(Full);
-  P->FieldByName(ListField::AllExtStatusIncluded)->SetAsBoolean(true);
+  P->FieldByName(ListField::AllExtStatusIncluded)->SetAsBoolean(ctExtStatus && ctExtStatus->GetProperties()->ReqursiveCheckValue());
 }
 
 void TvkoOrderBookView::ParamsChanged(TField* Field) {
@@ -1003,7 +1028,8 @@ void TvkoOrderBookView::ParamsChanged(TField* Field) {
   RefilterLookups();
   // Numbers make every other parameter read-only while they are there.
   if (!Field || AnsiSameText(Field->FieldName(), ListField::DocNumbers)) {
-    const bool Numbers = !Trim(VarToStr(DataFrameParams()->FieldByName(ListField::DocNumbers)->Value())).empty();
+    TField* DocNumbers = DataFrameParams()->FieldByName(ListField::DocNumbers);
+    const bool Numbers = !DocNumbers->IsNull() && !DocNumbers->AsString().empty();
     for (auto& [Name, Editor] : FEditors)
       if (Name != ListField::DocNumbers && Name.rfind("Date", 0) != 0 && Name != ListField::IsWholePeriod) Editor->Properties()->SetReadOnly(Numbers);
     for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelLocation, eTripLocationFrom, eTripLocationTo, eTransferLocation})
@@ -1054,6 +1080,17 @@ void TvkoOrderBookView::MarkParamTabs() {
 bool TvkoOrderBookView::OpenData() {
   if (DesktopConnectionBrokerHook() && !DataSet()->AppServer())
     if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) DataSet()->SetConnectionBroker(B);
+  // Ticking "Все отмеченные" alone changes no parameter: the flag is brought up to date here.
+  if (TDataSet* P = DataFrameParams(); ctExtStatus && P->Active())
+    if (TField* F = P->FindField(ListField::AllExtStatusIncluded)) {
+      const bool All = ctExtStatus->GetProperties()->ReqursiveCheckValue();
+      if (F->IsNull() || F->AsBoolean() != All) {
+        if (P->State() == dsBrowse) P->Edit();
+        F->SetAsBoolean(All);
+        P->Post();
+        CloseData();  // the books are asked for again
+      }
+    }
   return TgarClientParamViewFrame::OpenData();
 }
 

@@ -73,6 +73,8 @@ public:
   TgarTreeLookupEdit *eHotelLocation = nullptr, *eTripLocationFrom = nullptr, *eTripLocationTo = nullptr,
                      *eTransferLocation = nullptr;
   TvkcDBCheckTreeLookupEdit *eHotelGroupIds = nullptr, *eTripGroupIds = nullptr;
+  // The extended statuses asked for (ExtStatusValue) with "Все отмеченные" (AllExtStatusIncluded).
+  TvkcDBCheckTreeLookupEdit* ctExtStatus = nullptr;
   // The transfers serving zones of the transfer tab's place ("CountryId;RegionId;AreaId;TownId"
   // follow that place; read when the transfer drop-down first needs it after a change).
   TgarClientDataSource* cdsTransfer_ZoneLoad = nullptr;
@@ -127,9 +129,10 @@ public:
 
 private:
   void BuildParamPage();
-  // The statuses' check combo of the tour operator's items for the status mask (nullptr for
-  // another parameter, or without the items).
-  TgarCustomEdit* StatusEditor(const TvkoOrderBookParam& P, QWidget* Parent);
+  // The editor a parameter takes from the tour operator's items: the statuses' check combo for the
+  // status mask, the order-number list for the numbers, the extended statuses' check tree
+  // (nullptr for another parameter, or without the items).
+  TgarCustomEdit* SharedItemEditor(const TvkoOrderBookParam& P, QWidget* Parent);
   void BuildCustomerParams();
   void BuildPlaceParams(std::map<QWidget*, int>& Rows);
   // The hotel, trip, carrier and service drop-downs offer what the other parameters leave.

@@ -9,7 +9,7 @@ namespace {
 using F = TprotFieldType;
 
 constinit const TprotParam ViewParams[] = {
-    {Field::DocNumbers, F::String},
+    {Field::DocNumbers, F::Blob},
     {Field::SupplierOrderNumber, F::String},
     {Field::SupplierInvoiceNumber, F::String},
     {Field::CreationTimeFrom, F::DateTime},
@@ -46,7 +46,7 @@ constinit const TprotParam ViewParams[] = {
     {Field::IncludeChildOrg, F::Boolean},
     {Field::IsConfirmed, F::Boolean},
     {Field::CommentText, F::String},
-    {Field::ExtStatusValue, F::Integer},
+    {Field::ExtStatusValue, F::Blob},
     {Field::IncludeAvoided, F::Boolean},
     {Field::OrderedByInternet, F::Boolean},
     {Field::IncludeSentToSupplier, F::Boolean},

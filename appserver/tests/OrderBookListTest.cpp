@@ -60,6 +60,10 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
   const std::vector<Case> Cases = {
       {"numbers", {{"DocNumbers", Variant("2001-2010, 1520")}}, "b.DocNumber BETWEEN 2001 AND 2010 OR b.DocNumber = 1520"},
       {"numbers win over other filters", {{"DocNumbers", Variant("2004")}, {"TourId", Variant(99)}}, "b.DocNumber = 2004"},
+      // The order-number list's (book, order) pairs: an order stands for its book.
+      {"numbers as packed books and orders",
+       {{"DocNumbers", IntegerArrayToVarByteArray({2001, 0, 2005, 1, 2005, 2})}, {"TourId", Variant(99)}},
+       "b.DocNumber IN (2001, 2005)"},
       {"no filter leaves annulled books out", {}, "b.Status NOT IN (4, 5)"},
       {"annulled included", {{"IncludeAvoided", Variant(true)}}, "1"},
       {"status mask", {{"Status", Variant((1 << 5) | (1 << 2))}}, "b.Status IN (2, 5)"},
@@ -136,6 +140,19 @@ TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
        {{"OrgId", Variant(1)}, {"IncludeChildOrg", Variant(true)}, {"IncludeAvoided", Variant(true)}},
        "b.OrgId IN (1, 2, 3, 4)"},
       {"personal card number", {{"PersonalCards", Variant(std::string("\x65\0\0\0", 4))}}, "b.PersonalCardId = 1"},
+      // A book's extended statuses are the bits Id - 1 of its mask: 1 "Виза", 2 "Документы".
+      {"any of the extended statuses ticked",
+       {{"ExtStatusValue", Variant(std::string("\x01\0\0\0\x02\0\0\0", 8))}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.ExtStatusValue IN (1, 2, 3))"},
+      {"every extended status ticked",
+       {{"ExtStatusValue", Variant(std::string("\x01\0\0\0\x02\0\0\0", 8))},
+        {"AllExtStatusIncluded", Variant(true)},
+        {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.ExtStatusValue = 3)"},
+      {"one extended status, every one of it",
+       {{"ExtStatusValue", Variant(std::string("\x01\0\0\0", 4))}, {"AllExtStatusIncluded", Variant(true)}, {"IncludeAvoided", Variant(true)}},
+       "EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.ExtStatusValue IN (1, 3))"},
+      {"no extended status ticked", {{"AllExtStatusIncluded", Variant(true)}, {"IncludeAvoided", Variant(true)}}, "1"},
   };
   for (const Case& C : Cases) {
     const auto Rows = S.List(C.Params);
@@ -196,5 +213,12 @@ TEST(OrderBookList, TextValuesNeverBecomeStatements) {
     ADD_FAILURE();
   } catch (const Exception& E) {
     EXPECT_STREQ(E.what(), "Неверный список групп");
+  }
+  // Packed numbers come in (book, order) pairs; a book without its order is refused.
+  try {
+    BuildOrderBookListQuery({{"DocNumbers", IntegerArrayToVarByteArray({2001})}});
+    ADD_FAILURE();
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(), "Неверный список номеров заявок");
   }
 }
