@@ -8,6 +8,8 @@
 #include "controls/grid/garExtCtrls.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulVariants.h"
+#include "controls/grid/garImageComboLook.h"
+#include "tourism/cards/vkcCommonImages.h"
 #include "tourism/common/vkoCommonDm.h"
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/ui/vkcImageCombos.h"
@@ -136,6 +138,16 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
   for (const TDef& D : Defs()) {
     TvkcImageComboBoxProperties* P = Add<TvkcEditRepositoryImageComboBoxItem>(Owner, Items, D.Name)->GetProperties();
     for (const TItem& I : D.Items) P->Items().push_back({I.Value, I.Description, -1});
+  }
+  {
+    // Reserved or not, by picture alone: the common tick where it is.
+    TvkcImageComboBoxProperties* P = Add<TvkcEditRepositoryImageComboBoxItem>(Owner, Items, "erOrderReserved")->GetProperties();
+    P->Items().push_back({true, "", 73});
+    P->Items().push_back({false, "", -1});
+    P->SetImages(VkcCommonImages().ilImages16x16);
+    SetImageComboLook(P, ImageComboLook(P) | ilEditorPicture);
+    P->SetShowDescriptions(false);
+    P->SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
   for (const auto& R : RadioGroups) {
     TgarRadioGroupProperties* P = Add<TgarEditRepositoryRadioGroupItem>(Owner, Items, R.Name)->GetProperties();

@@ -199,6 +199,15 @@ TEST_F(TTourismUI, TheBooksEnumerationsShowTheirTextsAndHints) {
     const TvkcVerboseHint Hint = LookupItemVerboseHint(C.Item);
     EXPECT_EQ(Hint ? Hint(C.Value, "") : std::string(), C.Hint);
   }
+  // Reserved or not: the tick alone.
+  auto* Reserved = dynamic_cast<TgarImageComboBoxProperties*>(PropertiesOf("erOrderReserved"));
+  ASSERT_NE(Reserved, nullptr);
+  ASSERT_EQ(Reserved->Items().size(), 2u);
+  EXPECT_TRUE(VarToBoolOrFalse(Reserved->Items()[0].Value));
+  EXPECT_EQ(Reserved->Items()[0].ImageIndex, 73);
+  EXPECT_EQ(Reserved->Items()[1].ImageIndex, -1);
+  EXPECT_NE(Reserved->Images(), nullptr);
+  EXPECT_EQ(Reserved->GetDisplayText(Variant(true)), "");
   // The date choices of the order lists: the index is the value.
   auto* Dates = dynamic_cast<TgarRadioGroupProperties*>(PropertiesOf("erOrderAdobeDatesRadioGroupItem"));
   ASSERT_NE(Dates, nullptr);
@@ -215,7 +224,8 @@ TEST_F(TTourismUI, TheBooksEnumerationsShowTheirTextsAndHints) {
   G.AddColumn("Abode", "Проживание", 230, PropertiesOf("erAbodeServiceImageCombobox"));
   G.AddColumn("Method", "Оформление", 190, PropertiesOf("erOrderingMethodImageComboBox"));
   G.AddColumn("StopSale", "Стоп-продажа", 110, PropertiesOf("erStopSalePeriod"));
-  G.Show(980, 140);
+  G.AddColumn("Abode", "Бронь", 60, PropertiesOf("erOrderReserved"));
+  G.Show(1040, 140);
   EXPECT_EQ(G.View->DataController()->GetDisplayText(1, G.View->DataController()->Column(4)), "5 часов");
   EXPECT_FALSE(RenderWidgetToPng(&G.Form, "TourOperatorItemsGrid").empty());
 }
