@@ -340,9 +340,11 @@ void TvkoAvailabilityRequestEditFrame::BuildControls() {
   auto* Check = new TgarCheckBoxProperties(this);
   TgarGridColumn* Sent = Ctl->ColumnByFieldName(AvailField::SentToSupplier);
   Sent->Properties = Check;
+  // An annulled order's mark is an empty cell; a standing order's unknown mark is an unchecked box.
+  Sent->NoCheckForNull = true;
   Sent->OnGetDisplayText = [Avoided, Check](const TgarGridDBDataController* C, int R) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(AvailField::SentToSupplier) : nullptr;
-    return Avoided(C, R) || !F ? std::string() : Check->GetDisplayText(C->GetFieldValue(R, F));
+    return Avoided(C, R) || !F ? std::string() : Check->GetDisplayText(Variant(VarToBoolOrFalse(C->GetFieldValue(R, F))));
   };
   auto* erCheck = new TgarCheckBoxProperties(this);
   erCheck->setObjectName("erCheck");

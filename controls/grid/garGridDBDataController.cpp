@@ -786,6 +786,18 @@ Variant TgarGridDBDataController::FromQVariant(const QVariant& V, const TField* 
   return Variant(V.toString().toStdString());
 }
 
+namespace {
+// Whether a check column that shows no box for a value that does not apply (NoCheckForNull) has
+// none in a record: a column with its own texts says so per record by an empty text (an annulled
+// order's marks, whatever the field holds), any other by a Null. Such a cell is empty and takes no
+// click.
+bool CheckCellHasNoValue(const TgarGridDBDataController* Controller, const TgarGridColumn* C, int Rec) {
+  if (!C->NoCheckForNull) return false;
+  if (C->OnGetDisplayText) return Rec >= 0 && Rec < Controller->RecordCount() && C->OnGetDisplayText(Controller, Rec).empty();
+  return VarIsEmptyValue(Controller->GetValue(Rec, C));
+}
+}  // namespace
+
 bool TgarGridDBDataController::IsCheckColumn(const TgarGridColumn* C) const {
   // A flag shown through an image combo shows its item (picture or text), not a box.
   return C->EditKind == ekCheck || (C->EditKind == ekAuto && C->Field && C->Field->DataType() == ftBoolean &&
@@ -816,8 +828,8 @@ QVariant TgarGridDBDataController::CellData(int Rec, int Column, int Role, bool 
     case Qt::CheckStateRole: {
       if (!IsCheckColumn(C)) return {};
       // A field's Null that does not apply to the record shows no box either (NoCheckForNull).
+      if (CheckCellHasNoValue(this, C, Rec)) return {};
       const Variant V = GetFieldValue(Rec, F);
-      if (C->NoCheckForNull && VarIsEmptyValue(V)) return {};
       if (VarIsEmptyValue(V) && CheckColumnGrayed(C)) return Qt::PartiallyChecked;
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     }
@@ -875,7 +887,7 @@ QVariant TgarGridDBDataController::UnboundData(int RecordIndex, const TgarGridCo
   switch (Role) {
     case ValueRole: return QVariant::fromValue(V);
     case Qt::CheckStateRole:
-      if (C->EditKind != ekCheck || (C->NoCheckForNull && VarIsEmptyValue(V))) return {};
+      if (C->EditKind != ekCheck || CheckCellHasNoValue(this, C, RecordIndex)) return {};
       if (VarIsEmptyValue(V) && CheckColumnGrayed(C)) return Qt::PartiallyChecked;
       return VarToBoolDef(V, false) ? Qt::Checked : Qt::Unchecked;
     case Qt::DisplayRole: case Qt::EditRole:
@@ -1065,8 +1077,7 @@ Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   if (!FHasDetails) Flags |= Qt::ItemNeverHasChildren;
   const size_t Col = size_t(Index.column());
   // A check cell without a box takes no click.
-  if (const TgarGridColumn* C = FColumns[Col].get(); C->NoCheckForNull && (C->Field || C->IsUnbound()) &&
-                                                     VarIsEmptyValue(GetValue(RecordIndexOf(Index), C)))
+  if (const TgarGridColumn* C = FColumns[Col].get(); (C->Field || C->IsUnbound()) && CheckCellHasNoValue(this, C, RecordIndexOf(Index)))
     return Flags;
   if (!FLayoutPass) {
     const TgarGridColumn* C = FColumns[Col].get();

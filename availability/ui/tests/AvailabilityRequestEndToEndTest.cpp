@@ -666,8 +666,13 @@ TEST(AvailabilityRequestEndToEnd, TheEditorsMarksAreSavedAndAnnullingEveryOrderC
     PressOrderLink(V, Number, 0);
     EXPECT_TRUE(WaitUntil([&] { return Editor->OrderLinks(Number).empty(); })) << Number;
   }
-  // An annulled order's marks take no click; its comment stays editable.
+  // An annulled order's marks are empty cells (no box, though order 1 stays sent) that take no click;
+  // its comment stays editable.
   for (const int32_t Number : {1, 2}) {
+    for (const char* Mark : {"gvOrdersSentToSupplier", "gvOrdersIsConfirmed"}) {
+      EXPECT_FALSE(C->data(OrderCell(V, Number, Mark), Qt::CheckStateRole).isValid()) << Number << " " << Mark;
+      EXPECT_TRUE(C->data(OrderCell(V, Number, Mark), Qt::DisplayRole).toString().isEmpty()) << Number << " " << Mark;
+    }
     EXPECT_FALSE(C->flags(OrderCell(V, Number, "gvOrdersSentToSupplier")) & Qt::ItemIsUserCheckable) << Number;
     EXPECT_FALSE(C->flags(OrderCell(V, Number, "gvOrdersIsConfirmed")) & Qt::ItemIsUserCheckable) << Number;
     EXPECT_TRUE(C->flags(OrderCell(V, Number, "gvOrdersOrderWishes_multilanguage")) & Qt::ItemIsEditable) << Number;

@@ -436,6 +436,43 @@ TEST_F(TGridFixture, AnUnboundCheckColumnMayShowNoBoxForNull) {
   }
 }
 
+// A field's check column may leave a record's cell empty whatever the field holds (an annulled
+// order's mark): its own text for the record is empty, and the cell shows no box and takes no click.
+TEST_F(TGridFixture, AFieldsCheckColumnMayShowAnEmptyCellForSomeRecords) {
+  TgarFrameClientDataset* D = Root->FrameDataSet();
+  std::unique_ptr<TField> Mark = CreateFieldOfType(ftBoolean, 0);
+  Mark->SetFieldName("Big");
+  Mark->SetFieldKind(fkInternalCalc);
+  D->AddField(std::move(Mark));
+  D->OnCalcFields = [](TDataSet* Row) {
+    if (Row->State() != dsInternalCalc && Row->State() != dsCalcFields) return;
+    Row->FieldByName("Big")->SetValue(Variant(Row->FieldByName("Amount")->AsFloat() > 500));
+  };
+  OpenGrid();
+  TgarGridColumn* Big = Ctl()->ColumnByFieldName("Big");
+  ASSERT_NE(Big, nullptr);
+  Big->NoCheckForNull = true;
+  Big->OnGetDisplayText = [this](const TgarGridDBDataController*, int Rec) {
+    return Rec == RecordOf(2) ? std::string() : std::string("x");
+  };
+  struct Case {
+    int Id;
+    QVariant State;
+  };
+  for (const Case& C : {Case{1, int(Qt::Checked)}, Case{2, QVariant()}, Case{4, int(Qt::Unchecked)}}) {
+    const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(C.Id), Ctl()->IndexOfColumn(Big));
+    const QVariant State = Ctl()->data(Cell, Qt::CheckStateRole);
+    EXPECT_EQ(State.isValid() ? State.toInt() : -1, C.State.isValid() ? C.State.toInt() : -1) << C.Id;
+    EXPECT_FALSE(Ctl()->data(Cell, Qt::DisplayRole).isValid()) << C.Id;
+    if (!C.State.isValid()) {
+      EXPECT_FALSE(Ctl()->flags(Cell) & Qt::ItemIsUserCheckable) << C.Id;
+    }
+  }
+  // Without its own texts the column's boxes follow the field's values alone.
+  Big->OnGetDisplayText = nullptr;
+  EXPECT_EQ(Ctl()->data(Ctl()->IndexOfRecord(RecordOf(2), Ctl()->IndexOfColumn(Big)), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+}
+
 // An unbound column keeping an id reads as a number, unless its record's editor shows the id as a
 // name: then it aligns as that editor does (a right-aligned name went out of sight in a wide cell).
 TEST_F(TGridFixture, AnUnboundIdShownByItsRecordsEditorAlignsAsTheEditor) {
