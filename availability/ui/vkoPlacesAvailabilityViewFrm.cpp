@@ -11,6 +11,7 @@
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "boards/grid/garDateQuantumGrid.h"
+#include "boards/grid/garRBDrawing.h"
 #include "boards/resources/vkcResourceDialogLoadBx.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
@@ -455,6 +456,8 @@ void TvkoPlacesAvailabilityViewFrame::ShowBoard() {
 void TvkoPlacesAvailabilityViewFrame::ResetGridGrouping() {
   if (GridViewBanded) GridViewBanded->GroupFieldName.clear();
 }
+
+void TvkoPlacesAvailabilityViewFrame::LoadBoardPictures() { LoadBoardPatternBitmaps(); }
 
 void TvkoPlacesAvailabilityViewFrame::SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools) { CalendarTools = std::move(Tools); }
 

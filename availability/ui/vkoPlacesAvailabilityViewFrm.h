@@ -127,6 +127,11 @@ public:
   QSpinBox* seAdditionalDays = nullptr;
   // A load starts: the board's rows lose their grouping.
   virtual void ResetGridGrouping();
+  // The shared pictures the date grids draw board cells with: images 0-4, 6, 7 and 8 of the common
+  // board image list (at least 8 images), before the grids are first drawn.
+  virtual void LoadBoardPictures();
+  // The scale controls start at the grid's own scale; the shown period's dates are read-only.
+  virtual void InitScaleControls() {}
   virtual void SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools);
   // The loaded board params and datasets into the date grid, and the period shown.
   virtual void LoadBoard(const TgarCalendarReservationBoardParams& Params, const std::vector<TDataSet*>& DataSets);

@@ -246,7 +246,6 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   eEndDate = new QDateEdit(gbPeriod);
   eEndDate->setObjectName("eEndDate");
   for (QDateEdit* E : {eBeginDate, eEndDate}) {
-    E->setReadOnly(true);
     E->setButtonSymbols(QAbstractSpinBox::NoButtons);
     E->setDisplayFormat("dd.MM.yyyy");
   }
@@ -332,6 +331,8 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   BoardBox->Owner = this;
   DataProviderTools = BoardBox.get();
   GridViewBanded = Board->gThere;
+  LoadBoardPictures();
+  InitScaleControls();
   HookLoadBoxEvents();
   // The boards book into a new book: the seat registry dialog is the box's dialog class.
   BoardBox->ReservationDialogClass = [this]() -> std::unique_ptr<TvkoTranspReservationDialog> { return NewReservationDialog(); };
@@ -340,9 +341,7 @@ TvkoTranspPlacesAvailabilityViewFrame::TvkoTranspPlacesAvailabilityViewFrame(QWi
   cdsTourPointBackTrip->setObjectName("cdsTourPointBackTrip");
   cdsTourPointBackTrip->hide();
   Board->gBack->RowFilter = [this](int32_t Key) { return ReturnRowShown(Key); };
-  // The scale starts at the boards' own; both boards follow it.
-  tbDateColumnWidth->setValue(Board->Grid(false).ColumnWidth);
-  tbRowHeight->setValue(std::max(17, Board->Grid(false).DefaultRowHeight()));
+  // Both boards follow the scale.
   connect(tbDateColumnWidth, &QSlider::valueChanged, this, [this](int V) { SetDateColumnWidth(V); });
   connect(tbRowHeight, &QSlider::valueChanged, this, [this](int V) { SetRowHeight(V); });
   HookGridEvents();
@@ -811,10 +810,16 @@ void TvkoTranspPlacesAvailabilityViewFrame::BoardLoadStarting() {
   FOfferSearchKey = VarToTextDef(Args[22], "");
 }
 
+void TvkoTranspPlacesAvailabilityViewFrame::InitScaleControls() {
+  tbDateColumnWidth->setValue(Board->Grid(false).ColumnWidth);
+  tbRowHeight->setValue(std::max(17, Board->Grid(false).DefaultRowHeight()));
+  for (QDateEdit* E : {eBeginDate, eEndDate}) E->setReadOnly(true);
+}
+
 std::unique_ptr<TvkoTranspReservationGrid> TvkoTranspPlacesAvailabilityViewFrame::CreateDateGrid(TgarBoardView* View, bool Back) {
-  // The seat items' styles are filled frames with no pictures: the grid's own captions draw them
-  // (a picture caption would leave them bare).
+  // The seats are bars of the board pictures (LoadBoardPictures), their state's colour.
   auto G = std::make_unique<TvkoTranspReservationGrid>(View);
+  G->SetCaptionStyle(3);
   G->IsReturnGrid = Back;
   return G;
 }
@@ -928,12 +933,17 @@ bool TvkoTranspPlacesAvailabilityViewFrame::ReturnRowShown(int32_t RowId) {
   return cdsTourPointBackTrip->cdsTourPointLoad->Locate("TripId;BackTripId", VarArrayOf({FReturnFilterTripId, Trip}), 0);
 }
 
-void TvkoTranspPlacesAvailabilityViewFrame::OutboundTripChanged() {
+void TvkoTranspPlacesAvailabilityViewFrame::MasterRecordInfoChanged(const TgarMasterRecordInfo* Info) {
+  if (!FUserPicking) return;
+  const auto* Row = dynamic_cast<const TvkoTranspMasterRecordInfo*>(Info);
+  if (Row && Row->IsBack) return;
+  OutboundTripChanged(Row ? Row->TripId : Variant::Null());
+}
+
+void TvkoTranspPlacesAvailabilityViewFrame::OutboundTripChanged(const Variant& Trip) {
   // The boards show every trip of the route, also with a tour (which a search needs): the return
   // board keeps to the trips paired with the outbound one picked, in the tour's points when a tour
   // is chosen.
-  const TvkoTripRecord Out = Board->Chosen(false);
-  const Variant Trip = Out.IsValid() ? Out.TripId : Variant::Null();
   if (VarSameValues(Trip, FReturnFilterTripId)) return;
   FReturnFilterTripId = Trip;
   if (!VarIsEmptyValue(Trip)) {
@@ -977,8 +987,12 @@ bool TvkoTranspPlacesAvailabilityViewFrame::ShowTripDetails(bool Back) {
 }
 
 bool TvkoTranspPlacesAvailabilityViewFrame::eventFilter(QObject* Watched, QEvent* Event) {
-  // A click on the outbound board picks its trip (the press chose the cell).
-  if (Event->type() == QEvent::MouseButtonRelease && Watched == Board->gThere->viewport()) OutboundTripChanged();
+  // The user's press on the outbound board picks its cell, whose row the box then tells
+  // (MasterRecordInfoChanged); the release ends it.
+  if (Watched == Board->gThere->viewport()) {
+    if (Event->type() == QEvent::MouseButtonPress) FUserPicking = true;
+    else if (Event->type() == QEvent::MouseButtonRelease) FUserPicking = false;
+  }
   // The first click of a double click picked the cell.
   if (Event->type() == QEvent::MouseButtonDblClick)
     for (const bool Back : {false, true})

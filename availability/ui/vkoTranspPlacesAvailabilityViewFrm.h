@@ -83,6 +83,8 @@ public:
   void SetCalendarTools(std::shared_ptr<IgarCalendarTools> Tools) override;
   // The boards' rows are never grouped.
   void ResetGridGrouping() override {}
+  // "Масштаб:" starts at the outbound board's day width and row height.
+  void InitScaleControls() override;
   // A search starts: a new key for it (over a period), which the bookings of its trips carry.
   void BoardLoadStarting() override;
   // The scale of both boards.
@@ -90,6 +92,10 @@ public:
   void SetRowHeight(int Height);
   // A cell chosen on a board: the boards' booking button follows what is picked.
   void SelectBoardCell(const TgarDateIntervalItem* Item, TgarDateQuantumGrid* Grid) override;
+  // The row the user picked on a board: an outbound row's trip keeps the return board to its pairs,
+  // no row lets every return trip show; a pick of the view's own (a trip chosen again) changes
+  // nothing.
+  void MasterRecordInfoChanged(const TgarMasterRecordInfo* Info) override;
   // The trip dates changed: the promo action is checked again for them.
   void PeriodChanged();
   Variant GetTourPointSearchTourId() override;
@@ -165,7 +171,7 @@ public:
   // tour, the outbound trip picked keeps the return board to its pairs.
   TvkcTourPointLoadBox* cdsTourPointBackTrip = nullptr;
   const Variant& ReturnFilterTripId() const { return FReturnFilterTripId; }
-  void OutboundTripChanged();
+  void OutboundTripChanged(const Variant& TripId);
   // The trip of a board cell's row, and its details on the cell's day (double click on a cell).
   bool ShowTripDetails(bool Back);
   std::function<void(TvkoTranspReservationBoardTripDetailDialog&)> RunTripDetails;
@@ -244,6 +250,8 @@ private:
   TvkoTranspReservationRegistryDialog* FBookingDialog = nullptr;
   std::vector<TAvailPoint> FAvailPoints;
   Variant FReturnFilterTripId;
+  // While the user's press on the outbound board is handled (it picks the cell).
+  bool FUserPicking = false;
   Variant LineValue(const Variant& RowId, const char* Field) const;
   bool ReturnRowShown(int32_t RowId);
   void ApplyReturnFilter();

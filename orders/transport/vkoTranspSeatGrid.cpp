@@ -20,9 +20,15 @@ TgarDrawStyle StyleOf(TColor Fill) {
   return S;
 }
 
-// The board's colours: grey for seats on sale, red for none or stop-saled seats.
-TgarDrawStyle StyleAvailable() { return StyleOf(Rgb(128, 128, 128)); }
-TgarDrawStyle StyleNoSeats() { return StyleOf(Rgb(255, 0, 0)); }
+// The board's colours: grey for seats on sale, red for none or stop-saled seats; a board of
+// picture captions draws the board pictures of those colours (1 grey, 4 red).
+TgarDrawStyle StyleOf(TColor Fill, int Picture) {
+  TgarDrawStyle S = StyleOf(Fill);
+  S.Bitmap = &PatternBitmap(Picture);
+  return S;
+}
+TgarDrawStyle StyleAvailable() { return StyleOf(Rgb(128, 128, 128), 1); }
+TgarDrawStyle StyleNoSeats() { return StyleOf(Rgb(255, 0, 0), 4); }
 
 class TSeatStorage : public TgarDateIntervalItemStorage {
 public:

@@ -951,7 +951,7 @@ TEST_F(TranspAvailabilityEndToEnd, WithATourTheOutboundTripPickedKeepsTheReturnB
   ASSERT_TRUE(Told.empty()) << Told.front();
   const int There = PickDay(false, 0);
   ASSERT_GE(There, 0);
-  View->OutboundTripChanged();
+  View->OutboundTripChanged(View->Board->Chosen(false).TripId);
   EXPECT_EQ(VarToIntOrZero(View->ReturnFilterTripId()), 501);
   ASSERT_TRUE(View->cdsTourPointBackTrip->IsLoaded());
   ASSERT_GT(View->Board->gBack->RowCount(), 0);
