@@ -163,16 +163,7 @@ TvkoTranspReservationRegistryDialog::TvkoTranspReservationRegistryDialog(QWidget
     }
   };
   // The tourists' profiles are those the current offers ask for.
-  E->SetProfileListProvider([this](TvkcTouristProfileListArray& List) {
-    List.clear();
-    TProfileCLSIDArray Clsids;
-    for (const std::string& Text : CurrentProfileClsids()) Clsids.push_back(TextToGUID(Text));
-    auto* Tourists = dynamic_cast<TpulCustomClientDataSet*>(vkoOrderBookCommonLightEditBox->TouristDataSet());
-    if (Clsids.empty() || !Tourists || !Tourists->Active()) return;
-    TpulClientDataSet Rows;
-    Rows.CloneCursor(Tourists, true);
-    for (Rows.First(); !Rows.Eof(); Rows.Next()) AddTouristProfileClsids(VarToIntOrZero(Rows.FieldByName("Id")->Value()), Clsids, List);
-  });
+  E->SetProfileListProvider([this](TvkcTouristProfileListArray& List) { GetProfileList(List); });
   pcMain = new QTabWidget(this);
   pcMain->setObjectName("pcMain");
   pcMain->addTab(tsOrderBookParams, "Оформление заказа");
@@ -249,7 +240,6 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   FixValue(epDeparturePointId, VarIsEmptyValue(P.DeparturePointId) ? LoadedDeparturePointId() : P.DeparturePointId, "cdsTownLookup");
   FixValue(epArrivalPointId, VarIsEmptyValue(P.ArrivalPointId) ? LoadedArrivalPointId() : P.ArrivalPointId, "cdsTownLookup");
   eIsaround->setChecked(FRoundTrip);
-  FPricedTourId = GetTourId();
   FLoaded = true;
   RecomputeTouristCount();
   pcMain->setCurrentWidget(tsReservation);
@@ -295,17 +285,13 @@ TvkoTranspCustomer TvkoTranspReservationRegistryDialog::HeaderCustomer() {
 }
 
 void TvkoTranspReservationRegistryDialog::ReloadOffers() {
-  const Variant Tour = vkoOrderBookCommonLightEditBox->TourId();
-  const TvkoTranspCustomer Buyer = HeaderCustomer(), &Priced = Customer();
-  const bool SameBuyer = VarSameValues(Buyer.TouragencyId, Priced.TouragencyId) && VarSameValues(Buyer.SubagencyId, Priced.SubagencyId) &&
-                         VarSameValues(Buyer.CorporativeClientId, Priced.CorporativeClientId) &&
-                         VarSameValues(Buyer.CustomerOrgId, Priced.CustomerOrgId) && VarSameValues(Buyer.PriceListId, Priced.PriceListId) &&
-                         VarSameValues(Buyer.CurrencyId, Priced.CurrencyId) && VarSameValues(Buyer.ExchangeRuleId, Priced.ExchangeRuleId);
-  if (VarSameValues(Tour, FPricedTourId) && SameBuyer && IsQuotaListOpen() && !ReloadPending) return;
+  const bool TourChanged = SetTourId(vkoOrderBookCommonLightEditBox->TourId());
+  const bool SameBuyer = StoreCustomerData(HeaderCustomer());
+  if (!TourChanged && SameBuyer && IsQuotaListOpen() && !ReloadPending) return;
   // The quotas and prices of the tour and buyer chosen (another buyer's blocks and sale rules are
-  // not those the offers were read for).
-  Load(Tour, LoadedDeparturePointId(), LoadedArrivalPointId(), OutboundTrip(), ReturnTrip(), Buyer);
-  FPricedTourId = Tour;
+  // not those the offers were read for); a failed read leaves no offers, so the next visit reads
+  // again.
+  ReloadQuotas();
   ReloadPending = false;
 }
 
@@ -344,15 +330,24 @@ void TvkoTranspReservationRegistryDialog::GetPromoFilterValues(TvkcPromoActionFi
 }
 
 bool TvkoTranspReservationRegistryDialog::CheckCustomerQuotas(IvkoSaleTariffIdDataSetProvider& Provider) {
-  for (bool Back : {false, true})
-    for (TvkoTranspQuotaRow* Row : ShownRows(Back)) {
-      if (Row->Quantity <= 0) continue;
-      Variant Tariff;
-      Provider.GetTranspQuotaSaleTariff(Row->TranspQuotaId, Tariff);
-      if (VarIsEmptyValue(Tariff)) return false;
-      break;
-    }
+  for (const Variant& Quota : {GetOutboundQuotaId(), GetReturnQuotaId()}) {
+    if (VarIsEmptyValue(Quota)) continue;
+    Variant Tariff;
+    Provider.GetTranspQuotaSaleTariff(Quota, Tariff);
+    if (VarIsEmptyValue(Tariff)) return false;
+  }
   return true;
+}
+
+void TvkoTranspReservationRegistryDialog::GetProfileList(TvkcTouristProfileListArray& List) {
+  List.clear();
+  TProfileCLSIDArray Clsids;
+  for (const std::string& Text : CurrentProfileClsids()) Clsids.push_back(TextToGUID(Text));
+  auto* Tourists = dynamic_cast<TpulCustomClientDataSet*>(vkoOrderBookCommonLightEditBox->TouristDataSet());
+  if (Clsids.empty() || !Tourists || !Tourists->Active()) return;
+  TpulClientDataSet Rows;
+  Rows.CloneCursor(Tourists, true);
+  for (Rows.First(); !Rows.Eof(); Rows.Next()) AddTouristProfileClsids(VarToIntOrZero(Rows.FieldByName("Id")->Value()), Clsids, List);
 }
 
 std::vector<std::string> TvkoTranspReservationRegistryDialog::CurrentProfileClsids() {

@@ -91,6 +91,8 @@ public:
   QLabel *iIcon, *lFooter;
   // The profile classes the current offers ask for (braced GUID texts, outbound first).
   std::vector<std::string> CurrentProfileClsids();
+  // The tourists' profiles the editor asks for: those the current offers ask for, per tourist.
+  void GetProfileList(TvkcTouristProfileListArray& List);
   void UpdateFooter();
 
   bool ValidateBooking() override;
@@ -107,7 +109,6 @@ private:
   void PageChanged(int Index);
   void RequireHeaderValues(bool TourPoint);
   Variant FRememberedTourProductType = Variant::Null();
-  Variant FPricedTourId = Variant::Null();
   int32_t FLastTouristCount = 0;
   bool FLoaded = false;
   bool FRoundTrip = false;

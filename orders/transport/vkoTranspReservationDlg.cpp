@@ -1130,6 +1130,30 @@ bool TvkoTranspReservationDialog::Reserve() {
   return true;
 }
 
+bool TvkoTranspReservationDialog::SetTourId(const Variant& TourId) {
+  if (VarSameValues(TourId, FTourId)) return false;
+  FTourId = TourId;
+  return true;
+}
+
+bool TvkoTranspReservationDialog::StoreCustomerData(const TvkoTranspCustomer& Customer) {
+  const bool Same = VarSameValues(Customer.TouragencyId, FCustomer.TouragencyId) &&
+                    VarSameValues(Customer.SubagencyId, FCustomer.SubagencyId) &&
+                    VarSameValues(Customer.CorporativeClientId, FCustomer.CorporativeClientId) &&
+                    VarSameValues(Customer.CustomerOrgId, FCustomer.CustomerOrgId) && VarSameValues(Customer.PriceListId, FCustomer.PriceListId) &&
+                    VarSameValues(Customer.CurrencyId, FCustomer.CurrencyId) && VarSameValues(Customer.ExchangeRuleId, FCustomer.ExchangeRuleId);
+  FCustomer = Customer;
+  return Same;
+}
+
+void TvkoTranspReservationDialog::ReloadQuotas() { Load(FTourId, FDeparturePointId, FArrivalPointId, FOutbound, FReturn, FCustomer); }
+
+Variant TvkoTranspReservationDialog::ChosenQuotaId(bool Back) {
+  for (const TvkoTranspQuotaRow* R : ShownRows(Back))
+    if (R->Quantity > 0) return R->TranspQuotaId;
+  return Variant::Null();
+}
+
 bool TvkoTranspReservationDialog::ReloadAfterRemoteRefusal() {
   // A row is the same offer again when its quota or block, fare and tourist type are.
   auto SameOffer = [](const TvkoTranspQuotaRow& A, const TvkoTranspQuotaRow& B) {
@@ -1141,7 +1165,7 @@ bool TvkoTranspReservationDialog::ReloadAfterRemoteRefusal() {
   for (const TvkoTranspQuotaRow& R : FRows)
     if (R.Quantity > 0) Chosen.push_back(R);
   const bool Around = cbAround->isChecked();
-  Load(FTourId, FDeparturePointId, FArrivalPointId, FOutbound, FReturn, FCustomer);
+  ReloadQuotas();
   if (NoRemoteSeatsAtOpening()) return true;
   // The choice stays as it was wherever its rows are still offered.
   if (HasReturnTrip() && cbAround->isEnabled()) {

@@ -201,6 +201,17 @@ public:
   TpulClientDataSet cdsTranspQuotaList;
   // The offers stand (a load that failed leaves none).
   bool IsQuotaListOpen() const { return cdsTranspQuotaList.Active(); }
+  // The tour the offers are to be read for: true when it is another than theirs.
+  bool SetTourId(const Variant& TourId);
+  // The customer the offers are to be priced for: true when it is the one they were priced for
+  // (its ids, organisation and pricing).
+  bool StoreCustomerData(const TvkoTranspCustomer& Customer);
+  // The offers read again for the tour and customer stored; errors pass out (no offers stand).
+  void ReloadQuotas();
+  // The quota of a direction's choice: that of the first row with seats ordered (Null: none).
+  Variant GetOutboundQuotaId() { return ChosenQuotaId(false); }
+  Variant GetReturnQuotaId() { return ChosenQuotaId(true); }
+  Variant ChosenQuotaId(bool Back);
 
   // The promo action of the booking: a box under each direction's seats, its "Уточнить цены" pricing
   // the offers again. It starts with the action the trips were searched within. A booking goes
