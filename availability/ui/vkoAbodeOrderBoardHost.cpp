@@ -76,8 +76,10 @@ TvkoAbodeOrderBoardHost::TvkoAbodeOrderBoardHost(TvkoOrderBookAbodeOrderEditBox&
     return Data ? Data->FindLookup("cdsCalendarLookup") : nullptr;
   };
   if (DesktopConnectionBrokerHook()) Board.SetBroker(DesktopConnectionBrokerHook()());
-  Board.ParamsProvider = [this]() -> std::unique_ptr<TvkcResourceLoadBoxParams> { return AbodeOrderBoardLoadParams(FBox); };
+  Board.ParamsProvider = this;
 }
+
+std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodeOrderBoardHost::GetLoadBoxParams() { return AbodeOrderBoardLoadParams(FBox); }
 
 bool TvkoAbodeOrderBoardHost::Reload() {
   try {

@@ -15,7 +15,7 @@ class TvkoOrderBookAbodeOrderEditBox;
 // pricing, the order's tour point and the box's hotel.
 std::unique_ptr<TvkoAbodeReservationLoadBoxParams> AbodeOrderBoardLoadParams(TvkoOrderBookAbodeOrderEditBox& Box);
 
-class TvkoAbodeOrderBoardHost : public IvkoAbodeOrderBoard {
+class TvkoAbodeOrderBoardHost : public IvkoAbodeOrderBoard, public IvkcLoadBoxParamsProvider {
 public:
   explicit TvkoAbodeOrderBoardHost(TvkoOrderBookAbodeOrderEditBox& Box);
   // False when the board holds no data (a book without its pricing, a load the server refused:
@@ -34,6 +34,8 @@ public:
   Variant GetQuotaSupplierId(const Variant& HotelQuotaId) override;
   Variant GetHotelContractText(const Variant& HotelQuotaId) override;
   TvkoReservationBoardLoadBox Board;
+  // The order's stay and its +/- days, as the board loads them.
+  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
 
 private:
   // The first loaded line of the quota (and of the category when given); -1 when none.

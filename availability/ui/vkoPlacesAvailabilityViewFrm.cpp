@@ -98,15 +98,13 @@ TvkoPlacesAvailabilityViewFrame::TvkoPlacesAvailabilityViewFrame(QWidget* Owner)
   sbParams->setWidget(pParams);
   vkcTourSelectBox = new TvkcTourSelectBox(pParams);
   vkcTourSelectBox->SetDataSource(DataFrameParamsDataSource);
-  Tours.Bind(vkcTourSelectBox->eTourId, DataFrameParamsDataSource, "TourId");
   lTourpointid = new QLabel("Пункт тура:", pParams);
   lTourpointid->setObjectName("lTourpointid");
   epTourpointid = new TgarDBLookupComboBox(pParams);
   epTourpointid->setObjectName("epTourpointid");
-  // The tour points are the loaded tour's, shown as the repository's tour point item shows them.
-  TourPoints.Bind(epTourpointid, DataFrameParamsDataSource, "TourPointId", "erTourPointLookup");
   vkcTourPointLoadBox = new TvkcTourPointLoadBox(pParams);
   vkcTourPointLoadBox->hide();
+  SetupTourLookups();
   vkcDateFromTillBx = new TvkcDateFromTillBox(pParams);
   vkcDateFromTillBx->setObjectName("vkcDateFromTillBx");
   vkcDateFromTillBx->Bind(DataFrameParamsDataSource, "BeginDate", "EndDate");
@@ -239,6 +237,13 @@ void TvkoPlacesAvailabilityViewFrame::CustomerChanged(const TvkoCustomerInfo&) {
   }
   RebuildTours();
   TourCheckedForCustomer();
+}
+
+void TvkoPlacesAvailabilityViewFrame::SetupTourLookups() {
+  // The tours are those of the tour point box (IsTourAllowed), the tour points the loaded tour's,
+  // shown as the repository's tour point item shows them.
+  Tours.Bind(vkcTourSelectBox->eTourId, DataFrameParamsDataSource, "TourId");
+  TourPoints.Bind(epTourpointid, DataFrameParamsDataSource, "TourPointId", "erTourPointLookup");
 }
 
 bool TvkoPlacesAvailabilityViewFrame::IsTourOffered(TDataSet& Tour) {
@@ -417,7 +422,7 @@ void TvkoPlacesAvailabilityViewFrame::HookLoadBoxEvents() {
   Box->OnBeginLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadStart(); };
   Box->OnEndLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoaded(); };
   Box->OnLoadError = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadError(); };
-  Box->ParamsProvider = [this] { return GetLoadBoxParams(); };
+  Box->ParamsProvider = this;
 }
 
 void TvkoPlacesAvailabilityViewFrame::HandleBoardLoadStart() {

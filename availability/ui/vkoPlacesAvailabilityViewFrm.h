@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "availability/ui/vkoKeyNameList.h"
+#include "boards/resources/vkcResourceDialogLoadBx.h"
 #include "framework/views/garClientVwFrame.h"
 #include "orders/boxes/vkoReservationResults.h"
 #include "orders/model/vkoOrderBookIntf.h"
@@ -62,7 +63,8 @@ void CheckTripDate(const TvkoTripDateCheck& C, double Date, bool& Valid, std::st
 
 class TvkoPlacesAvailabilityViewFrame : public TgarClientParamViewFrame,
                                         public IvkoCustomerChangeHandler,
-                                        public IvkoReservationResultsReceiver {
+                                        public IvkoReservationResultsReceiver,
+                                        public IvkcLoadBoxParamsProvider {
   Q_OBJECT
 public:
   explicit TvkoPlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
@@ -81,6 +83,8 @@ public:
   TvkoKeyNameList Tours;
   bool IsTourOffered(TDataSet& Tour);
   void RebuildTours();
+  // The tour and tour point editors take these lists, not their repository items' own.
+  void SetupTourLookups();
   // Whom the search is for (touragency, subagency, corporate client or private person), bound to the
   // params; its environment prices the board and decides the tours offered.
   TvkoOrderBookCustomerBox* vkoOrderBookCustomerBox;
@@ -104,7 +108,7 @@ public:
   virtual TvkcResourceDialogLoadBox* GetReservationLoadBox() = 0;
   // 1 accommodation, 2 transport.
   virtual int32_t GetServiceTypeId() = 0;
-  virtual std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() { return nullptr; }
+  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override { return nullptr; }
   // Draws the loaded board: with DataProviderTools, the box's board params and datasets go to
   // LoadBoard and ShowBoardPeriod.
   virtual void ShowBoard();

@@ -150,7 +150,7 @@ void TvkoAbodePlacesAvaiOrderBookViewFrame::Attach(TvkoReservationBoardLoadBox& 
       BoardLoadFailed();
     };
     // The view's search (the order's stay, its +/- days) is what the box loads while it is shown.
-    Box.ParamsProvider = [this] { return GetLoadBoxParams(); };
+    Box.ParamsProvider = this;
     if (Box.Loaded) HandleBoardLoaded();
   } catch (...) {
     AttachedBox = nullptr;
@@ -217,7 +217,7 @@ bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box) {
   struct TKeptEvents {
     TvkoReservationBoardLoadBox* Box = nullptr;
     std::function<void(TvkcResourceDialogLoadBox*)> Begin, End, Error;
-    std::function<std::unique_ptr<TvkcResourceLoadBoxParams>()> Params;
+    IvkcLoadBoxParamsProvider* Params = nullptr;
     ~TKeptEvents() {
       if (Box) Box->OnBeginLoad = Begin, Box->OnEndLoad = End, Box->OnLoadError = Error, Box->ParamsProvider = Params;
     }

@@ -203,7 +203,7 @@ TvkcHotelContractResourceDialog::TvkcHotelContractResourceDialog(QWidget* Parent
   Category->addWidget(cbRoomCategory);
   Category->addStretch();
   static_cast<QVBoxLayout*>(layout())->insertLayout(0, Category);
-  Box->ParamsProvider = [this] { return GetLoadBoxParams(); };
+  Box->ParamsProvider = this;
   connect(cbRoomCategory, &QComboBox::currentIndexChanged, this, [this] {
     if (FFilling) return;
     try {

@@ -71,7 +71,7 @@ public:
 
 // The quota resources of one hotel contract on the hotel date grid, with "Категория номера:" above
 // it: a window of its own (taskbar button, minimise box) that frees itself when closed.
-class TvkcHotelContractResourceDialog : public TgarResourceDialog {
+class TvkcHotelContractResourceDialog : public TgarResourceDialog, public IvkcLoadBoxParamsProvider {
   Q_OBJECT
 public:
   explicit TvkcHotelContractResourceDialog(QWidget* Parent = nullptr);
@@ -82,7 +82,7 @@ public:
   // The room categories the contract's board has held (the first entry, empty: all of them).
   QComboBox* cbRoomCategory;
   // The box's fresh parameters: its current ones with the chosen room category.
-  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams();
+  std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() override;
   // Loads the contract's board for a quota (AdditionalDays 1), a preset room category (the chooser
   // then read-only) and visit timetable, selects the days of Selection's row between its dates and
   // scrolls its begin to the left edge.

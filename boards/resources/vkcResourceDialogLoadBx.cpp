@@ -93,7 +93,7 @@ bool TvkcResourceDialogLoadBox::LoadFromParamsProvider() {
     ClearResources();
     return false;
   }
-  std::unique_ptr<TvkcResourceLoadBoxParams> New = ParamsProvider();
+  std::unique_ptr<TvkcResourceLoadBoxParams> New = ParamsProvider->GetLoadBoxParams();
   bool Changed = false;
   if (New) Params->AssignIfChanged(*New, Changed);
   if (Changed) LoadResources();

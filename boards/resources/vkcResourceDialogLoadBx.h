@@ -1,7 +1,7 @@
 // Resource load boxes: the non-visual owner of one board's data. A box loads the board's datasets for
 // its parameters, keeps them while the board is shown, and answers the board's calendar questions
 // (rest days, "now" of a row, stop-sale periods, booking rights). Owners hand fresh parameters
-// through ParamsProvider; only parameters that differ reload the board.
+// through their IvkcLoadBoxParamsProvider; only parameters that differ reload the board.
 #pragma once
 
 #include <functional>
@@ -38,6 +38,14 @@ public:
   virtual const TvkcResourceLoadBoxParams* GetLoadBoxParams() const = 0;
 };
 
+// The owner that gives a box fresh parameters (nullptr: the owner has none now; the caller owns
+// them).
+class IvkcLoadBoxParamsProvider {
+public:
+  virtual ~IvkcLoadBoxParamsProvider() = default;
+  virtual std::unique_ptr<TvkcResourceLoadBoxParams> GetLoadBoxParams() = 0;
+};
+
 // What a board's dialog asks of the box that feeds it.
 class IgarDataProviderTools {
 public:
@@ -62,8 +70,8 @@ public:
   TgarCalendarDatesList Calendars;
   std::function<void(bool Loaded)> OnLoadedChanged;
   std::function<void(TvkcResourceDialogLoadBox*)> OnRefresh, OnBeginLoad, OnEndLoad, OnLoadError;
-  // The owner's parameters (nil: the owner has none now).
-  std::function<std::unique_ptr<TvkcResourceLoadBoxParams>()> ParamsProvider;
+  // The owner's parameters (nullptr: no owner gives any; not owned).
+  IvkcLoadBoxParamsProvider* ParamsProvider = nullptr;
   // The rest-day calendars (records Id, WeekEnd, nested "vkc_RestDay" with RestDate, IsWorkingDay).
   std::function<TDataSet*()> CalendarLookup;
 
