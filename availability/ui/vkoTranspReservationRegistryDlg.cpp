@@ -207,14 +207,10 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   FRoundTrip = P.RoundTrip && HasReturnTrip();
   auto* E = vkoOrderBookCommonLightEditBox;
   // A tour's points that carry the outbound trip (when the box knows the trips).
-  const Variant Out = OutboundTrip().TripId;
   if (vkcTourPointLoadBox->IsLoaded())
     for (TvkoLightTour& T : Tours)
       T.TourPoints.erase(std::remove_if(T.TourPoints.begin(), T.TourPoints.end(),
-                                        [&](const auto& Point) {
-                                          return !vkcTourPointLoadBox->LocateTripTourPoint(Variant(T.Id), Out, Variant::Null(),
-                                                                                            Variant(Point.first));
-                                        }),
+                                        [&](const auto& Point) { return !TourPointFilter(Variant(T.Id), Variant(Point.first)); }),
                          T.TourPoints.end());
   // The travel days: the outbound departure, the return's for a round trip.
   const double Begin = double(VarToDateDef(OutboundTrip().Date, 0));
@@ -245,6 +241,10 @@ void TvkoTranspReservationRegistryDialog::LoadRegistryParams(const TvkoTranspReg
   pcMain->setCurrentWidget(tsReservation);
   FPage = pcMain->currentIndex();
   AfterParamsLoaded();
+}
+
+bool TvkoTranspReservationRegistryDialog::TourPointFilter(const Variant& TourId, const Variant& TourPointId) const {
+  return vkcTourPointLoadBox->LocateTripTourPoint(TourId, OutboundTrip().TripId, Variant::Null(), TourPointId);
 }
 
 bool TvkoTranspReservationRegistryDialog::TourFilter(const TvkoLightTour& T) const {

@@ -60,6 +60,8 @@ public:
   // tour whose lookup gives none is taken), a tour point carrying the outbound trip (and, for a
   // round trip, one carrying both trips), and its period covering the travel days.
   bool TourFilter(const TvkoLightTour& Tour) const;
+  // Whether a point of the tour is offered: an active tour point of it carrying the outbound trip.
+  bool TourPointFilter(const Variant& TourId, const Variant& TourPointId) const;
   // The seats chosen outbound: the tourists the book gets (the editor's rows follow).
   int32_t RecomputeTouristCount();
   // The page change to "Стоимость заказа >>": a changed tour prices the offers again.

@@ -37,6 +37,8 @@
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoTranspOfferPriceDynamicDlg.h"
+#include "boards/grid/garRBDrawing.h"
+#include "orders/transport/vkoTranspSeatGrid.h"
 #include "availability/ui/vkoTranspPlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoTranspReservationRegistryDlg.h"
 #include "controls/pulActions.h"
@@ -957,6 +959,40 @@ TEST_F(TranspAvailabilityEndToEnd, WithATourTheOutboundTripPickedKeepsTheReturnB
   ASSERT_GT(View->Board->gBack->RowCount(), 0);
   for (int32_t R = 0; R < View->Board->gBack->RowCount(); ++R)
     EXPECT_TRUE(View->Board->gBack->RowAt(R).Texts.at(0).startsWith("SU1137"));
+}
+
+// The boards draw their seats as picture bars (caption style 3): the view loaded the board
+// pictures, a seat on sale is the grey picture, one without seats the red one, the picked one the
+// selection's.
+TEST_F(TranspAvailabilityEndToEnd, TheSeatsAreBarsOfTheBoardPicturesOfTheirState) {
+  ASSERT_TRUE(OpenView(1200, 760));
+  ShowJulyBoards();
+  ASSERT_TRUE(Told.empty()) << Told.front();
+  for (const int Picture : {1, 2, 4}) EXPECT_NE(qAlpha(PatternBitmap(Picture).pixel(16, 16)), 0) << "picture " << Picture;
+  const int There = PickDay(false, 0);
+  ASSERT_GE(There, 0);
+  for (const bool Back : {false, true}) {
+    TvkoTranspReservationGrid& G = View->Board->Grid(Back);
+    ASSERT_TRUE(G.CaptionClass);
+    std::unique_ptr<TgarCaptionRect> Caption = G.CaptionClass();
+    EXPECT_NE(dynamic_cast<TgarSizeblePictureRect*>(Caption.get()), nullptr) << Back;
+    int OnSale = 0;
+    for (int32_t I = 0; I < G.GetItemStorage()->Count(); ++I) {
+      const auto* Seat = dynamic_cast<const TvkoTranspSeatItem*>(G.GetItemStorage()->GetItem(I));
+      if (!Seat) continue;
+      TgarDrawStyle S;
+      Seat->GetDrawStyle(S);
+      if (Seat->IsSelected()) {
+        EXPECT_EQ(S.Bitmap, &PatternBitmap(2)) << Back;
+      } else if (S.BrushColor == 0x808080) {
+        EXPECT_EQ(S.Bitmap, &PatternBitmap(1)) << Back;
+        ++OnSale;
+      } else if (S.BrushColor == 0x0000FF) {
+        EXPECT_EQ(S.Bitmap, &PatternBitmap(4)) << Back;
+      }
+    }
+    EXPECT_GT(OnSale, 0) << Back;
+  }
 }
 
 // The Antalya charter's seats are sold through its carrier's system: when another seller took its
