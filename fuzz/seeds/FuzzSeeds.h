@@ -22,3 +22,4 @@ void WriteFrameworkSeeds();
 void WriteTourismSeeds();
 void WriteSelectSeeds();
 void WriteReportSeeds();
+void WriteAvailabilitySeeds();

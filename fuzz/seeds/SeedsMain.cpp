@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     WriteTourismSeeds();
     WriteSelectSeeds();
     WriteReportSeeds();
+    WriteAvailabilitySeeds();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fuzz_seeds: %s\n", e.what());
     return 1;
