@@ -188,6 +188,9 @@ void TvkoAbodeReservationLoadBoxParams::AssignIfChanged(const TvkcResourceLoadBo
 // ---- box ----------------------------------------------------------------------------------------
 
 TvkoReservationBoardLoadBox::TvkoReservationBoardLoadBox() {
+  FCalcCash = std::make_unique<TvkoInternalCalcCash>([this](const Variant& Set, const Variant& Calendar, double& In, double& Out) {
+    GetHotelSetOption(Set, Calendar, In, Out);
+  });
   AgencyEdition = GetApplicationEnvironmentKind() == 1;
   FBoard = std::make_unique<TgarClientDataSet>();
   FBoard->SetName("dfRBDataSet");
@@ -269,6 +272,12 @@ void TvkoReservationBoardLoadBox::AfterLoad() {
   // the clock.
   FLoadUTC = UTCNow ? UTCNow() : double(NowUTC());
   FHotelNow = Variant();
+  FLineStopSales.Load(Rows(), AvailField::Id, AvailField::StopSale);
+  // The check times are kept for the board's days, additional ones included.
+  const auto Board = CreateBoardParams();
+  FCalcCash->Dates.SetPeriod(Board->EndDate, Board->BeginDate);
+  FCalcCash->Load(Rows());
+  if (CorrectEndDates) CorrectStayEnds();
 }
 
 void TvkoReservationBoardLoadBox::ClearData() {
@@ -278,6 +287,14 @@ void TvkoReservationBoardLoadBox::ClearData() {
   FEndDays = TvkoIsAllowedEndDateOptimizer();
   FLoadUTC = 0;
   FHotelNow = Variant();
+  FLineStopSales.Clear();
+  FCalcCash->Clear();
+}
+
+void TvkoReservationBoardLoadBox::ApplyCheckTimes(int32_t RowKey, TgarDate& CheckIn, TgarDate& CheckOut) {
+  // A line of the loaded rows (the cache is emptied with the data).
+  if (FCalcCash->Item(RowKey)) FCalcCash->GetCheckTimes(RowKey, CheckIn, CheckOut);
+  else TvkcHotelContractResourceLoadBox::ApplyCheckTimes(RowKey, CheckIn, CheckOut);
 }
 
 Variant TvkoReservationBoardLoadBox::GetParamsHotelId() const {
@@ -629,9 +646,7 @@ void TvkoReservationBoardLoadBox::GetBlockGroupShortName(const Variant& HotelRsr
   Text = VarToTextDef(FirstLineValue("HotelRsrvPartnerBlockId", HotelRsrvPartnerBlockId, "GroupBlockShortName"), "");
 }
 
-int32_t TvkoReservationBoardLoadBox::GetLineStopSale(int32_t LineId) {
-  return VarToIntOrZero(FirstLineValue(AvailField::Id, Variant(LineId), "StopSale"));
-}
+int32_t TvkoReservationBoardLoadBox::GetLineStopSale(int32_t LineId) { return Loaded ? FLineStopSales.GetValue(LineId) : 0; }
 bool TvkoReservationBoardLoadBox::GetLineByRequestAfterStopSale(int32_t LineId) {
   return VarToBoolOrFalse(FirstLineValue(AvailField::Id, Variant(LineId), AvailField::ByRequestAfterStopSale));
 }
@@ -812,18 +827,22 @@ std::string TvkoReservationBoardLoadBox::GetCellPriceHint(int32_t CellId) {
 }
 
 const std::vector<TvkoReservationBoardLoadBox::TStayCell>& TvkoReservationBoardLoadBox::StayCells() {
-  if (FStayCellsDone) return FStayCells;
+  static const std::vector<TStayCell> None;
+  if (!Loaded) return None;
+  if (!FStayCellsDone) CorrectStayEnds();
+  return FStayCells;
+}
+
+void TvkoReservationBoardLoadBox::CorrectStayEnds() {
   FStayCells.clear();
   TDataSet *R = Rows(), *C = Cells();
-  if (!Loaded || !R || !C || !R->Active() || !C->Active()) return FStayCells;
-  std::map<int32_t, std::pair<int32_t, int32_t>> Lines;  // line → category, quota
-  for (R->First(); !R->Eof(); R->Next())
-    Lines[VarToIntOrZero(Field(R, AvailField::Id))] = {VarToIntOrZero(Field(R, AvailField::RoomCategoryId)), VarToIntOrZero(Field(R, AvailField::HotelQuotaId))};
+  if (!R || !C || !R->Active() || !C->Active()) return;
   for (C->First(); !C->Eof(); C->Next()) {
     TStayCell S;
-    S.LineId = VarToIntOrZero(Field(C, AvailField::FirstLevelId));
-    auto L = Lines.find(S.LineId);
-    if (L != Lines.end()) S.RoomCategoryId = L->second.first, S.HotelQuotaId = L->second.second;
+    const Variant Line = Field(C, AvailField::FirstLevelId);
+    S.LineId = VarToIntOrZero(Line);
+    if (const TvkoInternalCalcCashItem* L = FCalcCash->GetLineItem(Line, R))
+      S.RoomCategoryId = VarToIntOrZero(L->RoomCategoryId), S.HotelQuotaId = VarToIntOrZero(L->HotelQuotaId);
     S.BeginDate = VarToFloatOrZero(Field(C, AvailField::BeginDate));
     // The stay really ends at the check-out time of the line's hotel set on its last day.
     TgarDate In = S.BeginDate, Out = VarToFloatOrZero(Field(C, AvailField::EndDate));
@@ -832,7 +851,6 @@ const std::vector<TvkoReservationBoardLoadBox::TStayCell>& TvkoReservationBoardL
     FStayCells.push_back(S);
   }
   FStayCellsDone = true;
-  return FStayCells;
 }
 
 bool TvkoReservationBoardLoadBox::IsRoomCategoryLoaded(const Variant& RoomCategoryId) {
@@ -902,13 +920,20 @@ int32_t TvkoReservationBoardLoadBox::LineOfVisitTimetable(const Variant& Timetab
   return Line;
 }
 
+void TvkoReservationBoardLoadBox::GetTimetableDurations(const Variant& HotelVisitTimetableId, TgarDate Date,
+                                                        Variant& VisitDurations, Variant& ExtDuration, Variant& MaxDuration) {
+  VisitDurations = ExtDuration = MaxDuration = Variant();
+  // A line's durations are its timetable's: any line of the timetable answers for it.
+  const int32_t Line = LineOfVisitTimetable(HotelVisitTimetableId);
+  if (Line >= 0 && Date != 0) GetVisitDurations(Line, Date, VisitDurations, ExtDuration, MaxDuration);
+}
+
 bool TvkoReservationBoardLoadBox::CheckStayDuration(const Variant& TimetableId, double BeginDate, bool ShowErrorBox,
                                                     double EndDate) {
   if (VarIsEmptyValue(TimetableId) || BeginDate == 0 || EndDate == 0) return false;
   const int32_t Days = int32_t(std::trunc(EndDate) - std::trunc(BeginDate) + 1);
   Variant Durations, Ext, Max;
-  const int32_t Line = LineOfVisitTimetable(TimetableId);
-  if (Line >= 0) GetVisitDurations(Line, std::trunc(BeginDate), Durations, Ext, Max);
+  GetTimetableDurations(TimetableId, std::trunc(BeginDate), Durations, Ext, Max);
   if (IsVisitDurationAllowed(Days, Durations, Ext, Max)) return true;
   if (ShowErrorBox) {
     std::string Text = StayDurationText;

@@ -12,6 +12,7 @@ class TpulCustomClientDataSet;
 #include <vector>
 
 #include "availability/vkoAllowedStays.h"
+#include "availability/vkoBoardCaches.h"
 #include "availability/vkoOfferPackets.h"
 #include "availability/vkoOfferSearch.h"
 #include "orders/boxes/vkoOrderReservation.h"
@@ -95,6 +96,9 @@ public:
   // categories (RBmaster) and the side tables stay.
   bool MergeMode = false;
   bool FirstMerge = false;
+  // Work out the cells' corrected ends (their end day with the check-out time) right after each
+  // load; off, they are worked out when a stay is first checked.
+  bool CorrectEndDates = true;
   int32_t IdCounter = 0;
   // The agency edition of the program (its application environment): no booking after a stop-sale
   // or of an expired order. Taken from the environment when the box is made.
@@ -191,8 +195,17 @@ public:
   void GetGroupBlockOfPartnerBlock(const Variant& HotelRsrvPartnerBlockId, Variant& Value);
   void GetPartnerBlockId(const Variant& GroupBlockId, Variant& Value);
   void GetBlockGroupShortName(const Variant& HotelRsrvPartnerBlockId, std::string& Text);
+  // The moments a stay of the line begins and ends: the check-in time of its first day and the
+  // check-out time of its last, by the line's hotel set, kept a day at a time while loaded.
+  void ApplyCheckTimes(int32_t RowKey, TgarDate& CheckIn, TgarDate& CheckOut) override;
+  // The stay lengths the visit timetable allows on Date (all Unassigned while not loaded or for a
+  // timetable no line has).
+  void GetTimetableDurations(const Variant& HotelVisitTimetableId, TgarDate Date, Variant& VisitDurations,
+                             Variant& ExtDuration, Variant& MaxDuration);
   // The line's stop-sale hours (0 for a line not loaded) and whether it books by request after it.
   int32_t GetLineStopSale(int32_t LineId);
+  // The days after a line's now in which its stop sale holds: its stop-sale hours in days.
+  double GetRowStopSalePeriod(int32_t RowKey) override { return GetLineStopSale(RowKey) / 24.0; }
   bool GetLineByRequestAfterStopSale(int32_t LineId);
   // The cell's own stop-sale period and by-request flag; false when the cells lack them or the cell.
   bool GetCellStopSale(int32_t CellId, Variant& Hours, Variant& ByRequest);
@@ -295,9 +308,14 @@ private:
     int32_t HotelQuotaId = 0;
   };
   const std::vector<TStayCell>& StayCells();
+  void CorrectStayEnds();
   std::vector<TStayCell> FStayCells;
   bool FStayCellsDone = false;
   TvkoIsAllowedEndDateOptimizer FEndDays;
+  // The lines' stop-sale hours by line Id, and what the cells need of their lines with the hotel
+  // sets' check times, taken after each load.
+  TvkoIntegerFieldValueList FLineStopSales;
+  std::unique_ptr<TvkoInternalCalcCash> FCalcCash;
   // The UTC moment of the last load (0: none) and that moment on the params' hotel's clock, turned
   // when first asked (Unassigned: not yet).
   double FLoadUTC = 0;
