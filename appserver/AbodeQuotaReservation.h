@@ -19,9 +19,13 @@ std::string QuotaRoomsTakenSql();
 // The rooms an agency's block has left night by night from day Begin (Days nights, at most its
 // Rooms): less the rooms of the orders booked in it and of its holds whose book is not saved yet.
 std::vector<int32_t> BlockRoomsLeft(TAppServerDatabase& Db, int32_t BlockId, int32_t Rooms, double Begin, size_t Days);
+// The networks a touragency works in (its contracts in work), a query over the parameter :a.
+const char* NetworksOfTouragencySql();
 // Whether a booking for the buyer may take rooms of an agency's block: the block is the buyer's
 // touragency's own, and a subagency buyer (its card given) books in it only where its card of that
-// touragency lets it book in its touragency's blocks. Called under the database lock.
+// touragency lets it book in its touragency's blocks; another touragency's block shared with a
+// network is for the touragencies of that network (not for their subagencies). Called under the
+// database lock.
 bool MayBookInBlock(TAppServerDatabase& Db, int32_t BlockId, const Variant& TouragencyId, const Variant& SubagencyCardId);
 // Whether a reservation document books quota lines (its first reservation's line is a quota line).
 bool IsQuotaReservationDocument(const std::string& Text);

@@ -554,10 +554,24 @@ std::vector<int32_t> BlockRoomsLeft(TAppServerDatabase& Db, int32_t BlockId, int
   return Left;
 }
 
+const char* NetworksOfTouragencySql() {
+  return "SELECT TouragencyNetworkId FROM vko_touragencycontract WHERE TouragencyId = :a AND DocumentStatus = 2 "
+         "AND TouragencyNetworkId IS NOT NULL";
+}
+
 bool MayBookInBlock(TAppServerDatabase& Db, int32_t BlockId, const Variant& TouragencyId, const Variant& SubagencyCardId) {
-  const auto B = Db.Query("SELECT TouragencyId FROM vko_touragencyabodeblock WHERE Id = :b", {{"b", Variant(BlockId)}});
-  if (B.Rows.empty() || !Has(TouragencyId) || Int(B.Rows[0][0]) != Int(TouragencyId)) return false;
-  if (!Has(SubagencyCardId) || Int(SubagencyCardId) <= 0) return true;
+  const auto B = Db.Query("SELECT TouragencyId, TouragencyNetworkId FROM vko_touragencyabodeblock WHERE Id = :b",
+                          {{"b", Variant(BlockId)}});
+  if (B.Rows.empty() || !Has(TouragencyId)) return false;
+  const bool Subagency = Has(SubagencyCardId) && Int(SubagencyCardId) > 0;
+  if (Int(B.Rows[0][0]) != Int(TouragencyId)) {
+    // Another agency's block shared with its network: for the network's agencies themselves.
+    return !Subagency && Has(B.Rows[0][1]) &&
+           !Db.Query(std::string("SELECT 1 FROM (") + NetworksOfTouragencySql() + ") WHERE TouragencyNetworkId = :n",
+                     {{"a", TouragencyId}, {"n", B.Rows[0][1]}})
+                .Rows.empty();
+  }
+  if (!Subagency) return true;
   const auto Card = Db.Query("SELECT COALESCE(s.AllowReserveInOwnerBlocks, 0) FROM vko_subagencycard s JOIN vko_touragencycontract c "
                              "ON c.Id = s.TouragencyContractId WHERE s.Id = :s AND c.TouragencyId = :a",
                              {{"s", Variant(Int(SubagencyCardId))}, {"a", B.Rows[0][0]}});

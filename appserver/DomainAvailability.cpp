@@ -324,16 +324,17 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
 
 // ---- the board ----------------------------------------------------------------------------------
 
-// The lines of an agency's own blocks: a line per block of a quota's room category, its rooms those
-// of the block not yet booked in it, as far as the quota has them left. Free counts from the day
-// Begin, as the lines' do.
-std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& Lines, const Variant& Touragency, double Begin) {
+// The lines of an agency's own blocks (WithNetwork: and of the blocks other agencies of its network
+// share with it): a line per block of a quota's room category, its rooms those of the block not yet
+// booked in it, as far as the quota has them left. Free counts from the day Begin, as the lines' do.
+std::vector<TLine> BlockLines(TAppServerDatabase& Db, const std::vector<TLine>& Lines, const Variant& Touragency, double Begin,
+                              bool WithNetwork = false) {
   std::vector<TLine> Blocks;
   if (!Has(Touragency)) return Blocks;
   const auto Rows = Db.Query("SELECT Id, HotelQuotaId, RoomCategoryId, ShortName, RoomQuantity, Name_multilanguage "
-                             "FROM vko_touragencyabodeblock "
-                             "WHERE TouragencyId = :a ORDER BY Id",
-                             {{"a", Touragency}});
+                             "FROM vko_touragencyabodeblock WHERE TouragencyId = :a OR (:n <> 0 AND TouragencyNetworkId IN ("
+                             + std::string(NetworksOfTouragencySql()) + ")) ORDER BY Id",
+                             {{"a", Touragency}, {"n", Variant(int32_t(WithNetwork ? 1 : 0))}});
   for (const TLine& L : Lines)
     for (const auto& B : Rows.Rows) {
       if (Int(B[1]) != L.QuotaId || Int(B[2]) != L.CategoryId) continue;
@@ -396,14 +397,16 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
   const bool NoZero = VarToBoolOrFalse(Param(Params, "NoZero"));
   const TPrices Prices(Db);
   std::vector<TLine> Lines = QueryLines(Db, Q);
-  // Only an agency's own blocks: an agency user's are always its own agency's.
+  // Only an agency's own blocks: an agency user's are always its own agency's. Asked for, the blocks
+  // its network's agencies share join them.
+  const bool NetworkBlocks = VarToBoolOrFalse(Param(Params, "WithNetworkBlocks"));
   if (VarToBoolOrFalse(Param(Params, "BlocksOnly"))) {
     Lines = BlockLines(Db, Lines, Session && Session->PartnerId > 0 ? Variant(static_cast<long long>(Session->PartnerId))
-                                                                    : Param(Params, "TouragencyId"), Q.Begin);
+                                                                    : Param(Params, "TouragencyId"), Q.Begin, NetworkBlocks);
   } else if (const Variant Agency = Param(Params, "TouragencyId"); Has(Agency) && !(Session && Session->PartnerId > 0)) {
     // The operator's board for an agency's book also sells the agency's own blocks of its quotas,
     // each a line after the quotas' (its block group the one an order may be booked in).
-    std::vector<TLine> Blocks = BlockLines(Db, Lines, Agency, Q.Begin);
+    std::vector<TLine> Blocks = BlockLines(Db, Lines, Agency, Q.Begin, NetworkBlocks);
     Lines.insert(Lines.end(), std::make_move_iterator(Blocks.begin()), std::make_move_iterator(Blocks.end()));
   }
   if (Lines.size() > 2000) throw Exception("Слишком много строк шахматки: уточните параметры поиска");
@@ -893,7 +896,7 @@ void AddOffers(TAppServerDatabase& Db, TJob& Job, const TBoardQuery& Q, const TP
   {
     std::vector<TLine> Lines = QueryLines(Db, Q);
     if (Job.Search.BlockId) {
-      Lines = BlockLines(Db, Lines, Job.Search.Touragency, Q.Begin);
+      Lines = BlockLines(Db, Lines, Job.Search.Touragency, Q.Begin, true);
       std::erase_if(Lines, [&](const TLine& L) { return L.BlockId != Job.Search.BlockId; });
     }
     for (const TLine& L : Lines) {
@@ -1561,7 +1564,7 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
         Out.Code = protAbodeReservation::BlockNotForBuyerCode;
         return Out;
       }
-      const std::vector<TLine> Blocks = BlockLines(Db, {*It}, Agency, Q.Begin);
+      const std::vector<TLine> Blocks = BlockLines(Db, {*It}, Agency, Q.Begin, true);
       auto Block = std::find_if(Blocks.begin(), Blocks.end(), [&](const TLine& L) { return L.BlockId == B.BlockId; });
       if (Block == Blocks.end()) {
         Out.Code = -3;

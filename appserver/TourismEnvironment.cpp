@@ -122,6 +122,11 @@ std::optional<TVariables> TouragencyVariables(TAppServerDatabase& Db, int64_t To
     V.Int("CommissionTariffId", C["CommissionTariffId"]);
     V.Int("CommissionFeeSchemeId", C["CommissionFeeSchemeId"]);
     V.Bool("CanAccessNetworkOrders", Variant(C["IsSubagencyNetworkOwner"].AsInt64() != 0));
+    // A touragency books the blocks the other agencies of its network share with it (a subagency
+    // does not).
+    V.Bool("CanAccessNetworkBlocks",
+           First(Db, "SELECT count(*) AS Blocks FROM vko_touragencyabodeblock WHERE TouragencyNetworkId = :n AND TouragencyId <> :t",
+                 {{"n", C["TouragencyNetworkId"]}, {"t", Variant(static_cast<long long>(Touragency))}})["Blocks"]);
     return V;
   }
   const TRow S = First(Db, "SELECT * FROM vko_subagencycard WHERE SubagencyId = :s AND TouragencyContractId = :c "

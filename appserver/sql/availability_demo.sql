@@ -18,3 +18,8 @@ INSERT OR IGNORE INTO vko_touragencyabodeblock (Id, TouragencyId, HotelQuotaId, 
   RoomQuantity) VALUES
   (1, 3, 7, 11, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 2),
   (2, 3, 8, 12, 'Блок СБ', 'RUS=Блок агентства «Солнечный берег»', 1);
+-- «Бухта Тур» (51) shares a standard room of the season's quota at «Морская звезда» with its network
+-- «Приморье» (8), whose owner is «Приморские туры» (50).
+INSERT OR IGNORE INTO vko_touragencyabodeblock (Id, TouragencyId, HotelQuotaId, RoomCategoryId, ShortName, Name_multilanguage,
+  RoomQuantity, TouragencyNetworkId) VALUES
+  (3, 51, 7, 11, 'Блок сети', 'RUS=Блок сети «Приморье»', 1, 8);

@@ -76,7 +76,10 @@ CREATE TABLE IF NOT EXISTS vko_subagencycard (
 -- card's leave): how many rooms of a room category, under the block's short name.
 CREATE TABLE IF NOT EXISTS vko_touragencyabodeblock (
   Id INTEGER PRIMARY KEY, TouragencyId INTEGER NOT NULL, HotelQuotaId INTEGER NOT NULL, RoomCategoryId INTEGER NOT NULL,
-  ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, RoomQuantity INTEGER NOT NULL);
+  ShortName VARCHAR(20) NOT NULL, Name_multilanguage MLTEXT, RoomQuantity INTEGER NOT NULL,
+  -- A block its touragency shares with the touragencies of its network: they find it where their
+  -- board asks for the network's blocks and book it like their own.
+  TouragencyNetworkId INTEGER);
 CREATE TABLE IF NOT EXISTS vkc_corporativeclientcontract (
   Id INTEGER PRIMARY KEY, CorporativeClientId INTEGER NOT NULL, DocNumber VARCHAR(20) NOT NULL, DocDate DATETIME,
   DocumentStatus INTEGER NOT NULL, OrgId INTEGER NOT NULL, Suspended BOOLEAN NOT NULL DEFAULT 0, ResponsibleId INTEGER,

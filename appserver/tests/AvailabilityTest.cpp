@@ -1387,6 +1387,70 @@ TEST(Availability, ABoardOfBlocksOnlyHoldsTheAgencysOwnBlocks) {
   }
 }
 
+// A block an agency shares with its network («Бухта Тур»'s block 3, network «Приморье») is on the
+// boards of the network's other agency («Приморские туры», 50) that ask for the network's blocks, and
+// is booked by it; an agency of another network or of none neither finds nor books it, and without
+// the question a board holds the agency's own blocks only.
+TEST(Availability, ANetworksSharedBlockIsForItsAgenciesThatAskForIt) {
+  TFrontServer S("availability_network_blocks");
+  struct Case {
+    const char* User;
+    Variant Touragency;
+    bool BlocksOnly, WithNetworkBlocks;
+    int NetworkLines;  // lines of block 3: two timetables of the standard rooms
+  } Cases[] = {
+      {"manager", Variant(50), false, true, 2}, {"manager", Variant(50), false, false, 0}, {"manager", Variant(50), true, true, 2},
+      {"manager", Variant(51), true, false, 2},  {"manager", Variant(5), false, true, 0},   {"manager", Variant(3), false, true, 0},
+      {"agency", Variant::Null(), true, true, 0},
+  };
+  for (const Case& C : Cases) {
+    TAgent U(S, C.User);
+    TLinkedClientDataSet B;
+    B.Link = U.Link;
+    B.SetAppServer(U.Client.Broker.GetServer());
+    B.SetProviderName(PA::vko_ReservationBoard_Load.Name);
+    B.Params().CreateParam(ftInteger, "TouragencyId", ptInput).SetValue(C.Touragency);
+    B.Params().CreateParam(ftBoolean, "BlocksOnly", ptInput).SetValue(Variant(C.BlocksOnly));
+    B.Params().CreateParam(ftBoolean, "WithNetworkBlocks", ptInput).SetValue(Variant(C.WithNetworkBlocks));
+    B.Params().CreateParam(ftDateTime, "BoardBeginDate", ptInput).SetValue(Variant(TDateTime(June1)));
+    B.Params().CreateParam(ftDateTime, "BoardEndDate", ptInput).SetValue(Variant(TDateTime(June1 + 10)));
+    B.Open();
+    auto Lines = Nested(B, "RBlines");
+    int Found = 0;
+    for (Lines->First(); !Lines->Eof(); Lines->Next())
+      if (VarToIntOrZero(Lines->FieldByName("HotelRsrvPartnerBlockId")->Value()) == 3) {
+        ++Found;
+        EXPECT_EQ(Lines->FieldByName("GroupBlockShortName")->AsString(), "Блок сети");
+      }
+    EXPECT_EQ(Found, C.NetworkLines) << C.User << " " << VarToIntOrZero(C.Touragency) << " " << C.WithNetworkBlocks;
+  }
+
+  // A search within the block and a booking of its line: contracts 20 of agency 50 (network 8) and 9
+  // of agency 5 (no network).
+  TAgent U(S, "admin");
+  auto Search = [&](int32_t Agency) {
+    std::vector<Variant> A = OfferSearchArgs(Variant(1), {-1, -1}, June5, June5, 7);
+    A[22] = Variant(Agency), A[35] = Variant(3);
+    TpulClientDataSet D;
+    D.SetData(U.Invoke(PA::OfferSearchStart, A)[43]);
+    if (!D.Active() || D.Eof()) return std::string();
+    const Variant V = D.FieldByName(PA::Offer::ReservationLine)->Value();
+    return VarIsByteArray(V) ? std::string(VarByteArrayBytes(V)) : VarToTextDef(V, "");
+  };
+  EXPECT_EQ(Search(5), "") << "agency 5 works in no network";
+  const std::string Line = Search(50);
+  ASSERT_FALSE(Line.empty());
+  EXPECT_EQ(Line.substr(Line.rfind('|')), "|3");
+  auto Book = [&](int32_t Contract) {
+    return VarToIntOrZero(U.Invoke(PA::AbodeReserve, {Variant(1), Variant(0), Variant(0), Variant(0), Variant(Contract), Variant(0),
+                                                      Variant(1), Variant(Utf8ToWide(Document(Line, 1))), Variant(1), Variant(1),
+                                                      Variant(false), Variant(false), Variant(false), Variant(0), Variant(0),
+                                                      Variant(), Variant()})[15]);
+  };
+  EXPECT_EQ(Book(9), protAbodeReservation::BlockNotForBuyerCode) << "an agency of no network";
+  EXPECT_EQ(Book(20), 0) << "an agency of the block's network";
+}
+
 TEST(Availability, AHotelSearchIsNarrowedByPlaceHotelTypeGroupAndRoomType) {
   TFrontServer S("availability_filters");
   TAgent U(S, "manager");

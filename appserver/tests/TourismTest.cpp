@@ -392,7 +392,12 @@ TEST(Tourism, CustomerEnvironmentDocumentsDescribeTheCustomersContract) {
   EXPECT_NE(Agency.find("TouragencyContractDocumentDate=\"2026-01-01T00:00:00\""), std::string::npos);
   EXPECT_NE(Agency.find("TouragencyWalletId=\"3\""), std::string::npos);
   EXPECT_EQ(Agency.find("SubagencyId="), std::string::npos);
+  // Agency 50's network shares a block with it, agency 3's none; a subagency books no network's blocks.
+  EXPECT_NE(Agency.find("CanAccessNetworkBlocks=\"0\""), std::string::npos);
+  EXPECT_NE(Document(Variant(50), Variant::Null(), Variant::Null(), Variant::Null()).find("CanAccessNetworkBlocks=\"1\""),
+            std::string::npos);
   const std::string Sub = Document(Variant(3), Variant(7), Variant::Null(), Variant::Null());
+  EXPECT_EQ(Sub.find("CanAccessNetworkBlocks="), std::string::npos);
   EXPECT_NE(Sub.find("SubagencyCardNumber=\"СА-07/1\""), std::string::npos);
   EXPECT_NE(Sub.find("SubagencyCardContractSuspended=\"0\""), std::string::npos);
   EXPECT_NE(Sub.find("JuridicalPersonId=\"10\""), std::string::npos);  // the owner's
