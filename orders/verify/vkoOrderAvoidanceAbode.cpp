@@ -440,7 +440,10 @@ bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
   TpulCustomDataFrame* RS = GetNestedFrame(Frame, dfnAbodeOrderRoomService);
   TpulCustomDataFrame* PL = GetNestedFrame(Frame, dfnAbodeOrderPlace);
   TpulCustomDataFrame* TS = GetNestedFrame(PL, dfnAbodeOrderTouristService);
+  TpulCustomDataFrame* PK = GetNestedFrame(PL, dfnAbodeOrderPacket);
   TDataSet& Places = *PL->GetDataSet();
+  const bool HasRoomLine = Lines.Locate("DataFrameName;DocumentId;OrderId", VarArrayOf({Variant(Frame->Name()), RoomId, OrderId}), 0);
+  const Variant AvoidNow = HasRoomLine ? F(Lines, "AvoidNow") : Variant::Null();
   // By the places' ids: a place's apply may move its frame's cursor.
   std::vector<Variant> PlaceIds;
   if (auto* C = dynamic_cast<TpulCustomClientDataSet*>(&Places)) {
@@ -461,6 +464,20 @@ bool PostRoomAvoidance(TpulCustomDataFrame* Frame, TpulClientDataSet& Lines, TDa
       if (!InsertAvoidedServiceCopy(Lines, TS, Moment)) return false;
     }
     if (!ApplyIfEditing(PL)) return false;
+    // The place's packets go with their room (their penalties are in the room's place lines); a
+    // packet annulled before keeps its own annulment.
+    if (PK && PK->GetDataSet()->Active()) {
+      if (!Places.Locate(BookField::Id, PlaceId, 0) || !EditFrame(PL)) return false;
+      TDataSet& Packets = *PK->GetDataSet();
+      std::vector<Variant> PacketIds;
+      for (Packets.First(); !Packets.Eof(); Packets.Next())
+        if (!IsTrue(F(Packets, BookField::IsAvoided))) PacketIds.push_back(F(Packets, BookField::Id));
+      for (const Variant& PacketId : PacketIds)
+        if (!Packets.Locate(BookField::Id, PacketId, 0) ||
+            !MarkRowAvoided(PK, Variant::Null(), Variant::Null(), false, false, Moment, AvoidNow))
+          return false;
+      if (!ApplyIfEditing(PL)) return false;
+    }
   }
   TDataSet& RoomServices = *RS->GetDataSet();
   for (RoomServices.First(); !RoomServices.Eof(); RoomServices.Next())

@@ -967,10 +967,15 @@ TEST(HotelOrderEndToEnd, AStoredRoomsTouristsAreSeatedByAgeForItsNewPlacingAndSa
     EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
                         "WHERE p.AbodeOrderRoomId = 4101 AND p.TouristId = 4103 AND k.AbodePacketId = 31 AND COALESCE(k.IsAvoided, 0) = 0"),
               C.SonStays ? 1 : 0);
-    // The room's annulment (its penalties) covers the breakfast of the place it keeps.
+    // The room's annulment (its penalties) covers the breakfast of the place it keeps, and annuls it:
+    // no live packet stays in an annulled room.
     EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
                         "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 "
                         "AND p.TouristId = 4103 AND k.AbodePacketId = 31"),
+              C.SonStays ? 0 : 1);
+    EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                        "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 "
+                        "AND p.TouristId = 4103 AND k.AbodePacketId = 31 AND k.IsAvoided = 1 AND k.AvoidanceDateTime IS NOT NULL"),
               C.SonStays ? 0 : 1);
   }
 }

@@ -5428,6 +5428,110 @@ TEST_F(TAbodeRowAvoidTest, AStoredTouristWithoutAPlaceIsAnnulledInACopyOfHisRoom
             1);
 }
 
+// Book 1541's first room (the father with his breakfast, his son of three without a place with his
+// breakfast and resort fee) annulled three ways: a placing change the son leaves (his place goes
+// into an annulled copy of the room), the room annulled as it is, and the room annulled after the
+// father's breakfast was annulled alone. A room's annulment annuls the packets of its places (a
+// live breakfast in an annulled room was priced and sent), a packet annulled before keeps its own
+// annulment, and the other room keeps its rows; the book is saved so.
+namespace {
+enum TRoomAnnulRoad { PlacingChange, RoomAnnulled, PacketFirst };
+using TAnnulledPlaces = std::vector<std::pair<int32_t, std::vector<std::string>>>;
+struct TRoomPacketCase {
+  const char* Name;
+  TRoomAnnulRoad Road;
+  std::vector<std::pair<bool, TAnnulledPlaces>> Rooms;  // every room's annulment and places, in the rooms' order
+};
+const TRoomPacketCase RoomPacketCases[] = {
+    {"PlacingChangeTheSonLeaves",
+     PlacingChange,
+     // The new placing's places take the set's necessary breakfast and services.
+     {{false, {{0, {"packet 31", "service 75", "service 76"}}, {4101, {"packet 31", "service 75", "service 76"}}}},
+      {false, {{4102, {}}}},
+      {true, {{4103, {"packet 31/annulled", "service 78/annulled"}}}}}},
+    {"RoomAnnulled",
+     RoomAnnulled,
+     {{true, {{4101, {"packet 31/annulled"}}, {4103, {"packet 31/annulled", "service 78/annulled"}}}}, {false, {{4102, {}}}}}},
+    {"RoomAnnulledAfterAPacketAlone",
+     PacketFirst,
+     {{true, {{4101, {"packet 31/annulled"}}, {4103, {"packet 31/annulled", "service 78/annulled"}}}}, {false, {{4102, {}}}}}},
+};
+void PrintTo(const TRoomPacketCase& C, std::ostream* Out) { *Out << C.Name; }
+struct TRoomPacketAnnulTest : TAbodeRowAvoidTest, testing::WithParamInterface<TRoomPacketCase> {};
+}  // namespace
+
+TEST_P(TRoomPacketAnnulTest, ARoomsAnnulmentAnnulsThePacketsOfItsPlacesOnly) {
+  const TRoomPacketCase& C = GetParam();
+  OnForm = [](TpulForm& F) {
+    auto* D = dynamic_cast<TvkoAbodeOrderTouristAccomodationDialog*>(&F);
+    if (!D) return false;
+    // The father stays, the son goes.
+    for (int R = 0; R < D->RowCount(); ++R)
+      D->SetTicked(R, D->qvPlace->topLevelItem(R)->text(TvkoAbodeOrderTouristAccomodationDialog::colTourist).toStdString() ==
+                          "Сидоров Андрей Павлович");
+    D->bOK->click();
+    return true;
+  };
+  TvkoOrderBookAbodeOrderEditBox* Box = Open(41);
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Rooms = Access->GetAbodeOrderRoomDataFrame()->GetDataSet();
+  ASSERT_TRUE(Rooms->Locate("Id", Variant(4101), 0));
+  Variant PacketMoment;
+  if (C.Road == PacketFirst) {
+    ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("Id", Variant(4101), 0));
+    ASSERT_TRUE(Access->GetAbodeOrderPacketDataFrame()->GetDataSet()->Locate("Id", Variant(4101), 0));
+    Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akPacket);
+    TDataSet* Packets = Access->GetAbodeOrderPacketDataFrame()->GetDataSet();
+    ASSERT_TRUE(Packets->Locate("IsAvoided", Variant(true), 0));
+    PacketMoment = Field(Packets, "AvoidanceDateTime");
+    ASSERT_FALSE(VarIsEmptyValue(PacketMoment));
+    Settle();
+    ASSERT_TRUE(Rooms->Locate("Id", Variant(4101), 0));
+  }
+  if (C.Road == PlacingChange) {
+    std::string Error;
+    Errors.clear();
+    ASSERT_TRUE(Box->ChangeRoomPlacing(Variant(21), Error)) << Error << LastError();
+  } else {
+    Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akRoom);
+  }
+  Settle();
+  std::vector<TRoomCopyRow> Got = RoomCopyRows(Rooms);
+  ASSERT_EQ(Got.size(), C.Rooms.size());
+  for (size_t I = 0; I < Got.size(); ++I) {
+    SCOPED_TRACE(Got[I].Id);
+    EXPECT_EQ(Got[I].Annulled, C.Rooms[I].first);
+    EXPECT_EQ(Got[I].Places, C.Rooms[I].second);
+  }
+  if (C.Road == PacketFirst) {
+    // The breakfast annulled alone keeps its moment: the room did not annul it again.
+    TpulClientDataSet Packets;
+    ASSERT_TRUE(Access->GetAbodeOrderPlaceDataFrame()->GetDataSet()->Locate("Id", Variant(4101), 0));
+    Packets.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(Access->GetAbodeOrderPacketDataFrame()->GetDataSet()), true);
+    ASSERT_EQ(Packets.RecordCount(), 1);
+    Packets.First();
+    EXPECT_TRUE(VarSameValues(Field(&Packets, "AvoidanceDateTime"), PacketMoment));
+  }
+  if (C.Road == PlacingChange) SeatAdultInEmptyPlaces();
+  Messages.clear();
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
+  // Stored so: no live packet in an annulled room, nothing of the other room annulled.
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                  "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 "
+                  "AND COALESCE(k.IsAvoided, 0) = 0"),
+            0);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
+                  "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = 4101 AND r.IsAvoided = 1 "
+                  "AND k.IsAvoided = 1 AND k.AbodePacketId = 31"),
+            C.Road == PlacingChange ? 1 : 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_abodeorderroom WHERE Id = 4102 AND COALESCE(IsAvoided, 0) = 0"), 1);
+  OnForm = nullptr;
+}
+INSTANTIATE_TEST_SUITE_P(Book1541, TRoomPacketAnnulTest, testing::ValuesIn(RoomPacketCases),
+                         [](const testing::TestParamInfo<TRoomPacketCase>& I) { return std::string(I.param.Name); });
+
 // A second place deleted from a stored non-standard room goes into the room's copy the server
 // knows, annulled already by the first deletion: the lines of the place it takes now are annulled
 // through the server with their penalties (annulling the room again left them live and answered
