@@ -100,6 +100,15 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   TpulClientDataSet Choices;
   Choices.SetData(Args[6]);
   std::vector<TvkoAbodeQuotaLine> All;
+  // The set of the record's quota, else of the first quota offered.
+  FQuotaHotelSetId = Variant::Null();
+  for (Choices.First(); !Choices.Eof(); Choices.Next()) {
+    const Variant Set = Value(Choices, "HotelSetId");
+    if (VarIsEmptyValue(Set)) continue;
+    if (VarIsEmptyValue(FQuotaHotelSetId) || VarToIntOrZero(Value(Choices, AvailField::HotelQuotaId)) == VarToIntOrZero(R.HotelQuotaId))
+      FQuotaHotelSetId = Set;
+    if (VarToIntOrZero(Value(Choices, AvailField::HotelQuotaId)) == VarToIntOrZero(R.HotelQuotaId)) break;
+  }
   for (Choices.First(); !Choices.Eof(); Choices.Next()) {
     TvkoAbodeQuotaLine L;
     L.HotelQuotaId = VarToIntOrZero(Value(Choices, AvailField::HotelQuotaId));
@@ -118,6 +127,8 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   Lines.clear();
   for (const TvkoOfferRow& O : Rows) Lines.push_back(All[size_t(O.Id - 1)]);
   LoadOffers(std::move(Rows));
+  // The dialog's data: the order box fills it with its set's offers of the stay.
+  RecreateDlgData();
   // One room on the line the order stands on (else the first).
   int Start = -1;
   for (int Row = 0; Row < int(Lines.size()) && Start < 0; ++Row)
@@ -134,6 +145,12 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
     teAvailibleRoomQuantity->setText(QString::number(L.FreeRooms));
   }
   return !Lines.empty();
+}
+
+Variant TvkoAbodeQuotaReservationDialog::OffersHotelSetId() const {
+  const TvkoAbodeReservationDialogRecord& R = Record();
+  // An order without its set yet takes the one of the quota it starts on.
+  return VarIsEmptyValue(R.HotelSetId) ? FQuotaHotelSetId : R.HotelSetId;
 }
 
 std::string TvkoAbodeQuotaReservationDialog::BuildDocumentText(bool& IncompletePlacing) {

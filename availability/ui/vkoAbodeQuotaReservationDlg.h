@@ -34,6 +34,9 @@ public:
                                                bool MayReserveAfterStopSale);
   std::string BuildDocumentText(bool& IncompletePlacing) override;
   std::string ReserveErrorText(int32_t Code) const override;
+  // The record's set, else (an order that takes its set from its quota) the set of the quota line
+  // the dialog starts on.
+  Variant OffersHotelSetId() const override;
 
   // The open book's customer the rooms are booked for (none: the session's environment): its
   // contracts go with the quota choices and the booking, which decide whether a block may be used.
@@ -47,6 +50,8 @@ public:
 private:
   TvkoReservationBoardLoadBox& FBoard;
   bool FMayReserveAfterStopSale;
+  // The set of the contract of the quota the dialog starts on (Null: none read).
+  Variant FQuotaHotelSetId = Variant::Null();
 };
 
 // Makes the accommodation order box book through this dialog (the box's OnExecuteReservationDialog

@@ -26,6 +26,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "orders/hotel/reservation/vkoAbodeReservationDataProvider.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "orders/model/vkoCommonClasses.h"
 #include "availability/ui/vkoReservationVariantsModel.h"
@@ -570,8 +571,24 @@ void TvkoAbodeReservationDialog::LoadOffers() {
 
 void TvkoAbodeReservationDialog::RecreateDlgData() {
   DlgData.reset();
-  for (QWidget* W = parentWidget(); W && !DlgData; W = W->parentWidget())
-    if (auto* Tools = dynamic_cast<IvkoAbodeOrderEditBoxTools*>(W)) DlgData = Tools->CreateAbodeReservationDlgData(FRecord);
+  for (QWidget* W = parentWidget(); W && !DlgData; W = W->parentWidget()) {
+    if (auto* Tools = dynamic_cast<IvkoAbodeOrderEditBoxTools*>(W)) {
+      DlgData = Tools->CreateAbodeReservationDlgData(FRecord);
+    } else if (auto* Provider = dynamic_cast<IvkoAbodeReservationDataProvider*>(W)) {
+      // The order box fills the structure with the offers of its hotel set for the stay.
+      auto Data = std::make_unique<TvkoAbodeReservationDlgData>();
+      TvkoAbodeReservationDataRecord Stay;
+      Stay.HotelSetId = OffersHotelSetId(), Stay.RoomCategoryId = FRecord.RoomCategoryId;
+      Stay.BeginDate = FRecord.BeginDate, Stay.EndDate = FRecord.EndDate;
+      try {
+        Data->PackageForWholeStay = Provider->BuildReservationDialogData(Stay, *Data->Structure, nullptr, nullptr) ? 1 : 0;
+      } catch (const std::exception&) {
+        // A set that cannot be read leaves the dialog without the set's offers.
+        Data = std::make_unique<TvkoAbodeReservationDlgData>();
+      }
+      DlgData = std::move(Data);
+    }
+  }
   if (!DlgData) DlgData = std::make_unique<TvkoAbodeReservationDlgData>();
   TvkoCalcPriceCurrencyIdInfo Currency;
   Currency.CurrencyId = FBox.BoardParams().CurrencyId, Currency.ExchangeRuleId = FBox.BoardParams().ExchangeRuleId;

@@ -437,6 +437,8 @@ protected:
   // The rooms chosen or the services ordered changed.
   virtual void ChoiceChanged() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
+  // The hotel set whose offers of the stay the dialog data holds (the record's).
+  virtual Variant OffersHotelSetId() const { return FRecord.HotelSetId; }
   // The rooms or tourists are about to change: services chosen for them as they were are dropped
   // when the user accepts it ("Заказанные услуги будут отменены…"); false when he keeps them.
   bool DropServicesOnChange();

@@ -16,6 +16,7 @@
 #include "orders/boxes/vkoOrderItemEditBox.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoAbodeOrderSaveRules.h"
+#include "orders/hotel/reservation/vkoAbodeReservationDataProvider.h"
 #include "orders/hotel/reservation/vkoAbodeReservationDialogOwner.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulRestore.h"
@@ -57,7 +58,8 @@ struct TvkoTransmigrationService;
 
 class TvkoOrderBookAbodeOrderEditBox : public TvkoOrderItemEditBox,
                                        public IvkoOrderBookAbodeorderBox,
-                                       public IvkoAbodeReservationDialogOwner {
+                                       public IvkoAbodeReservationDialogOwner,
+                                       public IvkoAbodeReservationDataProvider {
   Q_OBJECT
 public:
   explicit TvkoOrderBookAbodeOrderEditBox(QWidget* Owner = nullptr);
@@ -604,6 +606,10 @@ public:
   void TourChanged(const Variant&) override {}
   bool GetRequestMode() override { return false; }
   bool ConfirmLeaveRequestMode(bool Value) override { return !Value; }
+  // The hotel reservation dialog's offers (vkoAbodeOrderDialogData.cpp): the chosen offers copied,
+  // or, without offers, the set's own offers of the stay generated and copied with their packets.
+  bool BuildReservationDialogData(const TvkoAbodeReservationDataRecord& Record, TDataSet& Target, TDataSet* Offers,
+                                  TvkoAbodeReserveManager* ReserveManager) override;
   // The booking from the quotas, starting on that quota and visit timetable line when given.
   bool ReserveFromQuota(const Variant& HotelQuotaId, const Variant& VisitTimetableId);
   // Writes the server's booked order into the order (rooms, places, reservation rows), keeps the
@@ -713,6 +719,8 @@ private:
   // information box (One: a single order, Many: several; in the agency edition the operator's
   // contact note goes as a second argument). 1 when no order is linked, else 0 after the box.
   int32_t WarnLinkedOrders(const std::string& One, const std::string& Many);
+  // The owner's description of the book's orders linked to this one (empty: none or no owner).
+  std::string GetLinkedOrdersText();
   // The posted order of a stored book changed where its linked orders may care (places added or
   // removed, tourists in or out, hotel or stay): they are named (WarnLinkedOrders).
   void WarnOfLinkedOrderChanges(TDataSet& Order);

@@ -180,12 +180,19 @@ std::set<int32_t> TvkoOrderBookAbodeOrderEditBox::OrderTourists() {
   return Ids;
 }
 
+std::string TvkoOrderBookAbodeOrderEditBox::GetLinkedOrdersText() {
+  std::string Text;
+  const Variant Id = ValueOf(Order(), BookField::Id);
+  if (auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(EditorBook()); Interchange && !VarIsEmptyValue(Id))
+    Interchange->GetAbodeLinkedOrdersDescription(Id, Text);
+  return Text;
+}
+
 int32_t TvkoOrderBookAbodeOrderEditBox::WarnLinkedOrders(const std::string& One, const std::string& Many) {
   const Variant Id = ValueOf(Order(), BookField::Id);
   auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(EditorBook());
   if (VarIsEmptyValue(Id) || !Interchange || !Interchange->HasOrdersLinksToAbodeOrder(Id)) return 1;
-  std::string Linked;
-  Interchange->GetAbodeLinkedOrdersDescription(Id, Linked);
+  const std::string Linked = GetLinkedOrdersText();
   const std::string Note = GetApplicationEnvironmentKind() == 1 ? SvkoAskTourOperator : "";
   ShowInformation(Format(Linked.find(',') != std::string::npos ? Many : One, {Variant(Linked), Variant(Note)}));
   return 0;
@@ -196,8 +203,7 @@ bool TvkoOrderBookAbodeOrderEditBox::DeleteOrder() {
     const Variant Id = ValueOf(D, BookField::Id);
     auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(EditorBook());
     if (!VarIsEmptyValue(Id) && Interchange && Interchange->HasOrdersLinksToAbodeOrder(Id)) {
-      std::string Linked;
-      Interchange->GetAbodeLinkedOrdersDescription(Id, Linked);
+      const std::string Linked = GetLinkedOrdersText();
       ShowInformation(GetApplicationEnvironmentKind() == 1
                           ? Format("Удаление заказа, связанного с %s невозможно. %s", {Variant(Linked), Variant(SvkoAskTourOperator)})
                           : Format("Нельзя удалить заказ, связанный с %s", {Variant(Linked)}));

@@ -809,6 +809,67 @@ TEST_F(TAbodeBoxTest, TheBoxAnswersAVariantsGridAsItsOwnerAndBooksTheVariantPick
   EXPECT_EQ(Box->RoomCount(), 0);
 }
 
+namespace {
+
+// The offers of an order structure's dataset as "placing: packets of each place" ("21: 31/7 31/7":
+// placing 21, two places, each with packet 31 for seven days; "-" a place without packets).
+std::vector<std::string> StructureOffers(TDataSet& Offers) {
+  std::vector<std::string> Got;
+  if (!Offers.Active()) return Got;
+  TpulClientDataSet O;
+  O.CloneCursor(dynamic_cast<TpulCustomClientDataSet*>(&Offers), true);
+  for (O.First(); !O.Eof(); O.Next()) {
+    std::string Line = VarToStr(O.FieldByName("RoomPlacingId")->Value()) + ":";
+    EachNested(O, "vkc_ACTOfferPlace", [&](TDataSet& P) {
+      std::string Packets;
+      EachNested(P, "vkc_ACTOfferPacket", [&](TDataSet& K) {
+        Packets += (Packets.empty() ? "" : "+") + VarToStr(K.FieldByName("AbodePacketId")->Value()) + "/" +
+                   VarToStr(K.FieldByName("OrderAmount")->Value());
+      });
+      Line += " " + (Packets.empty() ? std::string("-") : Packets);
+    });
+    Got.push_back(Line);
+  }
+  std::sort(Got.begin(), Got.end());
+  return Got;
+}
+
+}  // namespace
+
+// The hotel reservation dialog's data as the box builds it: without offers, its hotel set's offers
+// of the stay, one per placing of the category, each place with the set's necessary breakfast for
+// the nights (the set's other packet is not necessary); with offers, the chosen ones (all with the
+// record's flag, none without); a stay without a set has none.
+TEST_F(TAbodeBoxTest, TheReservationDialogDataHoldsTheSetsOffersOfTheStayWithTheirPackets) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
+  ASSERT_NE(Box, nullptr);
+  TvkoAbodeReservationDataRecord R;
+  R.HotelSetId = Variant(1), R.RoomCategoryId = Variant(11);
+  R.BeginDate = Jan(20), R.EndDate = Jan(24);
+  TpulClientDataSet Target;
+  EXPECT_TRUE(Box->BuildReservationDialogData(R, Target, nullptr, nullptr)) << "the set asks for a packet over the stay";
+  const std::vector<std::string> SetOffers = StructureOffers(Target);
+  EXPECT_EQ(SetOffers, (std::vector<std::string>{"21: 31/4 31/4", "22: 31/4"}));
+  // The offers given: copied all with the record's flag, none without it.
+  for (bool All : {true, false}) {
+    SCOPED_TRACE(All ? "all offers" : "none chosen");
+    R.AllOffers = All;
+    TpulClientDataSet Copy;
+    Box->BuildReservationDialogData(R, Copy, &Target, nullptr);
+    EXPECT_EQ(StructureOffers(Copy), All ? SetOffers : std::vector<std::string>{});
+  }
+  // One placing asked for: its offer alone.
+  R.AllOffers = false;
+  R.RoomPlacingId = Variant(22);
+  TpulClientDataSet One;
+  Box->BuildReservationDialogData(R, One, nullptr, nullptr);
+  EXPECT_EQ(StructureOffers(One), (std::vector<std::string>{"22: 31/4"}));
+  R.HotelSetId = Variant::Null();
+  TpulClientDataSet None;
+  EXPECT_FALSE(Box->BuildReservationDialogData(R, None, nullptr, nullptr));
+  EXPECT_EQ(StructureOffers(None), std::vector<std::string>{});
+}
+
 TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderToBook();
   ASSERT_NE(Box, nullptr);
@@ -831,6 +892,8 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
     EXPECT_EQ(D.MasterCellText(0, "gvMasterReservationKind"), "Из квоты");
     EXPECT_FALSE(D.gvTourists->isVisible()) << "the book's tourists are seated after the booking";
     EXPECT_EQ(D.RoomQuantity(0), 1) << "one room on the first line to start with";
+    // The dialog's data: the box's offers of its quota's set for the stay, with their breakfast.
+    EXPECT_EQ(StructureOffers(*D.DlgData->Structure), (std::vector<std::string>{"21: 31/4 31/4", "22: 31/4"}));
     D.SetRoomQuantity(0, 9);
     EXPECT_EQ(D.RoomQuantity(0), 5) << "more rooms than left, and the free arrival books nothing by request";
     D.SetRoomQuantity(0, 2);
