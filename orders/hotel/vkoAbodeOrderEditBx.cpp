@@ -251,6 +251,10 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eNSRoomCategoryId->hide();
   eHotelSetId = MakeLookup(gbTop, "eHotelSetId", FSetSource.get(), "Id", "ShortName");
   eHotelSetId->GetProperties()->SetDropDownListSource(FSetDropSource.get());
+  eHotelSetIdDocEdit = MakeLookup(gbTop, "eHotelSetIdDocEdit", FSetSource.get(), "Id", "ShortName");
+  eHotelSetIdDocEdit->Properties()->SetReadOnly(true);
+  eHotelSetIdDocEdit->setFocusPolicy(Qt::NoFocus);
+  eHotelSetIdDocEdit->hide();
   deDateFrom = new TgarDBDateEdit(gbTop);
   deDateFrom->setObjectName("deDateFrom");
   deDateTill = new TgarDBDateEdit(gbTop);
@@ -318,6 +322,7 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   G->addWidget(eNSRoomCount, 1, 7);
   G->addWidget(Label("lHotelSetId", "Набор услуг:"), 2, 0);
   G->addWidget(eHotelSetId, 2, 1, 1, 3);
+  G->addWidget(eHotelSetIdDocEdit, 2, 1, 1, 3);
   eIsNonStandard = new QCheckBox("Не по договору", gbTop);
   eIsNonStandard->setObjectName("eIsNonStandard");
   G->addWidget(eIsNonStandard, 3, 0, 1, 2);
@@ -381,8 +386,9 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   eOnceOnlyContractId = MakeItemLookup(pOnceOnly, "eOnceOnlyContractId", "erHotelContractEditLookup", FContractSource.get(),
                                        "HotelContractId", "ContractText");
   eOnceOnlyContractId->GetProperties()->SetDropDownListSource(FContractDropSource.get());
-  eOnceOnlySupplierId = MakeItemLookup(pOnceOnly, "eOnceOnlySupplierId", "erOnceOnlySupplierEditLookup", FSupplierCardSource.get(),
-                                       "Id", "ShortName");
+  // A linked editor: the card opened from it hands the supplier card back to it.
+  eOnceOnlySupplierId = MakeItemLookup<TgarDBLinkedLookupComboBox>(pOnceOnly, "eOnceOnlySupplierId", "erOnceOnlySupplierEditLookup",
+                                                                  FSupplierCardSource.get(), "Id", "ShortName");
   // The common item's card button opens the supplier's card once the order names its set.
   if (auto CardClick = eOnceOnlySupplierId->Properties()->OnButtonClick)
     eOnceOnlySupplierId->Properties()->OnButtonClick = [this, CardClick](QObject* Sender, int Index) {
@@ -943,22 +949,23 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
   // Without contract: the active categories of the order's hotel.
   eNSRoomCategoryId->OnInitPopup = [this](TgarCustomDropDownEdit*) { FilterRoomCategoryList(); };
   // A set shows by its name in the user's language, and only while the order names its hotel.
-  eHotelSetId->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
-    if (VarIsEmptyValue(eHotelId->EditValue()) || VarIsEmptyValue(Value)) {
-      Text.clear();
-      return;
-    }
-    if (FHotelSets && FHotelSets->Active() && FHotelSets->FindField("Name_MultiLanguage"))
-      Text = GetReferenceRecordDisplayName(*FHotelSets, Value, VkcCurrentLanguage(), true, "Name_MultiLanguage", "ShortName",
-                                           "ExternalOwned");
-  };
+  for (TgarDBLookupComboBox* E : {eHotelSetId, eHotelSetIdDocEdit})
+    E->GetProperties()->OnGetDisplayText = [this](const Variant& Value, std::string& Text) {
+      if (VarIsEmptyValue(eHotelId->EditValue()) || VarIsEmptyValue(Value)) {
+        Text.clear();
+        return;
+      }
+      if (FHotelSets && FHotelSets->Active() && FHotelSets->FindField("Name_MultiLanguage"))
+        Text = GetReferenceRecordDisplayName(*FHotelSets, Value, VkcCurrentLanguage(), true, "Name_MultiLanguage", "ShortName",
+                                             "ExternalOwned");
+    };
   // The ellipsis shows the card of the order's set for its stay.
-  {
+  for (auto [E, Button] : {std::pair{eHotelSetId, &HotelSetCardButton}, {eHotelSetIdDocEdit, &HotelSetDocCardButton}}) {
     TgarEditButton Ellipsis;
     Ellipsis.Hint = "Набор услуг";
-    HotelSetCardButton = eHotelSetId->Properties()->AddButton(Ellipsis);
-    eHotelSetId->Properties()->OnButtonClick = [this](QObject*, int Index) {
-      if (Index != HotelSetCardButton) return;
+    *Button = E->Properties()->AddButton(Ellipsis);
+    E->Properties()->OnButtonClick = [this, Button](QObject*, int Index) {
+      if (Index != *Button) return;
       try {
         OpenHotelSetCard();
       } catch (const EAbort&) {
@@ -966,6 +973,12 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
         ReportError(E.what());
       }
     };
+  }
+  // The set that came with the reservation has no list: only its card's button shows.
+  {
+    std::vector<TgarEditButton> Buttons = eHotelSetIdDocEdit->Properties()->Buttons();
+    for (size_t I = 0; I < Buttons.size(); ++I) Buttons[I].Visible = int(I) == HotelSetDocCardButton;
+    eHotelSetIdDocEdit->Properties()->SetButtons(Buttons);
   }
   // The sets of the order's hotel, offered once the stay has both dates; without a hotel the list
   // does not open ("Поле не может быть пустым" on the hotel).
@@ -1119,7 +1132,7 @@ TgarDBLookupComboBox* TvkoOrderBookAbodeOrderEditBox::HotelEditor() { return IsN
 
 TvkoOrderBookAbodeOrderEditBox::~TvkoOrderBookAbodeOrderEditBox() {
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eHotelId, eNSHotelId, eRoomCategoryId, eNSRoomCategoryId,
-                                                                  eHotelSetId, deDateFrom,
+                                                                  eHotelSetId, eHotelSetIdDocEdit, deDateFrom,
                                                                   deDateTill, eOrderAmount, eNSOrderAmount, eRoomCount, eNSRoomCount,
                                                                   eOnceOnlySupplierId,
                                                                   eOnceOnlyContractId, eCustomerOrderNumber, eHotelQuotaId, eContract,
@@ -1201,7 +1214,7 @@ void TvkoOrderBookAbodeOrderEditBox::Initialize(TpulCustomDataFrame* OrderFrame,
   const std::pair<TgarCustomEdit*, const char*> Bindings[] = {
       {eHotelId, BookField::HotelId},     {eNSHotelId, BookField::HotelId},
       {eRoomCategoryId, BookField::RoomCategoryId}, {eNSRoomCategoryId, BookField::RoomCategoryId},
-      {eHotelSetId, BookField::HotelSetId},
+      {eHotelSetId, BookField::HotelSetId}, {eHotelSetIdDocEdit, BookField::HotelSetId},
       {deDateFrom, BookField::BeginDate}, {deDateTill, BookField::EndDate},             {eOrderAmount, BookField::OrderAmount},
       {eNSOrderAmount, BookField::OrderAmount},
       {eRoomCount, BookField::RoomCount}, {eNSRoomCount, BookField::RoomCount},
@@ -1732,6 +1745,16 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   // Without contract: the mode is chosen before the rooms, the rooms counted by the user.
   const bool Ns = IsNonStandardOrder();
   eIsNonStandard->setChecked(Ns);
+  // Under contract a booked order's set came with its reservation: it shows read-only with its card
+  // (outside the agency edition, for who may edit contracts from the order). The set is chosen in
+  // eHotelSetId without contract, and under contract before the rooms (added by hand they need it).
+  if (GetApplicationEnvironmentKind() != 1) {
+    const bool FromReservation = !Ns && Reserved;
+    const bool DocShown = FromReservation && HasRight("asoOrderBookEditHotelContractFromAbodeOrder");
+    eHotelSetIdDocEdit->setVisible(DocShown);
+    eHotelSetId->setVisible(!FromReservation);
+    if (QWidget* L = gbTop->findChild<QLabel*>("lHotelSetId")) L->setVisible(!FromReservation || DocShown);
+  }
   eIsNonStandard->setEnabled(!Reserved && HasRight("asoNonStandardAbodeOrderCreate"));
   pOnceOnly->setVisible(Ns);
   eHotelId->setVisible(!Ns);

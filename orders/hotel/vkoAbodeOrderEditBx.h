@@ -523,7 +523,7 @@ public:
   // edited. False when there is no contract to open.
   TgarDBLookupComboBox* eHotelQuotaId = nullptr;
   QLabel* lHotelQuotaId = nullptr;
-  int QuotaContractButton = -1, HotelSetCardButton = -1;
+  int QuotaContractButton = -1, HotelSetCardButton = -1, HotelSetDocCardButton = -1;
   bool OpenQuotaContract();
   // "Договор:", the number of the contract the rooms are booked under.
   TgarDBTextEdit* eContract = nullptr;
@@ -633,6 +633,9 @@ public:
 
   QGroupBox* gbTop = nullptr;
   TgarDBLookupComboBox *eHotelId = nullptr, *eRoomCategoryId = nullptr, *eHotelSetId = nullptr;
+  // Under contract, the set of a booked order (it came with the reservation): always read-only,
+  // no list, its card button opening the set's read-only card.
+  TgarDBLookupComboBox* eHotelSetIdDocEdit = nullptr;
   // The hotel of an order without contract: any hotel, its card on the first button.
   TgarDBLookupComboBox* eNSHotelId = nullptr;
   // The hotel editor the order's mode shows.

@@ -62,6 +62,7 @@
 #include "orders/boxes/vkoOrderAttachments.h"
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "framework/ui/garForms.h"
 #include "orders/hotel/vkoHotelSetCardDlg.h"
 #include "orders/hotel/vkoAbodeOrderBoard.h"
 #include "runtime/pulFormat.h"
@@ -5099,6 +5100,61 @@ TEST_F(TAbodeBoxTest, TheHotelSetsEllipsisShowsTheSetsCardForTheStay) {
   EXPECT_EQ(HotelSetCheckOutText(1.5), "12:00 (на следующий день)");
   EXPECT_EQ(NoSeatAgeText(Variant(0), Variant()), "не принимаются");
   EXPECT_EQ(TouristAgeMethodText(Variant(3)), "В год поездки");
+}
+
+// Under contract a booked order's set came with its reservation (book 1541's order, set 1): it shows
+// in eHotelSetIdDocEdit, read-only, without a list, its one button opening the set's read-only
+// card; the set's own editor is for the mode without contract. Without the right to edit contracts
+// from the order, neither the set nor its label shows.
+TEST_F(TAbodeRowAvoidTest, ABookedOrdersSetShowsReadOnlyWithItsCard) {
+  TvkoOrderBookAbodeOrderEditBox* Box = Open(41);
+  ASSERT_NE(Box, nullptr);
+  Settle();
+  Box->UpdateReservedState();
+  TgarDBLookupComboBox* Set = Box->eHotelSetIdDocEdit;
+  ASSERT_NE(Set, nullptr);
+  EXPECT_TRUE(Set->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eHotelSetId->isVisibleTo(Box));
+  EXPECT_TRUE(Set->Properties()->ReadOnly());
+  EXPECT_EQ(Set->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(VarToIntOrZero(Set->EditValue()), 1);
+  const std::vector<TgarEditButton> Buttons = Set->Properties()->Buttons();
+  ASSERT_GE(Box->HotelSetDocCardButton, 0);
+  for (size_t I = 0; I < Buttons.size(); ++I)
+    EXPECT_EQ(Buttons[I].Visible, int(I) == Box->HotelSetDocCardButton) << "button " << I;
+  int Cards = 0;
+  std::string Code;
+  OnForm = [&](TpulForm& F) {
+    auto* Card = dynamic_cast<TvkoHotelSetCardDialog*>(&F);
+    if (!Card) return false;
+    ++Cards;
+    Code = Card->lCodeValue->text().toStdString();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Card, "AbodeOrderBookedSetCard").empty());
+    Card->bOK->click();
+    return true;
+  };
+  Set->ClickButton(Box->HotelSetDocCardButton);
+  OnForm = nullptr;
+  EXPECT_EQ(Cards, 1);
+  EXPECT_FALSE(Code.empty());
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBookedSet").empty());
+  Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookEditHotelContractFromAbodeOrder"; };
+  Box->UpdateReservedState();
+  EXPECT_FALSE(Set->isVisibleTo(Box));
+  EXPECT_FALSE(Box->eHotelSetId->isVisibleTo(Box));
+  EXPECT_FALSE(Box->gbTop->findChild<QLabel*>("lHotelSetId")->isVisibleTo(Box));
+}
+
+// The one-off supplier's editor is a linked editor: the card its button opens hands the supplier
+// card back to it (a plain editor's card would open nothing).
+TEST_F(TAbodeBoxTest, TheOneOffSupplierIsALinkedEditor) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_NE(dynamic_cast<IgarLinkedEditor*>(Box->eOnceOnlySupplierId), nullptr);
+  EXPECT_NE(dynamic_cast<IgarLinkedEditor*>(Box->eNSHotelId), nullptr);
+  Box->GetDataFrame()->Cancel();
 }
 
 // A promo action taken while the order is edited gives it the nominal tariff of the action's first
