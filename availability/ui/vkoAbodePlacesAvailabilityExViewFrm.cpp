@@ -357,24 +357,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
         return C && C->Name == "MasterGridViewHotelId" && HasHotelWebLink(RowValue(V->DataController(), R, "HotelId"));
       },
       [](TgarGridDBTableView* V, int R, const TgarGridColumn*) { OpenRecordWebLink(RowValue(V->DataController(), R, "HotelId")); });
-  {
-    // The board's leading column: the icons of each row's actions.
-    auto& Fixed = Board->ResourceGridView->FixedColumns;
-    Fixed.insert(Fixed.begin(), TgarFixedColumn{"", "", 80});
-    auto* G = static_cast<TvkoHotelReservationGrid*>(Board->HotelGrid());
-    G->PictureColumn = BoardActionsColumn;
-    G->DrawPictureCell = [this](QPainter& P, const QRect& R, int32_t Line) {
-      PaintActionIcons(P, R, BoardLineActionTypes(Line), Board->ResourceGridView->font());
-    };
-    G->OnAfterLoad = [this, Previous = G->OnAfterLoad](TgarAbstractDateGrid* Grid) {
-      if (Previous) Previous(Grid);
-      LoadBoardActions();
-    };
-    G->OnMouseMove = [this](TgarDateQuantumGrid*, Qt::KeyboardModifiers, int32_t X, int32_t Y) { BoardMouseMoved(X, Y); };
-    G->OnMouseLeave = [this](TgarDateQuantumGrid*) {
-      if (FHintBoardLine >= 0 && !ActionHint->geometry().contains(QCursor::pos())) HideActionHint();
-    };
-  }
+  SetupViewBoard();
   // The params start with the customer's pricing.
   OnOpen = [this, Previous = OnOpen](QObject* Sender) {
     if (Previous) Previous(Sender);
@@ -407,6 +390,9 @@ TvkoAbodePlacesAvailabilityExViewFrame::~TvkoAbodePlacesAvailabilityExViewFrame(
   HideActionHint();
   HidePriceHint();
   vkoHotelReservationBoardLoadBox->OnOffersProgress = nullptr;
+  // The params close as the bases go: the editors bound to them no longer reach this view.
+  ccbSalesChannels->OnEditValueChanged = nullptr;
+  vkcPromoActionBox->OnPromoActionChanged = nullptr;
   // The grid goes before the lists it shows.
   delete pOffers;
   // The frames leave the params before the view takes them down.
@@ -443,7 +429,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::LayoutFilters() {
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged() {
-  if (vkoHotelReservationBoardLoadBox && vkoHotelReservationBoardLoadBox->Params) vkoHotelReservationBoardLoadBox->Params->Clear();
+  if (TvkoReservationBoardLoadBox* Box = GetBoardLoadBox(); Box && Box->Params) Box->Params->Clear();
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ValidateParams() {
@@ -880,7 +866,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   TgarGridColumn* Price = M->ColumnByName("MasterGridViewMinPrice");
   Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     return MinPriceText(RowValue(C, R, "MinPrice"), VarToIntOrZero(RowValue(C, R, "PriceStatus")),
-                        vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId);
+                        GetBoardLoadBox()->BoardParams().CurrencyId);
   };
   Price->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     return MinPriceHint(VarToIntOrZero(RowValue(C, R, "PriceStatus")));
@@ -888,7 +874,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   TgarGridColumn* MaxPrice = M->ColumnByName("MasterGridViewMaxPrice");
   MaxPrice->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
     const Variant V = RowValue(C, R, "MaxPrice");
-    return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId, true, false);
+    return VarIsEmptyValue(V) ? std::string() : FormatMoneyText(V, GetBoardLoadBox()->BoardParams().CurrencyId, true, false);
   };
   MaxPrice->OnGetHint = Price->OnGetHint;
   M->SetDataSource(dsMasterSource.get());
@@ -988,7 +974,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     }
   // The tab hints: the offers loaded, and the offers of a category.
   GridLevel->OnDataHint = [this](QObject*, std::string& Hint) {
-    Hint = OffersMode() && OffersLoaded ? "Загруженных предложений - " + std::to_string(vkoHotelReservationBoardLoadBox->Offers.size())
+    Hint = OffersMode() && OffersLoaded ? "Загруженных предложений - " + std::to_string(GetBoardLoadBox()->Offers.size())
                                         : std::string();
   };
   DetailTableViewLevel->OnDataHint = [this](QObject*, std::string& Hint) {
@@ -1058,15 +1044,36 @@ public:
 
 }  // namespace
 
+void TvkoAbodePlacesAvailabilityExViewFrame::SetupViewBoard() {
+  // The board's leading column: the icons of each row's actions.
+  auto& Fixed = Board->ResourceGridView->FixedColumns;
+  Fixed.insert(Fixed.begin(), TgarFixedColumn{"", "", 80});
+  auto* G = static_cast<TvkoHotelReservationGrid*>(Board->HotelGrid());
+  G->PictureColumn = BoardActionsColumn;
+  G->DrawPictureCell = [this](QPainter& P, const QRect& R, int32_t Line) {
+    PaintActionIcons(P, R, BoardLineActionTypes(Line), Board->ResourceGridView->font());
+  };
+  G->OnAfterLoad = [this, Previous = G->OnAfterLoad](TgarAbstractDateGrid* Grid) {
+    if (Previous) Previous(Grid);
+    LoadBoardActions();
+  };
+  G->OnMouseMove = [this](TgarDateQuantumGrid*, Qt::KeyboardModifiers, int32_t X, int32_t Y) { BoardMouseMoved(X, Y); };
+  G->OnMouseLeave = [this](TgarDateQuantumGrid*) {
+    if (FHintBoardLine >= 0 && !ActionHint->geometry().contains(QCursor::pos())) HideActionHint();
+  };
+  // The room categories stand above the board's period and buttons; the board's own rows show
+  // under each opened category.
+  Board->ResourceGridView->hide();
+  Board->setMinimumSize(0, 0);
+  Board->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
 void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
   // The room categories above the board's period and buttons.
   if (auto* Page = qobject_cast<QBoxLayout*>(tsView->layout())) {
     Page->removeWidget(pOffers);
     Page->insertWidget(Page->indexOf(Board), pOffers, 1);
   }
-  Board->ResourceGridView->hide();
-  Board->setMinimumSize(0, 0);
-  Board->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   // A row shows "Подробно" in the trip-period mode and "Заезды" in the start-date mode, alone.
   SetDetailLevelChoice(GridLevel, [this](const TgarGridDBDataController*, int) {
     return MasterOfBoard ? DetailGridLevel : DetailTableViewLevel;
@@ -1077,7 +1084,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
     auto* View = new TCategoryBoardView(Parent);
     View->setObjectName("GridViewBanded");
     View->setProperty("RoomCategoryId", QVariant(VarToIntOrZero(Category)));
-    TvkoReservationBoardLoadBox* Box = vkoHotelReservationBoardLoadBox.get();
+    TvkoReservationBoardLoadBox* Box = GetBoardLoadBox();
     View->RowFilter = [this, Box, Category](int32_t Key) {
       return VarSameValues(Box->LineValue(Key, "RoomCategoryId"), Category) && FilterBoardRecord(Key);
     };
@@ -1111,7 +1118,7 @@ TgarBoardView* TvkoAbodePlacesAvailabilityExViewFrame::CategoryBoardOf(int Maste
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::LoadRoomCategory(const Variant& RoomCategoryId) {
-  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   if (!MasterOfBoard || !Box.Loaded || IsCategoryLoaded(RoomCategoryId)) return;
   TvkoAbodeReservationLoadBoxParams& P = Box.BoardParams();
   const Variant MinDuration = P.MinDuration, MaxDuration = P.MaxDuration, PriceFrom = P.PriceFrom, PriceTill = P.PriceTill;
@@ -1166,7 +1173,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowBoard() {
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::FillBoardMaster() {
-  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   TpulClientDataSet Categories;
   OpenCategoryCursor(Categories);
   dsMaster->DisableControls();
@@ -1228,13 +1235,13 @@ void TvkoAbodePlacesAvailabilityExViewFrame::GridLevelExpandAll(QObject*, bool& 
 bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
   ShowPageOfMode();
   if (!OffersMode()) {
-    vkoHotelReservationBoardLoadBox->OffersMode = false;
+    GetBoardLoadBox()->OffersMode = false;
     const bool Opened = TvkoAbodePlacesAvailabilityViewFrame::OpenData();
     // The board loaded for the offers' rows before: its categories come back.
     if (Opened && !MasterOfBoard) PrepareGrid();
     return Opened;
   }
-  TvkoReservationBoardLoadBox* Box = vkoHotelReservationBoardLoadBox.get();
+  TvkoReservationBoardLoadBox* Box = GetBoardLoadBox();
   try {
     Board->Adults = vkcTouristTypesEditBox->Adults();
     Board->ChildAges = vkcTouristTypesEditBox->GetChildAges();
@@ -1276,7 +1283,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::IsDataActive() {
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
-  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   // The category's hotel and room type from the lookup (its own cursor), else from an offer.
   TpulClientDataSet Categories;
   OpenCategoryCursor(Categories);
@@ -1332,7 +1339,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowBlockColumn() {
   // The block of an offer matters to an agency's search that found some offer of a block.
   const bool Shown = !VarIsEmptyValue(GetCustomerInfo().TouragencyId) &&
-                     std::any_of(vkoHotelReservationBoardLoadBox->Offers.begin(), vkoHotelReservationBoardLoadBox->Offers.end(),
+                     std::any_of(GetBoardLoadBox()->Offers.begin(), GetBoardLoadBox()->Offers.end(),
                                  [](const TvkoOfferRow& O) { return O.BlockId != 0; });
   std::vector<TgarGridDBTableView*> Views = MasterGridView->DetailViews();
   Views.push_back(gvTableView);
@@ -1344,7 +1351,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowBlockColumn() {
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::AppendOfferRow(const TvkoOfferRow& R, bool MarkLoaded, TpulClientDataSet& Categories) {
-  const TvkoAbodeReservationLoadBoxParams& P = vkoHotelReservationBoardLoadBox->BoardParams();
+  const TvkoAbodeReservationLoadBoxParams& P = GetBoardLoadBox()->BoardParams();
   dsOffers->Append();
   auto Set = [this](const char* Name, const Variant& V) { dsOffers->FieldByName(Name)->SetValue(V); };
   auto IdOrNull = [](int32_t Id) { return Id == 0 ? Variant::Null() : Variant(Id); };
@@ -1421,7 +1428,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::OffersProgress(int32_t PendingCount
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::lOffersShowClick() {
-  TvkoReservationBoardLoadBox* Box = vkoHotelReservationBoardLoadBox.get();
+  TvkoReservationBoardLoadBox* Box = GetBoardLoadBox();
   // The opened rows by key: the lists are filled anew.
   const std::vector<Variant> Opened = MasterGridView->ExpandedMasterKeys();
   MasterGridView->CollapseAllRows();
@@ -1442,7 +1449,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::lOffersShowClick() {
 // ---- the special conditions -----------------------------------------------------------------------
 
 void TvkoAbodePlacesAvailabilityExViewFrame::LoadActions() {
-  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   const TvkoAbodeReservationLoadBoxParams& P = Box.BoardParams();
   try {
     ActionMarks->Load(Box.Summary.Rows(), VarToDateOrNoDate(P.BeginDate).Value, VarToDateOrNoDate(P.EndDate).Value);
@@ -1474,7 +1481,7 @@ std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::OfferActionTypes(co
 // ---- booking the picked offers ------------------------------------------------------------------
 
 const TvkoOfferRow* TvkoAbodePlacesAvailabilityExViewFrame::OfferOfId(int32_t Id) const {
-  for (const TvkoOfferRow& O : vkoHotelReservationBoardLoadBox->Offers)
+  for (const TvkoOfferRow& O : GetBoardLoadBox()->Offers)
     if (O.Id == Id) return &O;
   return nullptr;
 }
@@ -1498,7 +1505,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetOfferRooms(TgarGridDBDataControl
   else if (!VarIsEmptyValue(Quantity)) Rooms = VarToIntOrZero(Quantity);
   Rooms = std::max(0, Rooms);
   TgarGridColumn* Column = C->ColumnByName("gvMasterRoomQuantity");
-  const TvkoAbodeReservationLoadBoxParams& P = vkoHotelReservationBoardLoadBox->BoardParams();
+  const TvkoAbodeReservationLoadBoxParams& P = GetBoardLoadBox()->BoardParams();
   ReserveManager->SetLineQuantity(RecordIndex, Variant(TDateTime(O->BeginDate)), Id, Variant(O->Nights), Variant(O->HotelQuotaId),
                                   Variant::Null(), P.TourId, P.TourPointId, Rooms, Column ? C->IndexOfColumn(Column) : -1,
                                   C, RecordIndex, false);
@@ -1548,7 +1555,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
-  TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   TvkoPickedOffers Picked;
   for (const TvkoAbodeReserveLine& L : ReserveManager->Lines())
     if (const TvkoOfferRow* O = OfferOfId(int32_t(L.Key))) Picked.emplace_back(*O, L.Quantity);
@@ -1604,7 +1611,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::MasterMouseMoved(const QPoint& At) 
 void TvkoAbodePlacesAvailabilityExViewFrame::LoadBoardActions() {
   HideActionHint();
   try {
-    BoardActionMarks->LoadFrom(vkoHotelReservationBoardLoadBox->GetActions());
+    BoardActionMarks->LoadFrom(GetBoardLoadBox()->GetActions());
   } catch (const std::exception&) {
     // The icons only inform: without the actions the rows show none.
     BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
@@ -1626,10 +1633,10 @@ TvkoActionRow BoardLineRow(TvkoReservationBoardLoadBox& Box, int32_t LineId) {
 }  // namespace
 
 std::vector<int32_t> TvkoAbodePlacesAvailabilityExViewFrame::BoardLineActionTypes(int32_t LineId) const {
-  if (!BoardActionMarks || BoardActionMarks->Count() == 0 || LineId < 0 || !vkoHotelReservationBoardLoadBox->Loaded) return {};
-  const Variant Category = vkoHotelReservationBoardLoadBox->LineValue(LineId, "RoomCategoryId");
+  if (!BoardActionMarks || BoardActionMarks->Count() == 0 || LineId < 0 || !GetBoardLoadBox()->Loaded) return {};
+  const Variant Category = GetBoardLoadBox()->LineValue(LineId, "RoomCategoryId");
   if (VarIsEmptyValue(Category)) return {};
-  return BoardActionMarks->TypesOf(VarToIntOrZero(Category), BoardLineRow(*vkoHotelReservationBoardLoadBox, LineId));
+  return BoardActionMarks->TypesOf(VarToIntOrZero(Category), BoardLineRow(*GetBoardLoadBox(), LineId));
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::BoardMouseMoved(int32_t X, int32_t Y) {
@@ -1691,7 +1698,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowActionDetails() {
   const int32_t Line = FHintBoardLine;
   HideActionHint();
   if (Line >= 0) {
-    TvkoReservationBoardLoadBox& Box = *vkoHotelReservationBoardLoadBox;
+    TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
     const Variant Category = Box.LineValue(Line, "RoomCategoryId");
     const std::vector<TvkoHotelActionDetail> Details = BoardActionMarks->DetailsOf(VarToIntOrZero(Category), BoardLineRow(Box, Line));
     if (Details.empty()) return;
@@ -1822,7 +1829,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowPriceChanges() {
 
 void TvkoAbodePlacesAvailabilityExViewFrame::GetGridInfo(TvkoReservationVariantsGridInfo& Info) {
   InitReservationVariantsGridInfo(Info);
-  Info.CurrencyId = vkoHotelReservationBoardLoadBox->BoardParams().CurrencyId;
+  Info.CurrencyId = GetBoardLoadBox()->BoardParams().CurrencyId;
 }
 
 int32_t TvkoAbodePlacesAvailabilityExViewFrame::GetTouristsPerRoom() {
@@ -1866,7 +1873,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ToggleRequestMode() {
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::RequestAvailability() {
-  TvkoReservationBoardLoadBox& B = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& B = *GetBoardLoadBox();
   TvkoAvailabilityRequestOfferDataList List;
   List.Customer = GetCustomerInfo();
   Variant Tour = B.BoardParams().TourId, Point = B.BoardParams().TourPointId;
@@ -2027,7 +2034,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupPrecisePriceBox(TvkcPromoActio
   const int32_t Category = VarToIntOrZero(RoomCategoryId);
   const TvkoOfferRow* First = nullptr;
   std::vector<int32_t> Quotas;
-  for (const TvkoOfferRow& O : vkoHotelReservationBoardLoadBox->Offers) {
+  for (const TvkoOfferRow& O : GetBoardLoadBox()->Offers) {
     if (O.RoomCategoryId != Category) continue;
     if (!First) First = &O;
     if (std::find(Quotas.begin(), Quotas.end(), O.HotelQuotaId) == Quotas.end()) Quotas.push_back(O.HotelQuotaId);
@@ -2043,7 +2050,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupPrecisePriceBox(TvkcPromoActio
 bool TvkoAbodePlacesAvailabilityExViewFrame::PromoPeriodFitsOffers(int32_t RoomCategoryId, const TvkcPromoActionListRow& Row) const {
   const TvkcDatePeriodInfo Action = MakeDatePeriodInfo(Row.BeginTripDate, Row.EndTripDate, Row.SeasonId, Row.EventId);
   std::set<std::pair<double, double>> Stays;
-  for (const TvkoOfferRow& O : vkoHotelReservationBoardLoadBox->Offers)
+  for (const TvkoOfferRow& O : GetBoardLoadBox()->Offers)
     if (O.RoomCategoryId == RoomCategoryId) Stays.emplace(std::floor(O.BeginDate), std::floor(O.EndDate));
   for (const auto& [Begin, End] : Stays) {
     const TvkcPeriodCompareSet Set = CompareDatePeriods(
@@ -2075,7 +2082,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::VerifyRoomCategoryMember(const Vari
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::RequestPrecisePrices(TvkcPromoActionPrecisePriceBox* Box) {
-  TvkoReservationBoardLoadBox& B = *vkoHotelReservationBoardLoadBox;
+  TvkoReservationBoardLoadBox& B = *GetBoardLoadBox();
   const int32_t Category = Box->property("RoomCategoryId").toInt();
   const TvkoOfferRow* First = nullptr;
   for (const TvkoOfferRow& O : B.Offers)

@@ -176,6 +176,9 @@ public:
   // ---- the trip-period mode: a row per room category, its board under it ----
   // The levels and views of both modes bound: the master rows, "Подробно" and "Заезды".
   virtual void SetupMasterDetailGrid();
+  // The view page's board as this view shows it: its rows lead with the actions' icons, and the
+  // board's own rows give way to the room categories' rows (each opened one shows its lines).
+  void SetupViewBoard();
   // The master rows hold the board's room categories (else the offers' or none).
   bool MasterOfBoard = false;
   // The room categories whose lines the board holds since the last full load, in the order loaded.

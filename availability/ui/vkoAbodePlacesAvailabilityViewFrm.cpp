@@ -208,12 +208,11 @@ void TvkoAbodePlacesAvailabilityViewFrame::LayoutParams() {
   pParams->resize(pParams->minimumSize());
 }
 
-TvkcResourceDialogLoadBox* TvkoAbodePlacesAvailabilityViewFrame::GetReservationLoadBox() {
-  return vkoHotelReservationBoardLoadBox.get();
-}
+TvkcResourceDialogLoadBox* TvkoAbodePlacesAvailabilityViewFrame::GetReservationLoadBox() { return GetBoardLoadBox(); }
 
 bool TvkoAbodePlacesAvailabilityViewFrame::ArePastDatesAllowed() {
-  return vkoHotelReservationBoardLoadBox && vkoHotelReservationBoardLoadBox->CanReserveExpiredOrder();
+  TvkoReservationBoardLoadBox* Box = GetBoardLoadBox();
+  return Box && Box->CanReserveExpiredOrder();
 }
 
 bool TvkoAbodePlacesAvailabilityViewFrame::BeginDateMode() const { return rbBeginDatePeriod->isChecked(); }

@@ -38,6 +38,9 @@ public:
   QCheckBox *cbNoZeroMode, *cbWithByRequestMode;
   TvkcTouristTypesEditBox* vkcTouristTypesEditBox;
   std::unique_ptr<TvkoReservationBoardLoadBox> vkoHotelReservationBoardLoadBox;
+  // The board box the view shows and books through: its own (an order book's view shows the
+  // order's box instead).
+  virtual TvkoReservationBoardLoadBox* GetBoardLoadBox() const { return vkoHotelReservationBoardLoadBox.get(); }
   // The hotels a tour sells accommodation in (parameter TourId), with their directions.
   std::unique_ptr<TgarClientDataFrame> dsAvailHotelList;
   // The board of the view page (its "Забронировать" books the picked stay).

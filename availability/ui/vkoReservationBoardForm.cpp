@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -85,15 +86,26 @@ TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDia
 // ---- the view ---------------------------------------------------------------------------------------
 
 TvkoAbodePlacesAvaiOrderBookViewFrame::TvkoAbodePlacesAvaiOrderBookViewFrame(QWidget* Owner)
-    : TvkoAbodePlacesAvailabilityViewFrame(Owner) {
+    : TvkoAbodePlacesAvailabilityExViewFrame(Owner) {
   setObjectName("vkoAbodePlacesAvaiOrderBookViewFrame");
   setMinimumSize(671, 470);
-  // The board is the only page: the order gives the parameters (ShowFor).
+  // The board is the only page: the order gives the parameters (ShowFor). The order's board is one
+  // of a trip period: no start-date search, so no offers ("Заезды") under the room categories.
   pcParamView->tabBar()->hide();
+  rbPeriod->setChecked(true);
+  rbBeginDatePeriod->setChecked(false);
+  rbBeginDatePeriod->setEnabled(false);
   FitScaleIntoForm();
   Board->ReserveStay = [this](const TvkoAbodeReservationDialogRecord& Stay) {
-    const bool Booked = ReserveStay && ReserveStay(Stay);
-    if (Booked && OnClose) OnClose();
+    BeforeReservation();
+    bool Booked = false;
+    try {
+      Booked = ReserveStay && ReserveStay(Stay);
+    } catch (...) {
+      AfterReservation(false);
+      throw;
+    }
+    AfterReservation(Booked);
     return Booked;
   };
 }
@@ -120,11 +132,20 @@ bool TvkoAbodePlacesAvaiOrderBookViewFrame::ShowFor(const TvkoAbodeOrderBoardPar
   }
 }
 
-TvkoReservationBoardLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetBoardLoadBox() {
-  return AttachedBox ? AttachedBox : vkoHotelReservationBoardLoadBox.get();
+void TvkoAbodePlacesAvaiOrderBookViewFrame::BeforeReservation() {
+  TvkoReservationBoardLoadBox* Box = GetBoardLoadBox();
+  FKeptRefresh = Box->RefreshAfterReservation;
+  Box->RefreshAfterReservation = false;
 }
 
-TvkcResourceDialogLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetReservationLoadBox() { return GetBoardLoadBox(); }
+void TvkoAbodePlacesAvaiOrderBookViewFrame::AfterReservation(bool Booked) {
+  GetBoardLoadBox()->RefreshAfterReservation = FKeptRefresh;
+  if (Booked && OnClose) OnClose();
+}
+
+TvkoReservationBoardLoadBox* TvkoAbodePlacesAvaiOrderBookViewFrame::GetBoardLoadBox() const {
+  return AttachedBox ? AttachedBox : vkoHotelReservationBoardLoadBox.get();
+}
 
 void TvkoAbodePlacesAvaiOrderBookViewFrame::FitScaleIntoForm() {
   // The form is narrower than the views: the scale's track bars give way, so that the scale and
@@ -142,6 +163,7 @@ void TvkoAbodePlacesAvaiOrderBookViewFrame::Attach(TvkoReservationBoardLoadBox& 
     delete tsView->layout()->replaceWidget(Own, Shown);
     Board = Shown;
     delete Own;
+    SetupViewBoard();
     FitScaleIntoForm();
     Box.OnBeginLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoadStart(); };
     Box.OnEndLoad = [this](TvkcResourceDialogLoadBox*) { HandleBoardLoaded(); };

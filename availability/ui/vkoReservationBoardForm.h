@@ -1,5 +1,6 @@
 // The hotel board of an open order book's hotel order ("Наличие номеров проживания: "): the hotel
-// availability view showing only its board page, loaded for the book's tour, the order's tour point
+// search with its filters showing only its view page in the trip-period mode (the order's room
+// categories, each opened one over its board lines), loaded for the book's tour, the order's tour point
 // and hotel and the order's stay (the book's period while the order has no dates). A stay picked on
 // it is booked through the order's own booking (the hotel reservation dialog over the quotas), the
 // booking goes into the order, and the form closes.
@@ -9,7 +10,7 @@
 
 #include <functional>
 
-#include "availability/ui/vkoAbodePlacesAvailabilityViewFrm.h"
+#include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "orders/hotel/vkoAbodeQuotaBooking.h"
 
 class QPushButton;
@@ -29,7 +30,7 @@ TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& 
 TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDialogRecord& Stay, int32_t OrderNumber,
                                                    int32_t DocNumber);
 
-class TvkoAbodePlacesAvaiOrderBookViewFrame : public TvkoAbodePlacesAvailabilityViewFrame {
+class TvkoAbodePlacesAvaiOrderBookViewFrame : public TvkoAbodePlacesAvailabilityExViewFrame {
   Q_OBJECT
 public:
   explicit TvkoAbodePlacesAvaiOrderBookViewFrame(QWidget* Owner = nullptr);
@@ -48,11 +49,17 @@ public:
   // Shows the order's box: the view page's board over it, its loads reaching the view; a box that
   // is loaded already shows at once. AttachedBox is cleared again when a step fails.
   void Attach(TvkoReservationBoardLoadBox& Box);
-  TvkoReservationBoardLoadBox* GetBoardLoadBox();
-  TvkcResourceDialogLoadBox* GetReservationLoadBox() override;
+  // The attached order's box; the view's own while none is attached.
+  TvkoReservationBoardLoadBox* GetBoardLoadBox() const override;
+
+  // Around a booking of a picked stay: the order's box does not reload for it (its own setting comes
+  // back afterwards); a stay booked closes the form.
+  void BeforeReservation();
+  void AfterReservation(bool Booked);
 
 private:
   void FitScaleIntoForm();
+  bool FKeptRefresh = false;
 };
 
 class TvkoReservationBoardForm : public QDialog {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -28,6 +29,8 @@
 #include "clientdata/DB.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulFormRender.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/boxes/vkoOrderBookTouristsListBx.h"
@@ -37,6 +40,7 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/TestServer.h"
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "tourism/common/vkcReferenceNames.h"
@@ -125,7 +129,37 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       EXPECT_TRUE(Box->Loaded);
       EXPECT_GE(Loads, 1) << "the order's board loaded for the order's stay";
       EXPECT_FALSE(View->vkoHotelReservationBoardLoadBox->Loaded);
+      // The search with its filters, over the trip period only: a row for each of the order's room
+      // categories, read from the order's board; an opened row shows that category's lines.
+      EXPECT_TRUE(View->rbPeriod->isChecked());
+      EXPECT_FALSE(View->rbBeginDatePeriod->isEnabled());
+      EXPECT_FALSE(View->OffersMode());
       TvkoHotelReservationBoardDialog* Board = View->Board;
+      EXPECT_EQ(&Board->Box, Box) << "the view page's board is the order's";
+      EXPECT_FALSE(Board->ResourceGridView->isVisibleTo(View)) << "the lines show under their categories";
+      TgarGridDBDataController* M = View->MasterGridView->DataController();
+      int Standard = -1;
+      for (int R = 0; R < M->RecordCount(); ++R) {
+        EXPECT_EQ(VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("HotelId"))), 1) << "the order's hotel";
+        if (VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("RoomCategoryId"))) == 11) Standard = R;
+      }
+      if (Standard < 0) {
+        ADD_FAILURE() << "no row of the standard rooms (11) among " << M->RecordCount();
+        return int(QDialog::Rejected);
+      }
+      View->MasterGridView->ExpandMasterRecord(Standard, true);
+      if (!WaitUntil([&] { return View->IsCategoryLoaded(Variant(11)); })) {
+        ADD_FAILURE() << "the standard rooms' lines did not load";
+        return int(QDialog::Rejected);
+      }
+      QApplication::processEvents();
+      TgarBoardView* Lines = View->CategoryBoardOf(Standard);
+      EXPECT_NE(Lines, nullptr);
+      if (Lines) {
+        EXPECT_GT(Lines->RowCount(), 0);
+        for (int32_t R = 0; R < Lines->RowCount(); ++R)
+          EXPECT_EQ(VarToIntOrZero(Box->LineValue(Lines->RowAt(R).Key, "RoomCategoryId")), 11);
+      }
       TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
       TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
       for (int32_t I = 0; I < S->Count(); ++I)
