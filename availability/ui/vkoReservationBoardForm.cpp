@@ -20,6 +20,9 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garCtrls.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulFlowLayout.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
@@ -96,6 +99,13 @@ TvkoAbodePlacesAvaiOrderBookViewFrame::TvkoAbodePlacesAvaiOrderBookViewFrame(QWi
   rbBeginDatePeriod->setChecked(false);
   rbBeginDatePeriod->setEnabled(false);
   FitScaleIntoForm();
+  // Every row is of the order's hotel: the names give way so that the rows' availability and price
+  // fit the form's width.
+  TgarGridDBDataController* Master = MasterGridView->DataController();
+  for (auto [Name, Width] : {std::pair{"MasterGridViewHotelId", 150}, {"MasterGridViewRoomTypeId", 90},
+                             {"MasterGridViewRoomCategoryId", 115}, {"MasterGridViewAvail", 100}})
+    if (TgarGridColumn* Column = Master->ColumnByName(Name)) Column->Width = Width;
+  MasterGridView->SyncHeader();
   Board->ReserveStay = [this](const TvkoAbodeReservationDialogRecord& Stay) {
     BeforeReservation();
     bool Booked = false;

@@ -92,8 +92,15 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     EXPECT_EQ(VarToDateOrNoDate(Params.EndDate).Value, Jan24);
     EXPECT_GT(Params.DocNumber, 0);
 
-    int QuotaRows = 0, TouristRuns = 0, BookTourists = 0;
+    int QuotaRows = 0, TouristRuns = 0, BookTourists = 0, DialogRuns = 0;
+    // The order's board would reload after its own bookings: not after one from the form.
+    auto* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box->OrderBoard.get());
+    ASSERT_NE(Host, nullptr);
+    Host->Board.RefreshAfterReservation = true;
     Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+      EXPECT_FALSE(Host->Board.RefreshAfterReservation) << "no reload for the form's booking";
+      // The first time the user gives the booking up.
+      if (++DialogRuns == 1) return false;
       QuotaRows = D.OfferCount();
       // The rooms go into the open book: "Туристы..." edits its tourists.
       EXPECT_TRUE(D.bTourists->isVisibleTo(&D));
@@ -110,8 +117,6 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     };
     // The order's own board, loaded as its header asks it: the form shows it, loaded anew for the
     // order's stay, and the order's board hears of its loads again once the form is gone.
-    auto* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box->OrderBoard.get());
-    ASSERT_NE(Host, nullptr);
     ASSERT_TRUE(Host->Reload());
     int OrderLoads = 0, Loads = 0;
     Host->Board.OnEndLoad = [&](TvkcResourceDialogLoadBox*) { ++OrderLoads; };
@@ -192,6 +197,12 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
         }
         EXPECT_LE(Scale->geometry().right(), Board->bReservationInfo->geometry().left());
       }
+      // A booking given up leaves the form open, and the order's board its own setting.
+      QTest::mouseClick(Board->bOK, Qt::LeftButton);
+      EXPECT_EQ(DialogRuns, 1);
+      EXPECT_NE(Form.result(), int(QDialog::Accepted)) << "a failed booking keeps the form";
+      EXPECT_TRUE(Form.isVisible());
+      EXPECT_TRUE(Host->Board.RefreshAfterReservation);
       QTest::mouseClick(Board->bOK, Qt::LeftButton);
       Closed = Form.result() == QDialog::Accepted;
       return Form.result();
@@ -206,6 +217,9 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     EXPECT_EQ(TouristRuns, 1);
     EXPECT_GT(BookTourists, 0) << "the book's own tourists";
     EXPECT_TRUE(Closed) << "a booking closes the form";
+    EXPECT_EQ(DialogRuns, 2);
+    EXPECT_TRUE(Host->Board.RefreshAfterReservation) << "the order's board keeps its own setting";
+    Host->Board.RefreshAfterReservation = false;
     EXPECT_EQ(OrderLoads, 0) << "the form's loads were the view's";
     Host->Board.Refresh();
     EXPECT_EQ(OrderLoads, 1) << "the order's board hears of its own loads again";
