@@ -1167,6 +1167,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::BoardLoadStarting() {
   if (ExpandedKeys.Count() > 0) MasterGridView->CollapseAllRows();
 }
 
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowGroupBlockColumn() {
+  if (!OffersMode()) TvkoAbodePlacesAvailabilityViewFrame::ShowGroupBlockColumn();
+}
+
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowBoard() {
   TvkoAbodePlacesAvailabilityViewFrame::ShowBoard();
   if (!FCategoryLoad) PrepareGrid();

@@ -197,6 +197,8 @@ public:
   // kept open before the load opened again and the first visible row restored.
   void PrepareGrid();
   void ShowBoard() override;
+  // The rows' "Блок" as the board has block groups, in the trip-period mode only.
+  void ShowGroupBlockColumn() override;
   void BoardLoadStarting() override;
   // "Развернуть все" of the master level: every row opens, unless a group row is focused.
   void GridLevelExpandAll(QObject* Sender, bool& Handled);

@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -376,7 +377,28 @@ bool TvkoAbodePlacesAvailabilityViewFrame::OpenData() {
   return TvkoPlacesAvailabilityViewFrame::OpenData();
 }
 
-void TvkoAbodePlacesAvailabilityViewFrame::ShowBoard() { Board->RefreshBoard(); }
+void TvkoAbodePlacesAvailabilityViewFrame::ShowBoard() {
+  ShowGroupBlockColumn();
+  Board->RefreshBoard();
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::ShowGroupBlockColumn() {
+  TvkoReservationBoardLoadBox* Box = GetBoardLoadBox();
+  TDataSet* Groups = Box ? Box->GetAbodeBlockGroupDataSource() : nullptr;
+  const bool Shown = Groups && !Groups->IsEmpty();
+  std::vector<TgarFixedColumn>& Columns = Board->ResourceGridView->FixedColumns;
+  auto Named = [&Columns](const char* Field) {
+    return std::find_if(Columns.begin(), Columns.end(), [Field](const TgarFixedColumn& C) { return C.FieldName == Field; });
+  };
+  const auto Block = Named(AvailField::GroupBlockShortName);
+  if (Shown == (Block != Columns.end())) return;
+  if (!Shown) {
+    Columns.erase(Block);
+    return;
+  }
+  const auto Quota = Named("QuotaName");
+  Columns.insert(Quota == Columns.end() ? Columns.end() : Quota + 1, TgarFixedColumn{AvailField::GroupBlockShortName, "Блок", 90});
+}
 
 void TvkoAbodePlacesAvailabilityViewFrame::BeforeBoardShown() {
   TgarBoardView* Rows = Board->ResourceGridView;

@@ -59,6 +59,8 @@ public:
   void AfterBoardShown() override;
   // Without a chosen hotel the board's rows are grouped by hotel; with one they are not.
   virtual void BeforeBoardShown();
+  // "Блок" of the board's rows (after "Квота"): shown exactly when the loaded board has block groups.
+  virtual void ShowGroupBlockColumn();
   // How the groups stand once the board is shown: 1 all open (the start-date mode), 2 all closed.
   virtual int32_t GetGroupExpandMode();
   // The board's rows: while it loads every row passes; once shown, a row passes when something was

@@ -1230,6 +1230,9 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
     ASSERT_NE(Rows, nullptr) << Record;
     ASSERT_FALSE(Rows->FixedColumns.empty());
     EXPECT_EQ(Rows->FixedColumns[0].Caption, QString()) << "the icons come first, without a caption";
+    EXPECT_TRUE(std::none_of(Rows->FixedColumns.begin(), Rows->FixedColumns.end(),
+                             [](const TgarFixedColumn& C) { return C.FieldName == "GroupBlockShortName"; }))
+        << "a board without block groups has no \"Блок\"";
     const QImage Shown = Rows->viewport()->grab().toImage();
     for (int32_t R = 0; R < Rows->RowCount(); ++R) {
       const int32_t Line = Rows->RowAt(R).Key;

@@ -5,6 +5,8 @@
 // into a new order book of the tour, whose editor opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QApplication>
@@ -39,6 +41,8 @@
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "boards/grid/garAbstractDateGrid.h"
 #include "boards/grid/garDateQuantumGrid.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garCustomEdit.h"
@@ -871,8 +875,35 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
   EXPECT_EQ(Rows, (std::multiset<std::pair<int32_t, int32_t>>{{1, 1}, {1, 1}, {2, 2}}));
   // The agency's board keeps its rows ungrouped.
   EXPECT_FALSE(View->Board->ResourceGridView->HasGroups());
+  {
+    // Its rows name their block, right after the quota.
+    const std::vector<TgarFixedColumn>& Columns = View->Board->ResourceGridView->FixedColumns;
+    auto At = [&Columns](const std::string& Field) {
+      return size_t(std::find_if(Columns.begin(), Columns.end(), [&](const TgarFixedColumn& C) { return C.FieldName == Field; }) -
+                    Columns.begin());
+    };
+    ASSERT_LT(At("GroupBlockShortName"), Columns.size());
+    EXPECT_EQ(Columns[At("GroupBlockShortName")].Caption.toStdString(), "Блок");
+    EXPECT_EQ(At("GroupBlockShortName"), At("QuotaName") + 1);
+  }
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAbodeBlocksBoard").empty());
+  {
+    // The standard rooms of «Морская звезда» opened: their lines with their block.
+    TgarGridDBDataController* M = View->MasterGridView->DataController();
+    int Standard = -1;
+    for (int R = 0; R < M->RecordCount(); ++R)
+      if (VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("RoomCategoryId"))) == 11) Standard = R;
+    ASSERT_GE(Standard, 0);
+    View->MasterGridView->ExpandMasterRecord(Standard, true);
+    ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(Variant(11)); }));
+    QApplication::processEvents();
+    TgarBoardView* Lines = View->CategoryBoardOf(Standard);
+    ASSERT_NE(Lines, nullptr);
+    EXPECT_TRUE(std::any_of(Lines->FixedColumns.begin(), Lines->FixedColumns.end(),
+                            [](const TgarFixedColumn& C) { return C.FieldName == "GroupBlockShortName"; }));
+    EXPECT_FALSE(RenderWidgetToPng(View, "AgencyAbodeBlocksLines").empty());
+  }
   // A stay in the block of «Морская звезда» (free arrival, 5 to 12 June) is booked as the block's:
   // the offers searched for it are the block's, and its order names the block.
   TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
