@@ -122,6 +122,7 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     Host->Board.OnEndLoad = [&](TvkcResourceDialogLoadBox*) { ++OrderLoads; };
     Host->Board.OnLoadedChanged = [&](bool Loaded) { Loads += Loaded; };
     bool FormShown = false, Closed = false;
+    std::vector<std::string> Said;
     ReservationBoardFormRunHook() = [&](TvkoReservationBoardForm& Form) {
       FormShown = true;
       TvkoAbodePlacesAvaiOrderBookViewFrame* View = Form.View;
@@ -141,6 +142,18 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       EXPECT_FALSE(View->OffersMode());
       TvkoHotelReservationBoardDialog* Board = View->Board;
       EXPECT_EQ(&Board->Box, Box) << "the view page's board is the order's";
+      {
+        // "Обновить" with other +/- days loads the order's board again, for those days; the load
+        // comes to the view, whose rows stand again.
+        const int Before = Loads;
+        Board->seAdditionalDays->setValue(2);
+        QTest::mouseClick(Board->btRefresh, Qt::LeftButton);
+        EXPECT_GT(Loads, Before);
+        EXPECT_EQ(Box->Params->AdditionalDays, 2);
+        EXPECT_TRUE(Box->Loaded);
+        EXPECT_TRUE(View->BoardShown);
+        EXPECT_GT(View->MasterGridView->DataController()->RecordCount(), 0);
+      }
       EXPECT_FALSE(Board->ResourceGridView->isVisibleTo(View)) << "the lines show under their categories";
       TgarGridDBDataController* M = View->MasterGridView->DataController();
       int Standard = -1;
@@ -165,23 +178,28 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
         for (int32_t R = 0; R < Lines->RowCount(); ++R)
           EXPECT_EQ(VarToIntOrZero(Box->LineValue(Lines->RowAt(R).Key, "RoomCategoryId")), 11);
       }
-      TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
-      TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
-      for (int32_t I = 0; I < S->Count(); ++I)
-        if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
-          EXPECT_EQ(VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")), 1) << "only the order's hotel";
-          if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 11 ||
-              VarToIntOrZero(Box->LineValue(H->RowId, "HotelQuotaId")) != 7)
-            continue;
-          if (H->BeginDate == Jan20 && !First) First = H;
-          // Three nights: a length the quota's timetable allows.
-          if (H->EndDate == Jan23 && First && H->RowId == First->RowId) Last = H;
-        }
-      if (!First || !Last) {
+      // The stay: quota 7's standard rooms from 20 to 23 January (three nights, a length the quota's
+      // timetable allows), on the order's hotel only.
+      auto PickStay = [&] {
+        TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+        TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+        for (int32_t I = 0; I < S->Count(); ++I)
+          if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I))) {
+            EXPECT_EQ(VarToIntOrZero(Box->LineValue(H->RowId, "HotelId")), 1) << "only the order's hotel";
+            if (VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) != 11 ||
+                VarToIntOrZero(Box->LineValue(H->RowId, "HotelQuotaId")) != 7)
+              continue;
+            if (H->BeginDate == Jan20 && !First) First = H;
+            if (H->EndDate == Jan23 && First && H->RowId == First->RowId) Last = H;
+          }
+        if (!First || !Last) return false;
+        Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+        return true;
+      };
+      if (!PickStay()) {
         ADD_FAILURE() << "no stay of quota 7 from 20 to 23 January on the board";
         return int(QDialog::Rejected);
       }
-      Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
       Form.show();
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(&Form, "AbodeOrderBoardForm").empty());
@@ -203,11 +221,12 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       EXPECT_NE(Form.result(), int(QDialog::Accepted)) << "a failed booking keeps the form";
       EXPECT_TRUE(Form.isVisible());
       EXPECT_TRUE(Host->Board.RefreshAfterReservation);
+      // The stay is picked again for the second try.
+      EXPECT_TRUE(PickStay());
       QTest::mouseClick(Board->bOK, Qt::LeftButton);
       Closed = Form.result() == QDialog::Accepted;
       return Form.result();
     };
-    std::vector<std::string> Said;
     AnswerModalFormsYes(Said);
     Command->click();
     FailUnansweredModalForms();
