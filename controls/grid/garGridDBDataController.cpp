@@ -495,37 +495,79 @@ void TgarGridDBDataController::LoadCopy() {
   const TgarControlLanguageScope Language(DisplayLanguage());
   TDataSet* D = DataSet();
   if (!D || !D->Active()) return;
-  TDataSet* MasterSet = FMaster ? FMaster->DataSet() : nullptr;
-  TBookmark MasterSaved;
-  bool MovedMaster = false;
+  // The masters from the outermost down to this copy's own, each with the record the level below
+  // reads: a detail of a detail (a room's place's services) reads its rows with every master above
+  // it on its record.
+  std::vector<std::pair<TgarGridDBDataController*, int>> Chain;
+  for (const TgarGridDBDataController* C = this; C->FMaster; C = C->FMaster)
+    Chain.insert(Chain.begin(), {C->FMaster, C->FMasterRecordIndex});
+  struct TMoved {
+    TgarGridDBDataController* Controller;
+    TDataSet* Set;
+    TBookmark Saved;
+  };
+  std::vector<TMoved> Moved;
+  TBookmark OwnSaved;  // this copy's dataset's row under the masters as they were
   if (FMaster) {
+    TDataSet* MasterSet = FMaster->DataSet();
     if (!MasterSet || !MasterSet->Active() || FMasterRecordIndex < 0) return;
-    if (FMaster->CurrentRecordIndex() != FMasterRecordIndex) {
-      // Reading another master record's details moves the master for a moment, unless it edits.
-      if (MasterSet->State() != dsBrowse || FMasterRecordIndex >= FMaster->FRecordCount) return;
-      MasterSaved = MasterSet->GetBookmark();
+    size_t First = Chain.size();
+    for (size_t I = 0; I < Chain.size() && First == Chain.size(); ++I)
+      if (Chain[I].first->CurrentRecordIndex() != Chain[I].second) First = I;
+    if (First < Chain.size()) {
+      // Reading another master record's details moves the masters for a moment, unless one edits.
+      for (size_t I = First; I < Chain.size(); ++I) {
+        TDataSet* S = Chain[I].first->DataSet();
+        if (!S || !S->Active() || S->State() != dsBrowse || Chain[I].second < 0) return;
+        if (I == First && Chain[I].second >= Chain[I].first->FRecordCount) return;
+      }
+      // Every position is taken before any moves: a nested level's own is lost once its master moves.
+      for (size_t I = First; I < Chain.size(); ++I) Moved.push_back({Chain[I].first, Chain[I].first->DataSet(), {}});
+      for (TMoved& M : Moved) M.Saved = M.Set->IsEmpty() ? TBookmark() : M.Set->GetBookmark();
+      OwnSaved = D->IsEmpty() ? TBookmark() : D->GetBookmark();
       ++DetailReadDepth;
-      FMaster->FMoving = true;
-      MasterSet->DisableControls();
-      MovedMaster = true;
-      try {
-        MasterSet->SetRecNo(FMasterRecordIndex + 1);
-      } catch (...) {
-        MasterSet->ChangeDisableCount(-1);
-        FMaster->FMoving = false;
-        --DetailReadDepth;
-        throw;
+      for (TMoved& M : Moved) {
+        M.Controller->FMoving = true;
+        M.Set->DisableControls();
       }
     }
   }
   auto Finish = [&] {
-    if (!MovedMaster) return;
-    if (!MasterSaved.empty()) MasterSet->GotoBookmark(MasterSaved);
-    // Back where it was: the master's controls hear nothing of the round trip.
-    MasterSet->ChangeDisableCount(-1);
-    FMaster->FMoving = false;
+    if (Moved.empty()) return;
+    // Back where they were, outermost first: the masters' controls hear nothing of the round trip.
+    for (TMoved& M : Moved)
+      if (!M.Saved.empty() && M.Set->BookmarkValid(M.Saved)) M.Set->GotoBookmark(M.Saved);
+    // A nested dataset stands where it stood, not on its master's first row.
+    if (!OwnSaved.empty() && D->BookmarkValid(OwnSaved)) {
+      D->DisableControls();
+      D->GotoBookmark(OwnSaved);
+      D->ChangeDisableCount(-1);
+    }
+    for (auto It = Moved.rbegin(); It != Moved.rend(); ++It) {
+      It->Set->ChangeDisableCount(-1);
+      It->Controller->FMoving = false;
+    }
     --DetailReadDepth;
+    Moved.clear();
   };
+  try {
+    for (TMoved& M : Moved) {
+      const int Record = [&] {
+        for (const auto& [C, R] : Chain)
+          if (C == M.Controller) return R;
+        return -1;
+      }();
+      // A level below the first moved one holds as many records as its copy did for that master.
+      if (M.Set->RecordCount() <= Record) {
+        Finish();
+        return;
+      }
+      M.Set->SetRecNo(Record + 1);
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
   try {
     if (D->State() == dsBrowse) {
       const TBookmark Saved = D->GetBookmark();

@@ -138,7 +138,13 @@ public:
                                                           : V->fontMetrics().height() + 6;
       const int Header = V->header()->sizeHint().height();
       const int Footer = V->Footer()->isVisibleTo(V) ? V->Footer()->sizeHint().height() : 0;
-      H = std::max(H, Header + Rows * RowH + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
+      // A copy whose own rows are open (a room's places with their services) takes their details' height too.
+      int Details = 0;
+      if (TgarGridDBDataController* C = V->DataController(); C->HasDetails())
+        for (int R = 0; R < std::min(C->rowCount(), 8); ++R)
+          if (const QModelIndex I = C->index(R, 0); V->isExpanded(I))
+            if (QWidget* W = V->indexWidget(C->index(0, 0, I))) Details += W->sizeHint().height();
+      H = std::max(H, Header + Rows * RowH + Details + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
     }
     // The owner's widgets are as tall as they ask.
     for (const auto& [Level, W] : FWidgets)

@@ -314,3 +314,87 @@ TEST(DataGridDetails, ALineShowsTheChildLevelItsOwnerChoosesAndANullTickIsPartly
   for (TgarDataGridLevel* L : {Tourists, Rooms}) L->View()->DataController()->SetDataSource(nullptr);
   C->SetDataSource(nullptr);
 }
+
+// Three nested levels (rooms > places > services): the services of a place of a room the rooms'
+// dataset does not stand on are that place's, and the rooms' and places' positions stay.
+TEST(DataGridNested, ADetailOfADetailReadsTheRowsOfItsOwnMasters) {
+  TpulClientDataSet Rooms, Places, Services;
+  Rooms.FieldDefs().Add("Id", ftInteger);
+  TFieldDef& P = Rooms.FieldDefs().Add("Places", ftDataSet);
+  P.ChildDefs().Add("Id", ftInteger);
+  TFieldDef& S = P.ChildDefs().Add("Services", ftDataSet);
+  S.ChildDefs().Add("Name", ftString, 40);
+  Rooms.CreateDataSet();
+  Places.SetDataSetField(dynamic_cast<TDataSetField*>(Rooms.FieldByName("Places")));
+  Places.Open();
+  Services.SetDataSetField(dynamic_cast<TDataSetField*>(Places.FieldByName("Services")));
+  Services.Open();
+  // Room r's place p has the services "r.p.1" and "r.p.2".
+  for (int R = 1; R <= 2; ++R) {
+    Rooms.Append();
+    Rooms.FieldByName("Id")->SetAsInteger(R);
+    Rooms.Post();
+    for (int K = 1; K <= 2; ++K) {
+      Places.Append();
+      Places.FieldByName("Id")->SetAsInteger(R * 10 + K);
+      Places.Post();
+      for (int N = 1; N <= 2; ++N) {
+        Services.Append();
+        Services.FieldByName("Name")->SetAsString(std::to_string(R) + "." + std::to_string(K) + "." + std::to_string(N));
+        Services.Post();
+      }
+    }
+  }
+  TDataSource RoomSource, PlaceSource, ServiceSource;
+  RoomSource.SetDataSet(&Rooms);
+  PlaceSource.SetDataSet(&Places);
+  ServiceSource.SetDataSet(&Services);
+  QWidget Window;
+  Window.resize(500, 600);
+  auto* Grid = new TgarDataGrid(&Window);
+  Grid->resize(500, 600);
+  TgarDataGridLevel* Top = Grid->AddLevel();
+  auto* gvRooms = new TgarGridDBTableView(Grid);
+  Top->SetView(gvRooms);
+  gvRooms->AddColumn("Id");
+  TgarDataGridLevel* PlaceLevel = Top->AddChildLevel();
+  auto* gvPlaces = new TgarGridDBTableView(Grid);
+  PlaceLevel->SetView(gvPlaces);
+  gvPlaces->AddColumn("Id");
+  auto* gvServices = new TgarGridDBTableView(Grid);
+  PlaceLevel->AddChildLevel()->SetView(gvServices);
+  gvServices->AddColumn("Name");
+  gvServices->DataController()->SetDataSource(&ServiceSource);
+  gvPlaces->DataController()->SetDataSource(&PlaceSource);
+  gvRooms->DataController()->SetDataSource(&RoomSource);
+  Window.show();
+  Rooms.First();
+  Places.Last();
+  for (int R = 0; R < 2; ++R) {
+    gvRooms->ExpandMasterRecord(R, true);
+    TgarGridDBTableView* PlaceCopy = gvRooms->DetailViewOfRecord(R);
+    ASSERT_NE(PlaceCopy, nullptr);
+    for (int K = 0; K < 2; ++K) {
+      SCOPED_TRACE(std::to_string(R) + "/" + std::to_string(K));
+      PlaceCopy->ExpandMasterRecord(K, true);
+      TgarGridDBTableView* Lines = PlaceCopy->DetailViewOfRecord(K);
+      ASSERT_NE(Lines, nullptr);
+      Lines->DataController()->ReloadDetail();
+      std::vector<std::string> Shown;
+      for (int N = 0; N < Lines->DataController()->rowCount(); ++N)
+        Shown.push_back(Lines->DataController()->index(N, 0).data().toString().toStdString());
+      const std::string Of = std::to_string(R + 1) + "." + std::to_string(K + 1) + ".";
+      EXPECT_EQ(Shown, (std::vector<std::string>{Of + "1", Of + "2"}));
+      EXPECT_EQ(Rooms.FieldByName("Id")->AsInteger(), 1);
+      EXPECT_EQ(Places.FieldByName("Id")->AsInteger(), 12);
+    }
+  }
+  gvServices->DataController()->SetDataSource(nullptr);
+  for (TgarGridDBTableView* V : {gvRooms, gvPlaces})
+    for (TgarGridDBTableView* Copy : V->DetailViews()) {
+      for (TgarGridDBTableView* Inner : Copy->DetailViews()) Inner->DataController()->SetDataSource(nullptr);
+      Copy->DataController()->SetDataSource(nullptr);
+    }
+  gvPlaces->DataController()->SetDataSource(nullptr);
+  gvRooms->DataController()->SetDataSource(nullptr);
+}
