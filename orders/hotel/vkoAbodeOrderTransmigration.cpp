@@ -100,8 +100,13 @@ std::vector<TvkoTransmigrationRoom> TvkoOrderBookAbodeOrderEditBox::Transmigrati
       Room.RoomId = Value(&R, BookField::Id);
       Room.RoomPlacingId = Value(&R, BookField::RoomPlacingId);
       Room.RoomCategoryId = Value(&O, BookField::RoomCategoryId);
+      Room.HotelSetId = Value(&O, BookField::HotelSetId);
+      Room.BeginDate = Value(&O, BookField::BeginDate);
+      Room.EndDate = Value(&O, BookField::EndDate);
+      Room.PricePerRoom = VarToBoolDef(Value(&R, BookField::PricePerRoom), false);
+      Room.RoomNumber = FormatDesiredRoomText(Value(&R, BookField::DesiredRoomNumber), Variant(Position));
       Room.Description = "Заказ № " + FormatOrderNumber(DocNumber, Room.OrderNumber, Variant::Null()) + ": номер " +
-                         FormatDesiredRoomText(Value(&R, BookField::DesiredRoomNumber), Variant(Position)) + " " +
+                         Room.RoomNumber + " " +
                          NameOf("cdsHotelRoomCategoryLookup", Room.RoomCategoryId) + " (" +
                          NameOf("cdsRoomPlacingLookup", Room.RoomPlacingId) + ")";
       EachNested(R, BookField::vko_AbodeOrderPlace, [&](TDataSet& P) {
@@ -292,7 +297,23 @@ bool TvkoOrderBookAbodeOrderEditBox::ExecuteTransmigration() {
   TDataSet *R = Rooms->GetDataSet(), *P = Places->GetDataSet();
   const bool OnPlace = P->Active() && !P->IsEmpty() && !VarIsEmptyValue(Value(P, BookField::TouristId));
   const Variant RoomId = Value(R, BookField::Id), PlaceId = OnPlace ? Value(P, BookField::Id) : Variant::Null();
-  const bool Done = ExecuteTouristTransmigrationDialog(*this, RoomId, PlaceId);
+  // The order the dialog was opened on is current again afterwards, whatever the dialog did.
+  const Variant OrderNumber = Value(Order(), BookField::OrderNumber);
+  auto LocateAgain = [&] {
+    // A move into another order's room leaves that order current: its rows are applied first.
+    if (!VarIsEmptyValue(OrderNumber) && !VarSameValues(Value(Order(), BookField::OrderNumber), OrderNumber) &&
+        ApplyPendingRows())
+      LocateOrder(OrderNumber);
+  };
+  bool Done = false;
+  try {
+    Done = ExecuteTouristTransmigrationDialog(*this, RoomId, PlaceId);
+  } catch (...) {
+    LocateAgain();
+    RefreshViews();
+    throw;
+  }
+  LocateAgain();
   RefreshViews();
   UpdateReservedState();
   return Done;

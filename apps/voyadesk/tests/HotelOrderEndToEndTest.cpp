@@ -562,17 +562,20 @@ TEST(HotelOrderEndToEnd, TwoTouristsExchangeRoomsInTheTransmigrationDialogAndAre
       auto* D = dynamic_cast<TvkoOrderBookAbodeOrderTouristTransmigrationDialog*>(&F);
       if (!D) return false;
       ++Runs;
-      auto Tick = [](QTreeWidget* Tree, const std::string& Name) {
-        for (int R = 0; R < Tree->topLevelItemCount(); ++R)
-          for (int K = 0; K < Tree->topLevelItem(R)->childCount(); ++K)
-            if (QTreeWidgetItem* It = Tree->topLevelItem(R)->child(K); It->text(1).toStdString() == Name) {
-              if (It->checkState(0) != Qt::Checked) It->setCheckState(0, Qt::Checked);
-              return true;
+      // A tourist's place ticked on one side, found by the name its row shows.
+      auto Tick = [&](bool Source, const Variant& Tourist) {
+        for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+          for (const TvkoTransmigrationPlace& P : R.Places)
+            if (const QModelIndex Cell = D->PlaceCell(Source, R.RoomId, P.Id);
+                Cell.isValid() && D->CellText(Cell.siblingAtColumn(3)) == Box->TouristName(Tourist)) {
+              const bool Done = VarToBoolDef(D->CellTick(Cell), false) || D->ClickTick(Cell);
+              QApplication::processEvents();
+              return Done;
             }
         return false;
       };
-      EXPECT_TRUE(Tick(D->gFrom, Box->TouristName(Variant(BooksTourist))));
-      EXPECT_TRUE(Tick(D->gTo, Box->TouristName(Newcomer)));
+      EXPECT_TRUE(Tick(true, Variant(BooksTourist)));
+      EXPECT_TRUE(Tick(false, Newcomer));
       EXPECT_TRUE(D->bTransmigration->isEnabled());
       D->bTransmigration->click();
       QApplication::processEvents();

@@ -81,6 +81,7 @@
 #include "protocol/protTourServices.h"
 #include "testkit/OrderBoxTestKit.h"
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/pulApplication.h"
 #include "orders/hotel/vkcHotelSetLoad.h"
@@ -3233,24 +3234,35 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
       EXPECT_EQ(D->windowTitle().toStdString(), "Переселение туристов");
       [&] {
       for (const Step& S : Steps) {
-        QTreeWidgetItem* Source = nullptr;
-        for (int R = 0; R < D->gFrom->topLevelItemCount(); ++R)
-          for (int K = 0; K < D->gFrom->topLevelItem(R)->childCount(); ++K) {
-            QTreeWidgetItem* It = D->gFrom->topLevelItem(R)->child(K);
-            if (It->text(1).toStdString() == Box->TouristName(Variant(S.Exchange ? Adult : I))) Source = It;
-          }
-        ASSERT_NE(Source, nullptr);
-        if (Source->checkState(0) != Qt::Checked) Source->setCheckState(0, Qt::Checked);
-        QTreeWidgetItem* Target = nullptr;
-        for (int R = 0; R < D->gTo->topLevelItemCount(); ++R) {
-          QTreeWidgetItem* Room = D->gTo->topLevelItem(R);
-          if (!S.Exchange && Room->text(1).toStdString().find("/" + std::to_string(B)) != std::string::npos) Target = Room;
-          for (int K = 0; S.Exchange && K < Room->childCount(); ++K)
-            if (Room->child(K)->text(1).toStdString() == Box->TouristName(Variant(P))) Target = Room->child(K);
+        // The rows a tourist's place and an order's room are on, as the dialog shows them.
+        auto PlaceOf = [&](bool Source, int32_t Tourist) {
+          for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+            for (const TvkoTransmigrationPlace& Pl : R.Places)
+              if (VarToIntOrZero(Pl.TouristId) == Tourist && Pl.IsMain && D->PlaceCell(Source, R.RoomId, Pl.Id).isValid())
+                return D->PlaceCell(Source, R.RoomId, Pl.Id);
+          return QModelIndex();
+        };
+        const QModelIndex Source = PlaceOf(true, S.Exchange ? Adult : I);
+        ASSERT_TRUE(Source.isValid());
+        EXPECT_EQ(D->CellText(Source.siblingAtColumn(3)), Box->TouristName(Variant(S.Exchange ? Adult : I)));
+        if (!VarToBoolDef(D->CellTick(Source), false)) {
+          ASSERT_TRUE(D->ClickTick(Source));
         }
-        ASSERT_NE(Target, nullptr);
-        ASSERT_TRUE(Target->flags() & Qt::ItemIsUserCheckable) << "the target may be ticked";
-        Target->setCheckState(0, Qt::Checked);
+        QApplication::processEvents();
+        QModelIndex Target;
+        if (!S.Exchange) {
+          for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+            if (VarToIntOrZero(R.OrderNumber) == B) Target = D->RoomCell(false, R.RoomId);
+          ASSERT_TRUE(Target.isValid());
+          EXPECT_NE(D->CellText(Target.siblingAtColumn(1)).find("/" + std::to_string(B)), std::string::npos);
+        } else {
+          Target = PlaceOf(false, P);
+          ASSERT_TRUE(Target.isValid());
+          EXPECT_EQ(D->CellText(Target.siblingAtColumn(3)), Box->TouristName(Variant(P)));
+        }
+        ASSERT_TRUE(Target.model()->flags(Target) & Qt::ItemIsUserCheckable) << "the target may be ticked";
+        ASSERT_TRUE(D->ClickTick(Target));
+        QApplication::processEvents();
         ASSERT_TRUE(D->bTransmigration->isEnabled());
         if (S.Exchange) {
           QApplication::processEvents();
@@ -5345,23 +5357,37 @@ TEST_F(TAbodeBoxTest, ATransmigrationSourceOnTwoPlacesShowsTheSecondPlacesEmptyS
     if (!D) return false;
     ++Runs;
     [&] {
-      ASSERT_EQ(D->gFrom->topLevelItemCount(), 1);
-      QTreeWidgetItem* Room = D->gFrom->topLevelItem(0);
-      ASSERT_EQ(Room->childCount(), 2);
-      QTreeWidgetItem *First = Room->child(0), *Second = Room->child(1);
+      QApplication::processEvents();
+      // One room on the source side: the box's current one, with its two places.
+      ASSERT_EQ(D->gvAbodeOderFrom->DataController()->rowCount(), 1);
+      const Variant RoomId = Field(GetOrderBookDataFrameAccess(Editor->BookInterface())->GetAbodeOrderRoomDataFrame()->GetDataSet(), "Id");
+      TgarGridDBTableView* Room = D->PlaceView(true, RoomId);
+      ASSERT_NE(Room, nullptr);
+      ASSERT_EQ(Room->DataController()->RecordCount(), 2);
+      const QModelIndex First = Room->DataController()->IndexOfRecord(0), Second = Room->DataController()->IndexOfRecord(1);
       // The main place is the source, ticked; the second one shows one row instead of services.
-      EXPECT_EQ(First->checkState(0), Qt::Checked);
-      EXPECT_FALSE(Second->flags() & Qt::ItemIsUserCheckable);
-      ASSERT_EQ(Second->childCount(), 1);
-      QTreeWidgetItem* Info = Second->child(0);
-      EXPECT_EQ(Info->text(0).toStdString(), NoServices);
-      EXPECT_TRUE(Info->isFirstColumnSpanned());
-      EXPECT_FALSE(Info->flags() & Qt::ItemIsUserCheckable);
+      EXPECT_EQ(D->CellTick(First), Variant(true));
+      EXPECT_FALSE(Second.model()->flags(Second) & Qt::ItemIsUserCheckable);
+      // The views are made again whenever the ticks change: each is asked for afresh.
+      const Variant SecondId = GridFieldValue(Room->DataController(), 1, "Id");
+      auto InfoView = [&] { return D->ServiceView(true, RoomId, SecondId); };
+      ASSERT_NE(InfoView(), nullptr);
+      EXPECT_EQ(InfoView()->PatternView(), D->gvEmptyFrom);
+      ASSERT_EQ(InfoView()->DataController()->RecordCount(), 1);
+      const QModelIndex Info = InfoView()->DataController()->IndexOfRecord(0);
+      EXPECT_EQ(D->CellText(Info), NoServices);
+      // The one line spans its view.
+      EXPECT_EQ(InfoView()->DataController()->ColumnCount(), 1);
+      EXPECT_FALSE(Info.model()->flags(Info) & Qt::ItemIsUserCheckable);
       // Unticked and ticked again, the info row stays as it is.
-      for (Qt::CheckState S : {Qt::Unchecked, Qt::Checked}) {
-        First->setCheckState(0, S);
-        EXPECT_FALSE(Info->flags() & Qt::ItemIsUserCheckable);
-        EXPECT_FALSE(Info->data(0, Qt::CheckStateRole).isValid());
+      for (bool S : {false, true}) {
+        TgarGridDBTableView* Places = D->PlaceView(true, RoomId);
+        ASSERT_TRUE(D->ClickTick(Places->DataController()->IndexOfRecord(0)));
+        QApplication::processEvents();
+        EXPECT_EQ(D->CellTick(D->PlaceView(true, RoomId)->DataController()->IndexOfRecord(0)), Variant(S));
+        const QModelIndex Line = InfoView()->DataController()->IndexOfRecord(0);
+        EXPECT_FALSE(Line.model()->flags(Line) & Qt::ItemIsUserCheckable);
+        EXPECT_FALSE(Line.data(Qt::CheckStateRole).isValid());
       }
       EXPECT_FALSE(D->bTransmigration->isEnabled());
       QApplication::processEvents();
