@@ -446,8 +446,14 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::MakeViews(TSide& S) {
     return VarIsEmptyValue(T) ? std::string("Пакет") : NameOf("cdsServiceTypeLookup", T);
   };
   TgarGridColumn* Service = Add(S.ServiceView, N.Service, "Услуга", 170);
-  Service->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    if (VarIsEmptyValue(GridFieldValue(C, R, "ServiceTypeId"))) return Variant(PacketNames(GridFieldValue(C, R, "AbodePacketsValue")));
+  Service->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
+    if (VarIsEmptyValue(GridFieldValue(C, R, "ServiceTypeId"))) {
+      // A place's packet names are read from its packets once: every paint asks for them.
+      const std::string Key = VarToStr(GridFieldValue(C, R, "RoomId")) + "/" + VarToStr(GridFieldValue(C, R, "PlaceId"));
+      auto It = FPacketNames.find(Key);
+      if (It == FPacketNames.end()) It = FPacketNames.emplace(Key, PacketNames(GridFieldValue(C, R, "AbodePacketsValue"))).first;
+      return Variant(It->second);
+    }
     const Variant Id = GridFieldValue(C, R, "ServiceId");
     return Variant(VarIsEmptyValue(Id) ? NameOf("cdsNonStandardServiceLookup", GridFieldValue(C, R, "NonStandardServiceId"))
                                        : NameOf("cdsServiceLookup", Id));
@@ -568,6 +574,7 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::Fill(TSide& S) {
 
 void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::BuildTrees() {
   FRooms = FBox->TransmigrationRooms();
+  FPacketNames.clear();
   {
     ++FChanging;
     TQuietSides Quiet({dsAbodeOrderFrom.get(), dsPlaceFrom.get(), dsPlaceServiceFrom.get(), dsAbodeOrderTo.get(), dsPlaceTo.get(),

@@ -119,6 +119,7 @@ private:
   std::unique_ptr<TSide> FFrom, FTo;
   TvkoOrderBookAbodeOrderEditBox* FBox = nullptr;
   std::vector<TvkoTransmigrationRoom> FRooms;
+  std::map<std::string, std::string> FPacketNames;  // by "room/place"
   Variant FStartOrder, FStartRoom, FStartPlace;
   bool FOnPlace = false;
   int FChanging = 0;

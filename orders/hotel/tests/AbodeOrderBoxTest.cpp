@@ -3233,15 +3233,50 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
       ++Runs;
       EXPECT_EQ(D->windowTitle().toStdString(), "Переселение туристов");
       [&] {
+      // The rows a tourist's place and an order's room are on, as the dialog shows them.
+      auto PlaceOf = [&](bool Source, int32_t Tourist) {
+        for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+          for (const TvkoTransmigrationPlace& Pl : R.Places)
+            if (VarToIntOrZero(Pl.TouristId) == Tourist && Pl.IsMain && D->PlaceCell(Source, R.RoomId, Pl.Id).isValid())
+              return D->PlaceCell(Source, R.RoomId, Pl.Id);
+        return QModelIndex();
+      };
+      auto RoomOfOrder = [&](int32_t Number) {
+        for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
+          if (VarToIntOrZero(R.OrderNumber) == Number) return D->RoomCell(false, R.RoomId);
+        return QModelIndex();
+      };
+      auto Click = [&](const QModelIndex& Cell) {
+        const bool Done = D->ClickTick(Cell);
+        QApplication::processEvents();
+        return Done;
+      };
+      if (std::string(Close) == "Cancel") {
+        // Opened on the adult: he is the source; the other order's adult may change places with
+        // him, but the other order's room takes no tick (only a tourist without a place moves in).
+        EXPECT_EQ(D->CellTick(PlaceOf(true, Adult)), Variant(true));
+        EXPECT_EQ(D->CellTick(PlaceOf(false, P)), Variant(false));
+        EXPECT_TRUE(VarIsEmptyValue(D->CellTick(RoomOfOrder(B))));
+        EXPECT_FALSE(D->bTransmigration->isEnabled());
+        // The infant without a place exchanges with nobody: the adult's place offers no tick,
+        // the other order's room does.
+        ASSERT_TRUE(Click(PlaceOf(true, Adult)));
+        ASSERT_TRUE(Click(PlaceOf(true, I)));
+        EXPECT_TRUE(VarIsEmptyValue(D->CellTick(PlaceOf(false, P))));
+        EXPECT_EQ(D->CellTick(RoomOfOrder(B)), Variant(false));
+        EXPECT_FALSE(Click(PlaceOf(false, P)));
+        ASSERT_TRUE(Click(PlaceOf(true, I)));
+        // Only the services change places: both tourists stay where they were.
+        ASSERT_TRUE(Click(PlaceOf(true, Adult)));
+        ASSERT_TRUE(Click(PlaceOf(false, P)));
+        D->eServiceOnly->setChecked(true);
+        ASSERT_TRUE(D->bTransmigration->isEnabled());
+        D->bTransmigration->click();
+        QApplication::processEvents();
+        EXPECT_EQ(Who(), (TWho{{A, 1, Adult}, {A, 1, T}, {A, 2, I}, {B, 1, P}})) << "services only";
+        D->eServiceOnly->setChecked(false);
+      }
       for (const Step& S : Steps) {
-        // The rows a tourist's place and an order's room are on, as the dialog shows them.
-        auto PlaceOf = [&](bool Source, int32_t Tourist) {
-          for (const TvkoTransmigrationRoom& R : Box->TransmigrationRooms())
-            for (const TvkoTransmigrationPlace& Pl : R.Places)
-              if (VarToIntOrZero(Pl.TouristId) == Tourist && Pl.IsMain && D->PlaceCell(Source, R.RoomId, Pl.Id).isValid())
-                return D->PlaceCell(Source, R.RoomId, Pl.Id);
-          return QModelIndex();
-        };
         const QModelIndex Source = PlaceOf(true, S.Exchange ? Adult : I);
         ASSERT_TRUE(Source.isValid());
         EXPECT_EQ(D->CellText(Source.siblingAtColumn(3)), Box->TouristName(Variant(S.Exchange ? Adult : I)));
