@@ -1740,7 +1740,16 @@ void TvkoOrderBookAbodeOrderEditBox::UpdateReservedState() {
   eHotelSetId->Properties()->SetButtons(SetButtons);
   UpdateAddRoomButton();
   bDeleteRoom->setEnabled(Reserved);
-  bTransmigration->setEnabled(Reserved);
+  // Tourists move only between rooms that are not annulled.
+  bTransmigration->setEnabled(Reserved && [this] {
+    auto* Rooms = dynamic_cast<TpulCustomClientDataSet*>(RoomFrame()->GetDataSet());
+    if (!Rooms) return false;
+    TpulClientDataSet C;
+    C.CloneCursor(Rooms, true);
+    for (C.First(); !C.Eof(); C.Next())
+      if (!VarToBoolDef(C.FieldByName(BookField::IsAvoided)->Value(), false)) return true;
+    return false;
+  }());
   UpdateAvoidButtons();
   // Without contract: the mode is chosen before the rooms, the rooms counted by the user.
   const bool Ns = IsNonStandardOrder();

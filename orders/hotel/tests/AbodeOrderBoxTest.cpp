@@ -1444,8 +1444,11 @@ TEST_F(TAbodeRowAvoidTest, AWholeRoomIsAnnulledAfterRowsOfItWere) {
   Box->UpdateAvoidButtons();
   ASSERT_TRUE(Box->bAvoidRoom->isVisible());
   ASSERT_TRUE(Box->bAvoidRoom->isEnabled());
+  EXPECT_TRUE(Box->bTransmigration->isEnabled());
   Avoid(Box, TvkoOrderBookAbodeOrderEditBox::akRoom);
   QApplication::processEvents();
+  // The order's one room annulled: nobody is left to move.
+  EXPECT_FALSE(Box->bTransmigration->isEnabled());
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderRoomAnnulled").empty());
   Messages.clear();
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
