@@ -678,7 +678,9 @@ void TvkoOrderBookView::BuildParamPage() {
     FEditors[P.Name] = Editor;
     int& Row = *P.Tab ? Rows[Parent] : PageRow;
     if (Parent == FCommonParams) {
-      // The page's own editors in two columns of label and editor.
+      // The page's own editors in two columns of label and editor; a period's "с" starts a row, so that its "по"
+      // stands beside it.
+      if (P.Editor == E::Date && std::string_view(P.Caption).ends_with(": с") && Row % 2) ++Row;
       const int Column = (Row % 2) * 2;
       if (P.Editor != E::Check) Grid->addWidget(new QLabel(P.Caption, Parent), Row / 2, Column);
       Grid->addWidget(Editor, Row / 2, Column + 1);

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <QColor>
 #include <QPixmap>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -156,6 +157,24 @@ TEST_F(TViewTest, ParametersWithoutDatesOrNumbersAreRefused) {
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   EXPECT_TRUE(View->DataSet()->Params().ParamByName("PersonName").Value().IsNull());
   EXPECT_GT(View->DataSet()->RecordCount(), 20);
+}
+
+// Each period of the page reads as one row: "с" with its editor, then "по" with its own, beside it.
+TEST_F(TViewTest, EachPeriodOfThePageStandsOnOneRow) {
+  for (auto [From, Till] : {std::pair{"CreationTimeFrom", "CreationTimeTill"}, {"DateBegininperiod", "DateEndinperiod"},
+                            {"LastChangeDateBegininperiod", "LastChangeDateEndinperiod"}}) {
+    QWidget* F = View->ParamEditor(From);
+    QWidget* T = View->ParamEditor(Till);
+    ASSERT_TRUE(F && T) << From;
+    auto* Grid = qobject_cast<QGridLayout*>(F->parentWidget()->layout());
+    ASSERT_TRUE(Grid) << From;
+    int FRow, FColumn, TRow, TColumn, Span;
+    Grid->getItemPosition(Grid->indexOf(F), &FRow, &FColumn, &Span, &Span);
+    Grid->getItemPosition(Grid->indexOf(T), &TRow, &TColumn, &Span, &Span);
+    EXPECT_EQ(FRow, TRow) << From;
+    EXPECT_EQ(FColumn, 1) << From;
+    EXPECT_EQ(TColumn, 3) << Till;
+  }
 }
 
 TEST_F(TViewTest, NumbersMakeTheOtherParametersReadOnlyAndListTheBooks) {
