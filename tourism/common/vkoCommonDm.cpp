@@ -19,6 +19,7 @@
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcIdLists.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 
@@ -370,6 +371,15 @@ std::string TransportContractText(const Variant& DocNumber, const Variant& Begin
   if (!VarIsEmptyValue(BeginDate)) Text += " (" + DateTimeToStr(BeginDate.AsDateTime());
   if (!VarIsEmptyValue(EndDate)) Text += " - " + DateTimeToStr(EndDate.AsDateTime()) + ")";
   return Text;
+}
+
+std::string WalletText(const Variant& DocNumber, const Variant& PartnerId, const Variant& TownId, TpulLanguageId Language) {
+  auto Name = [Language](const char* Lookup, const Variant& Id, const char* NameField) {
+    TpulCustomClientDataSet* L = FindVkcLookup(Lookup);
+    return L ? GetReferenceRecordDisplayName(*L, Id, Language, true, NameField) : VarToStr(Id);
+  };
+  return Format("№ %s (%s, %s)", {VarToStr(DocNumber), Name("cdsPartnerLookup", PartnerId, "Name"),
+                                  Name("cdsTownLookup", TownId, "Name_MultiLanguage")});
 }
 
 bool ConfirmSupplierContractChange(const Variant& PartnerId) {

@@ -14,6 +14,7 @@
 #include "framework/garDBClient.h"
 #include "connection/pulConnectionBroker.h"
 #include "connection/rotWireVariant.h"
+#include "runtime/pulMultiLanguage.h"
 #include "tourism/common/vkcApplicationTree.h"
 
 class TgarPacketDataSetRecords;
@@ -97,6 +98,9 @@ std::string OrderBookReservationHint(const Variant& Value);
 std::string StopSalePeriodText(const Variant& Value);
 // "Договор № 12 (01.01.2024 - 31.12.2024)" from what is present.
 std::string TransportContractText(const Variant& DocNumber, const Variant& BeginDate, const Variant& EndDate);
+// A wallet: "№ 15 (Южный ветер, Сочи)", its number, its partner and its town as the partner and
+// town lookups name them in the language.
+std::string WalletText(const Variant& DocNumber, const Variant& PartnerId, const Variant& TownId, TpulLanguageId Language);
 
 // The order customer box's question when the chosen agency's touragency contract in work lies in
 // another root organisation than the employee's; true to go on (also when nothing is asked).

@@ -15,6 +15,7 @@
 #include "tourism/ui/vkcImageCombos.h"
 #include "tourism/ui/vkcLookupItems.h"
 #include "tourism/ui/vkcValueItems.h"
+#include "tourism/ui/vkoRecordTextLookups.h"
 
 namespace {
 
@@ -198,7 +199,17 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
     P->OnGetDisplayText = [](const Variant& Value, std::string& Text) { Text = OrderNumbersValueToText(Value); };
   }
   for (const auto& L : BoundLookups) {
-    TvkcLookupComboBoxProperties* P = Add<TvkcEditRepositoryLookupComboBoxItem>(Owner, Items, L.Name)->GetProperties();
+    // A wallet is named, and a transport contract hinted, by several fields of its record.
+    const bool Wallet = AnsiSameText(L.Name, "erWalletLookup");
+    const bool Contract = AnsiSameText(L.Name, "erTransportContractPatternLookup") || AnsiSameText(L.Name, "erTransportContractLookup");
+    TvkcLookupComboBoxProperties* P = nullptr;
+    if (Wallet || Contract) {
+      TvkoRecordTextLookupProperties* R = Add<TvkoEditRepositoryRecordTextLookupItem>(Owner, Items, L.Name)->GetProperties();
+      R->SetKind(Wallet ? TvkoRecordTextLookupProperties::TKind::Wallet : TvkoRecordTextLookupProperties::TKind::TransportContract);
+      P = R;
+    } else {
+      P = Add<TvkcEditRepositoryLookupComboBoxItem>(Owner, Items, L.Name)->GetProperties();
+    }
     P->SetKeyFieldNames(L.Key);
     P->SetListFieldNames(L.ListFields);
     P->SetListFieldIndex(L.ListFieldIndex);

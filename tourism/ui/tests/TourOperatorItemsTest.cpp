@@ -341,3 +341,41 @@ TEST_F(TTourismUI, TheExtendedStatusesCheckTreeKeepsTheCheckedIdsPacked) {
   E->SetEditValue(PackedIdsToText(TIntegerArray{2}));
   EXPECT_EQ(E->GetCheckedValues().Count(), 1);
 }
+
+// A wallet is named by its number, partner and town; a transport contract shows its number and
+// hints its validity; both from the list their editor is given.
+TEST_F(TTourismUI, AWalletIsNamedAndATransportContractHintedByTheirRecords) {
+  TvkcReferenceViewsModule Module;
+  TRowsGrid Wallets({{"Id", ftInteger}, {"DocNumber", ftString, 20}, {"PartnerId", ftInteger}, {"TownId", ftInteger}},
+                    {{1, "15", 5, 9}, {2, "16", 3, 8}});
+  TRowsGrid Contracts({{"TranspContractId", ftInteger}, {"DocNumber", ftString, 20}, {"DocDate", ftDateTime},
+                       {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}},
+                      {{7, "ТР-12", EncodeDate(2025, 12, 1), EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31)},
+                       {8, "", Variant::Null(), Variant::Null(), Variant::Null()}});
+  TEditorsForm F;
+  auto* Wallet = F.Add<TgarLookupComboBox>("erWalletLookup");
+  auto* Contract = F.Add<TgarLookupComboBox>("erTransportContractLookup");
+  ASSERT_TRUE(Wallet && Contract);
+  Wallet->GetProperties()->SetListSource(&Wallets.Source);
+  Contract->GetProperties()->SetListSource(&Contracts.Source);
+  F.Show();
+  // Partner 5 «Балтик-Тур» of Kaliningrad: short names, as records of this system are named.
+  Wallet->SetEditValue(Variant(1));
+  EXPECT_EQ(Wallet->EditingText(), "№ 15 (Балтик-Тур, Калинингр.)");
+  EXPECT_EQ(Wallet->toolTip().toStdString(), "№ 15 (Балтик-Тур, Калинингр.)");
+  Contract->SetEditValue(Variant(7));
+  EXPECT_EQ(Contract->EditingText(), "ТР-12");
+  EXPECT_EQ(Contract->toolTip().toStdString(), "Договор № ТР-12 (01.01.2026 - 31.12.2026)");
+  Contract->SetEditValue(Variant(8));
+  EXPECT_EQ(Contract->toolTip().toStdString(), "");
+  Contract->SetEditValue(Variant(7));
+  EXPECT_FALSE(RenderWidgetToPng(F.Form.get(), "TourOperatorWalletAndTransportContract").empty());
+  // A grid column of the wallets names them the same way.
+  TRowsGrid Payments({{"WalletId", ftInteger}}, {{2}});
+  auto* Own = dynamic_cast<TgarLookupComboBoxProperties*>(PropertiesOf("erWalletLookup")->CreateCopy(&Payments.Form));
+  ASSERT_NE(Own, nullptr);
+  Own->SetListSource(&Wallets.Source);
+  Payments.AddColumn("WalletId", "Кошелек", 320, Own);
+  Payments.Show(340, 80);
+  EXPECT_EQ(Payments.Controller()->GetDisplayText(0, Payments.Controller()->Column(0)), "№ 16 (Солн.берег, Сочи)");
+}
