@@ -1179,6 +1179,21 @@ void TvkoOrderBookView::SetupColumnTexts() {
                                                 RowValue(Ctl, R, ListField::NoticeAvoidDate), RowValue(Ctl, R, ListField::AvoidDate));
     };
   }
+  // A book's extended statuses, the bits Id - 1 of its mask, by their codes.
+  if (TgarGridColumn* C = Data->ColumnByFieldName(ListField::ExtStatusValue))
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant V = RowValue(Ctl, R, ListField::ExtStatusValue);
+      const int64_t Mask = VarIsEmptyValue(V) ? 0 : V.AsInt64();
+      TvkoCommonData* Vko = vkoCommonData();
+      TDataSet* Statuses = Vko && Vko->cdsOrderExtStatusLookup.Active() ? &Vko->cdsOrderExtStatusLookup : nullptr;
+      std::string Text;
+      for (int32_t Id = 1; Id <= 31; ++Id)
+        if ((Mask >> (Id - 1)) & 1) {
+          const Variant Code = Statuses ? Statuses->Lookup("Id", Variant(Id), "ShortName") : Variant::Null();
+          Text += (Text.empty() ? "" : ", ") + (VarIsEmptyValue(Code) ? IntToStr(Id) : VarToStr(Code));
+        }
+      return Text;
+    };
   if (TgarGridColumn* C = Data->ColumnByFieldName("IsConfirmedCalc"))
     C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
       return VarIsEmptyValue(RowValue(Ctl, R, ListField::IsConfirmed)) ? std::string("Не требует подтверждения") : std::string();

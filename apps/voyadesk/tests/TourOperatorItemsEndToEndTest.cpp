@@ -214,6 +214,12 @@ TEST(TourOperatorItemsEndToEnd, TheOrderBookListFiltersByTheExtendedStatusesTick
   ASSERT_TRUE(WaitUntil([&] { return View->DataSet()->Active(); }));
   EXPECT_TRUE(VarToBoolOrFalse(View->DataFrameParams()->FieldByName("AllExtStatusIncluded")->Value()));
   EXPECT_EQ(ListedExtStatusMasks(View), (std::set<int>{3}));
+  // The column names them by their codes.
+  TgarGridDBDataController* Data = View->GridView->DataController();
+  TgarGridColumn* Column = Data->ColumnByFieldName("ExtStatusValue");
+  ASSERT_NE(Column, nullptr);
+  ASSERT_GT(Data->RecordCount(), 0);
+  EXPECT_EQ(Data->GetDisplayText(0, Column), "Виза, Документы");
   SetModalFormTestHook(nullptr);
 }
 

@@ -129,6 +129,10 @@ TEST_F(TTourismUI, TheExtendedStatusesAreTheirLookupsWithTheRetiredOnlyWhileChec
   EXPECT_EQ(Box->List()->count(), 5);
   QTest::keyClick(Box->List(), Qt::Key_Escape);
   EXPECT_EQ(UnpackIds(Box->EditValue()), TIntegerArray{4});
+  // A value that comes as a byte array reads as its text.
+  const TgarCheckStates AsText = Box->GetProperties()->ValueToStates(PackedIdsToText(TIntegerArray{2}));
+  EXPECT_EQ(Box->GetProperties()->ValueToStates(IntegerArrayToVarByteArray({2})), AsText);
+  EXPECT_EQ(std::count(AsText.begin(), AsText.end(), true), 1);
 }
 
 TEST_F(TTourismUI, OrderNumbersAreTypedByCommaAndStopSalesCountHours) {
