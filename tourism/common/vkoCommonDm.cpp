@@ -224,7 +224,11 @@ void TvkoCommonData::DataModuleDestroy() {
 }
 
 void TvkoCommonData::HandleAutoRefresh(const void*, const std::string& Tag, Variant&, TgarAutoRefreshKind) {
-  if (AnsiSameText(Tag, "vkc_PartnerContract") && cdsTouragencyLookup.Active()) cdsTouragencyLookup.Refilter();
+  if (!AnsiSameText(Tag, "vkc_PartnerContract")) return;
+  // Each view filters on its own: the clones of a refiltered lookup keep the rows they had.
+  for (TgarClientDataSource* D : {&cdsTouragencyLookup, &cdsTouragencyActiveLookup, &cdsTouragencyRootOrgActiveLookup,
+                                  &cdsTouragencyRootOrgOnlyActiveLookup})
+    if (D->Active()) D->Refilter();
 }
 
 void TouragencyContractLogIdentity(const std::string&, TDataSet* Packet, std::string& Text) {

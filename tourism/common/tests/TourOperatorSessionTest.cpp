@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tourism/common/tests/TourismSessionFixture.h"
+#include "framework/garAutoRefresh.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcIdLists.h"
@@ -52,6 +53,22 @@ TEST(TourOperatorCommonData, TouragencyLookupsFilterThePartners) {
   EXPECT_EQ(Ids(S.Vko->cdsTouragencyRootOrgOnlyActiveLookup), (std::vector<int32_t>{20}));
   EXPECT_EQ(S.Vko->cdsTouragencyNetworkLookup.ProviderName(), "vko_TouragencyNetwork_Lookup");
   EXPECT_EQ(&VkcLookup("cdsTouragencyActiveLookup"), &S.Vko->cdsTouragencyActiveLookup);
+}
+
+// A contract made elsewhere is heard of: every touragency lookup that is open lists anew.
+TEST(TourOperatorCommonData, ANewTouragencyContractIsSeenByEveryTouragencyLookup) {
+  TTourOperator S;
+  TpulCustomClientDataSet* Lookups[] = {&S.Vko->cdsTouragencyLookup, &S.Vko->cdsTouragencyActiveLookup,
+                                        &S.Vko->cdsTouragencyRootOrgActiveLookup, &S.Vko->cdsTouragencyRootOrgOnlyActiveLookup};
+  for (TpulCustomClientDataSet* L : Lookups) Ids(*L);
+  // Partner 40, with a draft so far, gets a contract in work in the employee's root organisation.
+  S.Contracts.Add({4, 40, 3, 4, 2, 1, 2, Variant::Null()});
+  int Saver = 0;
+  BroadcastAutoRefresh(&Saver, "vko_TouragencyContract", Variant(4), arkInserted, false);
+  EXPECT_EQ(Ids(S.Vko->cdsTouragencyLookup), (std::vector<int32_t>{20, 30, 40}));
+  EXPECT_EQ(Ids(S.Vko->cdsTouragencyActiveLookup), (std::vector<int32_t>{20, 30, 40}));
+  EXPECT_EQ(Ids(S.Vko->cdsTouragencyRootOrgActiveLookup), (std::vector<int32_t>{20, 40}));
+  EXPECT_EQ(Ids(S.Vko->cdsTouragencyRootOrgOnlyActiveLookup), (std::vector<int32_t>{20, 40}));
 }
 
 TEST(TourOperatorCommonData, TheCustomerOfAnotherRootOrganisationIsAsked) {
