@@ -54,6 +54,13 @@ SELECT Id,
   CASE WHEN i % 5 = 0 THEN 1 ELSE 0 END
 FROM b;
 
+-- The same extended statuses as the books' own rows, which their editor shows.
+WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399),
+m AS (SELECT i, CASE WHEN i % 30 = 29 THEN 3 ELSE i % 3 END AS Mask FROM n)
+INSERT OR IGNORE INTO vko_orderextstatuslist (Id, OrderBookId, ExtStatusId)
+SELECT 70001 + i * 2, 1001 + i, 1 FROM m WHERE Mask & 1
+UNION ALL SELECT 70002 + i * 2, 1001 + i, 2 FROM m WHERE Mask & 2;
+
 -- One to four tourists a book; the first is the customer.
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399),
 k(j) AS (SELECT 0 UNION ALL SELECT j + 1 FROM k WHERE j < 3)

@@ -48,6 +48,14 @@ TEST(OrderBookList, DemoBooksCoverEveryStatusCustomerKindAndOrderKind) {
   EXPECT_GT(S.Count("b.PersonId IS NOT NULL"), 0);
   for (const char* Table : {"vko_abodeorder", "vko_transporder", "vko_transferorder", "vko_serviceorder", "vko_customorder"})
     EXPECT_GT(S.Count(std::string("EXISTS (SELECT 1 FROM ") + Table + " o WHERE o.OrderBookId = b.Id)"), 0) << Table;
+  // The list's masks of extended statuses are those of the books' own rows.
+  for (int Status : {1, 2}) {
+    const std::string Id = std::to_string(Status), Bit = std::to_string(1 << (Status - 1));
+    const int64_t ByMask = S.Count("EXISTS (SELECT 1 FROM vko_orderbookstate st WHERE st.OrderBookId = b.Id AND st.ExtStatusValue & " + Bit + ")");
+    EXPECT_GT(ByMask, 0) << Status;
+    EXPECT_EQ(ByMask, S.Count("EXISTS (SELECT 1 FROM vko_orderextstatuslist x WHERE x.OrderBookId = b.Id AND x.ExtStatusId = " + Id + ")"))
+        << Status;
+  }
 }
 
 TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
