@@ -241,6 +241,11 @@ TEST(TourOperatorItemsEndToEnd, TheOrderBookListFindsTheBooksTypedByNumberAndOrd
   EXPECT_NE(Numbers->toolTip().toStdString().find("Номер заказа вводится в формате №Заявки/№Заказа."), std::string::npos);
   if (View->DataFrameParams()->State() == dsBrowse) View->DataFrameParams()->Edit();
   EXPECT_EQ(TypedTextRefusal(Numbers, "2001, 12/четыре"), "Ввод нескольких номеров документов возможен через запятую");
+  // Book 1 packs into blanks and zeros only, and is a number all the same.
+  EXPECT_EQ(TypedTextRefusal(Numbers, "1"), "");
+  EXPECT_EQ(UnpackIds(View->DataFrameParams()->FieldByName("DocNumbers")->Value()), (TIntegerArray{1, 0}));
+  EXPECT_TRUE(View->ParamEditor("FullName")->Properties()->ReadOnly());
+  EXPECT_TRUE(View->DataFrameParams()->Validate());  // no dates asked for
   EXPECT_EQ(TypedTextRefusal(Numbers, "2001, 2005/1, 2001"), "");
   EXPECT_EQ(UnpackIds(View->DataFrameParams()->FieldByName("DocNumbers")->Value()), (TIntegerArray{2001, 0, 2005, 1}));
   EXPECT_EQ(Numbers->Properties()->GetDisplayText(Numbers->EditValue()), "2001,2005/1");
