@@ -6,6 +6,7 @@
 #include "documents/vkoOrderBookCommentEditFrm.h"
 #include "documents/vkoOrderBookListFields.h"
 #include "orders/model/vkoOrderBookComments.h"
+#include "tourism/common/vkcReferenceBookTree.h"
 #include "tourism/boxes/vkoCustomerParamBoxes.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
@@ -323,6 +324,9 @@ public:
     // the book itself.
     for (const TvkoOrderBookPrintCategory& C : OrderBookPrintCategories())
       Item<TgarApplicationPrintCategory>(this, C.Name, C.Caption, C.GUID, Document);
+    // What the tour operator's reference books declare below the book: its orders, tourists,
+    // invoices and e-vouchers, the comment and clipboard documents and the other guarded actions.
+    PlaceReferenceBookItems(*View, "aeOrderBook");
     CurrentDocument() = Document;
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }

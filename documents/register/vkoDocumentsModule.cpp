@@ -2,6 +2,7 @@
 // the invoice boxes and the order book editor.
 #include <memory>
 
+#include "tourism/common/vkcReferenceBookTree.h"
 #include "clientdata/pulDataFrame.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "documents/register/vkoBaseDocumentPaymentDlg.h"
@@ -69,6 +70,9 @@ public:
                                                      "{6E0F4A51-9B0B-4C7D-8D3E-3A1B2C4D5E75}", Folder);
     Subagency->SetExecutiveFrame("TzepSubagencyInvoiceViewFrame");
     Subagency->SetDescription("Счета агентства его субагентствам: строки, статусы, печать");
+    // What the tour operator's reference books declare below the invoices and the payments.
+    PlaceReferenceBookItems(*Register, "aeBaseDocument");
+    PlaceReferenceBookItems(*Payments, "aeCustomerPayment");
     if (TgarCustomApplicationFramework* F = GetApplicationFramework()) Module->AttachToTree(F, nullptr);
   }
 };

@@ -102,6 +102,9 @@ TgarDesktopData::TgarDesktopData(TComponent* Owner) : TComponent(Owner), FObject
   asSetup = new TgarWinApplicationSuite(this);
   asSetup->SetName("asSetup");
   asSetup->SetCaption("Настройка");
+  // The settings modules below decide who sees what: the suite itself is everyone's (a suite
+  // gives nothing by default, and this program keeps no rights of single objects from the server).
+  asSetup->SetDefaultPrivileges(spView);
   QObject* O = FObjects.get();
   escEditStyle = new TgarEditStyleController(O);
   escEditStyle->setObjectName("escEditStyle");

@@ -175,6 +175,8 @@ struct TBuilder {
   TComponent& Owner;
   TvkcBuiltTree& Out;
   std::set<std::string> Ids;
+  // The module whose listing it is: its name keys the derived ids, whoever owns the items.
+  std::string IdOwner;
   struct TPendingLink {
     TgarApplicationLink* Link;
     std::string Target;
@@ -221,7 +223,7 @@ struct TBuilder {
     if (Id.empty() && N.Kind != "link") {
       std::string K = N.Name;
       if (K.empty()) K = N.Kind == "print" ? "print:" + Path : Key(N, Path);
-      Id = DerivedObjectID(Owner.Name(), K);
+      Id = DerivedObjectID(IdOwner.empty() ? Owner.Name() : IdOwner, K);
     }
     if (!Id.empty()) {
       if (!Ids.insert(AnsiLowerCase(Id)).second) Fail(N.Line, "объект " + Id + " уже объявлен");
@@ -260,6 +262,27 @@ struct TBuilder {
     if (!N.Name.empty()) Out.ByName[AnsiLowerCase(N.Name)] = I;
     const std::string Below = Path + "/" + (N.Name.empty() ? N.Caption : N.Name);
     for (const TvkcTreeNode& C : N.Children) Build(C, I, Below);
+  }
+
+  // What the listing puts below an item another module declares, placed below that module's item
+  // Host: an item the host's module (or the framework) already has is not made again, but what
+  // stands below it in the listing is placed below it.
+  void Place(const TvkcTreeNode& N, TgarApplicationItem& Host, const std::string& Path) {
+    for (const TvkcTreeNode& C : N.Children) {
+      const std::string Below = Path + "/" + (C.Name.empty() ? C.Caption : C.Name);
+      TgarApplicationItem* Existing = nullptr;
+      if (!C.Name.empty()) {
+        Existing = dynamic_cast<TgarApplicationItem*>(Owner.FindComponent(C.Name));
+        if (!Existing) Existing = FindAttachedItem(Host.Framework(), C.Name);
+      }
+      if (Existing)
+        Place(C, *Existing, Below);
+      else if (C.Elsewhere.empty()) {
+        const size_t First = Out.Items.size();
+        Build(C, &Host, Path);
+        if (Out.Items.size() > First && Host.Framework()) Out.Items[First]->AttachToTree(Host.Framework(), &Host);
+      }
+    }
   }
 
   // "Module.Item" names an item of another data module found later by the caller; an item of
@@ -309,10 +332,66 @@ bool ShowsSomething(TgarApplicationItem* Item) {
 
 TvkcBuiltTree BuildApplicationTree(TComponent& Owner, const std::vector<TvkcTreeNode>& Roots) {
   TvkcBuiltTree Out;
-  TBuilder B{Owner, Out, {}, {}};
+  TBuilder B{Owner, Out, {}, {}, {}};
   for (const TvkcTreeNode& N : Roots) B.Build(N, nullptr, "");
   B.ResolveLinks();
   return Out;
+}
+
+namespace {
+
+TgarApplicationItem* FindInTree(TgarApplicationItem* Item, const std::string& Module, const std::string& Name) {
+  if (AnsiSameText(Item->Name(), Name) && (Module.empty() || (Item->Owner() && AnsiSameText(Item->Owner()->Name(), Module))))
+    return Item;
+  for (int I = 0; I < Item->GetTreeChildCount(); ++I)
+    if (TgarApplicationItem* Found = FindInTree(Item->GetTreeChild(I), Module, Name)) return Found;
+  return nullptr;
+}
+
+}  // namespace
+
+TgarApplicationItem* FindAttachedItem(TgarCustomApplicationFramework* Framework, const std::string& Dependency) {
+  if (!Framework) return nullptr;
+  const size_t Dot = Dependency.find('.');
+  const std::string Module = Dot == std::string::npos ? std::string() : Dependency.substr(0, Dot);
+  const std::string Name = Dot == std::string::npos ? Dependency : Dependency.substr(Dot + 1);
+  for (int I = 0; I < Framework->GetTreeChildCount(); ++I)
+    if (TgarApplicationItem* Found = FindInTree(Framework->GetTreeChild(I), Module, Name)) return Found;
+  return nullptr;
+}
+
+namespace {
+
+const TvkcTreeNode* FindNode(const std::vector<TvkcTreeNode>& Nodes, const std::string& Name, std::string& Path,
+                             const std::string& Above) {
+  for (const TvkcTreeNode& N : Nodes) {
+    const std::string Here = Above + "/" + (N.Name.empty() ? N.Caption : N.Name);
+    if (!N.Name.empty() && AnsiSameText(N.Name, Name)) {
+      Path = Here;
+      return &N;
+    }
+    if (const TvkcTreeNode* Found = FindNode(N.Children, Name, Path, Here)) return Found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ElsewhereHostName(const TvkcTreeNode& Node) {
+  if (Node.Elsewhere.empty()) return {};
+  return Node.Elsewhere.find('.') == std::string::npos ? Node.Elsewhere + "." + Node.Name : Node.Elsewhere;
+}
+
+std::vector<TgarApplicationItem*> PlaceListedItems(TgarApplicationItem& Host, const std::vector<TvkcTreeNode>& Roots,
+                                                   const std::string& ListingOwner, const std::string& ListedName) {
+  std::string Path;
+  const TvkcTreeNode* Node = FindNode(Roots, ListedName, Path, "");
+  if (!Node || !Host.Owner()) return {};
+  TvkcBuiltTree Out;
+  TBuilder B{*Host.Owner(), Out, {}, ListingOwner, {}};
+  B.Place(*Node, Host, Path);
+  B.ResolveLinks();
+  return Out.Items;
 }
 
 void HideUnopenableItems(const TvkcBuiltTree& Tree) {

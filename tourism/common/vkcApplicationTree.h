@@ -72,8 +72,23 @@ struct TvkcBuiltTree {
 
 // Makes the items of Roots, owned by Owner (the data module; its name keys the derived ids).
 // Items marked elsewhere (another module of the program declares them) are not made, nor what
-// stands below them. Raises on a parent the framework refuses or an object id used twice.
+// stands below them (PlaceListedItems places that below the other module's item). Raises on a parent the framework refuses or an object id used twice.
 TvkcBuiltTree BuildApplicationTree(TComponent& Owner, const std::vector<TvkcTreeNode>& Roots);
+
+// What a listing puts below its item ListedName, which another module of the program declares
+// (marked elsewhere), made below that module's item Host and owned by Host's owner: an item of a
+// name the host's module or the framework already has is not made again, but what the listing
+// puts below it is placed below it. The ids are those the listing's module ListingOwner gives. An
+// attached host attaches what is made. Returns the items made.
+std::vector<TgarApplicationItem*> PlaceListedItems(TgarApplicationItem& Host, const std::vector<TvkcTreeNode>& Roots,
+                                                   const std::string& ListingOwner, const std::string& ListedName);
+// The host of an item marked elsewhere, as "Module.Item": the word's module and item, or the
+// module and the item's own name when the word names the module only.
+std::string ElsewhereHostName(const TvkcTreeNode& Node);
+
+// The item Name of the data module Module, written "Module.Name" as a design dependency names it
+// ("garDesktopData.asSetup"), among the items attached to Framework; nullptr when none is.
+TgarApplicationItem* FindAttachedItem(TgarCustomApplicationFramework* Framework, const std::string& Dependency);
 
 // The navigation offers no dead entry: a view whose frame class is not registered is hidden, and
 // so is a folder with nothing shown below it (what other modules put below an attached folder

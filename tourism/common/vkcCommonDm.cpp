@@ -23,6 +23,8 @@
 #include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcReferenceUtils.h"
 #include "tourism/common/vkcWebLinks.h"
+#include "tourism/common/vkcApplicationTree.h"
+#include "tourism/common/vkcStartup.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ TvkcCommonData*& Instance() {
   static TvkcCommonData* Data = nullptr;
   return Data;
 }
+
+// The settings module: its folder names the product family.
+constexpr std::string_view OptionsTree = R"TREE(
+module amOptions
+  folder afOptions "Вояжник" "Настройка приложений программной системы Вояжник" id={5E4AD60C-2475-40A7-84D5-C0E496443119}
+)TREE";
 
 const TGUID ldbCommonID = StringToGUID("{959D5BF5-4C50-4E59-8E76-C0B324F8E868}");
 const TGUID ldbPartnerID = StringToGUID("{E061BF1A-CF66-4F39-9C0E-AC8D6F7723C3}");
@@ -259,6 +267,11 @@ TvkcCommonData::TvkcCommonData(TComponent* Owner) : TComponent(Owner) {
   cdsTouristProfileCls.SetName("cdsTouristProfileCls");
   cdsCustomOrderCls.SetName("cdsCustomOrderCls");
   FPartnerContracts = std::make_unique<TvkcPartnerContractLoadData>();
+  const TvkcBuiltTree Tree = BuildApplicationTree(*this, ParseApplicationTree(OptionsTree));
+  amOptions = Tree.Module("amOptions");
+  amOptions->SetOrder(1000);
+  amOptions->AddDependence(vkcTourismSubsystem);
+  afOptions = static_cast<TgarApplicationFolder*>(Tree.Find("afOptions"));
 }
 
 TvkcCommonData::~TvkcCommonData() {
@@ -712,6 +725,11 @@ void TvkcCommonData::DeclareModule() {
     RegisterVkcLookup("cdsDocumentStatus", &cdsDocumentStatus);
     FPartnerContracts->SetPartnerSource(&Lookup("cdsPartnerLookup"));
     AddReportLookupDataSets(OwnDataSets());
+    // The settings module hangs below the desktop's setup suite, when the program has one.
+    if (TgarCustomApplicationFramework* Framework = GetApplicationFramework()) {
+      if (TgarApplicationItem* Setup = FindAttachedItem(Framework, "garDesktopData.asSetup")) amOptions->SetDependOn(Setup);
+      amOptions->AttachToTree(Framework, nullptr);
+    }
   } catch (...) {
     Instance() = nullptr;
     throw;

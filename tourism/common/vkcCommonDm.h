@@ -19,6 +19,9 @@
 #include "connection/rotWireVariant.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
 
+class TgarCustomApplicationModule;
+class TgarApplicationFolder;
+
 class TvkcCommonData : public TComponent {
 public:
   static constexpr const char* StaticClassName = "TvkcCommonData";
@@ -33,6 +36,10 @@ public:
   TgarClientDataSource cdsHotelCurationMessagesRecieverLoad;
   // In-memory tables.
   TgarClientDataSet cdsDocumentStatus, cdsTouristProfileCls, cdsCustomOrderCls;
+  // The settings module below the desktop's setup suite and its folder, under which the tourism
+  // layer's reference books and settings hang (owned by the module).
+  TgarCustomApplicationModule* amOptions = nullptr;
+  TgarApplicationFolder* afOptions = nullptr;
 
   // The lookup or clone of that component name (any case); raises when there is none.
   TgarClientDataSource& Lookup(const std::string& Name) const;

@@ -1,4 +1,6 @@
 #include "tourism/common/vkcReferenceBookDm.h"
+
+#include <functional>
 #include "tourism/common/vkcReferenceBookTree.h"
 #include "tourism/common/vkcSessionComponents.h"
 #include "tourism/common/vkcStartup.h"
@@ -23,6 +25,28 @@ TgarApplicationItem* FindByName(TgarApplicationItem* Item, const std::string& Na
 }
 
 }  // namespace
+
+void PlaceElsewhereItems(std::string_view Listing, const std::string& Owner) {
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  if (!Framework) return;
+  const std::vector<TvkcTreeNode> Roots = ParseApplicationTree(Listing);
+  std::function<void(const std::vector<TvkcTreeNode>&)> Walk = [&](const std::vector<TvkcTreeNode>& Nodes) {
+    for (const TvkcTreeNode& N : Nodes) {
+      if (N.Elsewhere.empty()) {
+        Walk(N.Children);
+      } else if (TgarApplicationItem* Host = FindAttachedItem(Framework, ElsewhereHostName(N))) {
+        PlaceListedItems(*Host, Roots, Owner, N.Name);
+      }
+    }
+  };
+  Walk(Roots);
+}
+
+void PlaceReferenceBookItems(TgarApplicationItem& Host, const std::string& ListedName) {
+  for (auto [Listing, Owner] : {std::pair{VkcReferenceBookTreeText(), "vkcReferenceBookData"},
+                                std::pair{VkoReferenceBookTreeText(), "vkoReferenceBookData"}})
+    PlaceListedItems(Host, ParseApplicationTree(Listing), Owner, ListedName);
+}
 
 void SetupReferenceBookConnection(TgarChildConnection& C, const char* Name) {
   C.ChildName = Name;
@@ -89,6 +113,9 @@ void TvkcReferenceBookData::DataModuleCreate() {
       Cards->SetAllowedActions(Cards->AllowedActions() & ~(AdaBit(adaNew) | AdaBit(adaCopy)));
   // The debug folder shows the client's own cache and query log views.
   ResolveForeignLinks(FTree, this);
+  PlaceElsewhereItems(VkcReferenceBookTreeText(), Name());
+  // The reference books hang in the tourism layer's settings folder.
+  if (TvkcCommonData* Common = vkcCommonData()) amOptions->SetDependOn(Common->afOptions);
   if (Framework) amOptions->AttachToTree(Framework, nullptr);
   HideUnopenableItems(FTree);
 }

@@ -52,3 +52,7 @@ void VkcReferenceBookAddonProc(TgarCustomClientSession& Session, std::unique_ptr
 void SetupReferenceBookConnection(TgarChildConnection& Connection, const char* ChildName);
 bool ServerHasSubsystem(const char* Subsystem);
 void ResolveForeignLinks(const TvkcBuiltTree& Tree, TvkcReferenceBookData* Books);
+// What a listing puts below the items other modules declare, below those modules' items that are
+// attached already (the desktop's lists); the modules made later place theirs themselves
+// (PlaceReferenceBookItems).
+void PlaceElsewhereItems(std::string_view Listing, const std::string& Owner);

@@ -422,8 +422,8 @@ module amOptions
 std::string_view VkoReferenceBookTreeText() {
   return R"TREE(
 module amReferenceBook
-  link aplNoticeInternal
-  link aplMessageInternal
+  link aplNoticeInternal to=garClientAddonData.aeNoticeInternal
+  link aplMessageInternal to=garClientAddonData.aeMessageInternal
   folder - "Ввод договоров"
     view aeHotelContractNew "Ввод договоров по объектам размещения"
       doc adHotelContractNew frame=TvkoHotelContractEditFrame
@@ -615,9 +615,9 @@ module amReferenceBook
   folder - "Наличие мест"
     view aeAbodePlacesAvailability "Наличие номеров проживания" frame=TvkoAbodePlacesAvailabilityExViewFrame elsewhere=bifDesktopModule
       doc adReservationVariant
-    view aeTranspPlacesAvailability "Наличие мест перевозки" frame=TvkoTranspPlacesAvailabilityViewFrame elsewhere=bifDesktopModule
+    view aeTranspPlacesAvailability "Наличие мест перевозки" frame=TvkoTranspPlacesAvailabilityViewFrame elsewhere=bifDesktopModule.aeTranspAvailability
   folder - "Заявки"
-    view aeOrderBook "Заявки" frame=TvkoOrderBookView elsewhere=vkoOrderBookModule
+    view aeOrderBook "Заявки" frame=TvkoOrderBookView elsewhere=vkoOrderBookModule.aeOrderBooks
       doc adOrderBook frame=TvkoOrderBookEditFrame
         sub asdAbodeNonstandardService frame=TvkoAbodeNonstandardServiceFrame
         sub asdServiceNonstandardService frame=TvkoServiceNonstandardServiceFrame
@@ -747,9 +747,9 @@ module amReferenceBook
       sec asoTranferOrderAutoAvoidDate
       sec asoServiceOrderAutoAvoidDate
     view aePersonOrders "Заявки частных клиентов"
-    view aeAvailabilityRequest "Запросы наличия" frame=TvkoAvailabilityRequestViewFrame elsewhere=bifDesktopModule
-      doc adAvailabilityRequest frame=TvkoAvailabilityRequestEditFrame
-        sub asdAvailabilityRequestOrder
+    view aeAvailabilityRequest "Запросы наличия" frame=TvkoAvailabilityRequestViewFrame elsewhere=bifDesktopModule.aeAvailabilityRequests
+      doc adAvailabilityRequest "Запрос наличия" frame=TvkoAvailabilityRequestEditFrame mode=show
+        sub asdAvailabilityRequestOrder "Заказ запроса наличия" mode=inplace
   folder - "Электронная путевка"
     view aeEVoucherGeographyMapping "Сопоставление географии с ГИС ЭП"
       doc adEVoucherGeographyMapping

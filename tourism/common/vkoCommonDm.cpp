@@ -195,6 +195,8 @@ void TvkoCommonData::DeclareModule() {
     PrintManager().RegisterPrintProviderGroup(PrintGroupName, &ccCommon, "vko_PrintForm_");
     for (TgarCustomClientDataSet* D : OwnDataSets()) RegisterVkcLookup(D->Name(), D);
     Common->AddReportLookupDataSets(OwnDataSets());
+    // The tour operator's reference folder stands in the tourism layer's settings folder.
+    amOptions->SetDependOn(Common->afOptions);
     if (TgarCustomApplicationFramework* Framework = GetApplicationFramework()) {
       asTourOperator->AttachToTree(Framework, nullptr);
       amOptions->AttachToTree(Framework, nullptr);

@@ -69,7 +69,11 @@ void TvkoReferenceBookData::DataModuleCreate() {
     } catch (const std::exception&) {
     }
   if (Books) amPriceLists->SetDependOn(Books->Item("afPriceLists"));
+  // The framework's notices open in the tour operator's view (its order book links).
+  if (auto* Notices = dynamic_cast<TgarApplicationExecutive*>(FindAttachedItem(Framework, "garClientAddonData.aeNoticeInternal")))
+    Notices->SetExecutiveFrame("TvkoNoticeInternalViewFrame");
   ResolveForeignLinks(FTree, Books);
+  PlaceElsewhereItems(VkoReferenceBookTreeText(), Name());
   if (!Framework) return;
   amPriceLists->AttachToTree(Framework, nullptr);
   amOptions->AttachToTree(Framework, nullptr);

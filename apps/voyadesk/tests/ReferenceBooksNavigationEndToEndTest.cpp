@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -17,7 +18,13 @@
 #include "testkit/pulCaptionsFit.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "controls/grid/garDataGrid.h"
+#include "framework/desktop/garDesktopData.h"
+#include "framework/ui/garWinAppFramework.h"
+#include "tourism/common/vkcApplicationTree.h"
+#include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcReferenceBookDm.h"
+#include "tourism/common/vkcReferenceBookTree.h"
+#include "tourism/common/vkoCommonDm.h"
 #include "tourism/common/vkoReferenceBookDm.h"
 
 namespace {
@@ -130,5 +137,76 @@ TEST(ReferenceBooksNavigation, TheTourismReferenceBooksAreOfferedInTheirFoldersW
   D->resize(1100, 1500);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopReferenceBooks").empty());
+  EXPECT_TRUE(Script.Seen.empty());
+}
+
+// The reference books hang in the tourism layer's settings folder below the desktop's setup suite,
+// which is everyone's: every reference book the manager is offered opens (a suite gives nothing by
+// default and this program keeps no server rights of single objects, so with the suite's default
+// every one of them was disabled). What the listings put below
+// the items other modules declare stands below those items, and the notices' links are pointed.
+TEST(ReferenceBooksNavigation, TheReferenceBooksHangBelowTheSetupSuiteAndStayTheManagers) {
+  TDialogScript Script;
+  TClientOnStandIn Client(u"manager");
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  SettleDesktop(D);
+  TgarDesktopData* Desktop = DesktopData();
+  ASSERT_NE(Desktop, nullptr);
+  TvkcCommonData* Common = vkcCommonData();
+  ASSERT_NE(Common, nullptr);
+  EXPECT_EQ(Common->afOptions->TreeParent(), Desktop->asSetup);
+  EXPECT_EQ(Common->afOptions->Caption(), "Вояжник");
+  EXPECT_EQ(Common->afOptions->ObjectID(), "{5E4AD60C-2475-40A7-84D5-C0E496443119}");
+  EXPECT_EQ(GetVkcReferenceBookData().Item("afReferenceBooks")->TreeParent(), Common->afOptions);
+  EXPECT_EQ(vkoCommonData()->afOptions->TreeParent(), Common->afOptions);
+  EXPECT_EQ(GetVkoReferenceBookData().Item("aeTouragencyNetwork")->TreeParent(), vkoCommonData()->afOptions);
+  EXPECT_TRUE(Desktop->asSetup->IsGranted(spView));
+  EXPECT_TRUE(GetVkcReferenceBookData().Item("aeSeason")->IsGranted(spView));
+  for (const char* Caption : {"Сезоны", "Партнеры", "Объекты размещения", "Туры", "Тарифы объектов размещения", "Банки",
+                              "Договоры по перевозке"}) {
+    TbifNavBarItem* Item = NavItem(D, Caption);
+    ASSERT_NE(Item, nullptr) << Caption;
+    EXPECT_TRUE(Item->isEnabled()) << Caption;
+  }
+  // Every item the listings put below another module's item is in the session's tree, below it.
+  TgarCustomApplicationFramework* Framework = GetApplicationFramework();
+  int Found = 0;
+  for (std::string_view Listing : {VkcReferenceBookTreeText(), VkoReferenceBookTreeText()}) {
+    std::function<void(const std::vector<TvkcTreeNode>&, TgarApplicationItem*)> Walk =
+        [&](const std::vector<TvkcTreeNode>& Nodes, TgarApplicationItem* Host) {
+          for (const TvkcTreeNode& N : Nodes) {
+            TgarApplicationItem* Below = Host;
+            if (!N.Elsewhere.empty()) {
+              Below = FindAttachedItem(Framework, ElsewhereHostName(N));
+              EXPECT_NE(Below, nullptr) << ElsewhereHostName(N);
+            } else if (Host && !N.Name.empty()) {
+              TgarApplicationItem* I = FindAttachedItem(Framework, N.Name);
+              ASSERT_NE(I, nullptr) << N.Name;
+              bool Under = false;
+              for (TgarApplicationItem* P = I->TreeParent(); P; P = P->TreeParent()) Under = Under || P == Host;
+              // Below the host, unless yet another module declares it (the order books declare the
+              // payments' guarded actions with theirs).
+              EXPECT_TRUE(Under || I->Owner() != Host->Owner()) << N.Name << " below " << Host->Name();
+              ++Found;
+            }
+            if (Below || N.Elsewhere.empty()) Walk(N.Children, Below);
+          }
+        };
+    Walk(ParseApplicationTree(Listing), nullptr);
+  }
+  EXPECT_GT(Found, 150);
+  EXPECT_EQ(FindAttachedItem(Framework, "asdEVoucher")->TreeParent()->Owner()->Name(), "vkoOrderBookModule");
+  EXPECT_EQ(FindAttachedItem(Framework, "asdHotelRoomCategory")->TreeParent(), FindAttachedItem(Framework, "bifDesktopModule.adHotel"));
+  // The framework's notices open in the tour operator's view; the links stand for the two views.
+  auto* Notices = dynamic_cast<TgarApplicationExecutive*>(FindAttachedItem(Framework, "garClientAddonData.aeNoticeInternal"));
+  ASSERT_NE(Notices, nullptr);
+  EXPECT_EQ(Notices->ExecutiveFrame(), "TvkoNoticeInternalViewFrame");
+  auto* NoticeLink = dynamic_cast<TgarApplicationLink*>(GetVkoReferenceBookData().Item("aplNoticeInternal"));
+  auto* MessageLink = dynamic_cast<TgarApplicationLink*>(GetVkoReferenceBookData().Item("aplMessageInternal"));
+  ASSERT_TRUE(NoticeLink && MessageLink);
+  EXPECT_EQ(NoticeLink->Link(), Notices);
+  EXPECT_EQ(MessageLink->Link(), FindAttachedItem(Framework, "garClientAddonData.aeMessageInternal"));
   EXPECT_TRUE(Script.Seen.empty());
 }

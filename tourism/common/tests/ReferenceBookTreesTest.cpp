@@ -4,7 +4,9 @@
 // navigation rule hides views that cannot open and folders that would show nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -424,4 +426,124 @@ TEST(ReferenceBookTrees, WithoutTheRightToCreatePersonalCardsNoneIsMadeOrCopied)
   EXPECT_FALSE(Cards->IsActionAllowed(adaCopy));
   EXPECT_TRUE(Cards->IsActionAllowed(adaView));
   EXPECT_TRUE(Cards->IsActionAllowed(adaEdit));
+}
+
+// What the listings put below the items other modules declare is made below those modules' items,
+// as the design lists it (caption, frame, id), and owned by their modules; an item the other
+// module declares already is not made again, but what stands below it is placed below it.
+TEST(ReferenceBookTrees, TheItemsBelowOtherModulesItemsArePlacedBelowThem) {
+  const TDesign D = ReadDesign();
+  // The other modules with their items of the listings' names (the order books' module declares
+  // the book, its private customer and a guarded action itself).
+  std::map<std::string, std::unique_ptr<TComponent>> Modules;
+  std::map<std::string, TgarApplicationItem*> Hosts;  // the listing's name -> the host item
+  std::set<std::string> Below;
+  const struct {
+    std::string_view Text;
+    const char* Owner;
+  } Listings[] = {{VkcReferenceBookTreeText(), "vkcReferenceBookData"}, {VkoReferenceBookTreeText(), "vkoReferenceBookData"}};
+  TgarApplicationDocument* Book = nullptr;
+  for (const auto& L : Listings) {
+    const std::vector<TvkcTreeNode> Roots = ParseApplicationTree(L.Text);
+    std::function<void(const std::vector<TvkcTreeNode>&)> Walk = [&](const std::vector<TvkcTreeNode>& Nodes) {
+      for (const TvkcTreeNode& N : Nodes) {
+        if (N.Elsewhere.empty()) {
+          Walk(N.Children);
+          continue;
+        }
+        const std::string Host = ElsewhereHostName(N);
+        const std::string ModuleName = Host.substr(0, Host.find('.'));
+        auto& M = Modules[ModuleName];
+        if (!M) {
+          M = std::make_unique<TComponent>();
+          M->SetName(ModuleName);
+        }
+        auto* Module = new TvkcApplicationModule(M.get());
+        TgarApplicationItem* H = N.Kind == "doc" ? static_cast<TgarApplicationItem*>(new TgarApplicationDocument(M.get()))
+                                                 : new TgarApplicationExecutive(M.get());
+        H->SetName(Host.substr(Host.find('.') + 1));
+        if (N.Kind == "doc") {
+          auto* View = new TgarApplicationExecutive(M.get());
+          View->SetParentItem(Module);
+          H->SetParentItem(View);
+        } else {
+          H->SetParentItem(Module);
+        }
+        Hosts[N.Name] = H;
+        if (N.Name == "aeOrderBook") {
+          Book = new TgarApplicationDocument(M.get());
+          Book->SetName("adOrderBook");
+          Book->SetParentItem(H);
+          auto* Person = new TgarApplicationSubDocument(M.get());
+          Person->SetName("asdOrderBookPerson");
+          Person->SetParentItem(Book);
+          auto* Comment = new TgarApplicationSecurityObject(M.get());
+          Comment->SetName("asoOrderBookComment");
+          Comment->SetParentItem(H);
+        }
+        PlaceListedItems(*H, Roots, L.Owner, N.Name);
+        // A second placing makes nothing.
+        EXPECT_TRUE(PlaceListedItems(*H, Roots, L.Owner, N.Name).empty()) << N.Name;
+      }
+    };
+    Walk(Roots);
+    std::set<std::string> Roots2;
+    const std::set<std::string> Names = Elsewhere(L.Text, Roots2);
+    Below.insert(Names.begin(), Names.end());
+  }
+  ASSERT_NE(Book, nullptr);
+  // The book's own items are not made twice; what the listing puts below the book stands below it.
+  EXPECT_EQ(std::count_if(Book->GetChildren().begin(), Book->GetChildren().end(),
+                          [](const TgarApplicationItem* C) { return C->Name() == "asdOrderBookPerson"; }),
+            1);
+  int Checked = 0;
+  for (const auto& P : D.Items) {
+    const TListed& L = *P;
+    if (L.Name.empty() || !Below.count(L.Name) || Hosts.count(L.Name)) continue;
+    SCOPED_TRACE(L.Tree + " line " + std::to_string(L.Line) + " " + L.Kind + " " + L.Name);
+    TgarApplicationItem* I = nullptr;
+    for (const auto& [Name, M] : Modules)
+      if (!I) I = dynamic_cast<TgarApplicationItem*>(M->FindComponent(L.Name));
+    ASSERT_NE(I, nullptr);
+    // Below the host of its listed item (the design lists a view's items after the view).
+    const TListed* Root = L.Parent;
+    while (Root && !Hosts.count(Root->Name)) Root = Root->Parent;
+    TgarApplicationItem* Host = Root ? Hosts.at(Root->Name) : nullptr;
+    for (const auto& [Name, H] : Hosts)
+      if (!Host && IsBelow(I, H) && (!L.Parent || H->Name() != L.Parent->Name)) Host = H;
+    ASSERT_NE(Host, nullptr);
+    ++Checked;
+    EXPECT_EQ(KindOf(I), L.Kind);
+    EXPECT_TRUE(IsBelow(I, Host)) << "below " << Host->Name();
+    // The host module's own.
+    if (I == Book || I->Name() == "asdOrderBookPerson" || I->Name() == "asoOrderBookComment") continue;
+    if (L.Parent && Root && L.Parent != Root && !L.InViewList) {
+      EXPECT_EQ(I->ParentItem()->Name(), L.Parent->Name);
+    }
+    if (!L.Caption.empty()) {
+      EXPECT_EQ(I->Caption(), L.Caption);
+    }
+    if (auto* Doc = dynamic_cast<TgarApplicationDocument*>(I); Doc && !L.Frame.empty() && Doc != Book) {
+      EXPECT_EQ(Doc->EditFrame(), L.Frame);
+    }
+    if (L.Kind == "print") {
+      EXPECT_EQ(I->ObjectID(), std::get<2>(D.Prints.at(L.Name)));
+    } else if (const TprotSecurityObject* S = protSecurity::FindSecurityObject(L.Name)) {
+      EXPECT_EQ(I->ObjectID(), S->GUID);
+    } else {
+      // The id the reference-book module's own listing gives: it never changes.
+      EXPECT_EQ(I->ObjectID(), DerivedObjectID(L.Tree, L.Name));
+    }
+    if (L.Kind == "sec") {
+      EXPECT_EQ(I->DefaultPrivileges(), TgarSecurityPrivileges(spView));
+    }
+  }
+  // adHotel's ten sub-documents, the currency words, the reservation variant, the book's sub-documents
+  // (its tourists and e-vouchers among them), documents and guarded actions, the availability
+  // request's orders, the invoices' and payments' documents.
+  EXPECT_GT(Checked, 150);
+  for (const char* Name : {"asdHotelRoomCategory", "asdTourist", "asdEVoucher", "asdEVoucherTourist", "asoOrderRewardCost",
+                           "adTourist", "adNewOrderBookFromClipBoard", "asdCurrInWords", "adReservationVariant"})
+    EXPECT_TRUE(std::any_of(Modules.begin(), Modules.end(), [&](const auto& M) { return M.second->FindComponent(Name); }))
+        << Name;
 }
