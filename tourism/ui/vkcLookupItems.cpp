@@ -56,6 +56,10 @@
 #include "tourism/ui/vkcEditorOperations.h"
 #include "tourism/ui/vkcHyperLinks.h"
 
+// The agency edition's text of a promo action's code in a list: the code only where the customer
+// types it in (verification methods 4 and 5), else empty.
+std::string HidePromoCodeText(const TgarGridDBDataController* Controller, int RecordIndex);
+
 namespace {
 
 std::string FieldText(const TgarGridDBDataController* Ctl, int Record, const TgarGridColumn* Column) {
@@ -765,6 +769,25 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
       RegisterLookupItemListSetup(Item, [this, Item](TgarCustomLookupComboBox*, TgarGridDBTableView* View) {
         SetupVkcLookupList(View, Item, this);
       });
+  // The agency edition shows an action's promo code only where the customer types it in.
+  if (GetApplicationEnvironmentKind() == 1)
+    if (TgarEditRepositoryItem* Item = FindItem("erPromoActionActiveLookup"))
+      RegisterLookupItemListSetup(Item, [this, Item](TgarCustomLookupComboBox*, TgarGridDBTableView* View) {
+        SetupVkcLookupList(View, Item, this);
+        if (TgarGridColumn* Code = View->DataController()->ColumnByFieldName("PromoCode"))
+          Code->OnGetDisplayText = HidePromoCodeText;
+      });
+}
+
+std::string HidePromoCodeText(const TgarGridDBDataController* Controller, int RecordIndex) {
+  TDataSet* D = Controller ? Controller->DataSet() : nullptr;
+  TField* Code = D ? D->FindField("PromoCode") : nullptr;
+  TField* Method = D ? D->FindField("VerificationMethod") : nullptr;
+  if (!Code || !Method) return {};
+  const int Verification = VarToIntDef(Controller->GetFieldValue(RecordIndex, Method), 0);
+  if (Verification != 4 && Verification != 5) return {};
+  const Variant Value = Controller->GetFieldValue(RecordIndex, Code);
+  return VarIsEmptyValue(Value) ? std::string() : VarToStr(Value);
 }
 
 void TvkcCommonRepository::CreateIconItem() {

@@ -40,6 +40,7 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/reference/vkcCommonHints.h"
 #include "tourism/ui/vkcLookupHints.h"
+#include "orders/model/vkoReferenceBookItems.h"
 #include "tourism/ui/tests/ReferenceViewForm.h"
 #include "tourism/ui/tests/TourismUIFixture.h"
 
@@ -195,6 +196,39 @@ TEST_F(TTourismUI, TheFullPromoActionListDrawsThoseNotInWorkInGrey) {
   EXPECT_EQ(P->GetDisplayText(Variant(5)), "Зимние каникулы");
   std::unique_ptr<TgarCustomEdit> Edit(P->CreateEditor(nullptr));
   EXPECT_TRUE(Contains(ListKeys(dynamic_cast<TgarCustomLookupComboBox*>(Edit.get())), 5));
+}
+
+// The agency edition sees an action's promo code in the list only where the customer types it in
+// (verification methods 4 and 5); the operator's employees see every code.
+TEST_F(TTourismUI, TheAgencyEditionListsOnlyThePromoCodesTheCustomerTypesIn) {
+  for (const bool Agency : {false, true}) {
+    SCOPED_TRACE(Agency ? "agency" : "operator");
+    ApplicationEnvironmentKindHook() = [Agency] { return Agency ? 1 : 0; };
+    {
+      TvkcCommonRepository R(*vkcCommonData());
+      TpulForm Form;
+      auto* Box = new TgarDBLookupComboBox(&Form);
+      Box->SetRepositoryItem(R.FindItem("erPromoActionActiveLookup"));
+      if (TDataSet* List = Box->LookupProperties()->ListDataSet(); List && !List->Active()) List->Open();
+      Box->PrepareList();
+      TgarGridDBDataController* C = Box->ListView()->DataController();
+      const TgarGridColumn* Code = C->ColumnByFieldName("PromoCode");
+      ASSERT_NE(Code, nullptr);
+      // 5 "WINTER" is checked by the server (1), 6 "CLUB" by a confirmation code (3), 7 "PARTNER" is typed in (4).
+      const struct {
+        int Id;
+        const char* Code;
+        bool Shown;
+      } Cases[] = {{5, "WINTER", false}, {6, "CLUB", false}, {7, "PARTNER", true}};
+      for (const auto& A : Cases) {
+        const int Record = RecordOf(C, "Id", A.Id);
+        ASSERT_GE(Record, 0) << A.Id;
+        EXPECT_EQ(C->GetDisplayText(Record, Code), !Agency || A.Shown ? std::string(A.Code) : std::string()) << A.Id;
+      }
+      Box->ReleaseList();
+    }
+    ApplicationEnvironmentKindHook() = nullptr;
+  }
 }
 
 TEST_F(TTourismUI, ATypedNameFindsOnlyAUsableRecord) {
