@@ -243,6 +243,17 @@ TvkcCommonData::TvkcCommonData(TComponent* Owner) : TComponent(Owner) {
   ldbCommon.SetLocalDatabaseID(ldbCommonID);
   ldbPartner.SetLocalDatabaseID(ldbPartnerID);
   BuildLookups();
+  // Eight lookups name their data source otherwise; the repository items know them by these names.
+  for (auto [Lookup, Source] : {std::pair{"cdsHotelCategoryActiveLookup", "cdsHotelCategoryActineLookupDataSource"},
+                                std::pair{"cdsHotelTypeActiveLookup", "cdsHotelTypeActiveLookupDataSours"},
+                                std::pair{"cdsActionTypeLookup", "cdsActionTypeLookupSource"},
+                                std::pair{"cdsActionTypeActiveLookup", "cdsActionTypeActiveLookupSource"},
+                                std::pair{"cdsPrepayAvoidTimelimitLookup", "cdsPrepayTimelimitRuleLookupDataSource"},
+                                std::pair{"cdsPenaltySchemeLookup", "cdsPenaltySchemeLookupSource"},
+                                std::pair{"cdsPenaltySchemeActiveLookup", "cdsPenaltySchemeActiveLookupSource"},
+                                std::pair{"cdsContractKindActiveLookup", "cdsContractKindActiveLookuptDataSource"}})
+    for (const auto& L : FLookups)
+      if (L->Name() == Lookup) L->DataSource()->SetName(Source);
   struct TLoader {
     TgarCustomClientDataSet* DataSet;
     const char* Name;

@@ -29,6 +29,16 @@ TEST(TourismCommonData, LookupsClonesAndTheDocumentStatuses) {
   EXPECT_EQ(S.Data->Lookup("cdsBonusSchemeLookup").AutoRefreshTag(), "vkc_BonusScheme");
   EXPECT_EQ(S.Data->Lookup("cdsCurrencyLookup").AutoRefreshTag(), "vkc_Currency");
   EXPECT_EQ(S.Data->Lookup("cdsCurrencyLookup").DataSource()->Name(), "cdsCurrencyLookupDataSource");
+  // The eight lookups whose data sources are named otherwise.
+  for (auto [Lookup, Source] : {std::pair{"cdsHotelCategoryActiveLookup", "cdsHotelCategoryActineLookupDataSource"},
+                                std::pair{"cdsHotelTypeActiveLookup", "cdsHotelTypeActiveLookupDataSours"},
+                                std::pair{"cdsActionTypeLookup", "cdsActionTypeLookupSource"},
+                                std::pair{"cdsActionTypeActiveLookup", "cdsActionTypeActiveLookupSource"},
+                                std::pair{"cdsPrepayAvoidTimelimitLookup", "cdsPrepayTimelimitRuleLookupDataSource"},
+                                std::pair{"cdsPenaltySchemeLookup", "cdsPenaltySchemeLookupSource"},
+                                std::pair{"cdsPenaltySchemeActiveLookup", "cdsPenaltySchemeActiveLookupSource"},
+                                std::pair{"cdsContractKindActiveLookup", "cdsContractKindActiveLookuptDataSource"}})
+    EXPECT_EQ(S.Data->Lookup(Lookup).DataSource()->Name(), Source) << Lookup;
   // Organisation 4 is inactive: gone from the active clone, and so are the fired.
   EXPECT_EQ(Count(S.Data->Lookup("cdsOrgLookup")), 5);
   EXPECT_EQ(Count(S.Data->Lookup("cdsOrgActiveLookup")), 4);
