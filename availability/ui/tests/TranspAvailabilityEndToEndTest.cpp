@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -969,6 +970,10 @@ TEST_F(TranspAvailabilityEndToEnd, TheSeatsAreBarsOfTheBoardPicturesOfTheirState
   ShowJulyBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
   for (const int Picture : {1, 2, 4}) EXPECT_NE(qAlpha(PatternBitmap(Picture).pixel(16, 16)), 0) << "picture " << Picture;
+  // The scale stands at the boards' own; the period shown is not typed into.
+  EXPECT_EQ(View->tbDateColumnWidth->value(), View->Board->Grid(false).ColumnWidth);
+  EXPECT_EQ(View->tbRowHeight->value(), std::max(17, View->Board->Grid(false).DefaultRowHeight()));
+  for (const QDateEdit* E : {View->eBeginDate, View->eEndDate}) EXPECT_TRUE(E->isReadOnly());
   const int There = PickDay(false, 0);
   ASSERT_GE(There, 0);
   for (const bool Back : {false, true}) {
