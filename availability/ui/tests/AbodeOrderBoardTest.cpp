@@ -482,7 +482,8 @@ TEST(AbodeOrderBoard, ASubagencysBookSellsTheTouragencysBlocksOnlyWhereItsCardAl
 
 // The customer's rights to blocks kept on the book decide what the board sells: an agency's book
 // (1) with the network's blocks, a subagency's (21) in its owner's blocks though its card no longer
-// allows it; without them kept, the customer's environment tells.
+// allows it; without them kept, the customer's environment tells (agency 3's network shares no
+// block with it, agency 50's does).
 TEST(AbodeOrderBoard, TheRightsToBlocksKeptOnTheBookMakeTheBoardsParameters) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
@@ -499,7 +500,9 @@ TEST(AbodeOrderBoard, TheRightsToBlocksKeptOnTheBookMakeTheBoardsParameters) {
   } Cases[] = {{1, Variant::Null(), Variant::Null(), 3, false},
                {1, Variant(true), Variant::Null(), 3, true},
                {21, Variant(true), Variant::Null(), 0, true},
-               {21, Variant(true), Variant(true), 3, false}};
+               {21, Variant(true), Variant(true), 3, false},
+               // «Приморские туры»' book: its network shares a block with it.
+               {3102, Variant::Null(), Variant::Null(), 50, true}};
   for (const auto& C : Cases) {
     SCOPED_TRACE("book " + std::to_string(C.Book) + (VarIsEmptyValue(C.Network) ? "" : ", network") +
                  (VarIsEmptyValue(C.Owner) ? "" : ", owner's blocks"));
@@ -520,6 +523,45 @@ TEST(AbodeOrderBoard, TheRightsToBlocksKeptOnTheBookMakeTheBoardsParameters) {
     EXPECT_EQ(VarToIntOrZero(P->TouragencyId), C.Touragency);
     EXPECT_EQ(P->WithNetworkBlocks, C.WithNetworkBlocks);
   }
+}
+
+// «Приморские туры»' book (3102): its network «Приморье» shares a block of the season's quota's
+// standard rooms with it, so its hotel order's board sells that block (the only block group of the
+// quota), and the order takes it with its texts.
+TEST(AbodeOrderBoard, AnAgencysOrderIsSoldTheBlockItsNetworkSharesWithIt) {
+  constexpr double Aug11 = 46610;  // the book's trip: 11 to 13 August 2027
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  {
+    // The book is priced by its contract's price list, which the demo's payment books do not keep.
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    Db.Execute("UPDATE vko_orderbook SET PriceListId = 1 WHERE Id = 3102");
+  }
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(3102), false));
+  Editor->show();
+  TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  TDataSet* Order = Box->GetDataFrame()->GetDataSet();
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->OnInitPopup(Box->eRoomCategoryId);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(Aug11)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(Aug11 + 2)), true);
+  TvkoAbodeOrderBoardHost* Host = dynamic_cast<TvkoAbodeOrderBoardHost*>(Box->OrderBoard.get());
+  ASSERT_NE(Host, nullptr);
+  EXPECT_TRUE(Host->Board.Loaded);
+  EXPECT_EQ(VarToIntOrZero(Host->Board.BoardParams().TouragencyId), 50);
+  EXPECT_TRUE(Host->Board.BoardParams().WithNetworkBlocks);
+  ASSERT_EQ(VarToIntOrZero(Order->FieldByName("HotelQuotaId")->Value()), 7);
+  EXPECT_EQ(VarToIntOrZero(Order->FieldByName("AbodeBlockGroupId")->Value()), 3);
+  EXPECT_EQ(VarToStr(Order->FieldByName("GroupBlockShortName")->Value()), "Блок сети");
+  EXPECT_EQ(Order->FieldByName("GBName_multilanguage")->AsString(), "Блок сети «Приморье»");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNetworkBlock").empty());
 }
 
 // The order's hotel list offers the hotels the book's tour sells (book 1520, tour 10), not every
