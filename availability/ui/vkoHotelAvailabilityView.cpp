@@ -256,16 +256,20 @@ bool TvkoHotelReservationBoardDialog::PickedStay(TvkoAbodeReservationDialogRecor
   auto* Last = dynamic_cast<TvkcHotelDateIntervalItem*>(S->LastSelected());
   if (!First || !Last || First->RowId != Last->RowId) return false;
   const int32_t Line = First->RowId;
-  R.HotelId = Box.LineValue(Line, "HotelId");
+  // The picked row books its room category, quota, timetable and block; a row the board no longer
+  // has books nothing.
+  const std::unique_ptr<TvkoHotelMasterRecordInfo> Row = Box.CreateMasterRecordInfo(Line);
+  if (!Row) return false;
+  R.HotelId = Row->HotelId;
   R.HotelSetId = Box.LineValue(Line, "HotelSetId");
-  R.RoomCategoryId = Box.LineValue(Line, "RoomCategoryId");
-  R.HotelQuotaId = Box.LineValue(Line, "HotelQuotaId");
-  R.HotelVisitTimetableId = Box.LineValue(Line, "HotelVisitTimetableId");
+  R.RoomCategoryId = Row->RoomCategoryId;
+  R.HotelQuotaId = Row->HotelQuotaId;
+  R.HotelVisitTimetableId = Row->HotelVisitTimetableId;
   R.HotelName = VarToTextDef(Box.LineValue(Line, "HotelName"), "");
   R.RoomCategoryName = VarToTextDef(Box.LineValue(Line, "RoomCategoryName"), "");
   R.QuotaName = VarToTextDef(Box.LineValue(Line, "QuotaName"), "");
   // A line of a partner block books the block's rooms.
-  R.BlockId = Box.LineValue(Line, "HotelRsrvPartnerBlockId");
+  R.BlockId = Row->HotelRsrvPartnerBlockId;
   if (!VarIsEmptyValue(R.BlockId)) R.BlockName = VarToTextDef(Box.LineValue(Line, "GroupBlockShortName"), "");
   R.BeginDate = std::floor(First->BeginDate), R.EndDate = std::floor(Last->EndDate);
   R.BeginDateTime = First->CheckInMoment, R.EndDateTime = Last->CheckOutMoment;

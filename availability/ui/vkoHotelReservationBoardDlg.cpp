@@ -28,6 +28,31 @@ void AddBoardStopSalePeriods(TgarCalendarDateGrid& Grid, TDataSet* Periods, bool
   if (Periods->BookmarkValid(Mark)) Periods->GotoBookmark(Mark);
 }
 
+void TvkoHotelReservationBoardParams::Assign(const TgarReservationBoardParams* Source) {
+  TvkcHotelReservationBoardParams::Assign(Source);
+  if (auto* S = dynamic_cast<const TvkoHotelReservationBoardParams*>(Source)) HotelId = S->HotelId, TouragencyId = S->TouragencyId;
+}
+
+bool TvkoHotelMasterRecordInfo::IsSameAs(const TgarMasterRecordInfo* Other) const {
+  auto* O = dynamic_cast<const TvkoHotelMasterRecordInfo*>(Other);
+  return TvkcHotelMasterRecordInfo::IsSameAs(Other) && O && VarSameValues(HotelRsrvPartnerBlockId, O->HotelRsrvPartnerBlockId) &&
+         VarSameValues(TouragencyAbodeBlockId, O->TouragencyAbodeBlockId);
+}
+
+void TvkoHotelMasterRecordInfo::Assign(const TgarMasterRecordInfo* Source) {
+  TvkcHotelMasterRecordInfo::Assign(Source);
+  if (auto* S = dynamic_cast<const TvkoHotelMasterRecordInfo*>(Source))
+    HotelRsrvPartnerBlockId = S->HotelRsrvPartnerBlockId, TouragencyAbodeBlockId = S->TouragencyAbodeBlockId, HotelId = S->HotelId;
+}
+
+Variant TvkoHotelMasterRecordInfo::GetKey() const {
+  return VarArrayOf({RoomCategoryId, HotelVisitTimetableId, TouragencyAbodeBlockId});
+}
+
+std::unique_ptr<TgarReservationBoardParams> TvkoHotelReservationGrid::CreateBoardParams() {
+  return std::make_unique<TvkoHotelReservationBoardParams>();
+}
+
 void TvkoHotelReservationGrid::DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex,
                                              int32_t Column) {
   TvkcHotelReservationGrid::DrawFixedCell(P, R, Column == PictureColumn ? QString() : Text, RowIndex, Column);

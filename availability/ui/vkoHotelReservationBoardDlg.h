@@ -21,9 +21,30 @@ inline constexpr uint32_t RowClosedOverBoardFlag = 2;
 // without it a period covering the whole board marks its row with RowClosedOverBoardFlag.
 void AddBoardStopSalePeriods(TgarCalendarDateGrid& Grid, TDataSet* Periods, bool Option, IvkcHotelTools* HotelTools);
 
+// The hotel board's parameters: the board's period and its hotel, and the agency it is loaded for.
+class TvkoHotelReservationBoardParams : public TvkcHotelReservationBoardParams {
+public:
+  Variant HotelId, TouragencyId;
+  void Assign(const TgarReservationBoardParams* Source) override;
+};
+
+// A board line as the views ask of it: its room category, quota, visit timetable and contract, its
+// hotel and the partner's and agency's blocks it books into. Two lines are one row when the base
+// finds them equal and their blocks are the same; the hotel does not count.
+class TvkoHotelMasterRecordInfo : public TvkcHotelMasterRecordInfo {
+public:
+  Variant HotelId, HotelRsrvPartnerBlockId, TouragencyAbodeBlockId;
+  bool IsSameAs(const TgarMasterRecordInfo* Other) const override;
+  void Assign(const TgarMasterRecordInfo* Source) override;
+  // The row's identity: the key field names and their values as a variant array.
+  static constexpr char KeyFieldNames[] = "RoomCategoryId;HotelVisitTimetableId;TouragencyAbodeBlockId";
+  Variant GetKey() const;
+};
+
 class TvkoHotelReservationGrid : public TvkcHotelReservationGrid {
 public:
   using TvkcHotelReservationGrid::TvkcHotelReservationGrid;
+  std::unique_ptr<TgarReservationBoardParams> CreateBoardParams() override;
   // The load box's closed periods and its stop-sale option, asked at every preparation.
   std::function<TDataSet*()> StopSalePeriods;
   std::function<bool()> StopSaleOption;

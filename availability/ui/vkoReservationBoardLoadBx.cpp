@@ -1,5 +1,6 @@
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/vkcTouristTypes.h"
+#include "availability/ui/vkoHotelReservationBoardDlg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -486,14 +487,38 @@ void TvkoReservationBoardLoadBox::MergeLoad(const TvkoAbodeReservationLoadBoxPar
 }
 
 std::unique_ptr<TgarCalendarReservationBoardParams> TvkoReservationBoardLoadBox::CreateBoardParams() {
-  auto P = std::make_unique<TgarCalendarReservationBoardParams>();
+  auto P = std::make_unique<TvkoHotelReservationBoardParams>();
   const auto& B = BoardParams();
+  P->HotelId = B.HotelId, P->TouragencyId = B.TouragencyId;
   const double Now = std::floor(BoardNow());
   const bool Dates = !VarIsEmptyValue(B.BeginDate) && !VarIsEmptyValue(B.EndDate);
   P->BeginDate = (Dates ? std::floor(Num(B.BeginDate)) : Now) - B.AdditionalDays;
   P->EndDate = (Dates ? std::floor(Num(B.EndDate)) : Now) + B.AdditionalDays + 1;
   P->AdditionalDays = B.AdditionalDays;
   return P;
+}
+
+std::unique_ptr<TvkoHotelMasterRecordInfo> TvkoReservationBoardLoadBox::CreateMasterRecordInfo(int32_t RowId) {
+  TDataSet* R = Rows();
+  if (!Loaded || !R || !R->Active()) return nullptr;
+  const TBookmark Mark = R->GetBookmark();
+  std::unique_ptr<TvkoHotelMasterRecordInfo> Info;
+  if (R->Locate(AvailField::Id, Variant(RowId), {})) {
+    Info = std::make_unique<TvkoHotelMasterRecordInfo>();
+    Info->RoomCategoryId = Field(R, AvailField::RoomCategoryId);
+    Info->HotelContractName = Field(R, AvailField::HotelContractName);
+    Info->HotelQuotaId = Field(R, AvailField::HotelQuotaId);
+    Info->HotelVisitTimetableId = Field(R, AvailField::HotelVisitTimetableId);
+    Info->HotelRsrvPartnerBlockId = Field(R, AvailField::HotelRsrvPartnerBlockId);
+    Info->TouragencyAbodeBlockId = Field(R, AvailField::TouragencyAbodeBlockId);
+    Info->HotelId = Field(R, AvailField::HotelId);
+  }
+  if (R->BookmarkValid(Mark)) R->GotoBookmark(Mark);
+  return Info;
+}
+
+std::unique_ptr<TgarMasterRecordInfo> TvkoReservationBoardLoadBox::CreateRowData(int32_t RowKey) {
+  return CreateMasterRecordInfo(RowKey);
 }
 
 std::vector<Variant> TvkoReservationBoardLoadBox::SearchArgs(int32_t PortionSize, const Variant& Begin, const Variant& End,

@@ -22,6 +22,7 @@ class IvkoEnvironment;
 class QWidget;
 class TpulClientDataSet;
 class TvkoAbodeReservationRegistryDialog;
+class TvkoHotelMasterRecordInfo;
 struct TprotCall;
 struct TvkoAbodeReservationDialogRecord;
 
@@ -119,7 +120,12 @@ public:
   void LoadData(TvkcResourceLoadBoxParams& P) override;
   void AfterLoad() override;
   void ClearData() override;
+  // The board's params (a TvkoHotelReservationBoardParams): the params' hotel and agency, the loaded
+  // period with its additional days (centred on today without dates).
   std::unique_ptr<TgarCalendarReservationBoardParams> CreateBoardParams() override;
+  // The line of that Id as the views ask of it (nil while not loaded or without such a line).
+  std::unique_ptr<TvkoHotelMasterRecordInfo> CreateMasterRecordInfo(int32_t RowId);
+  std::unique_ptr<TgarMasterRecordInfo> CreateRowData(int32_t RowKey) override;
   int32_t GetLoadFlags() const;
   // Raises the pricing settings message when the params lack a price list, an exchange rule or a currency.
   void CheckPricingSettings() const;

@@ -616,3 +616,101 @@ TEST(BoardStayChecks, ACellsPriceHintTellsItsPricesAndWhetherTheyAreToBeConfirme
   for (const Case& C : Cases) EXPECT_EQ(Box.GetCellPriceHint(C.Cell), C.Hint) << C.Cell;
   EXPECT_EQ(B.Box.GetCellPriceHint(1), "") << "cells without prices";
 }
+
+// A board line as the views ask of it: nothing before a load or for a line the board lacks, else
+// its seven values; two lines are one row by category, timetable and both blocks, never by hotel.
+TEST(BoardStayChecks, ABoardsRowIsItsCategoryTimetableAndBlocksNotItsHotel) {
+  auto Lines = Table({{"Id", ftInteger}, {"RoomCategoryId", ftInteger}, {"HotelContractName", ftString}, {"HotelQuotaId", ftInteger},
+                      {"HotelVisitTimetableId", ftInteger}, {"HotelRsrvPartnerBlockId", ftInteger},
+                      {"TouragencyAbodeBlockId", ftInteger}, {"HotelId", ftInteger}},
+                     {{Variant(1), Variant(11), Variant("ДГ-1"), Variant(7), Variant(5), Null, Null, Variant(300)},
+                      {Variant(2), Variant(11), Variant("ДГ-1"), Variant(7), Variant(5), Variant(9), Variant(19), Variant(300)}});
+  auto Cells = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}}, {});
+  auto Timetables = Table({{"HotelVisitTimetableId", ftInteger}}, {{Variant(5)}});
+  TvkoReservationBoardLoadBox Box;
+  EXPECT_EQ(Box.CreateMasterRecordInfo(1), nullptr);
+  Box.LoadFromDataSets({Lines.get(), Cells.get(), Timetables.get(), nullptr, nullptr, nullptr});
+  EXPECT_EQ(Box.CreateMasterRecordInfo(3), nullptr);
+  const std::unique_ptr<TvkoHotelMasterRecordInfo> Block = Box.CreateMasterRecordInfo(2);
+  ASSERT_NE(Block, nullptr);
+  const std::vector<std::pair<const char*, Variant>> Read = {
+      {"RoomCategoryId", Block->RoomCategoryId},   {"HotelContractName", Block->HotelContractName},
+      {"HotelQuotaId", Block->HotelQuotaId},       {"HotelVisitTimetableId", Block->HotelVisitTimetableId},
+      {"HotelRsrvPartnerBlockId", Block->HotelRsrvPartnerBlockId}, {"TouragencyAbodeBlockId", Block->TouragencyAbodeBlockId},
+      {"HotelId", Block->HotelId}};
+  const std::vector<Variant> Expected = {Variant(11), Variant("ДГ-1"), Variant(7), Variant(5), Variant(9), Variant(19), Variant(300)};
+  for (size_t I = 0; I < Read.size(); ++I) EXPECT_TRUE(VarSameValues(Read[I].second, Expected[I])) << Read[I].first;
+  // The interface slot of the views answers the same line.
+  std::unique_ptr<TgarMasterRecordInfo> Slot = Box.CreateRowData(2);
+  EXPECT_TRUE(Slot && Slot->IsSameAs(Block.get()));
+  EXPECT_EQ(std::string(TvkoHotelMasterRecordInfo::KeyFieldNames), "RoomCategoryId;HotelVisitTimetableId;TouragencyAbodeBlockId");
+  const Variant Key = Block->GetKey();
+  ASSERT_EQ(VarArrayHighBound(Key, 1), 2);
+  EXPECT_EQ(VarToIntOrZero(VarArrayElement(Key, 0)), 11);
+  EXPECT_EQ(VarToIntOrZero(VarArrayElement(Key, 1)), 5);
+  EXPECT_EQ(VarToIntOrZero(VarArrayElement(Key, 2)), 19);
+
+  struct Case {
+    const char* Name;
+    std::function<void(TvkoHotelMasterRecordInfo&)> Change;
+    bool Same;
+  } Cases[] = {
+      {"as it is", [](TvkoHotelMasterRecordInfo&) {}, true},
+      {"another hotel", [](TvkoHotelMasterRecordInfo& R) { R.HotelId = Variant(301); }, true},
+      {"another agency block", [](TvkoHotelMasterRecordInfo& R) { R.TouragencyAbodeBlockId = Variant(20); }, false},
+      {"no agency block", [](TvkoHotelMasterRecordInfo& R) { R.TouragencyAbodeBlockId = Null; }, false},
+      {"another partner block", [](TvkoHotelMasterRecordInfo& R) { R.HotelRsrvPartnerBlockId = Variant(10); }, false},
+      {"another timetable", [](TvkoHotelMasterRecordInfo& R) { R.HotelVisitTimetableId = Variant(6); }, false},
+      {"another category", [](TvkoHotelMasterRecordInfo& R) { R.RoomCategoryId = Variant(12); }, false},
+  };
+  for (const Case& C : Cases) {
+    TvkoHotelMasterRecordInfo Other;
+    Other.Assign(Block.get());
+    C.Change(Other);
+    EXPECT_EQ(Block->IsSameAs(&Other), C.Same) << C.Name;
+    EXPECT_EQ(Other.IsSameAs(Block.get()), C.Same) << C.Name;
+  }
+  // The assignment takes the hotel and both blocks; a row info of the hotel grid's base is never the
+  // same row.
+  TvkoHotelMasterRecordInfo Copy;
+  Copy.Assign(Block.get());
+  EXPECT_TRUE(VarSameValues(Copy.HotelId, Variant(300)));
+  EXPECT_TRUE(VarSameValues(Copy.HotelRsrvPartnerBlockId, Variant(9)));
+  TvkcHotelMasterRecordInfo Base;
+  Base.Assign(Block.get());
+  EXPECT_FALSE(Block->IsSameAs(&Base));
+}
+
+// The board's params carry the hotel and agency of the load; without dates the board is centred
+// on today.
+TEST(BoardStayChecks, TheBoardsParamsCarryItsHotelAndAgencyAndCentreOnTodayWithoutDates) {
+  BoardClock() = [] { return TgarDate(Day + 0.25); };
+  struct Case {
+    Variant Begin, End;
+    double First, Last;
+  } Cases[] = {{Variant(TDateTime(Day + 10)), Variant(TDateTime(Day + 20)), Day + 7, Day + 24},
+               {Null, Null, Day - 3, Day + 4},
+               {Variant(TDateTime(Day + 10)), Null, Day - 3, Day + 4}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox Box;
+    Box.BoardParams().HotelId = Variant(300), Box.BoardParams().TouragencyId = Variant(77);
+    Box.Params->BeginDate = C.Begin, Box.Params->EndDate = C.End, Box.Params->AdditionalDays = 3;
+    std::unique_ptr<TgarCalendarReservationBoardParams> P = Box.CreateBoardParams();
+    auto* H = dynamic_cast<TvkoHotelReservationBoardParams*>(P.get());
+    ASSERT_NE(H, nullptr);
+    EXPECT_EQ(double(H->BeginDate), C.First) << VarToStr(C.Begin);
+    EXPECT_EQ(double(H->EndDate), C.Last) << VarToStr(C.Begin);
+    EXPECT_EQ(H->AdditionalDays, 3);
+    // The grid's params take them over.
+    TgarBoardView View;
+    TvkoHotelReservationGrid Grid(&View);
+    std::unique_ptr<TgarReservationBoardParams> Own = Grid.CreateBoardParams();
+    Own->Assign(H);
+    auto* G = dynamic_cast<TvkoHotelReservationBoardParams*>(Own.get());
+    ASSERT_NE(G, nullptr);
+    EXPECT_TRUE(VarSameValues(G->HotelId, Variant(300)));
+    EXPECT_TRUE(VarSameValues(G->TouragencyId, Variant(77)));
+    EXPECT_EQ(double(G->BeginDate), C.First);
+  }
+  BoardClock() = nullptr;
+}
