@@ -1239,7 +1239,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::GridLevelExpandAll(QObject*, bool& 
 bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
   ShowPageOfMode();
   if (!OffersMode()) {
-    GetBoardLoadBox()->OffersMode = false;
+    GetBoardLoadBox()->SetOffersMode(false);
     const bool Opened = TvkoAbodePlacesAvailabilityViewFrame::OpenData();
     // The board loaded for the offers' rows before: its categories come back.
     if (Opened && !MasterOfBoard) PrepareGrid();
@@ -1256,7 +1256,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       OffersLoaded = false;
       for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded, aniWait, imgOverloaded}) W->hide();
       FWaitTimer->stop();
-      Box->OffersMode = true;
+      Box->SetOffersMode(true);
       Box->LoadedRecords.Clear();
       ReserveManager->Clear();
       SetRequestMode(false);
@@ -1558,6 +1558,15 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
   return false;
 }
 
+std::unique_ptr<TvkoAbodeReservationDlgData> TvkoAbodePlacesAvailabilityExViewFrame::CreateAbodeReservationDlgData(
+    const TvkoAbodeReservationDialogRecord&) {
+  return ::CreateAbodeReservationDlgData(OffersMode() ? dsOffers.get() : nullptr, ReserveManager);
+}
+
+std::string TvkoAbodePlacesAvailabilityExViewFrame::GetSearchText() {
+  return IsDataActive() ? GetBoardLoadBox()->GetSearchText() : std::string();
+}
+
 bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
   TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   TvkoPickedOffers Picked;
@@ -1592,7 +1601,8 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
     R.PromoVerification = PromoActions.GetVerificationInfo(Variant(O.RoomCategoryId));
     R.PromoVerification.PromoActionId = VarToIntOrZero(Action);
   }
-  if (!ExecuteStayReservation(Box, R, window(), Board->RunDialog, Board->OpenBookedOrderBook, &Box.Offers, SearchMoment, &Picked))
+  // The dialog finds this view up its parents: its data and the search's text come from here.
+  if (!ExecuteStayReservation(Box, R, this, Board->RunDialog, Board->OpenBookedOrderBook, &Box.Offers, SearchMoment, &Picked))
     return false;
   ReserveManager->Clear();
   return true;

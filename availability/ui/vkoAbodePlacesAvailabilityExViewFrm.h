@@ -103,7 +103,8 @@ private:
 
 class TvkoAbodePlacesAvailabilityExViewFrame : public TvkoAbodePlacesAvailabilityViewFrame,
                                                public IvkcGetHotelListIsAllowed,
-                                               public IvkoAbodeReservationDialogOwner {
+                                               public IvkoAbodeReservationDialogOwner,
+                                               public IvkoAbodeOrderEditBoxTools {
   Q_OBJECT
 public:
   explicit TvkoAbodePlacesAvailabilityExViewFrame(QWidget* Owner = nullptr);
@@ -211,6 +212,11 @@ public:
   TDataSource* GetOfferPlacesDataSource() override { return dsPlacesSource.get(); }
   TDataSource* GetOffersData() override { return dsOffersSource.get(); }
   TvkoAbodeReserveManager* GetReserveManager() override { return ReserveManager; }
+  // The reservation dialog's data: the picked offers of the start-date search (every offer while
+  // none is picked), none on the board; and the text of the search the box last ran (empty while
+  // it has loaded nothing).
+  std::unique_ptr<TvkoAbodeReservationDlgData> CreateAbodeReservationDlgData(const TvkoAbodeReservationDialogRecord& Record) override;
+  std::string GetSearchText() override;
   // The lists book through the view's own command, not row by row.
   void MakeReservation(const TvkoAbodeVariantReservation&) override {}
   // Every offer shows; prices in the search currency.

@@ -11,7 +11,9 @@
 #include "boards/grid/garDateIntervals.h"
 
 class QWidget;
+class TDataSet;
 class TDataSource;
+class TvkoAbodeReserveManager;
 class TpulClientDataSet;
 struct TvkoAbodeReservationDialogRecord;
 struct TvkoCalcPriceCurrencyIdInfo;
@@ -64,6 +66,12 @@ public:
   // calculation currency in the price tables.
   void Prepare(QWidget* Owner, double NowUTC, const TvkoCalcPriceCurrencyIdInfo& Currency);
 };
+
+// The dialog data an owner makes for the stay: its order structure holds the offers of Offers (their
+// rows with their nested places, packets and services) that Manager holds, all of them when it holds
+// none; without offers the structure stays empty. A failure frees the data and passes on.
+std::unique_ptr<TvkoAbodeReservationDlgData> CreateAbodeReservationDlgData(TDataSet* Offers,
+                                                                        const TvkoAbodeReserveManager* Manager);
 
 // What the owner of a hotel reservation dialog offers it: the dialog data for the record, and the
 // text of the search the offers came from (empty unless there was one).

@@ -237,7 +237,7 @@ int32_t TvkoReservationBoardLoadBox::GetLoadFlags() const {
   if (P.WithNetworkBlocks) Flags |= 1 << 4;
   if (P.ControlRemainsMode) Flags |= 1 << 5;
   if (AgencyMode) Flags |= 1 << 8;
-  if (OffersMode) Flags |= 1 << 10;
+  if (FOffersMode) Flags |= 1 << 10;
   if (FirstLevelReload) Flags |= 1 << 15;
   if (CategoryExpansionFirst) Flags |= 1 << 16;
   if (CanReserveAfterStopSale()) Flags |= 1 << 12;
@@ -351,24 +351,59 @@ void TvkoReservationBoardLoadBox::LoadData(TvkcResourceLoadBoxParams& Base) {
   if (!P) throw EInvalidCast("Invalid class typecast");
   CheckPricingSettings();
   const double Begin = BoardBeginDate(*P, BoardNow()), End = std::floor(Num(P->EndDate)) + P->AdditionalDays;
-  if (MergeMode && FBoard->Active() && !FTables.empty()) {
-    MergeLoad(*P, Begin, End);
+  if (FOffersMode && !MergeMode) {
+    CloseBoard();
+    StartOfferSearch();
     return;
   }
+  if (MergeMode && FBoard->Active() && !FTables.empty()) {
+    MergeLoad(*P, Begin, End);
+  } else {
+    ClearResources();
+    FTables.clear();
+    FMaster.reset();
+    FStopSales = nullptr;
+    if (FBoard->Active()) FBoard->Close();
+    LoadBoard(*P, Begin, End);
+  }
+  if (FOffersMode && MergeMode) CopyBoardToFirstLevel();
+}
+
+void TvkoReservationBoardLoadBox::CloseBoard() {
   ClearResources();
+  // The base lets go of the tables before they go.
+  LoadFromDataSets({});
   FTables.clear();
   FMaster.reset();
   FStopSales = nullptr;
   if (FBoard->Active()) FBoard->Close();
-  // Statistics first (its text only informs), then the board.
-  std::vector<Variant> Stat = {Variant(), Variant(AgencyEdition), P->TourId, P->TourProductType, P->CountryId, P->RegionId,
-                               P->AreaId, P->TownId, Bytes(P->HotelTypeIdList), Bytes(P->GroupHotelIdList), P->HotelId,
-                               Bytes(P->RoomTypeIdList), P->BaseSeatQuantity, P->ExtSeatQuantity, Bytes(P->TouristAgeArray),
-                               Variant(TDateTime(Begin)), Variant(TDateTime(End)), P->PriceFrom, P->PriceTill, P->TouragencyId,
-                               P->SubagencyId, P->CorporativeClientId, CustomerOrg(*P), Bytes(P->SalesChannelIdList),
-                               P->PriceListId, P->CurrencyId, P->ExchangeRuleId, P->PromoActionId, Variant(std::u16string())};
-  Call(PA::SearchStatistics, Stat);
-  StatisticsText = VarToTextDef(Stat[28], "");
+}
+
+void TvkoReservationBoardLoadBox::CopyBoardToFirstLevel() {
+  if (!FFirstLevel) FFirstLevel = std::make_unique<TpulClientDataSet>();
+  if (FFirstLevel->Active()) FFirstLevel->Close();
+  if (!FBoard->Active()) return;
+  FFirstLevel->SetData(FBoard->Data());
+  FFirstLevel->Open();
+}
+
+TDataSet* TvkoReservationBoardLoadBox::GetFirstLevelDataSet() {
+  return FFirstLevel && FFirstLevel->Active() ? FFirstLevel.get() : nullptr;
+}
+
+void TvkoReservationBoardLoadBox::LoadBoard(const TvkoAbodeReservationLoadBoxParams& Params, double Begin, double End) {
+  const TvkoAbodeReservationLoadBoxParams* P = &Params;
+  // Statistics first (its text only informs; a merged load has none), then the board.
+  if (!MergeMode) {
+    std::vector<Variant> Stat = {Variant(), Variant(AgencyEdition), P->TourId, P->TourProductType, P->CountryId, P->RegionId,
+                                 P->AreaId, P->TownId, Bytes(P->HotelTypeIdList), Bytes(P->GroupHotelIdList), P->HotelId,
+                                 Bytes(P->RoomTypeIdList), P->BaseSeatQuantity, P->ExtSeatQuantity, Bytes(P->TouristAgeArray),
+                                 Variant(TDateTime(Begin)), Variant(TDateTime(End)), P->PriceFrom, P->PriceTill, P->TouragencyId,
+                                 P->SubagencyId, P->CorporativeClientId, CustomerOrg(*P), Bytes(P->SalesChannelIdList),
+                                 P->PriceListId, P->CurrencyId, P->ExchangeRuleId, P->PromoActionId, Variant(std::u16string())};
+    Call(PA::SearchStatistics, Stat);
+    StatisticsText = VarToTextDef(Stat[28], "");
+  }
   SetBoardParams(*FBoard, *P, Begin, End);
   FBoard->Open();
   FBoard->First();
@@ -545,25 +580,28 @@ void TvkoReservationBoardLoadBox::StartOfferSearch() {
   const auto& P = BoardParams();
   if (!P.IsValid()) throw Exception(PeriodTooLongText);
   CheckPricingSettings();
-  Results.reset();
-  Summary.Clear();
-  Offers.clear();
-  OffersPartialCount = 0;
   const double Begin = std::floor(Num(P.BeginDate)), End = std::floor(Num(P.EndDate));
   std::vector<Variant> A = SearchArgs(OfferPortionSize, Variant(TDateTime(Begin)), Variant(TDateTime(End)), P.MinDuration, P.MaxDuration);
   Call(PA::OfferSearchStart, A);
-  const int32_t Job = VarToIntOrZero(A[41]), Index = VarToIntOrZero(A[42]);
   OfferSearchText = VarToTextDef(A[45], "");
-  OffersPartialCount = OfferPacketPartialCount(A[43]);
-  MergeOfferPacket(Summary, OfferPacketReader(), A[43], &LoadedRecords);
-  for (auto& R : ReadOfferRows(A[43])) Offers.push_back(std::move(R));
-  if (Job == 0) {
-    if (OnOffersProgress) OnOffersProgress(0, true, VarToBoolOrFalse(A[44]));
+  StartOfferPolling(VarToIntOrZero(A[41]), VarToIntOrZero(A[42]), A[43], VarToBoolOrFalse(A[44]));
+}
+
+void TvkoReservationBoardLoadBox::StartOfferPolling(int32_t JobHandle, int32_t Index, const Variant& Packet, bool Overloaded) {
+  // The first portion is the offers and the summary.
+  Summary.Clear();
+  Offers = ReadOfferRows(Packet);
+  OffersPartialCount = OfferPacketPartialCount(Packet);
+  MergeOfferPacket(Summary, OfferPacketReader(), Packet, nullptr);
+  // The previous search's polling stops with its results.
+  Results.reset();
+  if (JobHandle == 0) {
+    if (OnOffersProgress) OnOffersProgress(0, true, Overloaded);
     return;
   }
-  Results = std::make_unique<TvkoACTResults>(Job, OfferPacketReader());
+  Results = std::make_unique<TvkoACTResults>(JobHandle, OfferPacketReader());
   Results->LastIndex = Index;
-  Results->Overloaded = VarToBoolOrFalse(A[44]);
+  Results->Overloaded = Overloaded;
   Results->OnPortion = [this](int32_t Pending, bool Finished, bool Overloaded) {
     if (OnOffersProgress) OnOffersProgress(Pending, Finished, Overloaded);
   };

@@ -86,8 +86,12 @@ public:
   TvkoAbodeReservationLoadBoxParams& BoardParams() { return static_cast<TvkoAbodeReservationLoadBoxParams&>(*Params); }
   bool AgencyMode = false;
   // Options the host sets before a load (sent in the Flags): only agency blocks, the first level
-  // reloaded, categories expanded first; OffersMode: search through the offer search.
-  bool BlocksOnly = false, FirstLevelReload = false, CategoryExpansionFirst = false, OffersMode = false;
+  // reloaded, categories expanded first.
+  bool BlocksOnly = false, FirstLevelReload = false, CategoryExpansionFirst = false;
+  // A load searches offers (the offer search and its polling) instead of loading the board; a
+  // merged load in this mode also copies the board to the first level.
+  void SetOffersMode(bool Value) { FOffersMode = Value; }
+  bool GetOffersMode() const { return FOffersMode; }
   // Restrict a load to one room category.
   bool RoomCategoryGiven = false;
   Variant RoomCategoryId;
@@ -143,16 +147,23 @@ public:
   std::string OfferSearchText, StatisticsText;
   // The server stopped the search at its most offers: how many it delivered (0: none left out).
   int32_t OffersPartialCount = 0;
-  // Which of the two server texts the box hands on: the offer search's (also whenever OffersMode is
+  // Which of the two server texts the box hands on: the offer search's (also whenever offers mode is
   // set) or the board statistics'.
   bool UseOfferSearchText = false;
-  std::string GetSearchText() const { return UseOfferSearchText || OffersMode ? OfferSearchText : StatisticsText; }
+  std::string GetSearchText() const { return UseOfferSearchText || FOffersMode ? OfferSearchText : StatisticsText; }
   std::function<void(int32_t PendingCount, bool Finished, bool Overloaded)> OnOffersProgress;
-  // Starts a search for the parameters: the first portion is merged at once; further ones are
-  // counted until MergeOfferPortions.
+  // Starts a search for the parameters (call 335) and hands its answers to StartOfferPolling. A
+  // load in offers mode runs it; a host may run it on its own.
   void StartOfferSearch();
+  // The first portion of a search becomes the offers and the summary at once (the previous search's
+  // polling stops); a job the server still runs is polled for further portions, which are counted
+  // until MergeOfferPortions.
+  void StartOfferPolling(int32_t JobHandle, int32_t Index, const Variant& Packet, bool Overloaded);
   void MergeOfferPortions();
   bool IsOfferPolling() const { return Results && Results->Thread; }
+  // The board's answer as a whole, copied after a merged load in offers mode (nil before).
+  void CopyBoardToFirstLevel();
+  TDataSet* GetFirstLevelDataSet();
   // The single-portion search of one stay (the reservation dialog's offers), of the stay's hotel when
   // given (a board of several hotels searches the picked one's), within a partner's block when given.
   std::vector<TvkoOfferRow> SearchOffersForStay(double BeginDate, double EndDate, const Variant& HotelId = Variant::Null(),
@@ -309,6 +320,10 @@ public:
 
 private:
   void Call(const TprotCall& Call, std::vector<Variant>& Args);
+  bool FOffersMode = false;
+  // The board's tables go (an offer search takes its place).
+  void CloseBoard();
+  std::unique_ptr<TpulClientDataSet> FFirstLevel;
   // The cells with their line's category and quota and their end with the check-out time, once a load.
   struct TStayCell : TvkoStayCell {
     int32_t HotelQuotaId = 0;
@@ -328,6 +343,8 @@ private:
   Variant FHotelNow;
   Variant CustomerOrg(const TvkoAbodeReservationLoadBoxParams& P) const;
   void SetBoardParams(TgarClientDataSet& D, const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
+  // The board's load from the server: a full one, or an answer merged into the loaded board.
+  void LoadBoard(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
   void MergeLoad(const TvkoAbodeReservationLoadBoxParams& P, double Begin, double End);
   std::vector<Variant> SearchArgs(int32_t PortionSize, const Variant& Begin, const Variant& End, const Variant& MinNights,
                                   const Variant& MaxNights);

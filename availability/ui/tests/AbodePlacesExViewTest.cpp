@@ -31,6 +31,7 @@
 #include "availability/ui/zepAbodePlacesAvailabilityViewFrm.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "protocol/protAvailability.h"
 #include "protocol/protCustomerTypes.h"
 #include "availability/ui/vkoHotelActionMarks.h"
 #include "availability/ui/vkoOrderBookCommonLightEditBx.h"
@@ -1173,14 +1174,21 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   // "Просмотр стоимости и оформление заказа": the dialog starts with the picked room and books it.
   bool Booked = false;
   int32_t Chosen = 0;
+  std::vector<int32_t> InData;
+  const int64_t PickedKey = View->ReserveManager->Line(0).Key;
   View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
     auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     Chosen = Dlg.ChosenRooms();
+    // The view made the dialog's data: the picked offer.
+    if (Dlg.DlgData)
+      for (Dlg.DlgData->Structure->First(); !Dlg.DlgData->Structure->Eof(); Dlg.DlgData->Structure->Next())
+        InData.push_back(VarToIntOrZero(Dlg.DlgData->Structure->FieldByName("Id")->Value()));
     Booked = BookFromRegistryDialog(Dlg, Variant(10), Variant(1));
     return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
   QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
   EXPECT_EQ(Chosen, 1) << "the picked room";
+  EXPECT_EQ(InData, std::vector<int32_t>{int32_t(PickedKey)});
   ASSERT_TRUE(Booked);
   EXPECT_EQ(View->ReserveManager->Count(), 0) << "the booked offers are no longer picked";
   TvkoOrderBookEditFrame* Editor = nullptr;
@@ -1570,4 +1578,68 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsStartDateSearchListsThePricedOffersWith
   ASSERT_NE(Places, nullptr);
   EXPECT_GT(Places->DataController()->rowCount(), 0);
   EXPECT_FALSE(RenderWidgetToPng(View, "AgencyHotelSearchOffers").empty());
+}
+
+// The start-date search is the box's offers mode: the view's search and a load of the box in that
+// mode both search offers (call 335, no board and no statistics), their first portion taken at once
+// with no polling where the server finished; a merged load in that mode loads the board without
+// statistics and copies it whole to the first level.
+TEST(PlacesAvailabilityEndToEnd, AStartDateSearchIsTheBoxsOffersModeAndAMergedLoadCopiesTheBoardToTheFirstLevel) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->GetOffersMode());
+  EXPECT_NE(Box->GetLoadFlags() & (1 << 10), 0);
+  // The view is its dialogs' owner: the search's text is the offer search's.
+  Box->OfferSearchText = "поиск предложений", Box->StatisticsText = "шахматка";
+  auto* Tools = dynamic_cast<IvkoAbodeOrderEditBoxTools*>(View);
+  ASSERT_NE(Tools, nullptr);
+  EXPECT_EQ(Tools->GetSearchText(), "поиск предложений");
+  const size_t Found = Box->Offers.size();
+  ASSERT_GT(Found, 0u);
+  EXPECT_FALSE(Box->IsOfferPolling());
+  std::vector<int32_t> Calls;
+  Variant FirstPortion;
+  const auto Server = Box->CallServer;
+  Box->CallServer = [&Calls, &FirstPortion, Server](const TprotCall& C, std::vector<Variant>& A) {
+    Calls.push_back(C.DispID);
+    Server(C, A);
+    if (C.DispID == protAvailability::OfferSearchStart.DispID) FirstPortion = A[43];
+  };
+  // The box's own load in offers mode searches again (the view's load handlers, which draw a
+  // board, stand aside: the view searches through StartOfferSearch).
+  const auto Begin = Box->OnBeginLoad, End = Box->OnEndLoad;
+  Box->OnBeginLoad = nullptr, Box->OnEndLoad = nullptr;
+  Box->Refresh();
+  EXPECT_EQ(Calls, std::vector<int32_t>{protAvailability::OfferSearchStart.DispID});
+  EXPECT_TRUE(Box->Loaded);
+  EXPECT_EQ(Box->Offers.size(), Found);
+  EXPECT_EQ(Box->Summary.Rows().size(), size_t(View->MasterGridView->DataController()->RecordCount()));
+  EXPECT_EQ(Box->GetStopSalePeriods(), nullptr) << "the board gives way to the offers";
+  EXPECT_EQ(Box->GetFirstLevelDataSet(), nullptr);
+  // A merged load in offers mode: the board, without statistics, copied whole to the first level.
+  Calls.clear();
+  Box->MergeMode = true;
+  Box->Refresh();
+  Box->MergeMode = false;
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), protAvailability::OfferSearchStart.DispID), 0);
+  EXPECT_EQ(std::count(Calls.begin(), Calls.end(), protAvailability::SearchStatistics.DispID), 0);
+  TDataSet* First = Box->GetFirstLevelDataSet();
+  ASSERT_NE(First, nullptr);
+  EXPECT_EQ(First->RecordCount(), 1);
+  ASSERT_NE(First->FindField("RBlines"), nullptr);
+  EXPECT_NE(Box->GetStopSalePeriods(), nullptr);
+  // A first portion without a job: its offers and summary at once, no polling; an empty one leaves
+  // none.
+  Box->StartOfferPolling(0, -1, Variant(), false);
+  EXPECT_TRUE(Box->Offers.empty());
+  EXPECT_TRUE(Box->Summary.Rows().empty());
+  Box->StartOfferPolling(0, -1, FirstPortion, false);
+  EXPECT_EQ(Box->Offers.size(), Found);
+  EXPECT_FALSE(Box->Summary.Rows().empty());
+  EXPECT_FALSE(Box->IsOfferPolling());
+  Box->CallServer = Server;
+  Box->OnBeginLoad = Begin, Box->OnEndLoad = End;
 }

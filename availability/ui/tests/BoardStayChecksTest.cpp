@@ -145,7 +145,7 @@ TEST(BoardStayChecks, FlagsCarryTheOptionsOfTheBoxAndItsParams) {
                {[](auto& B, bool V) { B.BoardParams().WithNetworkBlocks = V; }, 4},
                {[](auto& B, bool V) { B.BoardParams().ControlRemainsMode = V; }, 5},
                {[](auto& B, bool V) { B.AgencyMode = V; }, 8},
-               {[](auto& B, bool V) { B.OffersMode = V; }, 10},
+               {[](auto& B, bool V) { B.SetOffersMode(V); }, 10},
                {[](auto& B, bool V) { B.FirstLevelReload = V; }, 15},
                {[](auto& B, bool V) { B.CategoryExpansionFirst = V; }, 16}};
   for (const Case& C : Cases) {

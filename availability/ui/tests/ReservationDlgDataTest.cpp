@@ -10,6 +10,9 @@
 #include "availability/vkoReservationPrices.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "framework/garDBClient.h"
+#include "orders/hotel/reservation/vkoAbodeReserveManager.h"
+#include "orders/model/vkoCommonClasses.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protDescriptors.h"
 #include "runtime/pulVariants.h"
@@ -111,8 +114,51 @@ TEST(ReservationDlgData, TheBookingNamesTheSearchItsOwnerTells) {
   // The box hands on the offer search's text in offers mode, else the board's statistics.
   Box.OfferSearchText = "предложения", Box.StatisticsText = "шахматка";
   EXPECT_EQ(Box.GetSearchText(), "шахматка");
-  Box.OffersMode = true;
+  Box.SetOffersMode(true);
   EXPECT_EQ(Box.GetSearchText(), "предложения");
-  Box.OffersMode = false, Box.UseOfferSearchText = true;
+  Box.SetOffersMode(false), Box.UseOfferSearchText = true;
   EXPECT_EQ(Box.GetSearchText(), "предложения");
+}
+
+// The data an owner makes for the dialog holds the offers it has picked, with their places, in the
+// order picked; every offer while none is picked; nothing without offers.
+TEST(ReservationDlgData, TheDataHoldsThePickedOffersWithTheirPlacesElseEveryOffer) {
+  TvkoAbodeOrderStructure Offers;
+  TDataSet* Main = Offers.DataSet();
+  for (int32_t Id : {1, 2, 3}) {
+    Main->Append();
+    Main->FieldByName("Id")->SetValue(Variant(Id));
+    Main->FieldByName("RoomCategoryId")->SetValue(Variant(10 + Id));
+    Main->Post();
+    for (int32_t Place = 1; Place <= Id; ++Place) {
+      TDataSet* Places = Offers.PlacesDataSet();
+      Places->Append();
+      Places->FieldByName("Id")->SetValue(Variant(Id * 10 + Place));
+      Places->FieldByName("Quantity")->SetValue(Variant(1));
+      Places->Post();
+    }
+  }
+  Main->First();
+  QWidget Owner;
+  TvkoAbodeReserveManager Picked(&Owner);
+  auto Ids = [](TvkoAbodeReservationDlgData& D) {
+    std::vector<std::pair<int32_t, int32_t>> Out;  // offer, its places
+    TvkoAbodeOrderStructure S(D.Structure.get());
+    for (D.Structure->First(); !D.Structure->Eof(); D.Structure->Next())
+      Out.emplace_back(VarToIntOrZero(D.Structure->FieldByName("Id")->Value()), S.PlacesDataSet()->RecordCount());
+    return Out;
+  };
+  using TIds = std::vector<std::pair<int32_t, int32_t>>;
+  std::unique_ptr<TvkoAbodeReservationDlgData> All = CreateAbodeReservationDlgData(Main, &Picked);
+  EXPECT_EQ(Ids(*All), (TIds{{1, 1}, {2, 2}, {3, 3}}));
+  for (int64_t Key : {3, 1})
+    ASSERT_GE(Picked.SetLineQuantity(0, Variant(), Key, Variant(), Variant(), Variant(), Variant(), Variant(), 1, -1, nullptr, -1,
+                                     true),
+              0);
+  std::unique_ptr<TvkoAbodeReservationDlgData> Chosen = CreateAbodeReservationDlgData(Main, &Picked);
+  EXPECT_EQ(Ids(*Chosen), (TIds{{3, 3}, {1, 1}}));
+  EXPECT_EQ(VarToIntOrZero(Main->FieldByName("Id")->Value()), 1) << "the offers stay where they stood";
+  std::unique_ptr<TvkoAbodeReservationDlgData> None = CreateAbodeReservationDlgData(nullptr, &Picked);
+  EXPECT_TRUE(None->Structure->Active());
+  EXPECT_EQ(None->Structure->RecordCount(), 0);
 }
