@@ -38,7 +38,7 @@ bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckT
     auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(Frame);
     if (!Editor) return;
     Editor->SetBoardReservationParams(Packet, Variant::Null(), CustomerType, CheckTouristTypes);
-    Editor->SetBoardLockDescriptor(LockDescriptor);
+    Editor->SetBoardReservationHandler(LockDescriptor);
   };
   return OpenNewOrderBookDocument(Init, EditFrameClass);
 }

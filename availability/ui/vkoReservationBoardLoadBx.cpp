@@ -380,15 +380,15 @@ void TvkoReservationBoardLoadBox::CloseBoard() {
 }
 
 void TvkoReservationBoardLoadBox::CopyBoardToFirstLevel() {
-  if (!FFirstLevel) FFirstLevel = std::make_unique<TpulClientDataSet>();
-  if (FFirstLevel->Active()) FFirstLevel->Close();
+  if (!dsFirstLevel) dsFirstLevel = std::make_unique<TpulClientDataSet>();
+  if (dsFirstLevel->Active()) dsFirstLevel->Close();
   if (!FBoard->Active()) return;
-  FFirstLevel->SetData(FBoard->Data());
-  FFirstLevel->Open();
+  dsFirstLevel->SetData(FBoard->Data());
+  dsFirstLevel->Open();
 }
 
 TDataSet* TvkoReservationBoardLoadBox::GetFirstLevelDataSet() {
-  return FFirstLevel && FFirstLevel->Active() ? FFirstLevel.get() : nullptr;
+  return dsFirstLevel && dsFirstLevel->Active() ? dsFirstLevel.get() : nullptr;
 }
 
 void TvkoReservationBoardLoadBox::LoadBoard(const TvkoAbodeReservationLoadBoxParams& Params, double Begin, double End) {
@@ -596,16 +596,18 @@ void TvkoReservationBoardLoadBox::StartOfferPolling(int32_t JobHandle, int32_t I
   // The previous search's polling stops with its results.
   Results.reset();
   if (JobHandle == 0) {
-    if (OnOffersProgress) OnOffersProgress(0, true, Overloaded);
+    NotifyOffersPortion(0, true, Overloaded);
     return;
   }
   Results = std::make_unique<TvkoACTResults>(JobHandle, OfferPacketReader());
   Results->LastIndex = Index;
   Results->Overloaded = Overloaded;
-  Results->OnPortion = [this](int32_t Pending, bool Finished, bool Overloaded) {
-    if (OnOffersProgress) OnOffersProgress(Pending, Finished, Overloaded);
-  };
+  Results->OnPortion = [this](int32_t Pending, bool Finished, bool Overloaded) { NotifyOffersPortion(Pending, Finished, Overloaded); };
   Results->StartPolling(OfferJobServer(), PollIntervalMs);
+}
+
+void TvkoReservationBoardLoadBox::NotifyOffersPortion(int32_t PendingCount, bool Finished, bool Overloaded) {
+  if (OnOffersProgress) OnOffersProgress(PendingCount, Finished, Overloaded);
 }
 
 void TvkoReservationBoardLoadBox::MergeOfferPortions() {

@@ -151,7 +151,10 @@ public:
   // set) or the board statistics'.
   bool UseOfferSearchText = false;
   std::string GetSearchText() const { return UseOfferSearchText || FOffersMode ? OfferSearchText : StatisticsText; }
+  // The host's progress of a search (its further portions waiting, whether it finished, whether the
+  // server is overloaded), told by NotifyOffersPortion.
   std::function<void(int32_t PendingCount, bool Finished, bool Overloaded)> OnOffersProgress;
+  void NotifyOffersPortion(int32_t PendingCount, bool Finished, bool Overloaded);
   // Starts a search for the parameters (call 335) and hands its answers to StartOfferPolling. A
   // load in offers mode runs it; a host may run it on its own.
   void StartOfferSearch();
@@ -323,7 +326,7 @@ private:
   bool FOffersMode = false;
   // The board's tables go (an offer search takes its place).
   void CloseBoard();
-  std::unique_ptr<TpulClientDataSet> FFirstLevel;
+  std::unique_ptr<TpulClientDataSet> dsFirstLevel;
   // The cells with their line's category and quota and their end with the check-out time, once a load.
   struct TStayCell : TvkoStayCell {
     int32_t HotelQuotaId = 0;

@@ -107,7 +107,7 @@ void TvkoOrderBookEditFrame::ClearBoardReservationParams() {
   FBoardLockDescriptor = GUID_NULL;
 }
 
-void TvkoOrderBookEditFrame::SetBoardLockDescriptor(const TGUID& Descriptor) { FBoardLockDescriptor = Descriptor; }
+void TvkoOrderBookEditFrame::SetBoardReservationHandler(const TGUID& Descriptor) { FBoardLockDescriptor = Descriptor; }
 
 bool TvkoOrderBookEditFrame::LoadFromData(const Variant& Packet) {
   if (VarIsEmptyValue(Packet)) throw Exception("Пакет заявки пуст");

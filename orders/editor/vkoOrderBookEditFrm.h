@@ -270,7 +270,7 @@ public:
   bool LoadFromData(const Variant& Packet);
   // The descriptor under which the board locked the booked resources: the book's save (or cancel)
   // carries it, so the server hands the board's locks over to the book.
-  void SetBoardLockDescriptor(const TGUID& Descriptor);
+  void SetBoardReservationHandler(const TGUID& Descriptor);
 
   // ---- the processing time-out of board reservations ----
   // The book's reservations changed: a time-out starts with the first, ends with the last.

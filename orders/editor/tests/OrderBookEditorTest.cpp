@@ -577,7 +577,7 @@ TEST_F(TEditorTest, ABoardsBookIsTakenOverByTheNewBooksEditor) {
   }
   Editor->SetBoardReservationParams(Packet, Variant::Null(), 1, true);
   const TGUID BoardLocks = CreateGUIDValue();
-  Editor->SetBoardLockDescriptor(BoardLocks);
+  Editor->SetBoardReservationHandler(BoardLocks);
   ASSERT_TRUE(Editor->New());
   Editor->show();
   EXPECT_TRUE(Editor->GetDataFrame()->IsEditing());
