@@ -54,6 +54,30 @@ TvkoReferenceBookData::~TvkoReferenceBookData() = default;
 
 TgarApplicationItem* TvkoReferenceBookData::Item(const std::string& Name) const { return FTree.Find(Name); }
 
+namespace {
+
+void RearrangeDebugFolder(const TvkoReferenceBookData& Operator, TvkcReferenceBookData& Books) {
+  // The tourism reference books' debug folder ends with the two transport views of the tour
+  // operator, then the remote reservations and the client's cache and query log.
+  TgarApplicationItem* Reservations = Books.Item("aeRemotingReservationTable");
+  TgarApplicationItem* Folder = Reservations ? Reservations->ParentItem() : nullptr;
+  if (!Folder) return;
+  const std::vector<TgarApplicationItem*> Last = {Reservations, Books.Item("aplAuxCache"), Books.Item("aplAuxQueryLog")};
+  for (TgarApplicationItem* I : Last)
+    if (I) I->SetParentItem(nullptr);
+  std::vector<TgarApplicationItem*> Moved;
+  for (const char* Name : {"aeTranspCacheTable", "aeTranspPricelistCalcTask"})
+    if (TgarApplicationItem* I = Operator.Item(Name)) Moved.push_back(I);
+  Moved.insert(Moved.end(), Last.begin(), Last.end());
+  for (TgarApplicationItem* I : Moved) {
+    if (!I) continue;
+    I->SetParentItem(Folder);
+    if (Folder->Framework()) I->AttachToTree(Folder->Framework(), Folder);
+  }
+}
+
+}  // namespace
+
 void TvkoReferenceBookData::DataModuleCreate() {
   TgarCustomApplicationFramework* Framework = GetApplicationFramework();
   TvkoCommonData* Common = vkoCommonData();
@@ -80,7 +104,9 @@ void TvkoReferenceBookData::DataModuleCreate() {
   amReferenceBook->AttachToTree(Framework, nullptr);
   HideUnopenableItems(FTree);
   if (Common) HideUnopenableItems(Common->ApplicationTree());
+  if (Books) RearrangeDebugFolder(*this, *Books);
 }
+
 
 void TvkoReferenceBookData::SetAppServer(std::shared_ptr<IAppServer> Providers) {
   for (TgarClientDataSet* D : {&cdsHotelContractSaleExists, &cdsTripContractSaleExists, &cdsTransferContractSaleExists,

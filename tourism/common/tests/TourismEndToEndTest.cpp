@@ -176,6 +176,19 @@ TEST(TourismEndToEnd, TheReferenceBookTreesJoinTheFrameworkAndTheSaleViewsAnswer
   // them: the server refuses him a change of an outside system's record, and so does the client.
   for (const char* Name : {"asoExternalOwnedModify", "asoAllowFullOrgList", "asoEditingCodeLegalEntityBerin"})
     EXPECT_FALSE(Books.IsGranted(Name, spView)) << Name;
+  // The reference books' debug folder ends with the tour operator's two transport views, then the
+  // remote reservations and the client's cache and query log.
+  TgarApplicationItem* Debug = Books.Item("aeAbodeCacheTable")->ParentItem();
+  std::vector<std::string> Order;
+  for (TgarApplicationItem* C : Debug->GetChildren()) Order.push_back(C->Name());
+  EXPECT_EQ(Order, (std::vector<std::string>{"aeAbodeCacheTable", "aeACTHole", "aePricelistCalcTask", "aeTranspCacheTable",
+                                             "aeTranspPricelistCalcTask", "aeRemotingReservationTable", "aplAuxCache",
+                                             "aplAuxQueryLog"}));
+  EXPECT_EQ(Operator.Item("aeTranspCacheTable")->TreeParent(), Debug);
+  EXPECT_EQ(Operator.Item("adTranspCacheTable")->Framework(), Framework);
+  // The reference books hang in the tourism settings folder (at the root here: no desktop).
+  EXPECT_EQ(Books.Item("afReferenceBooks")->TreeParent(), vkcCommonData()->afOptions);
+  EXPECT_EQ(vkcCommonData()->afOptions->TreeParent(), Framework);
   // Without the reference lists' frames (no desktop here) no reference view is offered.
   EXPECT_TRUE(static_cast<TgarApplicationViewTreeItem*>(Books.Item("aeSeason"))->Hidden());
   EXPECT_TRUE(static_cast<TgarApplicationViewTreeItem*>(Books.Item("afReferenceBooks"))->Hidden());
