@@ -1340,6 +1340,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillOffers(bool MarkLoaded) {
   FitColumnsToWidth(MasterGridView);
 }
 
+void TvkoAbodePlacesAvailabilityExViewFrame::FitMasterColumns() { FitColumnsToWidth(MasterGridView); }
+
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowBlockColumn() {
   // The block of an offer matters to an agency's search that found some offer of a block.
   const bool Shown = !VarIsEmptyValue(GetCustomerInfo().TouragencyId) &&

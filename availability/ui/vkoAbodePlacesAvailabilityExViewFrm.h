@@ -173,6 +173,9 @@ public:
   // Fills the two lists from the box's summary and offers; MarkLoaded: the rows the last merge
   // brought in stand out.
   void FillOffers(bool MarkLoaded = false);
+  // The room categories' columns widened to fill the rows' width (a column's width follows its
+  // section, so they never come out narrower than they stand).
+  void FitMasterColumns();
 
   // ---- the trip-period mode: a row per room category, its board under it ----
   // The levels and views of both modes bound: the master rows, "Подробно" and "Заезды".

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -102,10 +103,11 @@ TvkoAbodePlacesAvaiOrderBookViewFrame::TvkoAbodePlacesAvaiOrderBookViewFrame(QWi
   // Every row is of the order's hotel: the names give way so that the rows' availability and price
   // fit the form's width.
   TgarGridDBDataController* Master = MasterGridView->DataController();
-  for (auto [Name, Width] : {std::pair{"MasterGridViewHotelId", 150}, {"MasterGridViewRoomTypeId", 90},
-                             {"MasterGridViewRoomCategoryId", 115}, {"MasterGridViewAvail", 100}})
+  for (auto [Name, Width] : {std::pair{"MasterGridViewHotelId", 150}, {"MasterGridViewRoomTypeId", 95},
+                             {"MasterGridViewRoomCategoryId", 135}, {"MasterGridViewAvail", 100}})
     if (TgarGridColumn* Column = Master->ColumnByName(Name)) Column->Width = Width;
   MasterGridView->SyncHeader();
+  for (int I = 0; I < Master->ColumnCount(); ++I) FMasterWidths.emplace_back(Master->Column(I)->Name, Master->Column(I)->Width);
   Board->ReserveStay = [this](const TvkoAbodeReservationDialogRecord& Stay) {
     BeforeReservation();
     bool Booked = false;
@@ -140,6 +142,26 @@ bool TvkoAbodePlacesAvaiOrderBookViewFrame::ShowFor(const TvkoAbodeOrderBoardPar
     ShowExceptionMessage(std::current_exception());
     return false;
   }
+}
+
+void TvkoAbodePlacesAvaiOrderBookViewFrame::showEvent(QShowEvent* Event) {
+  TvkoAbodePlacesAvailabilityExViewFrame::showEvent(Event);
+  // After the layout has given the rows their width.
+  QTimer::singleShot(0, this, [this] { RefitMasterColumns(); });
+}
+
+void TvkoAbodePlacesAvaiOrderBookViewFrame::resizeEvent(QResizeEvent* Event) {
+  TvkoAbodePlacesAvailabilityExViewFrame::resizeEvent(Event);
+  if (isVisible()) QTimer::singleShot(0, this, [this] { RefitMasterColumns(); });
+}
+
+void TvkoAbodePlacesAvaiOrderBookViewFrame::RefitMasterColumns() {
+  // The rows were filled before the form stood: the columns were widened for another width.
+  TgarGridDBDataController* Master = MasterGridView->DataController();
+  for (const auto& [Name, Width] : FMasterWidths)
+    if (TgarGridColumn* Column = Master->ColumnByName(Name)) Column->Width = Width;
+  MasterGridView->SyncHeader();
+  FitMasterColumns();
 }
 
 void TvkoAbodePlacesAvaiOrderBookViewFrame::BeforeReservation() {

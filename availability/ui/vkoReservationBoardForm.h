@@ -9,6 +9,9 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "availability/ui/vkoAbodePlacesAvailabilityExViewFrm.h"
 #include "orders/hotel/vkoAbodeQuotaBooking.h"
@@ -57,8 +60,16 @@ public:
   void BeforeReservation();
   void AfterReservation(bool Booked);
 
+protected:
+  // Once the form has its size (and whenever it changes): the room categories' columns start again
+  // from their own widths and fill the rows' width.
+  void showEvent(QShowEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+
 private:
   void FitScaleIntoForm();
+  void RefitMasterColumns();
+  std::vector<std::pair<std::string, int32_t>> FMasterWidths;
   bool FKeptRefresh = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -203,6 +204,8 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
       Form.show();
       QApplication::processEvents();
       EXPECT_FALSE(RenderWidgetToPng(&Form, "AbodeOrderBoardForm").empty());
+      EXPECT_LE(View->MasterGridView->header()->length(), View->MasterGridView->viewport()->width())
+          << "the room categories' columns fit the form";
       {
         // The narrow form keeps the scale's labels clear of its track bars.
         QWidget* Scale = Board->tbDateColumnWidth->parentWidget();
