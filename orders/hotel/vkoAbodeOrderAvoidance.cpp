@@ -284,10 +284,14 @@ bool TvkoOrderBookAbodeOrderEditBox::AnnulPlaceLines(const std::function<bool(Tp
     }
   }
   if (WithPackets)
-    for (const Variant& Id : RowIds(Packets))
-      if (Packets->GetDataSet()->Locate(BookField::Id, Id, 0) && !IsAnnulled(Packets) && WithPenalty(Packets) &&
-          !AvoidAbodeOrderPacket(Packets, SupplierRule, Lookup))
-        return false;
+    for (const Variant& Id : RowIds(Packets)) {
+      if (!Packets->GetDataSet()->Locate(BookField::Id, Id, 0) || IsAnnulled(Packets)) continue;
+      if (WithPenalty(Packets)) {
+        if (!AvoidAbodeOrderPacket(Packets, SupplierRule, Lookup)) return false;
+      } else if (!MarkRowAvoided(Packets, Variant::Null(), Variant::Null(), false, false, Now, Variant::Null())) {
+        return false;  // a packet left live in the annulled room would be priced and sent
+      }
+    }
   return true;
 }
 

@@ -1485,7 +1485,11 @@ TEST_F(TAbodeRowAvoidTest, ARoomThatMayOnlyBeAnnulledIsAnnulledForItsDeletion) {
         "SELECT count(*) = 1 FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId = 3 AND IsAvoided = 1"}},
       {"new, formal", 1, 1, false, false, 0,
        {"SELECT count(*) FROM vko_abodeorderroom WHERE Id = 1 AND IsAvoided = 1 AND AvoidanceDateTime IS NOT NULL AND "
-        "COALESCE(CustomerPenaltySum, 0) = 0"}},
+        "COALESCE(CustomerPenaltySum, 0) = 0",
+        // Its places' breakfasts, which need no penalty, go with it (left live they were priced and sent).
+        "SELECT count(*) = 2 FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId IN (1, 2) AND IsAvoided = 1 AND "
+        "AvoidanceDateTime IS NOT NULL AND COALESCE(CustomerPenaltySum, 0) = 0",
+        "SELECT count(*) = 0 FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId IN (1, 2) AND COALESCE(IsAvoided, 0) = 0"}},
       {"new, per room", 1, 1, true, false, 0,
        {"SELECT count(*) FROM vko_abodeorderroom WHERE Id = 1 AND IsAvoided = 1",
         "SELECT count(*) = 0 FROM vko_abodeorderpacket WHERE AbodeOrderPlaceId IN (1, 2)"}},
@@ -1494,6 +1498,10 @@ TEST_F(TAbodeRowAvoidTest, ARoomThatMayOnlyBeAnnulledIsAnnulledForItsDeletion) {
     SCOPED_TRACE(C.Name);
     Server.Server->Database().Execute("UPDATE vko_abodeorderroom SET IsAvoided = 0, AvoidanceDateTime = NULL, PricePerRoom = " +
                                       std::to_string(C.PerRoom) + " WHERE Id = " + std::to_string(C.Room));
+    // The room's packets live again too: the next case annuls the same room.
+    Server.Server->Database().Execute("UPDATE vko_abodeorderpacket SET IsAvoided = 0, AvoidanceDateTime = NULL WHERE "
+                                      "AbodeOrderPlaceId IN (SELECT Id FROM vko_abodeorderplace WHERE AbodeOrderRoomId = " +
+                                      std::to_string(C.Room) + ")");
     TvkoOrderBookAbodeOrderEditBox* Box = Open(C.Book);
     ASSERT_NE(Box, nullptr);
     ASSERT_TRUE(Locate(&IvkoOrderBookDataFrameAccess::GetAbodeOrderRoomDataFrame, C.Room));
@@ -1545,7 +1553,8 @@ TEST_F(TAbodeRowAvoidTest, APenaltyTypedOnAnAnnulledRowDropsTheOrdersScheduleOfI
     Box->UpdateAvoidButtons();
     EXPECT_TRUE(Rooms.Customer->Editing);
     EXPECT_TRUE(Rooms.Supplier->Editing);
-    EXPECT_FALSE(Packets.Supplier->Editing) << "its packets are not annulled";
+    // Its places' packets went with it (annulled too), so their penalty may be typed as well.
+    EXPECT_TRUE(Packets.Supplier->Editing) << "its packets are annulled with it";
     // The side's right withheld: its column is not typed in.
     Box->OnHasRight = [](const std::string& Right) { return Right != "asoOrderBookSupplierPenalty"; };
     Box->UpdateAvoidButtons();
