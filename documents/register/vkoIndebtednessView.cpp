@@ -288,4 +288,6 @@ void TvkoBaseDocumentIndebtednessListViewFrame::AddWalletRow() {
   // The grid reads the rows again: the wallet row came while its controls were off.
   GridView->DataController()->Rebuild();
   GridView->DataController()->ColumnsChanged();
+  // Columns as wide as the rows' texts: a status such as "Частично оплачен (фиксирован)" reads whole.
+  GridView->FitColumnsToTexts();
 }

@@ -47,6 +47,7 @@
 #include "runtime/pulClassRegistry.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulCaptionsFit.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "tourism/cards/vkcSelectGridDlg.h"
@@ -455,6 +456,8 @@ TEST(RegisterEndToEnd, TheIndebtednessReportEndsWithTheWallet) {
   EXPECT_EQ(VarToCurrOrZero(Rows->FieldByName("IndebtednessTO")->Value()), Currency::FromInt(2000));
   EXPECT_EQ(VarToCurrOrZero(Rows->FieldByName("Total")->Value()), Currency::FromInt(100000));
   QApplication::processEvents();
+  // Every status, sum and date reads whole (the remarks may be capped).
+  ExpectTextsFitTheirColumns(*View->GridView, {"Comment_multilanguage", "PayDocument"});
   EXPECT_FALSE(RenderWidgetToPng(D, "IndebtednessReport").empty());
 }
 
