@@ -156,7 +156,12 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
       const Variant V = Cell(C, R, F);
       return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
     };
-  D->AfterOpen = [this](TDataSet*) { RefreshHeader(); };
+  D->AfterOpen = [this](TDataSet*) {
+    RefreshHeader();
+    // Columns as wide as the rows' texts: an agency's name as the creator reads whole.
+    GridView->DataController()->Rebuild();
+    GridView->FitColumnsToTexts();
+  };
   connect(GridView, &TgarGridDBTableView::FocusedRecordChanged, this, [this](int) { RefreshHeader(); });
 
   // The header of the focused row's wallet.

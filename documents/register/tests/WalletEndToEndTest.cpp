@@ -27,6 +27,7 @@
 #include "framework/garDataFrame.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
+#include "testkit/pulCaptionsFit.h"
 #include "testkit/DesktopTestKit.h"
 #include "tourism/common/vkcReferenceNames.h"
 #include "documents/register/tests/MoneyTestKit.h"
@@ -219,6 +220,7 @@ TEST(WalletEndToEnd, TheWalletPaymentsReportRunsFromTheOpeningToTheCurrentBalanc
   EXPECT_EQ(ByPayment[1], "Администратор");
   EXPECT_EQ(ByPayment[2], "Агентство «Солнечный берег»");
   EXPECT_NE(View->lWalletHeader->text().toStdString().find("Клиент:"), std::string::npos);
+  ExpectTextsFitTheirColumns(*View->GridView);
   D->resize(1500, 600);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "WalletPaymentsReport").empty());
