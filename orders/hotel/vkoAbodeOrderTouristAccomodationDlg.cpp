@@ -5,15 +5,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garGridFieldValue.h"
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"
+#include "tourism/ui/vkcGridStyles.h"
 
 namespace {
 
@@ -47,19 +53,104 @@ TvkoAbodeOrderTouristAccomodationDialog::TvkoAbodeOrderTouristAccomodationDialog
   Head->setColumnStretch(0, 1);
   Head->setColumnStretch(2, 1);
   L->addLayout(Head);
-  qvPlace = new QTreeWidget(ClientArea());
+  dsPlace = std::make_unique<TpulClientDataSet>();
+  for (const char* Name : {"Id", "TouristTypeId", "TouristId"}) dsPlace->FieldDefs().Add(Name, ftInteger);
+  for (const char* Name : {"IsAdditional", "IsMain"}) dsPlace->FieldDefs().Add(Name, ftBoolean);
+  dsPlace->CreateDataSet();
+  FPlaceSource = std::make_unique<TDataSource>();
+  FPlaceSource->SetDataSet(dsPlace.get());
+  qPlace = new TgarDataGrid(ClientArea());
+  qPlace->setObjectName("qPlace");
+  qvPlace = new TgarGridDBTableView(qPlace);
   qvPlace->setObjectName("qvPlace");
-  qvPlace->setRootIsDecorated(false);
-  qvPlace->setColumnCount(3);
-  qvPlace->setHeaderLabels({"", "Турист", "Возраст"});
-  qvPlace->header()->setSectionResizeMode(colCheck, QHeaderView::ResizeToContents);
-  qvPlace->header()->setSectionResizeMode(colTourist, QHeaderView::Stretch);
-  qvPlace->header()->setSectionResizeMode(colAge, QHeaderView::ResizeToContents);
-  L->addWidget(qvPlace, 1);
-  connect(qvPlace, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* Item, int Column) {
-    if (FLoading || Column != colCheck) return;
-    ItemTicked(qvPlace->indexOfTopLevelItem(Item), Item->checkState(colCheck) == Qt::Checked);
-  });
+  qPlace->AddLevel()->SetView(qvPlace);
+  qvPlace->OptionsData.Editing = true;
+  qvPlace->OptionsData.Inserting = qvPlace->OptionsData.Appending = qvPlace->OptionsData.Deleting = false;
+  qvPlace->OptionsBehavior.IncSearch = false;
+  TgarGridDBDataController* C = qvPlace->DataController();
+  C->SetKeyFieldNames("Id");
+  // The record's old place.
+  auto PlaceOfRecord = [this](int R) -> const TvkoAccomodationPlace* {
+    return FA && R >= 0 && R < int(FA->OldPlaces.size()) ? &FA->OldPlaces[size_t(R)] : nullptr;
+  };
+  auto Add = [this](const char* Field, const char* Name, const char* Caption, int Width, bool Visible) {
+    TgarGridColumn* Col = qvPlace->AddColumn(Field, Name);
+    Col->Caption = Caption, Col->Width = Width, Col->Visible = Visible, Col->Editing = false;
+    return Col;
+  };
+  TgarGridColumn* Check = Add("", "qvPlaceCheck", "", 28, true);
+  Check->EditKind = ekCheck;
+  Check->Editing = true;
+  Check->OnGetUnboundValue = [this](TgarGridDBDataController*, int R) {
+    return Variant(R >= 0 && R < int(FTicked.size()) && FTicked[size_t(R)]);
+  };
+  // The tick posts at once; a refused one stays off.
+  Check->OnSetUnboundValue = [this](TgarGridDBDataController*, int R, const Variant& On) {
+    if (FLoading) throw EAbort();
+    const auto Row = std::find(FRows.begin(), FRows.end(), R);
+    if (Row == FRows.end()) throw EAbort();
+    ItemTicked(int(Row - FRows.begin()), VarToBoolDef(On, false));
+    qvPlace->viewport()->update();
+  };
+  Add("IsAdditional", "qvPlaceIsAdditional", "Место", 80, false);
+  Add("TouristTypeId", "qvPlaceTouristTypeId", "Тип туриста", 80, false);
+  TgarGridColumn* Tourist = Add("", "qvPlaceTouristId", "Турист", 400, true);
+  Tourist->EditKind = ekText;
+  Tourist->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+  Tourist->OnGetUnboundValue = [this, PlaceOfRecord](TgarGridDBDataController*, int R) {
+    const TvkoAccomodationPlace* P = PlaceOfRecord(R);
+    if (!P) return Variant::Null();
+    return Variant(FA->TouristNameOf ? FA->TouristNameOf(P->TouristId) : VarToStr(P->TouristId));
+  };
+  Add("Id", "qvPlaceId", "", 40, false);
+  TgarGridColumn* Valid = Add("", "qvPlaceTouristIsValid", "", 40, false);
+  Valid->OnGetUnboundValue = [this](TgarGridDBDataController*, int R) {
+    const auto Row = std::find(FRows.begin(), FRows.end(), R);
+    return Variant(Row != FRows.end() && IsTouristValid(int(Row - FRows.begin())));
+  };
+  TgarGridColumn* Age = Add("", "qvPlaceAge", "Возраст", 70, true);
+  Age->EditKind = ekText;
+  Age->OnGetUnboundValue = [this, PlaceOfRecord](TgarGridDBDataController*, int R) {
+    const TvkoAccomodationPlace* P = PlaceOfRecord(R);
+    const Variant Birth = P && FA->BirthDateOf ? FA->BirthDateOf(P->TouristId) : Variant::Null();
+    if (VarIsEmptyValue(Birth)) return Variant::Null();
+    try {
+      const int32_t Years = CalcTouristAge(FA->FirstDate, FA->SecondDate, VarToIntDef(FA->AgeMethod, 1), Birth);
+      return Years < 0 ? Variant::Null() : Variant(Years);
+    } catch (const std::exception&) {
+      return Variant::Null();
+    }
+  };
+  Add("IsMain", "qvPlaceIsMain", "", 40, false);
+  // No place of the new placing fits the tourist: the row is drawn inactive and says why.
+  auto Invalid = [](const TgarGridDBDataController* Ctl, int R) {
+    return !VarToBoolDef(Ctl->GetValue(R, Ctl->ColumnByName("qvPlaceTouristIsValid")), true);
+  };
+  for (TgarGridColumn* Shown : {Check, Tourist, Age})
+    Shown->OnGetContentStyle = [Invalid](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn* Item) -> const TgarContentStyle* {
+      return Invalid(Ctl, R) ? GetRowContentStyle(Ctl, R, Item, &VkcStyles().srInactive) : nullptr;
+    };
+  Tourist->OnGetHint = [Invalid](const TgarGridDBDataController* Ctl, int R) {
+    return Invalid(Ctl, R) ? std::string("Турист не может быть размещен в номере с новым вариантом размещения") : std::string();
+  };
+  // The first place, then the main ones.
+  C->RecordFilter = [PlaceOfRecord](TgarGridDBDataController*, int R) {
+    const TvkoAccomodationPlace* P = PlaceOfRecord(R);
+    return R == 0 || (P && P->IsMain);
+  };
+  qvPlace->header()->setStretchLastSection(false);
+  L->addWidget(qPlace, 1);
+}
+
+TvkoAbodeOrderTouristAccomodationDialog::~TvkoAbodeOrderTouristAccomodationDialog() {
+  qvPlace->DataController()->SetDataSource(nullptr);
+}
+
+std::string TvkoAbodeOrderTouristAccomodationDialog::CellText(int Row, const std::string& Column) const {
+  if (Row < 0 || Row >= RowCount()) return {};
+  TgarGridDBDataController* C = qvPlace->DataController();
+  TgarGridColumn* Col = C->ColumnByName(Column);
+  return Col ? C->GetDisplayText(FRows[size_t(Row)], Col) : std::string();
 }
 
 void TvkoAbodeOrderTouristAccomodationDialog::Setup(TvkoTouristAccomodation& A) {
@@ -74,30 +165,23 @@ void TvkoAbodeOrderTouristAccomodationDialog::Setup(TvkoTouristAccomodation& A) 
   for (TvkoAccomodationPlace& P : *A.NewPlaces) P.TouristId = Variant::Null();
   A.NoPlaceTourists->clear();
   FRows.clear();
-  qvPlace->clear();
+  FTicked.assign(A.OldPlaces.size(), false);
+  qvPlace->DataController()->SetDataSource(nullptr);
+  dsPlace->EmptyDataSet();
   for (size_t I = 0; I < A.OldPlaces.size(); ++I) {
     const TvkoAccomodationPlace& P = A.OldPlaces[I];
-    if (I > 0 && !P.IsMain) continue;
-    FRows.push_back(int(I));
-    auto* Item = new QTreeWidgetItem(qvPlace);
-    Item->setFlags(Item->flags() | Qt::ItemIsUserCheckable);
-    Item->setCheckState(colCheck, Qt::Unchecked);
-    Item->setText(colTourist, QString::fromStdString(A.TouristNameOf ? A.TouristNameOf(P.TouristId) : VarToStr(P.TouristId)));
-    const Variant Birth = A.BirthDateOf ? A.BirthDateOf(P.TouristId) : Variant::Null();
-    int32_t Age = -1;
-    if (!VarIsEmptyValue(Birth)) {
-      try {
-        Age = CalcTouristAge(A.FirstDate, A.SecondDate, VarToIntDef(A.AgeMethod, 1), Birth);
-      } catch (const std::exception&) {
-      }
-    }
-    if (Age >= 0) Item->setText(colAge, QString::number(Age));
-    if (!IsTouristValid(RowCount() - 1)) {
-      // Drawn inactive: no place of the new placing fits the tourist.
-      for (int C : {colTourist, colAge}) Item->setForeground(C, qvPlace->palette().brush(QPalette::Disabled, QPalette::Text));
-      Item->setToolTip(colTourist, "Турист не может быть размещен в номере с новым вариантом размещения");
-    }
+    dsPlace->Append();
+    const std::pair<const char*, Variant> Values[] = {{"Id", P.Id},
+                                                      {"TouristTypeId", P.TouristTypeId},
+                                                      {"TouristId", P.TouristId},
+                                                      {"IsAdditional", Variant(P.IsAdditional)},
+                                                      {"IsMain", Variant(P.IsMain)}};
+    for (const auto& [Field, V] : Values) dsPlace->FieldByName(Field)->SetValue(V);
+    dsPlace->Post();
+    if (I == 0 || P.IsMain) FRows.push_back(int(I));
   }
+  dsPlace->First();
+  qvPlace->DataController()->SetDataSource(FPlaceSource.get());
   FLoading = false;
 }
 
@@ -124,7 +208,7 @@ bool TvkoAbodeOrderTouristAccomodationDialog::IsTouristValid(int Row) const {
 }
 
 bool TvkoAbodeOrderTouristAccomodationDialog::IsTicked(int Row) const {
-  return qvPlace->topLevelItem(Row)->checkState(colCheck) == Qt::Checked;
+  return Row >= 0 && Row < RowCount() && FTicked[size_t(FRows[size_t(Row)])];
 }
 
 bool TvkoAbodeOrderTouristAccomodationDialog::Seated(const Variant& TouristId) const {
@@ -170,7 +254,11 @@ bool TvkoAbodeOrderTouristAccomodationDialog::SeatTicked() {
 
 bool TvkoAbodeOrderTouristAccomodationDialog::SetTicked(int Row, bool Ticked) {
   if (Row < 0 || Row >= RowCount()) return false;
-  qvPlace->topLevelItem(Row)->setCheckState(colCheck, Ticked ? Qt::Checked : Qt::Unchecked);
+  // As a click on the row's tick gives it.
+  TgarGridDBDataController* C = qvPlace->DataController();
+  const QModelIndex Cell = C->IndexOfRecord(FRows[size_t(Row)], C->IndexOfColumn(C->ColumnByName("qvPlaceCheck")));
+  if (!(C->flags(Cell) & Qt::ItemIsUserCheckable)) return false;
+  C->setData(Cell, Ticked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
   return IsTicked(Row) == Ticked;
 }
 
@@ -178,11 +266,9 @@ void TvkoAbodeOrderTouristAccomodationDialog::ItemTicked(int Row, bool Ticked) {
   if (Row < 0 || !FA) return;
   const TvkoAccomodationPlace& P = RowPlace(Row);
   std::vector<Variant>& List = *FA->NoPlaceTourists;
-  auto Untick = [this, Row] {
-    FLoading = true;
-    qvPlace->topLevelItem(Row)->setCheckState(colCheck, Qt::Unchecked);
-    FLoading = false;
-  };
+  std::vector<bool>::reference Tick = FTicked[size_t(FRows[size_t(Row)])];
+  auto Untick = [&Tick] { Tick = false; };
+  Tick = Ticked;
   if (!Ticked) {
     if (IsNoPlace(P.TouristTypeId)) {
       std::erase_if(List, [&P](const Variant& Id) { return VarSameValues(Id, P.TouristId); });

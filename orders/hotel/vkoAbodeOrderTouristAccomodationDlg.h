@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "runtime/Variant.h"
 
 class QLineEdit;
-class QTreeWidget;
+class TDataSource;
+class TgarDataGrid;
+class TgarGridDBTableView;
+class TpulClientDataSet;
 class TpulCustomClientDataSet;
 
 struct TvkoAccomodationPlace {
@@ -44,11 +48,16 @@ class TvkoAbodeOrderTouristAccomodationDialog : public TvkcApplicationDialog {
   Q_OBJECT
 public:
   explicit TvkoAbodeOrderTouristAccomodationDialog(QWidget* Owner = nullptr);
+  ~TvkoAbodeOrderTouristAccomodationDialog() override;
 
   QLineEdit *eOldRoomPlacingId = nullptr, *eNewRoomPlacingId = nullptr;
-  // The old places shown (the first one, then the main ones): tick, tourist, age.
-  QTreeWidget* qvPlace = nullptr;
-  enum { colCheck, colTourist, colAge };
+  // The old places (Id, IsAdditional, TouristTypeId, TouristId, IsMain) in the grid qPlace; its
+  // view shows the first one, then the main ones: tick, tourist, age.
+  std::unique_ptr<TpulClientDataSet> dsPlace;
+  TgarDataGrid* qPlace = nullptr;
+  TgarGridDBTableView* qvPlace = nullptr;
+  // A shown row's cell by its column's name ("qvPlaceTouristId", "qvPlaceAge", ...), as drawn.
+  std::string CellText(int Row, const std::string& Column) const;
 
   void Setup(TvkoTouristAccomodation& A);
   // The row's tourist ticked or unticked as the user does it; False when refused (told, and the
@@ -68,7 +77,9 @@ private:
   void ItemTicked(int Row, bool Ticked);
 
   TvkoTouristAccomodation* FA = nullptr;
-  std::vector<int> FRows;  // indexes of the old places shown
+  std::vector<int> FRows;     // indexes of the old places shown
+  std::vector<bool> FTicked;  // by old place
+  std::unique_ptr<TDataSource> FPlaceSource;
   bool FLoading = false;
 };
 

@@ -919,9 +919,8 @@ TEST(HotelOrderEndToEnd, AStoredRoomsTouristsAreSeatedByAgeForItsNewPlacingAndSa
       if (!D) return false;
       ++Dialogs;
       for (int R = 0; R < D->RowCount(); ++R) {
-        QTreeWidgetItem* Item = D->qvPlace->topLevelItem(R);
-        const std::string Name = Item->text(TvkoAbodeOrderTouristAccomodationDialog::colTourist).toStdString();
-        Offered.emplace_back(Name, Item->text(TvkoAbodeOrderTouristAccomodationDialog::colAge).toStdString());
+        const std::string Name = D->CellText(R, "qvPlaceTouristId");
+        Offered.emplace_back(Name, D->CellText(R, "qvPlaceAge"));
         if (Name == "Сидоров Андрей Павлович" || (C.SonStays && Name == "Сидоров Михаил Андреевич")) {
           EXPECT_TRUE(D->SetTicked(R, true)) << Name;
         }

@@ -3132,7 +3132,7 @@ TEST_F(TAbodeBoxTest, TheRoomsTouristsAreSeatedForANewPlacingInTheAccommodationD
     }
     // The second adult and the infant stay.
     for (int R = 0; R < D->RowCount(); ++R) {
-      const std::string Name = D->qvPlace->topLevelItem(R)->text(TvkoAbodeOrderTouristAccomodationDialog::colTourist).toStdString();
+      const std::string Name = D->CellText(R, "qvPlaceTouristId");
       if (Name == "Иванов Пётр" || Name == "Иванова Алиса") {
         EXPECT_TRUE(D->SetTicked(R, true)) << Name;
       }
@@ -5659,8 +5659,7 @@ TEST_P(TRoomPacketAnnulTest, ARoomsAnnulmentAnnulsThePacketsOfItsPlacesOnly) {
     if (!D) return false;
     // The father stays, the son goes.
     for (int R = 0; R < D->RowCount(); ++R)
-      D->SetTicked(R, D->qvPlace->topLevelItem(R)->text(TvkoAbodeOrderTouristAccomodationDialog::colTourist).toStdString() ==
-                          "Сидоров Андрей Павлович");
+      D->SetTicked(R, D->CellText(R, "qvPlaceTouristId") == "Сидоров Андрей Павлович");
     D->bOK->click();
     return true;
   };
