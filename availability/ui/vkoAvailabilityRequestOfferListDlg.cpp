@@ -332,7 +332,8 @@ void TvkoAvailabilityRequestOfferListDialog::SendRequest() {
   std::shared_ptr<IvkoEnvironment> Env = vkoOrderBookCustomerBox->GetEnvironment();
   TvkoRequestCustomer Customer;
   if (Env) {
-    Customer.Kind = CustomerTypeToCustomerKind(Env->GetCustomerType());
+    // The environment numbers its customer as the kinds are (1 touragency … 4 private person).
+    Customer.Kind = Env->GetCustomerType();
     Customer.TouragencyId = Env->GetTouragencyId(), Customer.SubagencyId = Env->GetSubagencyId();
     Customer.CorporativeClientId = Env->GetCorporativeClientId(), Customer.PhysicalPersonId = Env->GetPhysicalPersonId();
   }

@@ -33,7 +33,9 @@ TvkoPaymentScheduleHook& PaymentScheduleHook() {
 
 void SetBuyerWorkRule(TvkoPaymentScheduleParams& P, IvkoEnvironment* Env) {
   if (!Env) return;
-  switch (CustomerTypeToCustomerKind(Env->GetCustomerType())) {
+  // An environment's customer type is numbered as the customer kinds are (1 touragency, 2 subagency, 3 corporate
+  // client, 4 private person), not as a book stores its customer type.
+  switch (Env->GetCustomerType()) {
     case ckTouragency:
     case ckSubagency:
       P.TouragencyWorkRuleId = Env->GetWorkRuleId();

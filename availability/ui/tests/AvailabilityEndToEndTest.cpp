@@ -2,6 +2,7 @@
 // period, a stay picked and booked through the reservation dialog (the stand-in holds the rooms and
 // builds the order book, a new book's editor opens on it and saves it; a service chosen with the
 // stay goes with it), and the offer search whose portions the polling thread brings in.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -1137,13 +1138,17 @@ TEST(AvailabilityEndToEnd, AnUntickedTransferOfAPastedPackageIsNotBooked) {
   EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT COUNT(*) FROM vko_transferorder WHERE OrderBookId = :b", Book).Rows[0][0]), 0);
 }
 
-TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenCustomer) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
+namespace {
+// Three offers of a week's search made into an availability request: refused without offers and
+// without a customer, then sent for the customer Choose picks in the dialog. The request book's
+// Id, Null when nothing was sent.
+Variant RequestThreeOffers(TClientOnStandIn& Client, const std::function<void(TvkoOrderBookCustomerBox&)>& Choose,
+                           const char* Render) {
+  Variant Opened;
   TvkoHotelAvailabilityViewFrame* View = OpenView(Client);
-  ASSERT_NE(View, nullptr);
+  if (!View) return ADD_FAILURE() << "no view", Opened;
   SearchWeekStays(View, 1, QDate(2027, 6, 5), QDate(2027, 6, 6));
-  ASSERT_GE(View->gvOffers->rowCount(), 3);
+  if (View->gvOffers->rowCount() < 3) return ADD_FAILURE() << "fewer than three offers", Opened;
   // Nothing selected: refused.
   std::vector<std::string> Said;
   AnswerModalFormsYes(Said);
@@ -1156,8 +1161,7 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
   int Picked = 0;
   for (int Row = 0; Row < View->gvOffers->rowCount() && Picked < 3; ++Row)
     if (View->gvOffers->item(Row, 5)->text().toInt() > 0) View->gvOffers->selectRow(Row), ++Picked;
-  ASSERT_EQ(Picked, 3);
-  Variant Opened;
+  EXPECT_EQ(Picked, 3);
   View->OpenAvailabilityRequest = [&](const Variant& Id) { Opened = Id; };
   bool Ran = false;
   AvailabilityRequestDialogRunHook() = [&](TvkoAvailabilityRequestOfferListDialog& D) -> int {
@@ -1185,11 +1189,9 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
     EXPECT_EQ(Refusals, std::vector<std::string>{std::string(ChooseCustomerText) + "."});
     EXPECT_TRUE(D.isVisible());
     EXPECT_TRUE(VarIsEmptyValue(D.Result));
-    // The operator asks for a touragency.
-    D.vkoOrderBookCustomerBox->rbTouragency->click();
-    D.vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    Choose(*D.vkoOrderBookCustomerBox);
     QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestOfferList").empty());
+    EXPECT_FALSE(RenderWidgetToPng(&D, Render).empty());
     QTest::mouseClick(D.bOK, Qt::LeftButton);
     EXPECT_FALSE(D.isVisible());
     return int(D.result());
@@ -1197,7 +1199,19 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
   const bool Requested = View->RequestAvailability();
   AvailabilityRequestDialogRunHook() = nullptr;
   EXPECT_TRUE(Ran);
-  ASSERT_TRUE(Requested);
+  EXPECT_TRUE(Requested);
+  return Opened;
+}
+}  // namespace
+
+TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenCustomer) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  // The operator asks for a touragency.
+  const Variant Opened = RequestThreeOffers(Client, [](TvkoOrderBookCustomerBox& Box) {
+    Box.rbTouragency->click();
+    Box.eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+  }, "AvailabilityRequestOfferList");
   ASSERT_FALSE(VarIsEmptyValue(Opened));
   TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
   std::lock_guard G(Db.Lock());
@@ -1207,6 +1221,24 @@ TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenC
   EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3);
   EXPECT_EQ(Db.Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Opened}}).Rows.size(), 2u)
       << "the two offers left";
+}
+
+// A corporate client's request is sent too: the dialog read the customer's environment as a stored
+// customer type, took the corporate client for a private person and asked for a customer again.
+TEST(AvailabilityEndToEnd, ACorporateClientsRequestIsSentForIt) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  const Variant Opened = RequestThreeOffers(Client, [](TvkoOrderBookCustomerBox& Box) {
+    Box.rbCorporativeClient->click();
+    Box.eCorporativeClientId->SetEditValueAsTyped(Variant(9), true);
+  }, "AvailabilityRequestOfferListCorporate");
+  ASSERT_FALSE(VarIsEmptyValue(Opened));
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  std::lock_guard G(Db.Lock());
+  const auto Book = Db.Query("SELECT Status, CorporativeClientId FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
+  ASSERT_EQ(Book.Rows.size(), 1u);
+  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9);
+  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 9);
 }
 
 // The special conditions of what the search found: the summary marks all the category's action

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "testkit/OrderBookServerTest.h"
@@ -15,6 +16,7 @@
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 #include "orders/boxes/vkoPaymentScheduleDlg.h"
+#include "tourism/common/vkoEnvironment.h"
 #include "runtime/pulBase64.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 
@@ -139,4 +141,38 @@ TEST(PriceChanged, ADifferentPriceOfTheSameOrderIsShown) {
   PriceChangedDialogHook() = nullptr;
   EXPECT_EQ(Seen, (std::vector<std::string>{"Отель «Морской»", "Трансфер из аэропорта", "Экскурсия"}));
   EXPECT_EQ(OldCell, "Цена не найдена\n14.12.2026 12:00");  // the hotel had no old price
+}
+
+namespace {
+// A buyer's environment of one customer type, with its work rule and agency contract.
+struct TBuyerEnvironment : TvkoEnvironment {
+  int32_t Type = 0;
+  int32_t GetCustomerType() override { return Type; }
+  Variant GetWorkRuleId() override { return Variant(70); }
+  Variant GetTouragencyContractId() override { return Variant(31); }
+};
+}  // namespace
+
+// The schedule gets the work rule of the buyer's kind, by the environment's own numbering of its
+// customer (1 touragency, 2 subagency, 3 corporate client, 4 private person): a corporate client's
+// rule was sent as a private person's, a subagency's as a corporate client's.
+TEST(PaymentSchedule, TheBuyersWorkRuleIsTheOneOfItsKind) {
+  const struct {
+    int32_t Type;
+    bool Agency, Corporate, Person;
+  } Cases[] = {{1, true, false, false}, {2, true, false, false}, {3, false, true, false}, {4, false, false, true},
+               {0, false, false, false}};
+  for (const auto& C : Cases) {
+    auto Buyer = std::make_shared<TBuyerEnvironment>();
+    Buyer->Type = C.Type;
+    TvkoPaymentScheduleParams P;
+    SetBuyerWorkRule(P, Buyer.get());
+    EXPECT_EQ(VarToIntOrZero(P.TouragencyWorkRuleId), C.Agency ? 70 : 0) << C.Type;
+    EXPECT_EQ(VarToIntOrZero(P.TouragencyContractId), C.Agency ? 31 : 0) << C.Type;
+    EXPECT_EQ(VarToIntOrZero(P.CorporativeClientWorkRuleId), C.Corporate ? 70 : 0) << C.Type;
+    EXPECT_EQ(VarToIntOrZero(P.PersonWorkRuleId), C.Person ? 70 : 0) << C.Type;
+  }
+  TvkoPaymentScheduleParams None;
+  SetBuyerWorkRule(None, nullptr);
+  EXPECT_TRUE(VarIsEmptyValue(None.TouragencyWorkRuleId));
 }
