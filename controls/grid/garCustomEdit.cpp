@@ -388,9 +388,10 @@ void TgarCustomTextEdit::DisplayValue() {
   FDisplaying = true;
   ShowValuePicture(FEdit, Properties(), EditValue());
   const QString T = UIText(TextOfValue(EditValue(), Focused()));
-  if (!EditModified() && FEdit->text() != T) {
-    FEdit->setText(T);
-    // A text longer than the box shows its beginning until the user enters it.
+  if (!EditModified()) {
+    if (FEdit->text() != T) FEdit->setText(T);
+    // A text longer than the box shows its beginning until the user enters it, also once he
+    // has left it (the text he saw while in it may be the same).
     if (!Focused()) FEdit->setCursorPosition(0);
   }
   FEdit->setReadOnly(!CanModify() || Properties()->EditingStyle() == esFixedList ||

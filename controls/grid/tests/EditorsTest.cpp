@@ -548,3 +548,17 @@ TEST(Editors, ARefreshOfAnOpenFilteredImageComboKeepsTheFullList) {
     EXPECT_EQ(Kind->GetProperties()->Items().size(), C.Full) << C.What;
   }
 }
+
+// A text longer than its box shows from its beginning once the user has left the box: what he
+// saw there (its end, where the caret was) would read as a cut text.
+TEST(Editors, ALongTextShowsItsBeginningOnceTheUserHasLeftIt) {
+  TMenuForm F;
+  auto* Edit = F.Add<TgarTextEdit>("eAccount");
+  auto* Other = F.Add<TgarTextEdit>("eOther");
+  F.ShowActive();
+  Focus(Edit);
+  Edit->SetEditValue(Variant("Рублевый счет, 40702810900000000001, АО «Банк Приморье», г. Владивосток"));
+  Focus(Other);
+  EXPECT_FALSE(Edit->Focused());
+  EXPECT_EQ(Edit->InnerEdit()->cursorPosition(), 0);
+}
