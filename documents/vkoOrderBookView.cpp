@@ -20,6 +20,7 @@
 #include "orders/model/vkoOrderStatusStyles.h"
 #include "runtime/pulTimezone.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QPixmap>
@@ -1357,12 +1358,18 @@ void TvkoOrderBookView::AddDetailLevels() {
   }
   // Invoices: the status as the session's item draws it (its picture and name; by name alone
   // without it), the sums in the invoice's currency.
-  if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::DocumentStatus);
-      C && !UseSharedImageComboItem(C, "erBaseDocumentStatusImageComboBox", this))
-    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-      const Variant S = RowValue(Ctl, R, LF::DocumentStatus);
-      return VarIsEmptyValue(S) ? std::string() : GetBaseDocumentStatusText(S);
-    };
+  if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::DocumentStatus)) {
+    if (!UseSharedImageComboItem(C, "erBaseDocumentStatusImageComboBox", this))
+      C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+        const Variant S = RowValue(Ctl, R, LF::DocumentStatus);
+        return VarIsEmptyValue(S) ? std::string() : GetBaseDocumentStatusText(S);
+      };
+    // Each invoice's own grid is made when its book opens: the column takes the longest status
+    // with its picture beforehand ("К исполнению (достаточно средств в кошельке)" reads whole).
+    const QFontMetrics Metrics(font());
+    for (int32_t S = 1; S <= 9; ++S)
+      C->Width = std::max(C->Width, Metrics.horizontalAdvance(QString::fromStdString(GetBaseDocumentStatusText(Variant(S)))) + 44);
+  }
   if (TgarGridColumn* C = Column(LF::vko_OrderBookInvoice, LF::CurrencyId))
     C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
       const Variant Id = RowValue(Ctl, R, LF::CurrencyId);

@@ -12,6 +12,7 @@
 
 #include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/pulCaptionsFit.h"
 #include "testkit/OrderBookEditorTestKit.h"
 #include "framework/desktop/bifClientApplication.h"
 #include "connection/bifConnectionContext.h"
@@ -320,6 +321,8 @@ TEST(OrderBookEndToEnd, TheListDrawsAnInvoicesStateWithItsPicture) {
           << C.Book;
     }
     EXPECT_EQ(Shown, 1) << C.Book;
+    // The status, with its picture, and the sums read whole.
+    ExpectTextsFitTheirColumns(*Invoices);
   }
   D->resize(1400, 800);
   QApplication::processEvents();
