@@ -1683,6 +1683,9 @@ void TvkoOrderBookEditFrame::DataFrameNew() {
     // Without a generator the server numbers the book when it is saved.
   }
   Book->FieldByName(BookField::Status)->SetAsInteger(1);
+  // The status shown with its picture is the book's own while no order of it lacks an invoice,
+  // as the server shows a book it reads: a new book's editor shows "Бронь", not a bare picture.
+  if (TField* Shown = Book->FindField(BookField::StatusWithCISAbsent); Shown && !Shown->ReadOnly()) Shown->SetAsInteger(1);
   Book->FieldByName(BookField::CreationTime)->SetValue(Variant(EditorNow()));
   SetDefaultResponsible();
   // A new book works with the user's own environment until a customer is chosen.

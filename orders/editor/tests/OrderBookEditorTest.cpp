@@ -49,6 +49,7 @@
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "controls/pulVclUtils.h"
 #include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "runtime/pulCodePage.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -330,6 +331,9 @@ TEST_F(TEditorTest, ANewBookIsSavedWithItsCustomerAndOrder) {
   Editor->show();
   EXPECT_EQ(Editor->pcOrderBook->currentWidget(), Editor->tsCommon);
   EXPECT_TRUE(Editor->OrderDateUpdateTimer->isActive());
+  // The new book's status shows by its name beside its picture.
+  QApplication::processEvents();
+  EXPECT_EQ(static_cast<TgarImageComboBox*>(Editor->eStatus)->InnerEdit()->text().toStdString(), "Бронь");
   Editor->vkoOrderBookCustomerBox->SetCustomerKind(ckTouragency);
   Book()->FieldByName("TouragencyId")->SetAsInteger(5);
   Book()->FieldByName("TourId")->SetAsInteger(10);
