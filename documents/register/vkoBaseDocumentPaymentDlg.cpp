@@ -3,6 +3,7 @@
 #include "runtime/pulExceptions.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -116,7 +117,12 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
     C->Editing = false;
   }
   gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
-  gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Width = 200;
+  // A payment's date shows with its time.
+  gvInvoices->DataController()->ColumnByFieldName(DocField::PayDate)->Width =
+      std::max(120, gvInvoices->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) + 16);
+  // The longest status ("Частично оплачен (фиксирован)") reads whole.
+  gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->Width =
+      std::max(200, gvInvoices->fontMetrics().horizontalAdvance(QString::fromUtf8(DocumentStatusCaption(dsPartlyPaidFixed))) + 24);
   gvInvoices->DataController()->ColumnByFieldName(DocField::DocumentStatus)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
     return DocumentStatusCaption(VarToIntOrZero(Cell(C, R, DocField::DocumentStatus)));
   };
@@ -145,7 +151,8 @@ TvkoBaseDocumentPaymentDialog::TvkoBaseDocumentPaymentDialog(QWidget* Owner)
                                        {DocField::Locked, "Заблокированный платеж"}, {DocField::Comment_multilanguage, "Примечание"}}) {
     TgarGridColumn* C = gvPayments->AddColumn(Field);
     C->Caption = Caption;
-    C->Width = 150;
+    // A caption wider than the column ("Заблокированный платеж") widens it.
+    C->Width = std::max(150, gvPayments->header()->fontMetrics().horizontalAdvance(QString::fromUtf8(Caption)) + 24);
     C->Editing = false;
   }
   gvPayments->DataController()->ColumnByFieldName(DocField::PayAmount)->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {

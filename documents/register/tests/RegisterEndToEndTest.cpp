@@ -210,6 +210,8 @@ TEST(RegisterEndToEnd, TheWalletPaysTwoInvoicesInOneSave) {
     Dlg->ToggleInvoicePayment();
     EXPECT_EQ(Dlg->WalletRemainder(), Currency::FromInt(500));
     QApplication::processEvents();
+    // The statuses read whole.
+    ExpectTextsFitTheirColumns(*Dlg->gvInvoices);
     EXPECT_FALSE(RenderWidgetToPng(Dlg, "WalletInvoicePayment").empty());
     Dlg->bOK->click();
   });
