@@ -3347,6 +3347,8 @@ TEST_F(TAbodeBoxTest, TouristsMoveBetweenTheRoomsOfTheBooksHotelOrders) {
     Messages.clear();
     EXPECT_EQ(Box->ExecuteTransmigration(), std::string(Close) == "OK") << Close;
     EXPECT_EQ(Runs, 1);
+    // The order the dialog was opened on is current again, also after a move into the other order's room.
+    EXPECT_TRUE(VarSameValues(Field(Order, "OrderNumber"), OrderA)) << Close;
     Settle();
     EXPECT_EQ(Who(), std::string(Close) == "OK" ? Steps[1].After : (TWho{{A, 1, Adult}, {A, 1, T}, {A, 2, I}, {B, 1, P}})) << Close;
     Settle();
