@@ -306,7 +306,7 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
       for (int32_t D = 0; D < Days; ++D) ++DaysOfMonth[FirstDayOfMonth(std::max(Line.BeginDate, 1) + D)];
       auto AddMonths = [&](const TPrice& P, int32_t Mode) {
         for (const auto& [Month, N] : DaysOfMonth) {
-          auto Part = [&](Currency A) { return Currency::FromRaw(static_cast<int64_t>(static_cast<__int128>(A.Value) * N / Days)); };
+          auto Part = [&, N = N](Currency A) { return Currency::FromRaw(static_cast<int64_t>(static_cast<__int128>(A.Value) * N / Days)); };
           Months.Append();
           Months.FieldByName("NumberLine")->SetValue(Variant(Line.NumberLine));
           Months.FieldByName("TariffNumberLine")->SetValue(Variant(Line.NumberLine));

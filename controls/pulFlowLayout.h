@@ -13,7 +13,7 @@ public:
   void addItem(QLayoutItem* Item) override;
   // Puts a widget at a place of the row (beside a given button, for a command another layer adds).
   void insertWidget(int Index, QWidget* Widget);
-  int indexOf(const QWidget* Widget) const;
+  int indexOf(const QWidget* Widget) const override;
   int count() const override { return int(FItems.size()); }
   QLayoutItem* itemAt(int Index) const override;
   QLayoutItem* takeAt(int Index) override;

@@ -9,7 +9,7 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotParam ViewParams[] = {
+constexpr TprotParam ViewParams[] = {
     {Field::Id, F::Integer},
     {Field::Language, F::String},
     {Field::DocNumbers, F::String},
@@ -44,7 +44,7 @@ constinit const TprotParam ViewParams[] = {
     {Field::CreatorGuid, F::String},
 };
 
-constinit const TprotField ItemExtFields[] = {
+constexpr TprotField ItemExtFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentItemId, F::Integer},
     {Field::ExtType, F::Integer},
@@ -54,7 +54,7 @@ constinit const TprotField ItemExtFields[] = {
     {Field::Worth, F::Currency},
     {Field::CurrencyId, F::Integer},
 };
-constinit const TprotDataSet ItemExtSet{ItemExtFields};
+constexpr TprotDataSet ItemExtSet{ItemExtFields};
 // The columns of an invoice line, as every line dataset of the module carries them.
 #define VKO_INVOICE_LINE_FIELDS \
     {Field::Id, F::Integer, 0, ffKey}, \
@@ -117,13 +117,13 @@ namespace Sold = protOrderBook::Field;
     {Sold::ArrivalHotelId, F::Integer}, \
     {Sold::DepartHotelName_multilanguage, F::MLText, 100}, \
     {Sold::ArrivalHotelName_multilanguage, F::MLText, 100},
-constinit const TprotField ItemFields[] = {
+constexpr TprotField ItemFields[] = {
     VKO_INVOICE_LINE_FIELDS
     VKO_INVOICE_LINE_SOLD_FIELDS
     {Field::vkc_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
 };
-constinit const TprotDataSet ItemSet{ItemFields};
-constinit const TprotField PaymentFields[] = {
+constexpr TprotDataSet ItemSet{ItemFields};
+constexpr TprotField PaymentFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
     {Field::PaymentSystemGuid, F::String, 38},
@@ -152,17 +152,17 @@ constinit const TprotField PaymentFields[] = {
     {Field::WalletId, F::Integer},
     {Field::Comment_multilanguage, F::MLText, 255},
 };
-constinit const TprotDataSet PaymentSet{PaymentFields};
+constexpr TprotDataSet PaymentSet{PaymentFields};
 // The services of the invoice's book that are not in the reference book (lines name them by key).
-constinit const TprotField NonstandardServiceFields[] = {
+constexpr TprotField NonstandardServiceFields[] = {
     {Sold::Id, F::Integer, 0, ffKey},
     {Sold::ServiceTypeId, F::Integer},
     {Sold::ServiceMethod, F::Integer},
     {Sold::IsIndividual, F::Boolean},
     {Sold::Name_multilanguage, F::MLText, 100},
 };
-constinit const TprotDataSet NonstandardServiceSet{NonstandardServiceFields};
-constinit const TprotField ViewFields[] = {
+constexpr TprotDataSet NonstandardServiceSet{NonstandardServiceFields};
+constexpr TprotField ViewFields[] = {
     {Field::ID, F::Integer, 0, ffKey},
     {Field::DocNumber, F::Integer},
     {Field::DocDate, F::DateTime},
@@ -193,27 +193,27 @@ constinit const TprotField ViewFields[] = {
 
 // The sub-agency invoices: the order lines of an invoice ("Строки счета"), each with its parts and
 // its service lines (those of the same invoice, order number and penalty mark).
-constinit const TprotParam SubCustomerInvoiceParams[] = {
+constexpr TprotParam SubCustomerInvoiceParams[] = {
     {Field::Id, F::Integer},          {Field::DocNumbers, F::String},  {Field::OrderBookDocNumbers, F::String}, {Field::DocDateBegin, F::DateTime},
     {Field::DocDateEnd, F::DateTime}, {Field::DirectionId, F::Integer}, {Field::TouragencyId, F::Integer},      {Field::SubagencyId, F::Integer},
     {Field::DocumentStatus, F::Integer}, {Field::Comment, F::String},  {Field::IncludeAvoided, F::Boolean},     {Field::DocType, F::Integer},
     {Field::EmployeeId, F::Integer},  {Field::Language, F::String},    {Field::RowCount, F::Integer},
 };
-constinit const TprotField SubItemFields[] = {
+constexpr TprotField SubItemFields[] = {
     VKO_INVOICE_LINE_FIELDS
     VKO_INVOICE_LINE_SOLD_FIELDS
     {Field::vko_BaseDocumentItemExt, F::DataSet, 0, 0, &ItemExtSet},
 };
-constinit const TprotDataSet SubItemSet{SubItemFields};
-constinit const TprotField ItemGroupFields[] = {
+constexpr TprotDataSet SubItemSet{SubItemFields};
+constexpr TprotField ItemGroupFields[] = {
     VKO_INVOICE_LINE_FIELDS
     {Field::vko_BaseDocumentItemExtGroup, F::DataSet, 0, 0, &ItemExtSet},
     {Field::vko_BaseDocumentItem, F::DataSet, 0, 0, &SubItemSet},
 };
-constinit const TprotDataSet ItemGroupSet{ItemGroupFields};
+constexpr TprotDataSet ItemGroupSet{ItemGroupFields};
 #undef VKO_INVOICE_LINE_SOLD_FIELDS
 #undef VKO_INVOICE_LINE_FIELDS
-constinit const TprotField SubCustomerInvoiceFields[] = {
+constexpr TprotField SubCustomerInvoiceFields[] = {
     {Field::ID, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::DocNumber, F::Integer},
@@ -231,13 +231,13 @@ constinit const TprotField SubCustomerInvoiceFields[] = {
     {Sold::vko_NonstandardService, F::DataSet, 0, 0, &NonstandardServiceSet},
 };
 
-constinit const TprotParam IndebtednessParams[] = {
+constexpr TprotParam IndebtednessParams[] = {
     {Field::DirectionId, F::Integer},         {Field::TourId, F::Integer},           {Field::TouragencyId, F::Integer},
     {Field::BeginDate, F::DateTime},          {Field::EndDate, F::DateTime},         {Field::CanAccessNetworkOrders, F::Integer},
     {Field::CanAccessSubagencyOrders, F::Integer}, {Field::RootOrgId, F::Integer},   {Field::IncludePaid, F::Boolean},
     {Field::ProviderMetadata, F::Boolean},    {Field::TourProductType, F::Integer},
 };
-constinit const TprotField IndebtednessFields[] = {
+constexpr TprotField IndebtednessFields[] = {
     {Field::ID, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderBookNumber, F::Integer},
@@ -252,8 +252,8 @@ constinit const TprotField IndebtednessFields[] = {
     {Field::Comment_multilanguage, F::MLText, 255},
 };
 
-constinit const TprotParam WalletParams[] = {{Field::Id, F::Integer}};
-constinit const TprotField WalletInvoiceFields[] = {
+constexpr TprotParam WalletParams[] = {{Field::Id, F::Integer}};
+constexpr TprotField WalletInvoiceFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::WalletId, F::Integer},
     {Field::DocNumber, F::Integer},
@@ -270,8 +270,8 @@ constinit const TprotField WalletInvoiceFields[] = {
     {Field::TransferDocumentStatus, F::Integer},
     {Field::vkc_Payment, F::DataSet, 0, 0, &PaymentSet},
 };
-constinit const TprotDataSet WalletInvoiceSet{WalletInvoiceFields};
-constinit const TprotField WalletFields[] = {
+constexpr TprotDataSet WalletInvoiceSet{WalletInvoiceFields};
+constexpr TprotField WalletFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::DocNumder, F::String, 30},
@@ -283,8 +283,8 @@ constinit const TprotField WalletFields[] = {
     {Field::vkc_BaseDocument, F::DataSet, 0, 0, &WalletInvoiceSet},
 };
 
-constinit const TprotParam AvoidedParams[] = {{Field::OrderBookId, F::Integer}, {Field::DocumentStatusLoadMode, F::Integer}};
-constinit const TprotField AvoidedFields[] = {
+constexpr TprotParam AvoidedParams[] = {{Field::OrderBookId, F::Integer}, {Field::DocumentStatusLoadMode, F::Integer}};
+constexpr TprotField AvoidedFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
     {Field::OrderBookId, F::Integer},
@@ -297,10 +297,10 @@ constinit const TprotField AvoidedFields[] = {
     {Field::DocDate, F::DateTime},
 };
 
-constinit const TprotParam CustomerPaymentParams[] = {
+constexpr TprotParam CustomerPaymentParams[] = {
     {Field::WalletId, F::Integer}, {Field::PartnerId, F::Integer}, {Field::DateBegin, F::DateTime}, {Field::DateEnd, F::DateTime},
     {Field::IncludeAvoided, F::Boolean}, {Field::CustomerType, F::Integer}};
-constinit const TprotField CustomerPaymentFields[] = {
+constexpr TprotField CustomerPaymentFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::WalletId, F::Integer},
     {Field::PaymentSystemGuid, F::String, 38},
@@ -331,14 +331,14 @@ constinit const TprotField CustomerPaymentFields[] = {
     {Field::agDescription_multilanguage, F::MLText, 100},
 };
 
-constinit const TprotParam WalletPaymentReportParams[] = {
+constexpr TprotParam WalletPaymentReportParams[] = {
     {Field::Language, F::String},  {Field::RootOrgId, F::Integer},          {Field::DateFrom, F::DateTime},
     {Field::DateTill, F::DateTime},   {Field::TouragencyOrNetwork, F::Boolean}, {Field::DocNumbers, F::Blob},
     {Field::ResponsibleCustomerContractIds, F::Blob}, {Field::TouragencyNetworkId, F::Integer}, {Field::TouragencyId, F::Integer},
     {Field::TouragencyGroupIds, F::Blob}, {Field::IncludeClosed, F::Boolean},   {Field::WalletId, F::Integer},
     {Field::NegativeBalanceOnly, F::Boolean}, {Field::ApplicationType, F::Integer}, {Field::UserGUID, F::String},
     {Field::ProviderMetadata, F::Boolean}};
-constinit const TprotField WalletPaymentReportFields[] = {
+constexpr TprotField WalletPaymentReportFields[] = {
     {Field::RowId, F::Integer, 0, ffKey},
     {Field::WalletId, F::Integer},
     {Field::NetworkId, F::Integer},
@@ -374,14 +374,14 @@ constinit const TprotField WalletPaymentReportFields[] = {
 // The wallets a customer payments view offers: by kind of customer (1 touragencies, 2 corporate
 // clients, 3 networks or private persons), the agency, network, taxpayer number, contract numbers,
 // the closed ones on request.
-constinit const TprotParam WalletLoadParams[] = {
+constexpr TprotParam WalletLoadParams[] = {
     {Field::CustomerType, F::Integer},        {Field::TouragencyId, F::Integer},          {Field::TouragencyNetworkId, F::Integer},
     {Field::OnlyCurrentTouragencyNetwork, F::Boolean}, {Field::TIN, F::String},          {Field::CorporativeClientId, F::Integer},
     {Field::DocNumbers, F::Blob},             {Field::TouragencyGroupIds, F::Blob},       {Field::CorporativeClientGroupIds, F::Blob},
     {Field::CustomerTownId, F::Integer},      {Field::CustomerAreaId, F::Integer},        {Field::CustomerRegionId, F::Integer},
     {Field::CustomerCountryId, F::Integer},   {Field::IncludeClosed, F::Boolean},         {Field::TAJuridicalPersonId, F::Integer},
     {Field::CCJuridicalPersonId, F::Integer}};
-constinit const TprotField WalletLoadFields[] = {
+constexpr TprotField WalletLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::DocNumber, F::String, 30},
@@ -391,9 +391,9 @@ constinit const TprotField WalletLoadFields[] = {
     {Field::CurrencyId, F::Integer},
 };
 
-constinit const TprotParam CreatorLoadParams[] = {
+constexpr TprotParam CreatorLoadParams[] = {
     {Field::TouragencyContractId, F::Integer}, {Field::EmployeeId, F::Integer}, {Field::DocType, F::Integer}, {Field::Language, F::String}};
-constinit const TprotField CreatorLoadFields[] = {
+constexpr TprotField CreatorLoadFields[] = {
     {Field::Guid, F::String, 38, ffKey},
     {Field::Name_multilanguage, F::MLText, 255},
     {Field::Description_multilanguage, F::MLText, 255},
@@ -402,9 +402,9 @@ constinit const TprotField CreatorLoadFields[] = {
     {Field::PartnerId, F::Integer},
 };
 
-constinit const TprotParam PenaltyDetailParams[] = {
+constexpr TprotParam PenaltyDetailParams[] = {
     {Field::CustomerInvoice, F::Integer}, {Field::SupplierInvoice, F::Integer}, {Field::AvoidanceDateTime, F::DateTime}};
-constinit const TprotField PenaltyCalcItemFields[] = {
+constexpr TprotField PenaltyCalcItemFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PenaltyScheduleId, F::Integer},
     {Field::DateDay, F::DateTime},
@@ -413,8 +413,8 @@ constinit const TprotField PenaltyCalcItemFields[] = {
     {Field::Rate, F::Float},
     {Field::NumberPosition, F::Integer},
 };
-constinit const TprotDataSet PenaltyCalcItemSet{PenaltyCalcItemFields};
-constinit const TprotField PenaltyDetailFields[] = {
+constexpr TprotDataSet PenaltyCalcItemSet{PenaltyCalcItemFields};
+constexpr TprotField PenaltyDetailFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AvoidanceDateTime, F::DateTime},
     {Field::PenaltySum, F::Currency},
@@ -436,13 +436,13 @@ constinit const TprotField PenaltyDetailFields[] = {
     {Field::vko_PenaltyCalcDetail, F::DataSet, 0, 0, &PenaltyCalcItemSet},
 };
 
-constinit const TprotParam SupplierScheduleParams[] = {{Field::SupplierInvoice, F::Integer}};
-constinit const TprotField SupplierScheduleFields[] = {
+constexpr TprotParam SupplierScheduleParams[] = {{Field::SupplierInvoice, F::Integer}};
+constexpr TprotField SupplierScheduleFields[] = {
     {Field::PaymentDate, F::DateTime, 0, ffKey},
     {Field::PaymentPercent, F::Float},
     {Field::Amount, F::Currency},
 };
-constinit const TprotField SupplierItemFields[] = {
+constexpr TprotField SupplierItemFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SupplierInvoiceId, F::Integer},
     {Field::NumberPosition, F::Integer},
@@ -455,10 +455,10 @@ constinit const TprotField SupplierItemFields[] = {
 };
 }  // namespace
 
-constinit const TprotDataSet SupplierInvoiceItems{SupplierItemFields};
+constexpr TprotDataSet SupplierInvoiceItems{SupplierItemFields};
 
 namespace {
-constinit const TprotField AvoidedSupplierFields[] = {
+constexpr TprotField AvoidedSupplierFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::DocNumber, F::Integer},

@@ -13,7 +13,7 @@ namespace {
 using F = TprotFieldType;
 namespace EV = protEVoucher::Field;
 
-constinit const TprotField vko_OrderBook_EditFields_vko_NonstandardService[] = {
+constexpr TprotField vko_OrderBook_EditFields_vko_NonstandardService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::ServiceTypeId, F::Integer},
@@ -22,8 +22,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_NonstandardService[] = {
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::TaxSchemeId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_NonstandardServiceSet{vko_OrderBook_EditFields_vko_NonstandardService};
-constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParam[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_NonstandardServiceSet{vko_OrderBook_EditFields_vko_NonstandardService};
+constexpr TprotField vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParam[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookHistoryId, F::Integer},
     {Field::ParamNo, F::Integer},
@@ -31,8 +31,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory_vko_Ord
     {Field::MLParamValueId, F::Integer},
     {Field::MLParamValue_multilanguage, F::MLText, 255},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet{vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParam};
-constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet{vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParam};
+constexpr TprotField vko_OrderBook_EditFields_vko_OrderBookHistory[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::Event, F::Integer},
@@ -48,8 +48,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_OrderBookHistory[] = {
     {Field::cgDescription_multilanguage, F::MLText, 255},
     {Field::vko_OrderBookHistoryParam, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistorySet{vko_OrderBook_EditFields_vko_OrderBookHistory};
-constinit const TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_OrderBookHistorySet{vko_OrderBook_EditFields_vko_OrderBookHistory};
+constexpr TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::FullName_multilanguage, F::MLText, 100},
@@ -66,8 +66,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_Tourist[] = {
     {EV::DocumentType, F::Integer},
     {EV::EVoucherCode, F::String, 30},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TouristSet{vko_OrderBook_EditFields_vko_Tourist};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TouristSet{vko_OrderBook_EditFields_vko_Tourist};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderPlaceId, F::Integer},
     {Field::AbodePacketId, F::Integer},
@@ -82,8 +82,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacketSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristService[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacketSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacket};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderPlaceId, F::Integer},
     {Field::ServiceId, F::Integer},
@@ -120,8 +120,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {"AbodePacketEndDate", F::DateTime},
     {"FirstLast", F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristService};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristService};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderRoomId, F::Integer},
     {Field::AbodeOrderId, F::Integer},
@@ -132,8 +132,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::vko_AbodeOrderPacket, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderPacketSet},
     {Field::vko_AbodeOrderTouristService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace_vko_AbodeOrderTouristServiceSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlaceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomService[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlaceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlace};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderRoomId, F::Integer},
     {Field::ServiceId, F::Integer},
@@ -162,8 +162,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::IncludeToVoucher, F::Boolean},
     {Field::IsNecessary, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomService};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomServiceSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomService};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderId, F::Integer},
     {Field::IsAvoided, F::Boolean},
@@ -194,8 +194,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::vko_AbodeOrderPlace, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderPlaceSet},
     {Field::vko_AbodeOrderRoomService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom_vko_AbodeOrderRoomServiceSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservation[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoomSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderRoom};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservation[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderId, F::Integer},
     {Field::RoomQuantity, F::Integer},
@@ -206,8 +206,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {Field::EndDate, F::DateTime},
     {Field::HotelReservationId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservation};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservation};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AbodeOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -215,8 +215,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrde
     {"FileFormat", F::String, 10},
     {"FileData", F::Blob},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile};
-constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFile};
+constexpr TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderNumber, F::Integer},
@@ -287,8 +287,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AbodeOrder[] = {
     {Field::vko_AbodeOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderReservationSet},
     {Field::vko_AbodeOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_AbodeOrder_vko_AbodeOrderAttachmentFileSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrderSet{vko_OrderBook_EditFields_vko_AbodeOrder};
-constinit const TprotField vko_OrderBook_EditFields_vko_AllOrder[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AbodeOrderSet{vko_OrderBook_EditFields_vko_AbodeOrder};
+constexpr TprotField vko_OrderBook_EditFields_vko_AllOrder[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::ServiceTypeId, F::Integer},
@@ -320,8 +320,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_AllOrder[] = {
     {Field::OrderDateTimeWithInvoice, F::DateTime},
     {Field::AllowPrintVoucher, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_AllOrderSet{vko_OrderBook_EditFields_vko_AllOrder};
-constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderService[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_AllOrderSet{vko_OrderBook_EditFields_vko_AllOrder};
+constexpr TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TranspOrderSeatId, F::Integer},
     {Field::ServiceId, F::Integer},
@@ -347,8 +347,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOr
     {Field::IsNecessary, F::Boolean},
     {Field::IncludeToVoucher, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderServiceSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderService};
-constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderServiceSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderService};
+constexpr TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TranspOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -379,21 +379,21 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOr
     {Field::TicketData, F::Blob},
     {Field::vko_TranspOrderService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat_vko_TranspOrderServiceSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeatSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat};
-constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservation[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeatSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderSeat};
+constexpr TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservation[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TranspOrderId, F::Integer},
     // The seat hold of the order (a board's booking names it; the book's cancel releases it).
     {"TranspReservationId", F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservation};
-constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFile[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservation};
+constexpr TprotField vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TranspOrderId, F::Integer},
     {Field::FileName, F::String, 100},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFile};
-constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFile};
+constexpr TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderNumber, F::Integer},
@@ -452,8 +452,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
     {Field::vko_TranspOrderReservation, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderReservationSet},
     {Field::vko_TranspOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TranspOrder_vko_TranspOrderAttachmentFileSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TranspOrderSet{vko_OrderBook_EditFields_vko_TranspOrder};
-constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTourist[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TranspOrderSet{vko_OrderBook_EditFields_vko_TranspOrder};
+constexpr TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTourist[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -467,8 +467,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_Transf
     {Field::SupplierPenaltySum, F::Currency},
     {Field::SupplierPenaltyCurrencyId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTouristSet{vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTourist};
-constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFile[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTouristSet{vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTourist};
+constexpr TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -476,8 +476,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder_vko_Transf
     {Field::FileFormat, F::String, 10},
     {Field::FileData, F::Blob},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFile};
-constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFile};
+constexpr TprotField vko_OrderBook_EditFields_vko_TransferOrder[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderNumber, F::Integer},
@@ -559,8 +559,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_TransferOrder[] = {
     {Field::vko_TransferOrderTourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderTouristSet},
     {Field::vko_TransferOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_TransferOrder_vko_TransferOrderAttachmentFileSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_TransferOrderSet{vko_OrderBook_EditFields_vko_TransferOrder};
-constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderService[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_TransferOrderSet{vko_OrderBook_EditFields_vko_TransferOrder};
+constexpr TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ServiceOrderId, F::Integer},
     {Field::ServiceId, F::Integer},
@@ -589,8 +589,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_Service
     {Field::SupplierPenaltyCurrencyId, F::Integer},
     {Field::IncludeToVoucher, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderServiceSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderService};
-constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedService[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderServiceSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderService};
+constexpr TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ServiceOrderTouristId, F::Integer},
     {Field::ServiceId, F::Integer},
@@ -606,8 +606,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_Service
     {Field::IsNecessary, F::Boolean},
     {Field::IncludeToVoucher, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedServiceSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedService};
-constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedServiceSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedService};
+constexpr TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ServiceOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -617,8 +617,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_Service
     {Field::ConfirmationDateTime, F::DateTime},
     {Field::vko_ServiceOrderVoidedService, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist_vko_ServiceOrderVoidedServiceSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTouristSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist};
-constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFile[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTouristSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTourist};
+constexpr TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ServiceOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -626,8 +626,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder_vko_Service
     {Field::FileFormat, F::String, 10},
     {Field::FileData, F::Blob},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFile};
-constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFile};
+constexpr TprotField vko_OrderBook_EditFields_vko_ServiceOrder[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderNumber, F::Integer},
@@ -674,16 +674,16 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ServiceOrder[] = {
     {Field::vko_ServiceOrderTourist, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderTouristSet},
     {Field::vko_ServiceOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ServiceOrder_vko_ServiceOrderAttachmentFileSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrderSet{vko_OrderBook_EditFields_vko_ServiceOrder};
-constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTourist[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_ServiceOrderSet{vko_OrderBook_EditFields_vko_ServiceOrder};
+constexpr TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTourist[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CustomOrderId, F::Integer},
     {Field::TouristId, F::Integer},
     {Field::IsAvoided, F::Boolean},
     {Field::OrderTouristRef, F::String, 40},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTouristSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTourist};
-constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariff[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTouristSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTourist};
+constexpr TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariff[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CustomOrderId, F::Integer},
     {Field::Date, F::DateTime},
@@ -691,8 +691,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOr
     {Field::NominalCost, F::Currency},
     {Field::OrderTouristRef, F::String, 40},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariffSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariff};
-constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFile[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariffSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariff};
+constexpr TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFile[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CustomOrderId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -700,8 +700,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOr
     {Field::FileFormat, F::String, 10},
     {Field::FileData, F::Blob},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFile};
-constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFileSet{vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFile};
+constexpr TprotField vko_OrderBook_EditFields_vko_CustomOrder[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderNumber, F::Integer},
@@ -761,19 +761,19 @@ constinit const TprotField vko_OrderBook_EditFields_vko_CustomOrder[] = {
     {Field::vko_CustomOrderTariff, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderTariffSet},
     {Field::vko_CustomOrderAttachmentFile, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_CustomOrder_vko_CustomOrderAttachmentFileSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_CustomOrderSet{vko_OrderBook_EditFields_vko_CustomOrder};
-constinit const TprotField vko_OrderBook_EditFields_vkc_Person_vkc_Contact[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_CustomOrderSet{vko_OrderBook_EditFields_vko_CustomOrder};
+constexpr TprotField vko_OrderBook_EditFields_vkc_Person_vkc_Contact[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PersonId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vkc_Person_vkc_ContactSet{vko_OrderBook_EditFields_vkc_Person_vkc_Contact};
-constinit const TprotField vko_OrderBook_EditFields_vkc_Person[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vkc_Person_vkc_ContactSet{vko_OrderBook_EditFields_vkc_Person_vkc_Contact};
+constexpr TprotField vko_OrderBook_EditFields_vkc_Person[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::vkc_Contact, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vkc_Person_vkc_ContactSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vkc_PersonSet{vko_OrderBook_EditFields_vkc_Person};
-constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExt[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vkc_PersonSet{vko_OrderBook_EditFields_vkc_Person};
+constexpr TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExt[] = {
     // The part's tax, percentage, value and currency (commission 2, discount 3, other types taxes).
     {protDocuments::Field::TaxId, F::Integer},
     {protDocuments::Field::PercentValue, F::Float},
@@ -784,8 +784,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDoc
     {Field::ExtType, F::Integer},
     {Field::Worth, F::Currency},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExtSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExt};
-constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExtSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExt};
+constexpr TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
     {Field::BaseDocumentItemId, F::Integer},
@@ -854,8 +854,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDoc
     {protDocuments::Field::RoomPlacingName_multilanguage, F::MLText, 100},
     {Field::vkc_BaseDocumentItemExt, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem_vkc_BaseDocumentItemExtSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItemSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem};
-constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItemSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_BaseDocumentItem};
+constexpr TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
     {Field::PayDate, F::DateTime},
@@ -885,8 +885,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment
     {protDocuments::Field::WalletId, F::Integer},
     {protDocuments::Field::Comment_multilanguage, F::MLText, 255},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSet{vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment};
-constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSchedule[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSet{vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment};
+constexpr TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSchedule[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
     {protDocuments::Field::PaymentDate, F::DateTime},
@@ -894,15 +894,15 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vkc_Payment
     {protDocuments::Field::SumToPay, F::Currency},
     {protDocuments::Field::CurrencyId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentScheduleSet{vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSchedule};
-constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyCondition[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentScheduleSet{vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentSchedule};
+constexpr TprotField vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyCondition[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseDocumentId, F::Integer},
     {protDocuments::Field::CalcDate, F::DateTime},
     {protDocuments::Field::CalcSum, F::Currency},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyConditionSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyCondition};
-constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyConditionSet{vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyCondition};
+constexpr TprotField vko_OrderBook_EditFields_vko_BaseDocument[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::DocNumber, F::Integer},
@@ -950,15 +950,15 @@ constinit const TprotField vko_OrderBook_EditFields_vko_BaseDocument[] = {
     {Field::vkc_PaymentSchedule, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vkc_PaymentScheduleSet},
     {Field::vko_CustomerPenaltyCondition, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_BaseDocument_vko_CustomerPenaltyConditionSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_BaseDocumentSet{vko_OrderBook_EditFields_vko_BaseDocument};
-constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_BaseDocumentSet{vko_OrderBook_EditFields_vko_BaseDocument};
+constexpr TprotField vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SupplierInvoiceId, F::Integer},
     {Field::CalcDate, F::DateTime},
     {Field::CalcSum, F::Currency},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyConditionSet{vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition};
-constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyConditionSet{vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyCondition};
+constexpr TprotField vko_OrderBook_EditFields_vko_SupplierInvoice[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::DocNumber, F::Integer},
@@ -1000,19 +1000,19 @@ constinit const TprotField vko_OrderBook_EditFields_vko_SupplierInvoice[] = {
     {Field::vko_SupplierInvoiceItem, F::DataSet, 0, 0, &protDocuments::SupplierInvoiceItems},
     {Field::vko_SupplierPenaltyCondition, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_SupplierInvoice_vko_SupplierPenaltyConditionSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoiceSet{vko_OrderBook_EditFields_vko_SupplierInvoice};
-constinit const TprotField vko_OrderBook_EditFields_vko_OrderExtStatusList[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_SupplierInvoiceSet{vko_OrderBook_EditFields_vko_SupplierInvoice};
+constexpr TprotField vko_OrderBook_EditFields_vko_OrderExtStatusList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::ExtStatusId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_OrderExtStatusListSet{vko_OrderBook_EditFields_vko_OrderExtStatusList};
-constinit const TprotField vko_OrderBook_EditFields_vkc_BaseDocumentContact[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_OrderExtStatusListSet{vko_OrderBook_EditFields_vko_OrderExtStatusList};
+constexpr TprotField vko_OrderBook_EditFields_vkc_BaseDocumentContact[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vkc_BaseDocumentContactSet{vko_OrderBook_EditFields_vkc_BaseDocumentContact};
-constinit const TprotField vko_OrderBook_EditFields_vko_ETicket[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vkc_BaseDocumentContactSet{vko_OrderBook_EditFields_vkc_BaseDocumentContact};
+constexpr TprotField vko_OrderBook_EditFields_vko_ETicket[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::TouristId, F::Integer},
@@ -1027,10 +1027,10 @@ constinit const TprotField vko_OrderBook_EditFields_vko_ETicket[] = {
     {Field::ReservationNumber, F::String, 20},
     {Field::TicketData, F::Blob},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_ETicketSet{vko_OrderBook_EditFields_vko_ETicket};
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_ETicketSet{vko_OrderBook_EditFields_vko_ETicket};
 // The voucher's end customer: a private person, an entrepreneur (the person's fields and TIN), a
 // juridical person, or one of the book's tourists.
-constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPerson[] = {
+constexpr TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {EV::EVoucherId, F::Integer},
     {EV::LastName, F::String, 100},
@@ -1043,8 +1043,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPer
     {EV::DocumentType, F::Integer},
     {EV::DocumentNumber, F::String, 50},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPersonSet{vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPerson};
-constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPerson[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPersonSet{vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherPerson};
+constexpr TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {EV::EVoucherId, F::Integer},
     {EV::LastName, F::String, 100},
@@ -1058,9 +1058,9 @@ constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherInd
     {EV::DocumentNumber, F::String, 50},
     {EV::TIN, F::String, 20},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPersonSet{
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPersonSet{
     vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPerson};
-constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPerson[] = {
+constexpr TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {EV::EVoucherId, F::Integer},
     {EV::Name, F::String, 250},
@@ -1070,16 +1070,16 @@ constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJur
     {EV::TIN, F::String, 20},
     {EV::CitizenshipId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPersonSet{
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPersonSet{
     vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherJuridicalPerson};
-constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomer[] = {
+constexpr TprotField vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomer[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {EV::EVoucherId, F::Integer},
     {EV::TouristId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomerSet{
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomerSet{
     vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomer};
-constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher[] = {
+constexpr TprotField vko_OrderBook_EditFields_vko_EVoucher[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {EV::DocNumber, F::String, 30},
@@ -1102,8 +1102,8 @@ constinit const TprotField vko_OrderBook_EditFields_vko_EVoucher[] = {
     {EV::vko_EVoucherIndividualPerson, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherIndividualPersonSet},
     {EV::vko_EVoucherTouristCustomer, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucher_vko_EVoucherTouristCustomerSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFields_vko_EVoucherSet{vko_OrderBook_EditFields_vko_EVoucher};
-constinit const TprotField vko_OrderBook_EditFields[] = {
+constexpr TprotDataSet vko_OrderBook_EditFields_vko_EVoucherSet{vko_OrderBook_EditFields_vko_EVoucher};
+constexpr TprotField vko_OrderBook_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::DocNumber, F::Integer},
     {Field::Status, F::Integer},
@@ -1168,8 +1168,8 @@ constinit const TprotField vko_OrderBook_EditFields[] = {
     {Field::vko_ETicket, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_ETicketSet},
     {Field::vko_EVoucher, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_EVoucherSet},
 };
-constinit const TprotDataSet vko_OrderBook_EditFieldsSet{vko_OrderBook_EditFields};
-constinit const TprotField vko_OrderBook_TariffLoadFields[] = {
+constexpr TprotDataSet vko_OrderBook_EditFieldsSet{vko_OrderBook_EditFields};
+constexpr TprotField vko_OrderBook_TariffLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TariffType, F::Integer},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -1177,8 +1177,8 @@ constinit const TprotField vko_OrderBook_TariffLoadFields[] = {
     {Field::Percent, F::Float},
     {Field::Inactive, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderBook_TariffLoadFieldsSet{vko_OrderBook_TariffLoadFields};
-constinit const TprotField vko_OrderBook_BankAccount_LoadFields[] = {
+constexpr TprotDataSet vko_OrderBook_TariffLoadFieldsSet{vko_OrderBook_TariffLoadFields};
+constexpr TprotField vko_OrderBook_BankAccount_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrgId, F::Integer},
     {Field::Name, F::String, 255},
@@ -1187,8 +1187,8 @@ constinit const TprotField vko_OrderBook_BankAccount_LoadFields[] = {
     {Field::CurrencyId, F::Integer},
     {Field::JuridicalPersonId, F::Integer},
 };
-constinit const TprotDataSet vko_OrderBook_BankAccount_LoadFieldsSet{vko_OrderBook_BankAccount_LoadFields};
-constinit const TprotField vko_OrderBook_TouragencyContactLoadFields[] = {
+constexpr TprotDataSet vko_OrderBook_BankAccount_LoadFieldsSet{vko_OrderBook_BankAccount_LoadFields};
+constexpr TprotField vko_OrderBook_TouragencyContactLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TouragencyNetworkId, F::Integer},
     {Field::TouragencyContractId, F::Integer},
@@ -1197,8 +1197,8 @@ constinit const TprotField vko_OrderBook_TouragencyContactLoadFields[] = {
     {Field::Phone, F::String, 255},
     {Field::EMail, F::String, 255},
 };
-constinit const TprotDataSet vko_OrderBook_TouragencyContactLoadFieldsSet{vko_OrderBook_TouragencyContactLoadFields};
-constinit const TprotField vko_OrderBookHistory_LoadDetailExFields[] = {
+constexpr TprotDataSet vko_OrderBook_TouragencyContactLoadFieldsSet{vko_OrderBook_TouragencyContactLoadFields};
+constexpr TprotField vko_OrderBookHistory_LoadDetailExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::Event, F::Integer},
@@ -1214,8 +1214,8 @@ constinit const TprotField vko_OrderBookHistory_LoadDetailExFields[] = {
     {Field::cgDescription_multilanguage, F::MLText, 255},
     {Field::vko_OrderBookHistoryParam, F::DataSet, 0, 0, &vko_OrderBook_EditFields_vko_OrderBookHistory_vko_OrderBookHistoryParamSet},
 };
-constinit const TprotDataSet vko_OrderBookHistory_LoadDetailExFieldsSet{vko_OrderBookHistory_LoadDetailExFields};
-constinit const TprotField vko_OrderBookHistoryParam_LoadFields[] = {
+constexpr TprotDataSet vko_OrderBookHistory_LoadDetailExFieldsSet{vko_OrderBookHistory_LoadDetailExFields};
+constexpr TprotField vko_OrderBookHistoryParam_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookHistoryId, F::Integer},
     {Field::ParamNo, F::Integer},
@@ -1223,10 +1223,10 @@ constinit const TprotField vko_OrderBookHistoryParam_LoadFields[] = {
     {Field::MLParamValueId, F::Integer},
     {Field::MLParamValue_multilanguage, F::MLText, 255},
 };
-constinit const TprotDataSet vko_OrderBookHistoryParam_LoadFieldsSet{vko_OrderBookHistoryParam_LoadFields};
+constexpr TprotDataSet vko_OrderBookHistoryParam_LoadFieldsSet{vko_OrderBookHistoryParam_LoadFields};
 // A comment, who wrote it and who read it (times in UTC). The author's and reader's names are the
 // server's; a save changes only the severity, the text and the internal mark.
-constinit const TprotField vko_OrderBookComment_EditFields[] = {
+constexpr TprotField vko_OrderBookComment_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::CommentSeverity, F::Integer},
@@ -1246,8 +1246,8 @@ constinit const TprotField vko_OrderBookComment_EditFields[] = {
     {"rgDescription_multilanguage", F::MLText, 255},
     {Field::ReadTime, F::DateTime},
 };
-constinit const TprotDataSet vko_OrderBookComment_EditFieldsSet{vko_OrderBookComment_EditFields};
-constinit const TprotField vko_TouragencyNetwork_LookupFields[] = {
+constexpr TprotDataSet vko_OrderBookComment_EditFieldsSet{vko_OrderBookComment_EditFields};
+constexpr TprotField vko_TouragencyNetwork_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -1256,23 +1256,23 @@ constinit const TprotField vko_TouragencyNetwork_LookupFields[] = {
     {"UseNetworkWallet", F::Boolean},
     {Field::WalletId, F::Integer},
 };
-constinit const TprotDataSet vko_TouragencyNetwork_LookupFieldsSet{vko_TouragencyNetwork_LookupFields};
-constinit const TprotField vko_OrderExtStatus_LookupFields[] = {
+constexpr TprotDataSet vko_TouragencyNetwork_LookupFieldsSet{vko_TouragencyNetwork_LookupFields};
+constexpr TprotField vko_OrderExtStatus_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vko_OrderExtStatus_LookupFieldsSet{vko_OrderExtStatus_LookupFields};
+constexpr TprotDataSet vko_OrderExtStatus_LookupFieldsSet{vko_OrderExtStatus_LookupFields};
 
-constinit const TprotParam vko_OrderBook_BankAccount_LoadParams[] = {{Field::OrderBookId, F::Integer}};
-constinit const TprotParam vko_OrderBook_TouragencyContactLoadParams[] = {{Field::TouragencyNetworkId, F::Integer}, {Field::TouragencyContractId, F::Integer}, {Field::SubagencyCardId, F::Integer}};
-constinit const TprotParam vko_OrderBookHistory_LoadDetailExParams[] = {{Field::OrderBookId, F::Integer}};
-constinit const TprotParam vko_OrderBookHistoryParam_LoadParams[] = {{Field::OrderBookId, F::Integer}};
-constinit const TprotParam vko_OrderBookComment_EditParams[] = {{Field::OrderBookId, F::Integer}};
-constinit const TprotParam vko_TouragencyNetwork_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vko_OrderExtStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vko_OrderBook_BankAccount_LoadParams[] = {{Field::OrderBookId, F::Integer}};
+constexpr TprotParam vko_OrderBook_TouragencyContactLoadParams[] = {{Field::TouragencyNetworkId, F::Integer}, {Field::TouragencyContractId, F::Integer}, {Field::SubagencyCardId, F::Integer}};
+constexpr TprotParam vko_OrderBookHistory_LoadDetailExParams[] = {{Field::OrderBookId, F::Integer}};
+constexpr TprotParam vko_OrderBookHistoryParam_LoadParams[] = {{Field::OrderBookId, F::Integer}};
+constexpr TprotParam vko_OrderBookComment_EditParams[] = {{Field::OrderBookId, F::Integer}};
+constexpr TprotParam vko_TouragencyNetwork_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vko_OrderExtStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 namespace protOrderBookGroup {
 
 namespace {
-constinit const TprotField ResponsibleFields[] = {
+constexpr TprotField ResponsibleFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::DocNumber, F::Integer}, {Field::ResponsibleId, F::Integer}};
-constinit const TprotDataSet ResponsibleSet{ResponsibleFields};
-constinit const TprotParam ResponsibleParams[] = {{Field::Id, F::Integer}};
+constexpr TprotDataSet ResponsibleSet{ResponsibleFields};
+constexpr TprotParam ResponsibleParams[] = {{Field::Id, F::Integer}};
 }  // namespace
 
 constinit const TprotProvider vko_OrderBookResponsible_Edit{

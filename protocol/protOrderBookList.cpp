@@ -8,7 +8,7 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotParam ViewParams[] = {
+constexpr TprotParam ViewParams[] = {
     {Field::DocNumbers, F::Blob},
     {Field::SupplierOrderNumber, F::String},
     {Field::SupplierInvoiceNumber, F::String},
@@ -143,16 +143,16 @@ constinit const TprotParam ViewParams[] = {
 
 // What the list shows under a book: its tourists, its orders of every kind (with the columns their
 // one-line texts read), its invoices and its comments.
-constinit const TprotField TouristFields[] = {
+constexpr TprotField TouristFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::FullName_multilanguage, F::MLText, 100},
     {Field::BirthDate, F::DateTime},
 };
-constinit const TprotDataSet TouristRows{TouristFields};
+constexpr TprotDataSet TouristRows{TouristFields};
 // An order's Id is unique among the orders of all kinds: its kind times 10 000 000 plus its own Id
 // (OrderId).
-constinit const TprotField OrderFields[] = {
+constexpr TprotField OrderFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::OrderId, F::Integer},
@@ -183,8 +183,8 @@ constinit const TprotField OrderFields[] = {
     // A service order's services (the service list stream); Null for the other kinds.
     {Field::ServiceList, F::Blob},
 };
-constinit const TprotDataSet OrderRows{OrderFields};
-constinit const TprotField InvoiceFields[] = {
+constexpr TprotDataSet OrderRows{OrderFields};
+constexpr TprotField InvoiceFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::DocumentType, F::Integer},
@@ -195,8 +195,8 @@ constinit const TprotField InvoiceFields[] = {
     {Field::Total, F::Currency},
     {Field::PrepayValue, F::Currency},
 };
-constinit const TprotDataSet InvoiceRows{InvoiceFields};
-constinit const TprotField CommentFields[] = {
+constexpr TprotDataSet InvoiceRows{InvoiceFields};
+constexpr TprotField CommentFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrderBookId, F::Integer},
     {Field::CommentSeverity, F::Integer},
@@ -205,9 +205,9 @@ constinit const TprotField CommentFields[] = {
     {Field::CreationTime, F::DateTime},
     {Field::IsInternal, F::Boolean},
 };
-constinit const TprotDataSet CommentRows{CommentFields};
+constexpr TprotDataSet CommentRows{CommentFields};
 
-constinit const TprotField ViewFields[] = {
+constexpr TprotField ViewFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::DocNumber, F::Integer},
     {Field::Status, F::Integer},
@@ -266,11 +266,11 @@ constinit const TprotField ViewFields[] = {
     {Field::vko_OrderBookComment, F::DataSet, 0, 0, &CommentRows},
 };
 
-constinit const TprotField SalesChannelFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 60}};
+constexpr TprotField SalesChannelFields[] = {{Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 60}};
 
-constinit const TprotParam TransferZoneParams[] = {
+constexpr TprotParam TransferZoneParams[] = {
     {Field::CountryId, F::Integer}, {Field::RegionId, F::Integer}, {Field::AreaId, F::Integer}, {Field::TownId, F::Integer}};
-constinit const TprotField TransferZoneFields[] = {
+constexpr TprotField TransferZoneFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TransferId, F::Integer}, {Field::TransferZoneId, F::Integer}};
 
 }  // namespace

@@ -6,24 +6,24 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotField vkc_Hotel_ViewFields[] = {
+constexpr TprotField vkc_Hotel_ViewFields[] = {
     {Field::id, F::Integer, 0, ffKey},
     {Field::name, F::String, 255},
     {Field::city, F::String, 255},
     {Field::stars, F::Integer},
     {Field::price, F::Float},
 };
-constinit const TprotDataSet vkc_Hotel_ViewFieldsSet{vkc_Hotel_ViewFields};
-constinit const TprotField vkc_Hotel_ByCityFields[] = {
+constexpr TprotDataSet vkc_Hotel_ViewFieldsSet{vkc_Hotel_ViewFields};
+constexpr TprotField vkc_Hotel_ByCityFields[] = {
     {Field::id, F::Integer, 0, ffKey},
     {Field::name, F::String, 255},
     {Field::city, F::String, 255},
     {Field::stars, F::Integer},
     {Field::price, F::Float},
 };
-constinit const TprotDataSet vkc_Hotel_ByCityFieldsSet{vkc_Hotel_ByCityFields};
+constexpr TprotDataSet vkc_Hotel_ByCityFieldsSet{vkc_Hotel_ByCityFields};
 
-constinit const TprotParam vkc_Hotel_ByCityParams[] = {{Field::city, F::String}};
+constexpr TprotParam vkc_Hotel_ByCityParams[] = {{Field::city, F::String}};
 
 }  // namespace
 

@@ -5,7 +5,7 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotField QuotaPriceFields[] = {
+constexpr TprotField QuotaPriceFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::HeadLine, F::Integer},
     {Field::IsBack, F::Boolean},
@@ -53,7 +53,7 @@ constinit const TprotField QuotaPriceFields[] = {
     {Field::ExMinPriceFilterFlags, F::Integer},
     {Field::MinPriceFilterFlags, F::Integer},
 };
-constinit const TprotParam QuotaPriceParams[] = {
+constexpr TprotParam QuotaPriceParams[] = {
     {Field::TourId, F::Integer},           {Field::DeparturePointId, F::Integer},  {Field::ArrivalPointId, F::Integer},
     {Field::OrderDateTime, F::DateTime},   {Field::TranspQuotaId, F::Integer},     {Field::BlockId, F::Integer},
     {Field::TripId, F::Integer},           {Field::Date, F::DateTime},             {Field::TransportClassId, F::Integer},
@@ -63,28 +63,28 @@ constinit const TprotParam QuotaPriceParams[] = {
     {Field::ExchangeRuleId, F::Integer},   {Field::CustomerOrgId, F::Integer},     {Field::PricelistId, F::Integer},
     {Field::IsRoundTripFilter, F::Integer}, {Field::SpecifiedPrice, F::Blob}};
 
-constinit const TprotField BoardLineFields[] = {
+constexpr TprotField BoardLineFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TripId, F::Integer},       {Field::TransportClassId, F::Integer},
     {Field::CarrierId, F::Integer},    {Field::CalendarId, F::Integer},   {Field::IsBack, F::Boolean},
     {Field::NowDatetime, F::DateTime}, {Field::TripName, F::String, 60}};
-constinit const TprotDataSet BoardLineSet{BoardLineFields};
-constinit const TprotField BoardCellFields[] = {
+constexpr TprotDataSet BoardLineSet{BoardLineFields};
+constexpr TprotField BoardCellFields[] = {
     {Field::Id, F::Integer, 0, ffKey},       {Field::FirstLevelId, F::Integer},        {Field::TripId, F::Integer},
     {Field::DepartureDate, F::DateTime},     {Field::IsBack, F::Boolean},              {Field::SeatQuantity, F::Integer},
     {Field::CanByRequest, F::Integer},       {Field::StopSaledSeatQuantity, F::Integer}, {Field::ZeroQuantityQuota, F::Boolean},
     {Field::EnabledQuotaQuantity, F::Integer}, {Field::HasStopSaled, F::Integer},      {Field::HasByRequestAfterStopSale, F::Integer},
     {Field::TouristTypeAvailId, F::Integer}, {Field::TripTimetableId, F::Integer},     {Field::HasRemoting, F::Integer},
     {Field::DepartureTime, F::DateTime},     {Field::ArrivalTime, F::DateTime}};
-constinit const TprotDataSet BoardCellSet{BoardCellFields};
-constinit const TprotField BoardTripDetailFields[] = {
+constexpr TprotDataSet BoardCellSet{BoardCellFields};
+constexpr TprotField BoardTripDetailFields[] = {
     {Field::TripTimetableId, F::Integer, 0, ffKey}, {Field::DeparturePortId, F::Integer},   {Field::ArrivalPortId, F::Integer},
     {Field::DepartureTerminalId, F::Integer},       {Field::ArrivalTerminalId, F::Integer}};
-constinit const TprotDataSet BoardTripDetailSet{BoardTripDetailFields};
-constinit const TprotField BoardFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotDataSet BoardTripDetailSet{BoardTripDetailFields};
+constexpr TprotField BoardFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                             {Field::RBlines, F::DataSet, 0, 0, &BoardLineSet},
                                             {Field::RBcells, F::DataSet, 0, 0, &BoardCellSet},
                                             {Field::RBtripdetail, F::DataSet, 0, 0, &BoardTripDetailSet}};
-constinit const TprotParam BoardParams[] = {
+constexpr TprotParam BoardParams[] = {
     {Field::TourId, F::Integer},         {Field::TourPointId, F::Integer},   {Field::TransportTypeId, F::Integer},
     {Field::TransportClassId, F::Integer}, {Field::DeparturePointId, F::Integer}, {Field::DeparturePortId, F::Integer},
     {Field::ArrivalPointId, F::Integer}, {Field::ArrivalPortId, F::Integer}, {Field::BoardBeginDate, F::DateTime},
@@ -92,43 +92,43 @@ constinit const TprotParam BoardParams[] = {
     {Field::CustomerKind, F::Integer},   {Field::TourProductType, F::Integer}, {Field::IncludeStopSaled, F::Boolean},
     {Field::IncludeExpired, F::Boolean}};
 
-constinit const TprotField TripPathFields[] = {
+constexpr TprotField TripPathFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::NumberPosition, F::Integer},  {Field::TownId, F::Integer},
     {Field::PortId, F::Integer},       {Field::DepartureTime, F::DateTime},  {Field::DepartureDeltaDay, F::Integer},
     {Field::ArrivalTime, F::DateTime}, {Field::ArrivalDeltaDay, F::Integer}, {Field::TripTimetableId, F::Integer},
     {Field::TripSetId, F::Integer},    {Field::TZOffset, F::Float}};
-constinit const TprotParam TripPathParams[] = {{Field::TripId, F::Integer}, {Field::ADate, F::DateTime}};
+constexpr TprotParam TripPathParams[] = {{Field::TripId, F::Integer}, {Field::ADate, F::DateTime}};
 
-constinit const TprotField TransferTransportFields[] = {
+constexpr TprotField TransferTransportFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TransferId, F::Integer}, {Field::TransportId, F::Integer}, {Field::IsNeedConfirm, F::Boolean},
     {Field::MaxSeatQuantity, F::Integer}};
-constinit const TprotDataSet TransferTransportSet{TransferTransportFields};
-constinit const TprotField TransferZoneHotelFields[] = {
+constexpr TprotDataSet TransferTransportSet{TransferTransportFields};
+constexpr TprotField TransferZoneHotelFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TransferZoneId, F::Integer}, {Field::HotelId, F::Integer}};
-constinit const TprotDataSet TransferZoneHotelSet{TransferZoneHotelFields};
-constinit const TprotField TransferZonePortFields[] = {
+constexpr TprotDataSet TransferZoneHotelSet{TransferZoneHotelFields};
+constexpr TprotField TransferZonePortFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TransferZoneId, F::Integer}, {Field::PortId, F::Integer}};
-constinit const TprotDataSet TransferZonePortSet{TransferZonePortFields};
-constinit const TprotField TransferZoneListFields[] = {
+constexpr TprotDataSet TransferZonePortSet{TransferZonePortFields};
+constexpr TprotField TransferZoneListFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferId, F::Integer},
     {Field::TransferZoneId, F::Integer},
     {Field::IsNeedConfirm, F::Boolean},
     {Field::vkc_TransferZoneHotel, F::DataSet, 0, 0, &TransferZoneHotelSet},
     {Field::vkc_TransferZonePort, F::DataSet, 0, 0, &TransferZonePortSet}};
-constinit const TprotDataSet TransferZoneListSet{TransferZoneListFields};
-constinit const TprotField TransferContractFields[] = {
+constexpr TprotDataSet TransferZoneListSet{TransferZoneListFields};
+constexpr TprotField TransferContractFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TransferId, F::Integer},     {Field::SupplierId, F::Integer},
     {Field::OrgId, F::Integer},        {Field::NominalTariffId, F::Integer}, {Field::InitialTariffId, F::Integer},
     {Field::DocNumber, F::String, 20}, {Field::DocDate, F::DateTime},        {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},     {Field::StopSalePeriod, F::Integer},  {Field::ByRequestAfterStopSale, F::Boolean}};
-constinit const TprotDataSet TransferContractSet{TransferContractFields};
-constinit const TprotField TransferTouristTypeFields[] = {
+constexpr TprotDataSet TransferContractSet{TransferContractFields};
+constexpr TprotField TransferTouristTypeFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::TransferId, F::Integer}, {Field::TouristTypeId, F::Integer}};
-constinit const TprotDataSet TransferTouristTypeSet{TransferTouristTypeFields};
+constexpr TprotDataSet TransferTouristTypeSet{TransferTouristTypeFields};
 // The offer row also carries what the box needs of the transfer itself (individual, seats,
 // meeting conditions, the linked orders it needs, the tourist ages), so one call answers it.
-constinit const TprotField TransferOfferFields[] = {
+constexpr TprotField TransferOfferFields[] = {
     {Field::RowId, F::Integer, 0, ffKey},
     {Field::Id, F::Integer},
     {Field::TransferContractId, F::Integer},
@@ -150,12 +150,12 @@ constinit const TprotField TransferOfferFields[] = {
     {Field::vkc_TransferZoneList, F::DataSet, 0, 0, &TransferZoneListSet},
     {Field::vkc_TransferTransferContract, F::DataSet, 0, 0, &TransferContractSet},
     {Field::vkc_TransferTouristTypeAvail, F::DataSet, 0, 0, &TransferTouristTypeSet}};
-constinit const TprotParam TransferOfferParams[] = {
+constexpr TprotParam TransferOfferParams[] = {
     {Field::TourPointId, F::Integer},  {Field::DepartureDate, F::DateTime}, {Field::DeparturePortId, F::Integer},
     {Field::DepartureHotelId, F::Integer}, {Field::ArrivalPortId, F::Integer}, {Field::ArrivalHotelId, F::Integer},
     {Field::CustomerOrgId, F::Integer}, {Field::CustomerKind, F::Integer}};
-constinit const TprotDataSet TransferOfferSet{TransferOfferFields};
-constinit const TprotField CacheOfferFields[] = {
+constexpr TprotDataSet TransferOfferSet{TransferOfferFields};
+constexpr TprotField CacheOfferFields[] = {
     {Field::Id, F::Integer, 0, ffKey},  {Field::TourId, F::Integer},          {Field::TranspQuotaId, F::Integer},
     {Field::BlockId, F::Integer},       {Field::TransportClassId, F::Integer}, {Field::CarrierId, F::Integer},
     {Field::DepartureDatetime, F::DateTime}, {Field::ArrivalDatetime, F::DateTime}, {Field::TravelTimeMinutes, F::Integer},
@@ -167,43 +167,43 @@ constinit const TprotField CacheOfferFields[] = {
     {Field::BackTimeLimit, F::DateTime}, {Field::BackIsRemoting, F::Boolean}, {Field::BackOnArrivalPayment, F::Boolean},
     {Field::IsRoundTrip, F::Boolean},   {Field::Cost, F::Currency},            {Field::CurrencyId, F::Integer},
     {Field::Inaccurate, F::Boolean},    {Field::IsNeedConfirm, F::Boolean}};
-constinit const TprotDataSet CacheOfferSet{CacheOfferFields};
-constinit const TprotField CacheTripFields[] = {
+constexpr TprotDataSet CacheOfferSet{CacheOfferFields};
+constexpr TprotField CacheTripFields[] = {
     {Field::Id, F::Integer, 0, ffKey},  {Field::OfferId, F::Integer},          {Field::TripId, F::Integer},
     {Field::CarrierId, F::Integer},     {Field::TripNumber, F::String, 20},    {Field::DepartureDateTime, F::DateTime},
     {Field::DeparturePortId, F::Integer}, {Field::ArrivalDateTime, F::DateTime}, {Field::ArrivalPortId, F::Integer},
     {Field::TravelTimeMinutes, F::Integer}, {Field::StopoverTownId, F::Integer}, {Field::WaitingTimeMinutes, F::Integer},
     {Field::WithBaggage, F::Boolean},   {Field::Refundable, F::Boolean},       {Field::SpecConditions_Multilanguage, F::MLText, 200}};
-constinit const TprotDataSet CacheTripSet{CacheTripFields};
-constinit const TprotField CacheTouristFields[] = {
+constexpr TprotDataSet CacheTripSet{CacheTripFields};
+constexpr TprotField CacheTouristFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::OfferId, F::Integer}, {Field::IsBack, F::Boolean}, {Field::TouristTypeId, F::Integer},
     {Field::Quantity, F::Integer},     {Field::Refundable, F::Boolean}, {Field::WithBaggage, F::Boolean}};
-constinit const TprotDataSet CacheTouristSet{CacheTouristFields};
-constinit const TprotField CacheFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotDataSet CacheTouristSet{CacheTouristFields};
+constexpr TprotField CacheFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                             {Field::MinCost, F::Currency},
                                             {Field::Offers, F::DataSet, 0, 0, &CacheOfferSet},
                                             {Field::Trip, F::DataSet, 0, 0, &CacheTripSet},
                                             {Field::BackTrip, F::DataSet, 0, 0, &CacheTripSet},
                                             {Field::Tourists, F::DataSet, 0, 0, &CacheTouristSet}};
-constinit const TprotParam CacheParams[] = {{Field::SearchParamsXML, F::Memo},
+constexpr TprotParam CacheParams[] = {{Field::SearchParamsXML, F::Memo},
                                             {Field::AcceptNoPriceOffers, F::Boolean},
                                             {Field::AcceptStopSaled, F::Boolean},
                                             {Field::CustomerKind, F::Integer}};
-constinit const TprotDataSet CacheSet{CacheFields};
-constinit const TprotField TimetableFields[] = {
+constexpr TprotDataSet CacheSet{CacheFields};
+constexpr TprotField TimetableFields[] = {
     {Field::Id, F::Integer, 0, ffKey},     {Field::TripId, F::Integer},          {Field::TripSetId, F::Integer},
     {Field::DepartureTime, F::DateTime},   {Field::ArrivalTime, F::DateTime},    {Field::ArrivalDeltaDay, F::Integer},
     {Field::BeginDate, F::DateTime},       {Field::EndDate, F::DateTime},        {Field::SpecConditions_multilanguage, F::MLText, 200}};
-constinit const TprotParam TimetableParams[] = {{Field::TripId, F::Integer}};
-constinit const TprotDataSet TimetableSet{TimetableFields};
+constexpr TprotParam TimetableParams[] = {{Field::TripId, F::Integer}};
+constexpr TprotDataSet TimetableSet{TimetableFields};
 // Who booked the seats of a board cell: one row per owner, quota, block and order book status
 // with the seats, the order books of each row nested, and the owners and creators.
-constinit const TprotField InfoOrderBookFields[] = {
+constexpr TprotField InfoOrderBookFields[] = {
     {Field::Id, F::Integer, 0, ffKey},      {Field::AuthorId, F::Integer},       {Field::TranspQuotaId, F::Integer},
     {Field::TranspBlockGroupId, F::Integer}, {Field::OrderBookId, F::Integer},   {Field::DocNumber, F::Integer},
     {Field::StatusWithCISAbsent, F::Integer}, {Field::AvoidDate, F::DateTime},  {Field::NoticeAvoidDate, F::DateTime}};
-constinit const TprotDataSet InfoOrderBookSet{InfoOrderBookFields};
-constinit const TprotField InfoFields[] = {
+constexpr TprotDataSet InfoOrderBookSet{InfoOrderBookFields};
+constexpr TprotField InfoFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::AuthorId, F::Integer},
     {Field::TranspQuotaId, F::Integer},
@@ -219,49 +219,49 @@ constinit const TprotField InfoFields[] = {
     {Field::Quantity, F::Integer},
     {Field::RoomQuantity, F::Integer},
     {Field::vko_OrderBook, F::DataSet, 0, 0, &InfoOrderBookSet}};
-constinit const TprotDataSet InfoSet{InfoFields};
-constinit const TprotField AuthorFields[] = {
+constexpr TprotDataSet InfoSet{InfoFields};
+constexpr TprotField AuthorFields[] = {
     {Field::AuthorId, F::Integer, 0, ffKey},  {Field::OrgId, F::Integer},           {Field::TouragencyContractId, F::Integer},
     {Field::TouragencyId, F::Integer},        {Field::SubagencyCardId, F::Integer}, {Field::SubagencyId, F::Integer},
     {Field::PersonalCardId, F::Integer},      {Field::pcDocNumber, F::String, 20},  {Field::pcOrgId, F::Integer},
     {Field::PersonId, F::Integer},            {Field::CreatorGuid, F::String, 38},  {Field::cgName_multilanguage, F::MLText, 100},
     {Field::cgDescription_multilanguage, F::MLText, 200}, {Field::CreatorEmployeeId, F::Integer},
     {Field::CreatorPartnerContactId, F::Integer}, {Field::cpcName_multilanguage, F::MLText, 100}, {Field::cpcPositionId, F::Integer}};
-constinit const TprotDataSet AuthorSet{AuthorFields};
-constinit const TprotField ReservationInfoFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotDataSet AuthorSet{AuthorFields};
+constexpr TprotField ReservationInfoFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                                       {Field::vko_TranspReservationInfo, F::DataSet, 0, 0, &InfoSet},
                                                       {Field::vko_AuthorLookup, F::DataSet, 0, 0, &AuthorSet}};
-constinit const TprotDataSet ReservationInfoSet{ReservationInfoFields};
+constexpr TprotDataSet ReservationInfoSet{ReservationInfoFields};
 // The same for a hotel board cell: per owner and book status the rooms of the cell's timetable and
 // room category over its period, and the books.
-constinit const TprotField HotelInfoOrderBookFields[] = {
+constexpr TprotField HotelInfoOrderBookFields[] = {
     {Field::Id, F::Integer, 0, ffKey},        {Field::AuthorId, F::Integer},      {Field::OrderBookId, F::Integer},
     {Field::DocNumber, F::Integer},           {Field::StatusWithCISAbsent, F::Integer}, {Field::AvoidDate, F::DateTime},
     {Field::NoticeAvoidDate, F::DateTime}};
-constinit const TprotDataSet HotelInfoOrderBookSet{HotelInfoOrderBookFields};
-constinit const TprotField HotelInfoFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotDataSet HotelInfoOrderBookSet{HotelInfoOrderBookFields};
+constexpr TprotField HotelInfoFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                                 {Field::AuthorId, F::Integer},
                                                 {Field::Status, F::Integer},
                                                 {Field::Quantity, F::Integer},
                                                 {Field::RoomQuantity, F::Integer},
                                                 {Field::vko_OrderBook, F::DataSet, 0, 0, &HotelInfoOrderBookSet}};
-constinit const TprotDataSet HotelInfoSet{HotelInfoFields};
-constinit const TprotField HotelReservationInfoFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotDataSet HotelInfoSet{HotelInfoFields};
+constexpr TprotField HotelReservationInfoFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                                            {Field::vko_HotelReservationInfo, F::DataSet, 0, 0, &HotelInfoSet},
                                                            {Field::vko_AuthorLookup, F::DataSet, 0, 0, &AuthorSet}};
-constinit const TprotDataSet HotelReservationInfoSet{HotelReservationInfoFields};
-constinit const TprotParam HotelReservationInfoParams[] = {
+constexpr TprotDataSet HotelReservationInfoSet{HotelReservationInfoFields};
+constexpr TprotParam HotelReservationInfoParams[] = {
     {Field::HotelVisitTimetableId, F::Integer}, {Field::RoomCategoryId, F::Integer}, {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},              {Field::HotelRsrvPartnerBlockId, F::Integer}};
 // The parameter of the departure day is spelt so on the wire.
-constinit const TprotParam ReservationInfoParams[] = {
+constexpr TprotParam ReservationInfoParams[] = {
     {Field::TransportClassId, F::Integer}, {Field::DeparureDate, F::DateTime}, {Field::DeparturePointId, F::Integer},
     {Field::ArrivalPointId, F::Integer},   {Field::TripId, F::Integer},        {Field::TranspQuotaId, F::Integer},
     {Field::TouragencyTranspBlockId, F::Integer}, {Field::TripTimetableId, F::Integer}};
 
-constinit const TprotDataSet QuotaPriceSet{QuotaPriceFields};
-constinit const TprotDataSet BoardSet{BoardFields};
-constinit const TprotDataSet TripPathSet{TripPathFields};
+constexpr TprotDataSet QuotaPriceSet{QuotaPriceFields};
+constexpr TprotDataSet BoardSet{BoardFields};
+constexpr TprotDataSet TripPathSet{TripPathFields};
 
 }  // namespace
 
@@ -285,14 +285,14 @@ constinit const TprotProvider vko_Transfer_OrderLoadEx{
     "vko_Transfer_OrderLoadEx", ReferenceModule, "", TransferOfferParams, TransferOfferSet, pfReadOnly, ReadSeats};
 
 namespace {
-constinit const TprotParam CheckOrgParams[] = {{Field::CheckingOrgId, F::Integer}, {Field::HotelQuotaIds, F::Blob},
+constexpr TprotParam CheckOrgParams[] = {{Field::CheckingOrgId, F::Integer}, {Field::HotelQuotaIds, F::Blob},
                                                {Field::TranspQuotaIds, F::Blob},   {Field::TransferIds, F::Blob},
                                                {Field::ServiceSetIds, F::Blob}};
-constinit const TprotField CheckOrgFields[] = {
+constexpr TprotField CheckOrgFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelQuotaId, F::Integer}, {Field::TranspQuotaId, F::Integer},
     {Field::TransferId, F::Integer},   {Field::DepartureDateTime, F::DateTime}, {Field::ServiceSetId, F::Integer},
     {Field::BeginDate, F::DateTime},   {Field::SaleTariffId, F::Integer},      {Field::OrgAvail, F::Integer}};
-constinit const TprotDataSet CheckOrgSet{CheckOrgFields};
+constexpr TprotDataSet CheckOrgSet{CheckOrgFields};
 }  // namespace
 
 constinit const TprotProvider vko_OrderBook_CheckOrg{
@@ -301,15 +301,15 @@ constinit const TprotProvider vko_OrderBook_CheckOrg{
 namespace {
 // The cheapest trips of each day around a cache search's days, over the tour-operator module: one-way
 // outbound and return trips and round trips, all costs in the root's currency.
-constinit const TprotField DynamicsTripFields[] = {
+constexpr TprotField DynamicsTripFields[] = {
     {Field::Id, F::Integer, 0, ffKey},         {Field::DepartureDateTime, F::DateTime}, {Field::ShowDepartureDateTime, F::DateTime},
     {Field::Cost, F::Currency},                {Field::MinCost, F::Currency},           {Field::CurrencyId, F::Integer},
     {Field::CarrierNames, F::String, 200},     {Field::TravelTimeMinutes, F::Integer},  {Field::DeparturePointId, F::Integer},
     {Field::DeparturePortId, F::Integer},      {Field::ArrivalPointId, F::Integer},     {Field::ArrivalPortId, F::Integer},
     {Field::TransportClassId, F::Integer},     {Field::PlaceQuantity, F::Integer},      {Field::TripNumbers, F::String, 100},
     {Field::StopNamesTimes, F::String, 200}};
-constinit const TprotDataSet DynamicsTripSet{DynamicsTripFields};
-constinit const TprotField DynamicsRoundFields[] = {
+constexpr TprotDataSet DynamicsTripSet{DynamicsTripFields};
+constexpr TprotField DynamicsRoundFields[] = {
     {Field::Id, F::Integer, 0, ffKey},         {Field::DepartureDateTime, F::DateTime}, {Field::ShowDepartureDateTime, F::DateTime},
     {Field::Cost, F::Currency},                {Field::MinCost, F::Currency},           {Field::CurrencyId, F::Integer},
     {Field::CarrierNames, F::String, 200},     {Field::TravelTimeMinutes, F::Integer},  {Field::DeparturePointId, F::Integer},
@@ -319,14 +319,14 @@ constinit const TprotField DynamicsRoundFields[] = {
     {Field::BackTravelTimeMinutes, F::Integer}, {Field::BackDeparturePointId, F::Integer}, {Field::BackDeparturePortId, F::Integer},
     {Field::BackArrivalPointId, F::Integer},   {Field::BackArrivalPortId, F::Integer},  {Field::BackTransportClassId, F::Integer},
     {Field::BackPlaceQuantity, F::Integer},    {Field::BackTripNumbers, F::String, 100}, {Field::BackStopNamesTimes, F::String, 200}};
-constinit const TprotDataSet DynamicsRoundSet{DynamicsRoundFields};
-constinit const TprotField DynamicsFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotDataSet DynamicsRoundSet{DynamicsRoundFields};
+constexpr TprotField DynamicsFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                                {Field::CurrencyId, F::Integer},
                                                {Field::Trips, F::DataSet, 0, 0, &DynamicsTripSet},
                                                {Field::BackTrips, F::DataSet, 0, 0, &DynamicsTripSet},
                                                {Field::RoundTrip, F::DataSet, 0, 0, &DynamicsRoundSet}};
-constinit const TprotDataSet DynamicsSet{DynamicsFields};
-constinit const TprotParam DynamicsParams[] = {{Field::SearchParams, F::Memo}};
+constexpr TprotDataSet DynamicsSet{DynamicsFields};
+constexpr TprotParam DynamicsParams[] = {{Field::SearchParams, F::Memo}};
 }  // namespace
 
 constinit const TprotProvider vko_TranspCacheTable_MinPrices_Load{

@@ -7,7 +7,7 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotField vkc_Currency_LookupFields_vkc_CurrInWords[] = {
+constexpr TprotField vkc_Currency_LookupFields_vkc_CurrInWords[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CurrencyId, F::Integer},
     {Field::Lang, F::String, 3},
@@ -20,8 +20,8 @@ constinit const TprotField vkc_Currency_LookupFields_vkc_CurrInWords[] = {
     {Field::Smallcoin_2_4, F::String, 30},
     {Field::Smallcoin_5_9, F::String, 30},
 };
-constinit const TprotDataSet vkc_Currency_LookupFields_vkc_CurrInWordsSet{vkc_Currency_LookupFields_vkc_CurrInWords};
-constinit const TprotField vkc_Currency_LookupFields[] = {
+constexpr TprotDataSet vkc_Currency_LookupFields_vkc_CurrInWordsSet{vkc_Currency_LookupFields_vkc_CurrInWords};
+constexpr TprotField vkc_Currency_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 10},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -32,23 +32,23 @@ constinit const TprotField vkc_Currency_LookupFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_CurrInWords, F::DataSet, 0, 0, &vkc_Currency_LookupFields_vkc_CurrInWordsSet},
 };
-constinit const TprotDataSet vkc_Currency_LookupFieldsSet{vkc_Currency_LookupFields};
-constinit const TprotField vkc_CurrRateType_LookupFields[] = {
+constexpr TprotDataSet vkc_Currency_LookupFieldsSet{vkc_Currency_LookupFields};
+constexpr TprotField vkc_CurrRateType_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_CurrRateType_LookupFieldsSet{vkc_CurrRateType_LookupFields};
-constinit const TprotField vkc_Org_LookupExFields_vkc_OrgJuridicalPerson[] = {
+constexpr TprotDataSet vkc_CurrRateType_LookupFieldsSet{vkc_CurrRateType_LookupFields};
+constexpr TprotField vkc_Org_LookupExFields_vkc_OrgJuridicalPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::OrgId, F::Integer},
     {Field::JuridicalPersonId, F::Integer},
     {Field::IsDefault, F::Boolean},
 };
-constinit const TprotDataSet vkc_Org_LookupExFields_vkc_OrgJuridicalPersonSet{vkc_Org_LookupExFields_vkc_OrgJuridicalPerson};
-constinit const TprotField vkc_Org_LookupExFields[] = {
+constexpr TprotDataSet vkc_Org_LookupExFields_vkc_OrgJuridicalPersonSet{vkc_Org_LookupExFields_vkc_OrgJuridicalPerson};
+constexpr TprotField vkc_Org_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ParentId, F::Integer},
     {Field::RootOrgId, F::Integer},
@@ -69,8 +69,8 @@ constinit const TprotField vkc_Org_LookupExFields[] = {
     {Field::PersonWorkRuleId, F::Integer},
     {Field::vkc_OrgJuridicalPerson, F::DataSet, 0, 0, &vkc_Org_LookupExFields_vkc_OrgJuridicalPersonSet},
 };
-constinit const TprotDataSet vkc_Org_LookupExFieldsSet{vkc_Org_LookupExFields};
-constinit const TprotField vkc_Employee_LookupExFields[] = {
+constexpr TprotDataSet vkc_Org_LookupExFieldsSet{vkc_Org_LookupExFields};
+constexpr TprotField vkc_Employee_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -82,15 +82,15 @@ constinit const TprotField vkc_Employee_LookupExFields[] = {
     {Field::Fired, F::Integer},
     {Field::Inactive, F::Boolean},
 };
-constinit const TprotDataSet vkc_Employee_LookupExFieldsSet{vkc_Employee_LookupExFields};
-constinit const TprotField vkc_Icon_LookupFields[] = {
+constexpr TprotDataSet vkc_Employee_LookupExFieldsSet{vkc_Employee_LookupExFields};
+constexpr TprotField vkc_Icon_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::SmallIcon, F::Blob},
     {Field::LargeIcon, F::Blob},
 };
-constinit const TprotDataSet vkc_Icon_LookupFieldsSet{vkc_Icon_LookupFields};
-constinit const TprotField vkc_GroupPartner_LookupExFields[] = {
+constexpr TprotDataSet vkc_Icon_LookupFieldsSet{vkc_Icon_LookupFields};
+constexpr TprotField vkc_GroupPartner_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ParentId, F::Integer},
     {Field::ShortName, F::String, 23},
@@ -100,32 +100,32 @@ constinit const TprotField vkc_GroupPartner_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_GroupPartner_LookupExFieldsSet{vkc_GroupPartner_LookupExFields};
-constinit const TprotField vkc_PartnerType_LookupExFields[] = {
+constexpr TprotDataSet vkc_GroupPartner_LookupExFieldsSet{vkc_GroupPartner_LookupExFields};
+constexpr TprotField vkc_PartnerType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PartnerType_LookupExFieldsSet{vkc_PartnerType_LookupExFields};
-constinit const TprotField vkc_HotelCategory_LookupExFields[] = {
+constexpr TprotDataSet vkc_PartnerType_LookupExFieldsSet{vkc_PartnerType_LookupExFields};
+constexpr TprotField vkc_HotelCategory_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_HotelCategory_LookupExFieldsSet{vkc_HotelCategory_LookupExFields};
-constinit const TprotField vkc_HotelType_LookupExFields[] = {
+constexpr TprotDataSet vkc_HotelCategory_LookupExFieldsSet{vkc_HotelCategory_LookupExFields};
+constexpr TprotField vkc_HotelType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 21},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_HotelType_LookupExFieldsSet{vkc_HotelType_LookupExFields};
-constinit const TprotField vkc_Geography_LookupExFields[] = {
+constexpr TprotDataSet vkc_HotelType_LookupExFieldsSet{vkc_HotelType_LookupExFields};
+constexpr TprotField vkc_Geography_LookupExFields[] = {
     {Field::calcid, F::Largeint, 0, ffKey},
     {Field::calcparentid, F::Largeint},
     {Field::Id, F::Integer},
@@ -138,20 +138,20 @@ constinit const TprotField vkc_Geography_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Geography_LookupExFieldsSet{vkc_Geography_LookupExFields};
-constinit const TprotField vkc_Partner_LookupExFields_vkc_PartnerGroup[] = {
+constexpr TprotDataSet vkc_Geography_LookupExFieldsSet{vkc_Geography_LookupExFields};
+constexpr TprotField vkc_Partner_LookupExFields_vkc_PartnerGroup[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::GroupId, F::Integer},
 };
-constinit const TprotDataSet vkc_Partner_LookupExFields_vkc_PartnerGroupSet{vkc_Partner_LookupExFields_vkc_PartnerGroup};
-constinit const TprotField vkc_Partner_LookupExFields_vkc_PartnerJuridicalPerson[] = {
+constexpr TprotDataSet vkc_Partner_LookupExFields_vkc_PartnerGroupSet{vkc_Partner_LookupExFields_vkc_PartnerGroup};
+constexpr TprotField vkc_Partner_LookupExFields_vkc_PartnerJuridicalPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::JuridicalPersonId, F::Integer},
 };
-constinit const TprotDataSet vkc_Partner_LookupExFields_vkc_PartnerJuridicalPersonSet{vkc_Partner_LookupExFields_vkc_PartnerJuridicalPerson};
-constinit const TprotField vkc_Partner_LookupExFields[] = {
+constexpr TprotDataSet vkc_Partner_LookupExFields_vkc_PartnerJuridicalPersonSet{vkc_Partner_LookupExFields_vkc_PartnerJuridicalPerson};
+constexpr TprotField vkc_Partner_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name, F::String, 150},
@@ -169,20 +169,20 @@ constinit const TprotField vkc_Partner_LookupExFields[] = {
     {Field::vkc_PartnerGroup, F::DataSet, 0, 0, &vkc_Partner_LookupExFields_vkc_PartnerGroupSet},
     {Field::vkc_PartnerJuridicalPerson, F::DataSet, 0, 0, &vkc_Partner_LookupExFields_vkc_PartnerJuridicalPersonSet},
 };
-constinit const TprotDataSet vkc_Partner_LookupExFieldsSet{vkc_Partner_LookupExFields};
-constinit const TprotField vkc_Partner_LookupExAltFields_vkc_PartnerGroup[] = {
+constexpr TprotDataSet vkc_Partner_LookupExFieldsSet{vkc_Partner_LookupExFields};
+constexpr TprotField vkc_Partner_LookupExAltFields_vkc_PartnerGroup[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::GroupId, F::Integer},
 };
-constinit const TprotDataSet vkc_Partner_LookupExAltFields_vkc_PartnerGroupSet{vkc_Partner_LookupExAltFields_vkc_PartnerGroup};
-constinit const TprotField vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPerson[] = {
+constexpr TprotDataSet vkc_Partner_LookupExAltFields_vkc_PartnerGroupSet{vkc_Partner_LookupExAltFields_vkc_PartnerGroup};
+constexpr TprotField vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PartnerId, F::Integer},
     {Field::JuridicalPersonId, F::Integer},
 };
-constinit const TprotDataSet vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPersonSet{vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPerson};
-constinit const TprotField vkc_Partner_LookupExAltFields[] = {
+constexpr TprotDataSet vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPersonSet{vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPerson};
+constexpr TprotField vkc_Partner_LookupExAltFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name, F::String, 150},
@@ -200,8 +200,8 @@ constinit const TprotField vkc_Partner_LookupExAltFields[] = {
     {Field::vkc_PartnerGroup, F::DataSet, 0, 0, &vkc_Partner_LookupExAltFields_vkc_PartnerGroupSet},
     {Field::vkc_PartnerJuridicalPerson, F::DataSet, 0, 0, &vkc_Partner_LookupExAltFields_vkc_PartnerJuridicalPersonSet},
 };
-constinit const TprotDataSet vkc_Partner_LookupExAltFieldsSet{vkc_Partner_LookupExAltFields};
-constinit const TprotField vkc_GroupHotel_LookupExFields[] = {
+constexpr TprotDataSet vkc_Partner_LookupExAltFieldsSet{vkc_Partner_LookupExAltFields};
+constexpr TprotField vkc_GroupHotel_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ParentId, F::Integer},
     {Field::ShortName, F::String, 20},
@@ -211,8 +211,8 @@ constinit const TprotField vkc_GroupHotel_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_GroupHotel_LookupExFieldsSet{vkc_GroupHotel_LookupExFields};
-constinit const TprotField vkc_RoomType_LookupExFields[] = {
+constexpr TprotDataSet vkc_GroupHotel_LookupExFieldsSet{vkc_GroupHotel_LookupExFields};
+constexpr TprotField vkc_RoomType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -221,20 +221,20 @@ constinit const TprotField vkc_RoomType_LookupExFields[] = {
     // The plain name the order texts show beside the room category.
     {Field::Name, F::String, 100},
 };
-constinit const TprotDataSet vkc_RoomType_LookupExFieldsSet{vkc_RoomType_LookupExFields};
-constinit const TprotField vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson[] = {
+constexpr TprotDataSet vkc_RoomType_LookupExFieldsSet{vkc_RoomType_LookupExFields};
+constexpr TprotField vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},
     {Field::JuridicalPersonId, F::Integer},
 };
-constinit const TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet{vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson};
-constinit const TprotField vkc_Hotel_LookupExFields_vkc_HotelGroup[] = {
+constexpr TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet{vkc_Hotel_LookupExFields_vkc_HotelJuridicalPerson};
+constexpr TprotField vkc_Hotel_LookupExFields_vkc_HotelGroup[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},
     {Field::GroupId, F::Integer},
 };
-constinit const TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelGroupSet{vkc_Hotel_LookupExFields_vkc_HotelGroup};
-constinit const TprotField vkc_Hotel_LookupExFields[] = {
+constexpr TprotDataSet vkc_Hotel_LookupExFields_vkc_HotelGroupSet{vkc_Hotel_LookupExFields_vkc_HotelGroup};
+constexpr TprotField vkc_Hotel_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -254,24 +254,24 @@ constinit const TprotField vkc_Hotel_LookupExFields[] = {
     {Field::vkc_HotelJuridicalPerson, F::DataSet, 0, 0, &vkc_Hotel_LookupExFields_vkc_HotelJuridicalPersonSet},
     {Field::vkc_HotelGroup, F::DataSet, 0, 0, &vkc_Hotel_LookupExFields_vkc_HotelGroupSet},
 };
-constinit const TprotDataSet vkc_Hotel_LookupExFieldsSet{vkc_Hotel_LookupExFields};
-constinit const TprotField vkc_AccessRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_Hotel_LookupExFieldsSet{vkc_Hotel_LookupExFields};
+constexpr TprotField vkc_AccessRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_AccessRule_LookupExFieldsSet{vkc_AccessRule_LookupExFields};
-constinit const TprotField vkc_TransportType_LookupExFields[] = {
+constexpr TprotDataSet vkc_AccessRule_LookupExFieldsSet{vkc_AccessRule_LookupExFields};
+constexpr TprotField vkc_TransportType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_TransportType_LookupExFieldsSet{vkc_TransportType_LookupExFields};
-constinit const TprotField vkc_Transport_LookupExFields[] = {
+constexpr TprotDataSet vkc_TransportType_LookupExFieldsSet{vkc_TransportType_LookupExFields};
+constexpr TprotField vkc_Transport_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransportTypeId, F::Integer},
     {Field::ShortName, F::String, 20},
@@ -279,8 +279,8 @@ constinit const TprotField vkc_Transport_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Transport_LookupExFieldsSet{vkc_Transport_LookupExFields};
-constinit const TprotField vkc_TransportClass_LookupExFields[] = {
+constexpr TprotDataSet vkc_Transport_LookupExFieldsSet{vkc_Transport_LookupExFields};
+constexpr TprotField vkc_TransportClass_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransportTypeId, F::Integer},
     {Field::ShortName, F::String, 20},
@@ -288,16 +288,16 @@ constinit const TprotField vkc_TransportClass_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_TransportClass_LookupExFieldsSet{vkc_TransportClass_LookupExFields};
-constinit const TprotField vkc_Port_LookupExFields_vkc_Terminal[] = {
+constexpr TprotDataSet vkc_TransportClass_LookupExFieldsSet{vkc_TransportClass_LookupExFields};
+constexpr TprotField vkc_Port_LookupExFields_vkc_Terminal[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::PortId, F::Integer},
     {Field::ShortName, F::String, 10},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
 };
-constinit const TprotDataSet vkc_Port_LookupExFields_vkc_TerminalSet{vkc_Port_LookupExFields_vkc_Terminal};
-constinit const TprotField vkc_Port_LookupExFields[] = {
+constexpr TprotDataSet vkc_Port_LookupExFields_vkc_TerminalSet{vkc_Port_LookupExFields_vkc_Terminal};
+constexpr TprotField vkc_Port_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 13},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -307,8 +307,8 @@ constinit const TprotField vkc_Port_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_Terminal, F::DataSet, 0, 0, &vkc_Port_LookupExFields_vkc_TerminalSet},
 };
-constinit const TprotDataSet vkc_Port_LookupExFieldsSet{vkc_Port_LookupExFields};
-constinit const TprotField vkc_Trip_LookupExFields[] = {
+constexpr TprotDataSet vkc_Port_LookupExFieldsSet{vkc_Port_LookupExFields};
+constexpr TprotField vkc_Trip_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::Number, F::String, 10},
     {Field::ShortName, F::String, 20},
@@ -326,8 +326,8 @@ constinit const TprotField vkc_Trip_LookupExFields[] = {
     {Field::EventSetId, F::Integer},
     {Field::CalendarId, F::Integer},
 };
-constinit const TprotDataSet vkc_Trip_LookupExFieldsSet{vkc_Trip_LookupExFields};
-constinit const TprotField vkc_Transfer_LookupExFields[] = {
+constexpr TprotDataSet vkc_Trip_LookupExFieldsSet{vkc_Trip_LookupExFields};
+constexpr TprotField vkc_Transfer_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -341,8 +341,8 @@ constinit const TprotField vkc_Transfer_LookupExFields[] = {
     {Field::EventSetId, F::Integer},
     {Field::CalendarId, F::Integer},
 };
-constinit const TprotDataSet vkc_Transfer_LookupExFieldsSet{vkc_Transfer_LookupExFields};
-constinit const TprotField vkc_ServiceType_LookupExFields[] = {
+constexpr TprotDataSet vkc_Transfer_LookupExFieldsSet{vkc_Transfer_LookupExFields};
+constexpr TprotField vkc_ServiceType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -350,23 +350,23 @@ constinit const TprotField vkc_ServiceType_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_ServiceType_LookupExFieldsSet{vkc_ServiceType_LookupExFields};
-constinit const TprotField vkc_Direction_LookupExFields[] = {
+constexpr TprotDataSet vkc_ServiceType_LookupExFieldsSet{vkc_ServiceType_LookupExFields};
+constexpr TprotField vkc_Direction_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Direction_LookupExFieldsSet{vkc_Direction_LookupExFields};
-constinit const TprotField vkc_Season_LookupExFields_vkc_SeasonPeriod[] = {
+constexpr TprotDataSet vkc_Direction_LookupExFieldsSet{vkc_Direction_LookupExFields};
+constexpr TprotField vkc_Season_LookupExFields_vkc_SeasonPeriod[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SeasonId, F::Integer},
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
 };
-constinit const TprotDataSet vkc_Season_LookupExFields_vkc_SeasonPeriodSet{vkc_Season_LookupExFields_vkc_SeasonPeriod};
-constinit const TprotField vkc_Season_LookupExFields[] = {
+constexpr TprotDataSet vkc_Season_LookupExFields_vkc_SeasonPeriodSet{vkc_Season_LookupExFields_vkc_SeasonPeriod};
+constexpr TprotField vkc_Season_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -376,15 +376,15 @@ constinit const TprotField vkc_Season_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_SeasonPeriod, F::DataSet, 0, 0, &vkc_Season_LookupExFields_vkc_SeasonPeriodSet},
 };
-constinit const TprotDataSet vkc_Season_LookupExFieldsSet{vkc_Season_LookupExFields};
-constinit const TprotField vkc_Calendar_LookupFields_vkc_RestDay[] = {
+constexpr TprotDataSet vkc_Season_LookupExFieldsSet{vkc_Season_LookupExFields};
+constexpr TprotField vkc_Calendar_LookupFields_vkc_RestDay[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CalendarId, F::Integer},
     {Field::RestDate, F::DateTime},
     {Field::IsWorkingDay, F::Integer},
 };
-constinit const TprotDataSet vkc_Calendar_LookupFields_vkc_RestDaySet{vkc_Calendar_LookupFields_vkc_RestDay};
-constinit const TprotField vkc_Calendar_LookupFields[] = {
+constexpr TprotDataSet vkc_Calendar_LookupFields_vkc_RestDaySet{vkc_Calendar_LookupFields_vkc_RestDay};
+constexpr TprotField vkc_Calendar_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -393,8 +393,8 @@ constinit const TprotField vkc_Calendar_LookupFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_RestDay, F::DataSet, 0, 0, &vkc_Calendar_LookupFields_vkc_RestDaySet},
 };
-constinit const TprotDataSet vkc_Calendar_LookupFieldsSet{vkc_Calendar_LookupFields};
-constinit const TprotField vkc_TouristType_LookupExFields[] = {
+constexpr TprotDataSet vkc_Calendar_LookupFieldsSet{vkc_Calendar_LookupFields};
+constexpr TprotField vkc_TouristType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -403,16 +403,16 @@ constinit const TprotField vkc_TouristType_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_TouristType_LookupExFieldsSet{vkc_TouristType_LookupExFields};
-constinit const TprotField vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacing[] = {
+constexpr TprotDataSet vkc_TouristType_LookupExFieldsSet{vkc_TouristType_LookupExFields};
+constexpr TprotField vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacing[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::RoomPlacingId, F::Integer},
     {Field::TouristTypeId, F::Integer},
     {Field::IsAdditional, F::Boolean},
     {Field::Quantity, F::Integer},
 };
-constinit const TprotDataSet vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacingSet{vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacing};
-constinit const TprotField vkc_RoomPlacing_LookupExFields[] = {
+constexpr TprotDataSet vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacingSet{vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacing};
+constexpr TprotField vkc_RoomPlacing_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -422,8 +422,8 @@ constinit const TprotField vkc_RoomPlacing_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_RoomTouristPlacing, F::DataSet, 0, 0, &vkc_RoomPlacing_LookupExFields_vkc_RoomTouristPlacingSet},
 };
-constinit const TprotDataSet vkc_RoomPlacing_LookupExFieldsSet{vkc_RoomPlacing_LookupExFields};
-constinit const TprotField vkc_TripSet_LookupExFields[] = {
+constexpr TprotDataSet vkc_RoomPlacing_LookupExFieldsSet{vkc_RoomPlacing_LookupExFields};
+constexpr TprotField vkc_TripSet_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -433,8 +433,8 @@ constinit const TprotField vkc_TripSet_LookupExFields[] = {
     {"InitialAge", F::Integer},
     {"NoSeatAge", F::Integer},
 };
-constinit const TprotDataSet vkc_TripSet_LookupExFieldsSet{vkc_TripSet_LookupExFields};
-constinit const TprotField vkc_AbodePacket_LookupExFields[] = {
+constexpr TprotDataSet vkc_TripSet_LookupExFieldsSet{vkc_TripSet_LookupExFields};
+constexpr TprotField vkc_AbodePacket_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},
     {Field::ShortName, F::String, 20},
@@ -443,8 +443,8 @@ constinit const TprotField vkc_AbodePacket_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_AbodePacket_LookupExFieldsSet{vkc_AbodePacket_LookupExFields};
-constinit const TprotField vkc_Event_LookupExFields[] = {
+constexpr TprotDataSet vkc_AbodePacket_LookupExFieldsSet{vkc_AbodePacket_LookupExFields};
+constexpr TprotField vkc_Event_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::EventSetId, F::Integer},
     {Field::ShortName, F::String, 20},
@@ -455,16 +455,16 @@ constinit const TprotField vkc_Event_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Event_LookupExFieldsSet{vkc_Event_LookupExFields};
-constinit const TprotField vkc_EventSet_LookupExFields[] = {
+constexpr TprotDataSet vkc_Event_LookupExFieldsSet{vkc_Event_LookupExFields};
+constexpr TprotField vkc_EventSet_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_EventSet_LookupExFieldsSet{vkc_EventSet_LookupExFields};
-constinit const TprotField vkc_HotelRoomCategory_LookupExFields[] = {
+constexpr TprotDataSet vkc_EventSet_LookupExFieldsSet{vkc_EventSet_LookupExFields};
+constexpr TprotField vkc_HotelRoomCategory_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},
     {Field::RoomTypeId, F::Integer},
@@ -476,28 +476,28 @@ constinit const TprotField vkc_HotelRoomCategory_LookupExFields[] = {
     {Field::BaseSeatQuantity, F::Integer},
     {Field::ExtSeatQuantity, F::Integer},
 };
-constinit const TprotDataSet vkc_HotelRoomCategory_LookupExFieldsSet{vkc_HotelRoomCategory_LookupExFields};
-constinit const TprotField vkc_TransferClass_LookupExFields[] = {
+constexpr TprotDataSet vkc_HotelRoomCategory_LookupExFieldsSet{vkc_HotelRoomCategory_LookupExFields};
+constexpr TprotField vkc_TransferClass_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_TransferClass_LookupExFieldsSet{vkc_TransferClass_LookupExFields};
-constinit const TprotField vkc_TransferZone_LookupExFields_vkc_TransferZonePort[] = {
+constexpr TprotDataSet vkc_TransferClass_LookupExFieldsSet{vkc_TransferClass_LookupExFields};
+constexpr TprotField vkc_TransferZone_LookupExFields_vkc_TransferZonePort[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferZoneId, F::Integer},
     {Field::PortId, F::Integer},
 };
-constinit const TprotDataSet vkc_TransferZone_LookupExFields_vkc_TransferZonePortSet{vkc_TransferZone_LookupExFields_vkc_TransferZonePort};
-constinit const TprotField vkc_TransferZone_LookupExFields_vkc_TransferZoneHotel[] = {
+constexpr TprotDataSet vkc_TransferZone_LookupExFields_vkc_TransferZonePortSet{vkc_TransferZone_LookupExFields_vkc_TransferZonePort};
+constexpr TprotField vkc_TransferZone_LookupExFields_vkc_TransferZoneHotel[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferZoneId, F::Integer},
     {Field::HotelId, F::Integer},
 };
-constinit const TprotDataSet vkc_TransferZone_LookupExFields_vkc_TransferZoneHotelSet{vkc_TransferZone_LookupExFields_vkc_TransferZoneHotel};
-constinit const TprotField vkc_TransferZone_LookupExFields[] = {
+constexpr TprotDataSet vkc_TransferZone_LookupExFields_vkc_TransferZoneHotelSet{vkc_TransferZone_LookupExFields_vkc_TransferZoneHotel};
+constexpr TprotField vkc_TransferZone_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -507,8 +507,8 @@ constinit const TprotField vkc_TransferZone_LookupExFields[] = {
     {Field::vkc_TransferZonePort, F::DataSet, 0, 0, &vkc_TransferZone_LookupExFields_vkc_TransferZonePortSet},
     {Field::vkc_TransferZoneHotel, F::DataSet, 0, 0, &vkc_TransferZone_LookupExFields_vkc_TransferZoneHotelSet},
 };
-constinit const TprotDataSet vkc_TransferZone_LookupExFieldsSet{vkc_TransferZone_LookupExFields};
-constinit const TprotField vkc_ServiceSet_LookupExFields_vkc_SSServiceList[] = {
+constexpr TprotDataSet vkc_TransferZone_LookupExFieldsSet{vkc_TransferZone_LookupExFields};
+constexpr TprotField vkc_ServiceSet_LookupExFields_vkc_SSServiceList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ServiceSetId, F::Integer},
     {"ServiceId", F::Integer},
@@ -517,8 +517,8 @@ constinit const TprotField vkc_ServiceSet_LookupExFields_vkc_SSServiceList[] = {
     {"ServiceSetGroupId", F::Integer},
     {"VoucherNumberPrefix", F::String, 20},
 };
-constinit const TprotDataSet vkc_ServiceSet_LookupExFields_vkc_SSServiceListSet{vkc_ServiceSet_LookupExFields_vkc_SSServiceList};
-constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
+constexpr TprotDataSet vkc_ServiceSet_LookupExFields_vkc_SSServiceListSet{vkc_ServiceSet_LookupExFields_vkc_SSServiceList};
+constexpr TprotField vkc_ServiceSet_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -535,8 +535,8 @@ constinit const TprotField vkc_ServiceSet_LookupExFields[] = {
     {"TouristAgeMethod", F::Integer},
     {"vkc_SSServiceList", F::DataSet, 0, 0, &vkc_ServiceSet_LookupExFields_vkc_SSServiceListSet},
 };
-constinit const TprotDataSet vkc_ServiceSet_LookupExFieldsSet{vkc_ServiceSet_LookupExFields};
-constinit const TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {
+constexpr TprotDataSet vkc_ServiceSet_LookupExFieldsSet{vkc_ServiceSet_LookupExFields};
+constexpr TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TourId, F::Integer},
     {Field::ServiceTypeId, F::Integer},
@@ -552,8 +552,8 @@ constinit const TprotField vkc_Tour_LookupExFields_vkc_TourPoint[] = {
     {Field::ServiceSetId, F::Integer},
     {Field::Inactive, F::Boolean},
 };
-constinit const TprotDataSet vkc_Tour_LookupExFields_vkc_TourPointSet{vkc_Tour_LookupExFields_vkc_TourPoint};
-constinit const TprotField vkc_Tour_LookupExFields[] = {
+constexpr TprotDataSet vkc_Tour_LookupExFields_vkc_TourPointSet{vkc_Tour_LookupExFields_vkc_TourPoint};
+constexpr TprotField vkc_Tour_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -570,8 +570,8 @@ constinit const TprotField vkc_Tour_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_TourPoint, F::DataSet, 0, 0, &vkc_Tour_LookupExFields_vkc_TourPointSet},
 };
-constinit const TprotDataSet vkc_Tour_LookupExFieldsSet{vkc_Tour_LookupExFields};
-constinit const TprotField vkc_TaxScheme_LookupExFields[] = {
+constexpr TprotDataSet vkc_Tour_LookupExFieldsSet{vkc_Tour_LookupExFields};
+constexpr TprotField vkc_TaxScheme_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -579,16 +579,16 @@ constinit const TprotField vkc_TaxScheme_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_TaxScheme_LookupExFieldsSet{vkc_TaxScheme_LookupExFields};
-constinit const TprotField vkc_LegalForm_LookupExFields[] = {
+constexpr TprotDataSet vkc_TaxScheme_LookupExFieldsSet{vkc_TaxScheme_LookupExFields};
+constexpr TprotField vkc_LegalForm_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 10},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_LegalForm_LookupExFieldsSet{vkc_LegalForm_LookupExFields};
-constinit const TprotField vkc_Bank_LookupExFields[] = {
+constexpr TprotDataSet vkc_LegalForm_LookupExFieldsSet{vkc_LegalForm_LookupExFields};
+constexpr TprotField vkc_Bank_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name, F::String, 150},
@@ -598,8 +598,8 @@ constinit const TprotField vkc_Bank_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Bank_LookupExFieldsSet{vkc_Bank_LookupExFields};
-constinit const TprotField vkc_JuridicalPerson_LookupExFields[] = {
+constexpr TprotDataSet vkc_Bank_LookupExFieldsSet{vkc_Bank_LookupExFields};
+constexpr TprotField vkc_JuridicalPerson_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name, F::String, 150},
@@ -611,8 +611,8 @@ constinit const TprotField vkc_JuridicalPerson_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::Internal, F::Boolean},
 };
-constinit const TprotDataSet vkc_JuridicalPerson_LookupExFieldsSet{vkc_JuridicalPerson_LookupExFields};
-constinit const TprotField vkc_JuridicalPerson_LookupExAltFields[] = {
+constexpr TprotDataSet vkc_JuridicalPerson_LookupExFieldsSet{vkc_JuridicalPerson_LookupExFields};
+constexpr TprotField vkc_JuridicalPerson_LookupExAltFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name, F::String, 150},
@@ -623,8 +623,8 @@ constinit const TprotField vkc_JuridicalPerson_LookupExAltFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_JuridicalPerson_LookupExAltFieldsSet{vkc_JuridicalPerson_LookupExAltFields};
-constinit const TprotField vkc_Tax_LookupFields[] = {
+constexpr TprotDataSet vkc_JuridicalPerson_LookupExAltFieldsSet{vkc_JuridicalPerson_LookupExAltFields};
+constexpr TprotField vkc_Tax_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -632,8 +632,8 @@ constinit const TprotField vkc_Tax_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Tax_LookupFieldsSet{vkc_Tax_LookupFields};
-constinit const TprotField vkc_ExchangeRule_LookupFields[] = {
+constexpr TprotDataSet vkc_Tax_LookupFieldsSet{vkc_Tax_LookupFields};
+constexpr TprotField vkc_ExchangeRule_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -642,8 +642,8 @@ constinit const TprotField vkc_ExchangeRule_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_ExchangeRule_LookupFieldsSet{vkc_ExchangeRule_LookupFields};
-constinit const TprotField vkc_PersonWorkRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_ExchangeRule_LookupFieldsSet{vkc_ExchangeRule_LookupFields};
+constexpr TprotField vkc_PersonWorkRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 23},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -655,16 +655,16 @@ constinit const TprotField vkc_PersonWorkRule_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PersonWorkRule_LookupExFieldsSet{vkc_PersonWorkRule_LookupExFields};
-constinit const TprotField vkc_Position_LookupExFields[] = {
+constexpr TprotDataSet vkc_PersonWorkRule_LookupExFieldsSet{vkc_PersonWorkRule_LookupExFields};
+constexpr TprotField vkc_Position_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Position_LookupExFieldsSet{vkc_Position_LookupExFields};
-constinit const TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
+constexpr TprotDataSet vkc_Position_LookupExFieldsSet{vkc_Position_LookupExFields};
+constexpr TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 21},
     {Field::OrgId, F::Integer},
@@ -679,8 +679,8 @@ constinit const TprotField vkc_OnceOnlySupplierCard_LookupFields[] = {
     {Field::PaymentScheme, F::Integer},
     {Field::CommissionContract, F::Boolean},
 };
-constinit const TprotDataSet vkc_OnceOnlySupplierCard_LookupFieldsSet{vkc_OnceOnlySupplierCard_LookupFields};
-constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel[] = {
+constexpr TprotDataSet vkc_OnceOnlySupplierCard_LookupFieldsSet{vkc_OnceOnlySupplierCard_LookupFields};
+constexpr TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BonusSchemePeriodId, F::Integer},
     {Field::OvernightQuantity, F::Integer},
@@ -688,16 +688,16 @@ constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_
     {Field::CommissionTariffId, F::Integer},
     {Field::DiscountTariffId, F::Integer},
 };
-constinit const TprotDataSet vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevelSet{vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel};
-constinit const TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod[] = {
+constexpr TprotDataSet vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevelSet{vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevel};
+constexpr TprotField vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BonusSchemeId, F::Integer},
     {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},
     {Field::vkc_BonusSchemeLevel, F::DataSet, 0, 0, &vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod_vkc_BonusSchemeLevelSet},
 };
-constinit const TprotDataSet vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriodSet{vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod};
-constinit const TprotField vkc_BonusScheme_LookupExFields[] = {
+constexpr TprotDataSet vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriodSet{vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriod};
+constexpr TprotField vkc_BonusScheme_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -707,8 +707,8 @@ constinit const TprotField vkc_BonusScheme_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_BonusSchemePeriod, F::DataSet, 0, 0, &vkc_BonusScheme_LookupExFields_vkc_BonusSchemePeriodSet},
 };
-constinit const TprotDataSet vkc_BonusScheme_LookupExFieldsSet{vkc_BonusScheme_LookupExFields};
-constinit const TprotField vkc_InternetWorkRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_BonusScheme_LookupExFieldsSet{vkc_BonusScheme_LookupExFields};
+constexpr TprotField vkc_InternetWorkRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -717,8 +717,8 @@ constinit const TprotField vkc_InternetWorkRule_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_InternetWorkRule_LookupExFieldsSet{vkc_InternetWorkRule_LookupExFields};
-constinit const TprotField vkc_PriceList_LookupFields[] = {
+constexpr TprotDataSet vkc_InternetWorkRule_LookupExFieldsSet{vkc_InternetWorkRule_LookupExFields};
+constexpr TprotField vkc_PriceList_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -727,8 +727,8 @@ constinit const TprotField vkc_PriceList_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PriceList_LookupFieldsSet{vkc_PriceList_LookupFields};
-constinit const TprotField vkc_Service_LookupExFields[] = {
+constexpr TprotDataSet vkc_PriceList_LookupFieldsSet{vkc_PriceList_LookupFields};
+constexpr TprotField vkc_Service_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
@@ -741,8 +741,8 @@ constinit const TprotField vkc_Service_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_Service_LookupExFieldsSet{vkc_Service_LookupExFields};
-constinit const TprotField vkc_PaymentSystem_LookupExFields[] = {
+constexpr TprotDataSet vkc_Service_LookupExFieldsSet{vkc_Service_LookupExFields};
+constexpr TprotField vkc_PaymentSystem_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -750,16 +750,16 @@ constinit const TprotField vkc_PaymentSystem_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PaymentSystem_LookupExFieldsSet{vkc_PaymentSystem_LookupExFields};
-constinit const TprotField vkc_SaleRule_LookupFields_vkc_OrgAvailList[] = {
+constexpr TprotDataSet vkc_PaymentSystem_LookupExFieldsSet{vkc_PaymentSystem_LookupExFields};
+constexpr TprotField vkc_SaleRule_LookupFields_vkc_OrgAvailList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SaleRuleId, F::Integer},
     {Field::OrgId, F::Integer},
     {Field::IncludeChildrenOrg, F::Boolean},
     {Field::Excluded, F::Boolean},
 };
-constinit const TprotDataSet vkc_SaleRule_LookupFields_vkc_OrgAvailListSet{vkc_SaleRule_LookupFields_vkc_OrgAvailList};
-constinit const TprotField vkc_SaleRule_LookupFields[] = {
+constexpr TprotDataSet vkc_SaleRule_LookupFields_vkc_OrgAvailListSet{vkc_SaleRule_LookupFields_vkc_OrgAvailList};
+constexpr TprotField vkc_SaleRule_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -769,8 +769,8 @@ constinit const TprotField vkc_SaleRule_LookupFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_OrgAvailList, F::DataSet, 0, 0, &vkc_SaleRule_LookupFields_vkc_OrgAvailListSet},
 };
-constinit const TprotDataSet vkc_SaleRule_LookupFieldsSet{vkc_SaleRule_LookupFields};
-constinit const TprotField vkc_CommissionFeeScheme_LookupExFields[] = {
+constexpr TprotDataSet vkc_SaleRule_LookupFieldsSet{vkc_SaleRule_LookupFields};
+constexpr TprotField vkc_CommissionFeeScheme_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -778,8 +778,8 @@ constinit const TprotField vkc_CommissionFeeScheme_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_CommissionFeeScheme_LookupExFieldsSet{vkc_CommissionFeeScheme_LookupExFields};
-constinit const TprotField vkc_TouragencyWorkRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_CommissionFeeScheme_LookupExFieldsSet{vkc_CommissionFeeScheme_LookupExFields};
+constexpr TprotField vkc_TouragencyWorkRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -787,8 +787,8 @@ constinit const TprotField vkc_TouragencyWorkRule_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_TouragencyWorkRule_LookupExFieldsSet{vkc_TouragencyWorkRule_LookupExFields};
-constinit const TprotField vkc_CorporativeClientWorkRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_TouragencyWorkRule_LookupExFieldsSet{vkc_TouragencyWorkRule_LookupExFields};
+constexpr TprotField vkc_CorporativeClientWorkRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -796,8 +796,8 @@ constinit const TprotField vkc_CorporativeClientWorkRule_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_CorporativeClientWorkRule_LookupExFieldsSet{vkc_CorporativeClientWorkRule_LookupExFields};
-constinit const TprotField vkc_OriginalDocumentType_LookupFields[] = {
+constexpr TprotDataSet vkc_CorporativeClientWorkRule_LookupExFieldsSet{vkc_CorporativeClientWorkRule_LookupExFields};
+constexpr TprotField vkc_OriginalDocumentType_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -805,9 +805,9 @@ constinit const TprotField vkc_OriginalDocumentType_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_OriginalDocumentType_LookupFieldsSet{vkc_OriginalDocumentType_LookupFields};
+constexpr TprotDataSet vkc_OriginalDocumentType_LookupFieldsSet{vkc_OriginalDocumentType_LookupFields};
 // The hotels (suppliers, contracts, quotas) a promo action is sold for, each with its nominal tariff.
-constinit const TprotField vkc_PromoAction_LookupFields_vkc_HotelPromoAction[] = {
+constexpr TprotField vkc_PromoAction_LookupFields_vkc_HotelPromoAction[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {"PromoActionId", F::Integer},
     {Field::HotelId, F::Integer},
@@ -816,30 +816,30 @@ constinit const TprotField vkc_PromoAction_LookupFields_vkc_HotelPromoAction[] =
     {"HotelQuotaId", F::Integer},
     {"NominalTariffId", F::Integer},
 };
-constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet{vkc_PromoAction_LookupFields_vkc_HotelPromoAction};
+constexpr TprotDataSet vkc_PromoAction_LookupFields_vkc_HotelPromoActionSet{vkc_PromoAction_LookupFields_vkc_HotelPromoAction};
 // The tours, service types and client types a promo action is sold for (its TourAvailId,
 // ServiceTypeAvailId and ClientTypeAvailId set: only those listed).
-constinit const TprotField vkc_PromoAction_LookupFields_vkc_TourAvailList[] = {
+constexpr TprotField vkc_PromoAction_LookupFields_vkc_TourAvailList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {"PromoActionId", F::Integer},
     {Field::TourId, F::Integer},
 };
-constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_TourAvailListSet{vkc_PromoAction_LookupFields_vkc_TourAvailList};
-constinit const TprotField vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailList[] = {
+constexpr TprotDataSet vkc_PromoAction_LookupFields_vkc_TourAvailListSet{vkc_PromoAction_LookupFields_vkc_TourAvailList};
+constexpr TprotField vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {"PromoActionId", F::Integer},
     {"ServiceTypeId", F::Integer},
 };
-constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailListSet{
+constexpr TprotDataSet vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailListSet{
     vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailList};
-constinit const TprotField vkc_PromoAction_LookupFields_vkc_ClientTypeAvailList[] = {
+constexpr TprotField vkc_PromoAction_LookupFields_vkc_ClientTypeAvailList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {"PromoActionId", F::Integer},
     {"ClientTypeId", F::Integer},
 };
-constinit const TprotDataSet vkc_PromoAction_LookupFields_vkc_ClientTypeAvailListSet{
+constexpr TprotDataSet vkc_PromoAction_LookupFields_vkc_ClientTypeAvailListSet{
     vkc_PromoAction_LookupFields_vkc_ClientTypeAvailList};
-constinit const TprotField vkc_PromoAction_LookupFields[] = {
+constexpr TprotField vkc_PromoAction_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -866,16 +866,16 @@ constinit const TprotField vkc_PromoAction_LookupFields[] = {
     {"vkc_ServiceTypeAvailList", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_ServiceTypeAvailListSet},
     {"vkc_ClientTypeAvailList", F::DataSet, 0, 0, &vkc_PromoAction_LookupFields_vkc_ClientTypeAvailListSet},
 };
-constinit const TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};
-constinit const TprotField vkc_SalesChannel_LookupFields[] = {
+constexpr TprotDataSet vkc_PromoAction_LookupFieldsSet{vkc_PromoAction_LookupFields};
+constexpr TprotField vkc_SalesChannel_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_SalesChannel_LookupFieldsSet{vkc_SalesChannel_LookupFields};
-constinit const TprotField vkc_ActionType_LookupExFields[] = {
+constexpr TprotDataSet vkc_SalesChannel_LookupFieldsSet{vkc_SalesChannel_LookupFields};
+constexpr TprotField vkc_ActionType_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -883,8 +883,8 @@ constinit const TprotField vkc_ActionType_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_ActionType_LookupExFieldsSet{vkc_ActionType_LookupExFields};
-constinit const TprotField vkc_CommonTariff_LookupFields[] = {
+constexpr TprotDataSet vkc_ActionType_LookupExFieldsSet{vkc_ActionType_LookupExFields};
+constexpr TprotField vkc_CommonTariff_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::BaseTariffId, F::Integer},
     {Field::ShortName, F::String, 20},
@@ -896,8 +896,8 @@ constinit const TprotField vkc_CommonTariff_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_CommonTariff_LookupFieldsSet{vkc_CommonTariff_LookupFields};
-constinit const TprotField vkc_PrepayAvoidRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_CommonTariff_LookupFieldsSet{vkc_CommonTariff_LookupFields};
+constexpr TprotField vkc_PrepayAvoidRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -905,8 +905,8 @@ constinit const TprotField vkc_PrepayAvoidRule_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PrepayAvoidRule_LookupExFieldsSet{vkc_PrepayAvoidRule_LookupExFields};
-constinit const TprotField vkc_PrepayTimelimitRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_PrepayAvoidRule_LookupExFieldsSet{vkc_PrepayAvoidRule_LookupExFields};
+constexpr TprotField vkc_PrepayTimelimitRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -914,8 +914,8 @@ constinit const TprotField vkc_PrepayTimelimitRule_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PrepayTimelimitRule_LookupExFieldsSet{vkc_PrepayTimelimitRule_LookupExFields};
-constinit const TprotField vkc_ETicketTemplate_LookupFields[] = {
+constexpr TprotDataSet vkc_PrepayTimelimitRule_LookupExFieldsSet{vkc_PrepayTimelimitRule_LookupExFields};
+constexpr TprotField vkc_ETicketTemplate_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -923,8 +923,8 @@ constinit const TprotField vkc_ETicketTemplate_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_ETicketTemplate_LookupFieldsSet{vkc_ETicketTemplate_LookupFields};
-constinit const TprotField vkc_OriginalDocumentStatus_LookupFields[] = {
+constexpr TprotDataSet vkc_ETicketTemplate_LookupFieldsSet{vkc_ETicketTemplate_LookupFields};
+constexpr TprotField vkc_OriginalDocumentStatus_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -932,8 +932,8 @@ constinit const TprotField vkc_OriginalDocumentStatus_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_OriginalDocumentStatus_LookupFieldsSet{vkc_OriginalDocumentStatus_LookupFields};
-constinit const TprotField vkc_PenaltyScheme_LookupExFields[] = {
+constexpr TprotDataSet vkc_OriginalDocumentStatus_LookupFieldsSet{vkc_OriginalDocumentStatus_LookupFields};
+constexpr TprotField vkc_PenaltyScheme_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -941,8 +941,8 @@ constinit const TprotField vkc_PenaltyScheme_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_PenaltyScheme_LookupExFieldsSet{vkc_PenaltyScheme_LookupExFields};
-constinit const TprotField vkc_SupplierPayRule_LookupFields[] = {
+constexpr TprotDataSet vkc_PenaltyScheme_LookupExFieldsSet{vkc_PenaltyScheme_LookupExFields};
+constexpr TprotField vkc_SupplierPayRule_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -950,16 +950,16 @@ constinit const TprotField vkc_SupplierPayRule_LookupFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_SupplierPayRule_LookupFieldsSet{vkc_SupplierPayRule_LookupFields};
-constinit const TprotField vkc_HotelStatus_LookupFields[] = {
+constexpr TprotDataSet vkc_SupplierPayRule_LookupFieldsSet{vkc_SupplierPayRule_LookupFields};
+constexpr TprotField vkc_HotelStatus_LookupFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_HotelStatus_LookupFieldsSet{vkc_HotelStatus_LookupFields};
-constinit const TprotField vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemoting[] = {
+constexpr TprotDataSet vkc_HotelStatus_LookupFieldsSet{vkc_HotelStatus_LookupFields};
+constexpr TprotField vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemoting[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::EVoucherWorkRuleId, F::Integer},
     {Field::InteractionName, F::String, 60},
@@ -967,8 +967,8 @@ constinit const TprotField vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemot
     {Field::RemotingInteractID, F::Integer},
     {Field::RemotingGuid, F::String, 38},
 };
-constinit const TprotDataSet vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemotingSet{vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemoting};
-constinit const TprotField vkc_EVoucherWorkRule_LookupExFields[] = {
+constexpr TprotDataSet vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemotingSet{vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemoting};
+constexpr TprotField vkc_EVoucherWorkRule_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -976,8 +976,8 @@ constinit const TprotField vkc_EVoucherWorkRule_LookupExFields[] = {
     {Field::ExternalOwned, F::Boolean},
     {Field::vkc_EVoucherRemoting, F::DataSet, 0, 0, &vkc_EVoucherWorkRule_LookupExFields_vkc_EVoucherRemotingSet},
 };
-constinit const TprotDataSet vkc_EVoucherWorkRule_LookupExFieldsSet{vkc_EVoucherWorkRule_LookupExFields};
-constinit const TprotField vkc_ContractKind_LookupExFields[] = {
+constexpr TprotDataSet vkc_EVoucherWorkRule_LookupExFieldsSet{vkc_EVoucherWorkRule_LookupExFields};
+constexpr TprotField vkc_ContractKind_LookupExFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_multilanguage, F::MLText, 100},
@@ -985,8 +985,8 @@ constinit const TprotField vkc_ContractKind_LookupExFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::ExternalOwned, F::Boolean},
 };
-constinit const TprotDataSet vkc_ContractKind_LookupExFieldsSet{vkc_ContractKind_LookupExFields};
-constinit const TprotField vkc_PartnerContract_LoadFields[] = {
+constexpr TprotDataSet vkc_ContractKind_LookupExFieldsSet{vkc_ContractKind_LookupExFields};
+constexpr TprotField vkc_PartnerContract_LoadFields[] = {
     {Field::PartnerId, F::Integer},
     {Field::ContractType, F::Integer, 0, ffKey},
     {Field::ContractId, F::Integer, 0, ffKey},
@@ -1001,103 +1001,103 @@ constinit const TprotField vkc_PartnerContract_LoadFields[] = {
     {Field::ResponsibleId, F::Integer},
     {Field::OTARemoting, F::Boolean},
 };
-constinit const TprotDataSet vkc_PartnerContract_LoadFieldsSet{vkc_PartnerContract_LoadFields};
-constinit const TprotField vkc_Partner_CorporativeClientLoadFields[] = {
+constexpr TprotDataSet vkc_PartnerContract_LoadFieldsSet{vkc_PartnerContract_LoadFields};
+constexpr TprotField vkc_Partner_CorporativeClientLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::RootOrgId, F::Integer},
 };
-constinit const TprotDataSet vkc_Partner_CorporativeClientLoadFieldsSet{vkc_Partner_CorporativeClientLoadFields};
-constinit const TprotField vkc_SPO_SPOIdentity_LoadFields[] = {
+constexpr TprotDataSet vkc_Partner_CorporativeClientLoadFieldsSet{vkc_Partner_CorporativeClientLoadFields};
+constexpr TprotField vkc_SPO_SPOIdentity_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::SPOIdentity, F::String, 100},
 };
-constinit const TprotDataSet vkc_SPO_SPOIdentity_LoadFieldsSet{vkc_SPO_SPOIdentity_LoadFields};
-constinit const TprotField vkc_ETicketTemplate_LoadFields[] = {
+constexpr TprotDataSet vkc_SPO_SPOIdentity_LoadFieldsSet{vkc_SPO_SPOIdentity_LoadFields};
+constexpr TprotField vkc_ETicketTemplate_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::Template, F::Memo},
 };
-constinit const TprotDataSet vkc_ETicketTemplate_LoadFieldsSet{vkc_ETicketTemplate_LoadFields};
-constinit const TprotField vkc_HotelCurationMessagesReciever_LoadFields[] = {
+constexpr TprotDataSet vkc_ETicketTemplate_LoadFieldsSet{vkc_ETicketTemplate_LoadFields};
+constexpr TprotField vkc_HotelCurationMessagesReciever_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::HotelId, F::Integer},
     {Field::EmployeeId, F::Integer},
     {Field::EMail, F::String, 60},
 };
-constinit const TprotDataSet vkc_HotelCurationMessagesReciever_LoadFieldsSet{vkc_HotelCurationMessagesReciever_LoadFields};
+constexpr TprotDataSet vkc_HotelCurationMessagesReciever_LoadFieldsSet{vkc_HotelCurationMessagesReciever_LoadFields};
 
-constinit const TprotParam vkc_Currency_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_CurrRateType_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Org_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Employee_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Icon_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_GroupPartner_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PartnerType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_HotelCategory_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_HotelType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Geography_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Partner_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Partner_LookupExAltParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_GroupHotel_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_RoomType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Hotel_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_AccessRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TransportType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Transport_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TransportClass_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Port_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Trip_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Transfer_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_ServiceType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Direction_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Season_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Calendar_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TouristType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_RoomPlacing_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TripSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_AbodePacket_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Event_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_EventSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_HotelRoomCategory_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TransferClass_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TransferZone_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_ServiceSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Tour_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TaxScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_LegalForm_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Bank_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_JuridicalPerson_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_JuridicalPerson_LookupExAltParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Tax_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_ExchangeRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PersonWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Position_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_OnceOnlySupplierCard_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_BonusScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_InternetWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PriceList_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_Service_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PaymentSystem_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_SaleRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_CommissionFeeScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_TouragencyWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_CorporativeClientWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_OriginalDocumentType_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PromoAction_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_SalesChannel_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_ActionType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_CommonTariff_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PrepayAvoidRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PrepayTimelimitRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_ETicketTemplate_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_OriginalDocumentStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PenaltyScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_SupplierPayRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_HotelStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_EVoucherWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_ContractKind_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
-constinit const TprotParam vkc_PartnerContract_LoadParams[] = {{Field::PartnerId, F::Integer}, {Field::ContractType, F::String}, {Field::ContractId, F::Integer}, {Field::TouragencyId, F::Integer}, {Field::TouragencyNetworkId, F::Integer}, {Field::SubagencyId, F::Integer}, {Field::CorporativeClientId, F::Integer}};
-constinit const TprotParam vkc_SPO_SPOIdentity_LoadParams[] = {{Field::SPOId, F::Integer}};
-constinit const TprotParam vkc_ETicketTemplate_LoadParams[] = {{Field::Id, F::Integer}};
+constexpr TprotParam vkc_Currency_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_CurrRateType_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Org_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Employee_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Icon_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_GroupPartner_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PartnerType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_HotelCategory_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_HotelType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Geography_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Partner_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Partner_LookupExAltParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_GroupHotel_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_RoomType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Hotel_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_AccessRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TransportType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Transport_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TransportClass_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Port_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Trip_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Transfer_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_ServiceType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Direction_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Season_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Calendar_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TouristType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_RoomPlacing_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TripSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_AbodePacket_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Event_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_EventSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_HotelRoomCategory_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TransferClass_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TransferZone_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_ServiceSet_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Tour_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TaxScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_LegalForm_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Bank_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_JuridicalPerson_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_JuridicalPerson_LookupExAltParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Tax_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_ExchangeRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PersonWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Position_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_OnceOnlySupplierCard_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_BonusScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_InternetWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PriceList_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_Service_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PaymentSystem_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_SaleRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_CommissionFeeScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_TouragencyWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_CorporativeClientWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_OriginalDocumentType_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PromoAction_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_SalesChannel_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_ActionType_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_CommonTariff_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PrepayAvoidRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PrepayTimelimitRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_ETicketTemplate_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_OriginalDocumentStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PenaltyScheme_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_SupplierPayRule_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_HotelStatus_LookupParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_EVoucherWorkRule_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_ContractKind_LookupExParams[] = {{Field::Id, F::Integer}, {Field::Version, F::Integer}};
+constexpr TprotParam vkc_PartnerContract_LoadParams[] = {{Field::PartnerId, F::Integer}, {Field::ContractType, F::String}, {Field::ContractId, F::Integer}, {Field::TouragencyId, F::Integer}, {Field::TouragencyNetworkId, F::Integer}, {Field::SubagencyId, F::Integer}, {Field::CorporativeClientId, F::Integer}};
+constexpr TprotParam vkc_SPO_SPOIdentity_LoadParams[] = {{Field::SPOId, F::Integer}};
+constexpr TprotParam vkc_ETicketTemplate_LoadParams[] = {{Field::Id, F::Integer}};
 
 }  // namespace
 
@@ -1179,10 +1179,10 @@ constinit const TprotProvider vkc_HotelCurationMessagesReciever_Load{"vkc_HotelC
 
 // The outside owners of a reference record: ObjectKind (1 partner, 2 juridical person, 3 bank, 4 tariff,
 // 5 hotel) and the record's Id.
-constinit const TprotParam vkc_GetExternalOwnerPartnerParams[] = {{Field::ObjectKind, F::Integer}, {Field::Id, F::Integer}};
-constinit const TprotField vkc_GetExternalOwnerPartnerFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotParam vkc_GetExternalOwnerPartnerParams[] = {{Field::ObjectKind, F::Integer}, {Field::Id, F::Integer}};
+constexpr TprotField vkc_GetExternalOwnerPartnerFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                                                   {Field::ExternalOwnerKind, F::Integer}};
-constinit const TprotDataSet vkc_GetExternalOwnerPartnerFieldsSet{vkc_GetExternalOwnerPartnerFields};
+constexpr TprotDataSet vkc_GetExternalOwnerPartnerFieldsSet{vkc_GetExternalOwnerPartnerFields};
 constinit const TprotProvider vkc_GetExternalOwnerPartner{"vkc_GetExternalOwnerPartner", Module, "vkc_externalowner",
                                                           vkc_GetExternalOwnerPartnerParams,
                                                           vkc_GetExternalOwnerPartnerFieldsSet, pfReadOnly};

@@ -11,7 +11,7 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotField vkc_TourPoint_LoadFields_vkc_TourService[] = {
+constexpr TprotField vkc_TourPoint_LoadFields_vkc_TourService[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TourPointId, F::Integer},
     {Field::HotelId, F::Integer},
@@ -26,8 +26,8 @@ constinit const TprotField vkc_TourPoint_LoadFields_vkc_TourService[] = {
     {Field::SaleTariffId, F::Integer},
     {Field::OrgId, F::Integer},
 };
-constinit const TprotDataSet vkc_TourPoint_LoadFields_vkc_TourServiceSet{vkc_TourPoint_LoadFields_vkc_TourService};
-constinit const TprotField vkc_TourPoint_LoadFields[] = {
+constexpr TprotDataSet vkc_TourPoint_LoadFields_vkc_TourServiceSet{vkc_TourPoint_LoadFields_vkc_TourService};
+constexpr TprotField vkc_TourPoint_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TourId, F::Integer},
     {Field::ServiceTypeId, F::Integer},
@@ -44,8 +44,8 @@ constinit const TprotField vkc_TourPoint_LoadFields[] = {
     {Field::Inactive, F::Boolean},
     {Field::vkc_TourService, F::DataSet, 0, 0, &vkc_TourPoint_LoadFields_vkc_TourServiceSet},
 };
-constinit const TprotDataSet vkc_TourPoint_LoadFieldsSet{vkc_TourPoint_LoadFields};
-constinit const TprotField vkc_TourService_LoadFields[] = {
+constexpr TprotDataSet vkc_TourPoint_LoadFieldsSet{vkc_TourPoint_LoadFields};
+constexpr TprotField vkc_TourService_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TourPointId, F::Integer},
     {Field::HotelId, F::Integer},
@@ -60,8 +60,8 @@ constinit const TprotField vkc_TourService_LoadFields[] = {
     {Field::SaleTariffId, F::Integer},
     {Field::OrgId, F::Integer},
 };
-constinit const TprotDataSet vkc_TourService_LoadFieldsSet{vkc_TourService_LoadFields};
-constinit const TprotField vkc_TourPoint_DataLoadFields[] = {
+constexpr TprotDataSet vkc_TourService_LoadFieldsSet{vkc_TourService_LoadFields};
+constexpr TprotField vkc_TourPoint_DataLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TourId, F::Integer},
     {Field::TourPointId, F::Integer},
@@ -75,11 +75,11 @@ constinit const TprotField vkc_TourPoint_DataLoadFields[] = {
     {Field::BackTripId, F::Integer},
     {Field::Inactive, F::Boolean},
 };
-constinit const TprotDataSet vkc_TourPoint_DataLoadFieldsSet{vkc_TourPoint_DataLoadFields};
-constinit const TprotField vkc_DirectionTourHotel_LoadFields[] = {{Field::HotelId, F::Integer, 0, ffKey}};
-constinit const TprotDataSet vkc_DirectionTourHotel_LoadFieldsSet{vkc_DirectionTourHotel_LoadFields};
+constexpr TprotDataSet vkc_TourPoint_DataLoadFieldsSet{vkc_TourPoint_DataLoadFields};
+constexpr TprotField vkc_DirectionTourHotel_LoadFields[] = {{Field::HotelId, F::Integer, 0, ffKey}};
+constexpr TprotDataSet vkc_DirectionTourHotel_LoadFieldsSet{vkc_DirectionTourHotel_LoadFields};
 // A person's own columns, which the search view and the card share.
-constinit const TprotField PersonFields[] = {
+constexpr TprotField PersonFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::LastName, F::String, 40},
     {Field::FirstName, F::String, 40},
@@ -102,8 +102,8 @@ constexpr std::array<TprotField, N + M> JoinFields(const TprotField (&A)[N], con
 constinit const auto vkc_PersonSearch_ViewFields =
     JoinFields(PersonFields, {{Field::PersonalCardId, F::Integer}, {Field::PersonalCardNumber, F::String, 20},
                               {Field::RootOrgId, F::Integer}});
-constinit const TprotDataSet vkc_PersonSearch_ViewFieldsSet{vkc_PersonSearch_ViewFields};
-constinit const TprotField vkc_PersonalCardCustomer_LoadFields[] = {
+constexpr TprotDataSet vkc_PersonSearch_ViewFieldsSet{vkc_PersonSearch_ViewFields};
+constexpr TprotField vkc_PersonalCardCustomer_LoadFields[] = {
     {Field::PersonId, F::Integer, 0, ffKey},
     {Field::PersonalCardId, F::Integer},
     {Field::IsDefault, F::Boolean},
@@ -115,10 +115,10 @@ constinit const TprotField vkc_PersonalCardCustomer_LoadFields[] = {
     {Field::Email, F::String, 60},
     {Field::Registration_multilanguage, F::MLText, 500},
 };
-constinit const TprotDataSet vkc_PersonalCardCustomer_LoadFieldsSet{vkc_PersonalCardCustomer_LoadFields};
-constinit const TprotParam vkc_PersonalCardCustomer_LoadParams[] = {{Field::Id, F::Integer}};
+constexpr TprotDataSet vkc_PersonalCardCustomer_LoadFieldsSet{vkc_PersonalCardCustomer_LoadFields};
+constexpr TprotParam vkc_PersonalCardCustomer_LoadParams[] = {{Field::Id, F::Integer}};
 // The user search's own columns (those of "AS_User_View"), with the user's employee.
-constinit const TprotField vkc_User_ViewFields[] = {
+constexpr TprotField vkc_User_ViewFields[] = {
     {protAdmin::User::id, F::Integer, 0, ffKey},
     {protAdmin::User::guid, F::String, 255},
     {protAdmin::User::alias, F::String, 255},
@@ -130,29 +130,29 @@ constinit const TprotField vkc_User_ViewFields[] = {
     {Field::EmployeeId, F::Integer},
     {Field::OrgId, F::Integer},
 };
-constinit const TprotDataSet vkc_User_ViewFieldsSet{vkc_User_ViewFields};
-constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TripSet[] = {
+constexpr TprotDataSet vkc_User_ViewFieldsSet{vkc_User_ViewFields};
+constexpr TprotField vkc_Trip_TariffLoadFields_vkc_TripSet[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TripId, F::Integer},
     {Field::TripSetId, F::Integer},
 };
-constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TripSetSet{vkc_Trip_TariffLoadFields_vkc_TripSet};
-constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TripPath[] = {
+constexpr TprotDataSet vkc_Trip_TariffLoadFields_vkc_TripSetSet{vkc_Trip_TariffLoadFields_vkc_TripSet};
+constexpr TprotField vkc_Trip_TariffLoadFields_vkc_TripPath[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TripId, F::Integer},
     {Field::DepartureTownId, F::Integer},
     {Field::ArrivalTownId, F::Integer},
 };
-constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TripPathSet{vkc_Trip_TariffLoadFields_vkc_TripPath};
-constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TPSClassList[] = {
+constexpr TprotDataSet vkc_Trip_TariffLoadFields_vkc_TripPathSet{vkc_Trip_TariffLoadFields_vkc_TripPath};
+constexpr TprotField vkc_Trip_TariffLoadFields_vkc_TPSClassList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TripSetId, F::Integer},
     {Field::TransportClassId, F::Integer},
     {Field::TouristTypeId, F::Integer},
     {Field::IsNeedConfirm, F::Boolean},
 };
-constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TPSClassListSet{vkc_Trip_TariffLoadFields_vkc_TPSClassList};
-constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TPSServiceList[] = {
+constexpr TprotDataSet vkc_Trip_TariffLoadFields_vkc_TPSClassListSet{vkc_Trip_TariffLoadFields_vkc_TPSClassList};
+constexpr TprotField vkc_Trip_TariffLoadFields_vkc_TPSServiceList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TripSetId, F::Integer},
     {Field::ServiceId, F::Integer},
@@ -163,8 +163,8 @@ constinit const TprotField vkc_Trip_TariffLoadFields_vkc_TPSServiceList[] = {
     {Field::IncludeToVoucher, F::Boolean},
     {Field::OnceForRoundTrip, F::Boolean},
 };
-constinit const TprotDataSet vkc_Trip_TariffLoadFields_vkc_TPSServiceListSet{vkc_Trip_TariffLoadFields_vkc_TPSServiceList};
-constinit const TprotField vkc_Trip_TariffLoadFields[] = {
+constexpr TprotDataSet vkc_Trip_TariffLoadFields_vkc_TPSServiceListSet{vkc_Trip_TariffLoadFields_vkc_TPSServiceList};
+constexpr TprotField vkc_Trip_TariffLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::CarrierId, F::Integer},
     {Field::Number, F::String, 10},
@@ -174,40 +174,40 @@ constinit const TprotField vkc_Trip_TariffLoadFields[] = {
     {Field::vkc_TPSClassList, F::DataSet, 0, 0, &vkc_Trip_TariffLoadFields_vkc_TPSClassListSet},
     {Field::vkc_TPSServiceList, F::DataSet, 0, 0, &vkc_Trip_TariffLoadFields_vkc_TPSServiceListSet},
 };
-constinit const TprotDataSet vkc_Trip_TariffLoadFieldsSet{vkc_Trip_TariffLoadFields};
-constinit const TprotField vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneList[] = {
+constexpr TprotDataSet vkc_Trip_TariffLoadFieldsSet{vkc_Trip_TariffLoadFields};
+constexpr TprotField vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferId, F::Integer},
     {Field::TransferZoneId, F::Integer},
 };
-constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneListSet{vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneList};
-constinit const TprotField vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailList[] = {
+constexpr TprotDataSet vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneListSet{vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneList};
+constexpr TprotField vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailList[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::TransferId, F::Integer},
     {Field::TouristTypeId, F::Integer},
 };
-constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailListSet{vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailList};
-constinit const TprotField vkc_Transfer_TransferTariffLoadFields[] = {
+constexpr TprotDataSet vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailListSet{vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailList};
+constexpr TprotField vkc_Transfer_TransferTariffLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::SupplierId, F::Integer},
     {Field::vkc_TransferZoneList, F::DataSet, 0, 0, &vkc_Transfer_TransferTariffLoadFields_vkc_TransferZoneListSet},
     {Field::vkc_TouristTypeAvailList, F::DataSet, 0, 0, &vkc_Transfer_TransferTariffLoadFields_vkc_TouristTypeAvailListSet},
 };
-constinit const TprotDataSet vkc_Transfer_TransferTariffLoadFieldsSet{vkc_Transfer_TransferTariffLoadFields};
+constexpr TprotDataSet vkc_Transfer_TransferTariffLoadFieldsSet{vkc_Transfer_TransferTariffLoadFields};
 
-constinit const TprotParam vkc_TourPoint_LoadParams[] = {{Field::Id, F::Integer}};
-constinit const TprotParam vkc_TourService_LoadParams[] = {{Field::Id, F::Integer}, {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime}, {Field::NeedSaleTariff, F::Boolean}, {Field::CustomerOrgId, F::Integer}};
-constinit const TprotParam vkc_TourPoint_DataLoadParams[] = {{Field::TourId, F::Integer}, {Field::ServiceTypeId, F::Integer}, {Field::HotelId, F::Integer}, {Field::TransportTypeId, F::Integer}, {Field::DeparturePointId, F::Integer}, {Field::ArrivalPointId, F::Integer}, {Field::CustomerOrgId, F::Integer}, {Field::WithClosedTours, F::Boolean}};
-constinit const TprotParam vkc_DirectionTourHotel_LoadParams[] = {{Field::DirectionId, F::Integer}, {Field::TourId, F::Integer}};
-constinit const TprotParam vkc_PersonSearch_ViewParams[] = {{Field::FIO, F::String}, {Field::PassportNumber, F::String}, {Field::PersonCard, F::String}};
-constinit const TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer},          {Field::SupplierId, F::Integer},
+constexpr TprotParam vkc_TourPoint_LoadParams[] = {{Field::Id, F::Integer}};
+constexpr TprotParam vkc_TourService_LoadParams[] = {{Field::Id, F::Integer}, {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime}, {Field::NeedSaleTariff, F::Boolean}, {Field::CustomerOrgId, F::Integer}};
+constexpr TprotParam vkc_TourPoint_DataLoadParams[] = {{Field::TourId, F::Integer}, {Field::ServiceTypeId, F::Integer}, {Field::HotelId, F::Integer}, {Field::TransportTypeId, F::Integer}, {Field::DeparturePointId, F::Integer}, {Field::ArrivalPointId, F::Integer}, {Field::CustomerOrgId, F::Integer}, {Field::WithClosedTours, F::Boolean}};
+constexpr TprotParam vkc_DirectionTourHotel_LoadParams[] = {{Field::DirectionId, F::Integer}, {Field::TourId, F::Integer}};
+constexpr TprotParam vkc_PersonSearch_ViewParams[] = {{Field::FIO, F::String}, {Field::PassportNumber, F::String}, {Field::PersonCard, F::String}};
+constexpr TprotParam vkc_User_ViewParams[] = {{Field::HotelId, F::Integer},          {Field::SupplierId, F::Integer},
                                                      {Field::OrgId, F::Integer},            {protAdmin::User::UserAlias, F::String},
                                                      {protAdmin::User::UserName, F::String}, {protAdmin::User::UserDisabled, F::Boolean},
                                                      {protAdmin::User::InternetAccess, F::Boolean}};
-constinit const TprotParam vkc_Trip_TariffLoadParams[] = {{Field::Id, F::Integer}, {Field::CarrierId, F::Integer}};
-constinit const TprotParam vkc_Transfer_TransferTariffLoadParams[] = {{Field::Id, F::Integer}};
-constinit const TprotField vkc_PrintRequisites_LoadFields[] = {
+constexpr TprotParam vkc_Trip_TariffLoadParams[] = {{Field::Id, F::Integer}, {Field::CarrierId, F::Integer}};
+constexpr TprotParam vkc_Transfer_TransferTariffLoadParams[] = {{Field::Id, F::Integer}};
+constexpr TprotField vkc_PrintRequisites_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::JuridicalPersonId, F::Integer},
     {Field::DirectorId, F::Integer},
@@ -221,16 +221,16 @@ constinit const TprotField vkc_PrintRequisites_LoadFields[] = {
     {Field::PrintInvoiceAddComment, F::Boolean},
     {Field::InvoiceAddComment_multilanguage, F::MLText, 1000},
 };
-constinit const TprotDataSet vkc_PrintRequisites_LoadFieldsSet{vkc_PrintRequisites_LoadFields};
+constexpr TprotDataSet vkc_PrintRequisites_LoadFieldsSet{vkc_PrintRequisites_LoadFields};
 // A juridical person's print requisites as its card and their history show them: the names of the
 // director and the chief accountant chosen, and when the record was made.
 constinit const auto PrintRequisitesFields =
     JoinFields(vkc_PrintRequisites_LoadFields, {{Field::DirectorName_multilanguage, F::MLText, 255},
                                                 {Field::ChiefAcName_multilanguage, F::MLText, 255},
                                                 {Field::ModifyDateTime, F::DateTime}});
-constinit const TprotDataSet PrintRequisitesSet{PrintRequisitesFields};
-constinit const TprotParam vkc_JuridicalPersonRequisitesHistory_ViewParams[] = {{Field::JuridicalPersonId, F::Integer}};
-constinit const TprotField vkc_JuridicalPersonContact_LoadFields[] = {
+constexpr TprotDataSet PrintRequisitesSet{PrintRequisitesFields};
+constexpr TprotParam vkc_JuridicalPersonRequisitesHistory_ViewParams[] = {{Field::JuridicalPersonId, F::Integer}};
+constexpr TprotField vkc_JuridicalPersonContact_LoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::DirectorName, F::MLText, 255},
     {Field::ChiefAcName, F::MLText, 255},
@@ -238,30 +238,30 @@ constinit const TprotField vkc_JuridicalPersonContact_LoadFields[] = {
     {Field::IsDirector, F::Boolean},
     {Field::IsChiefAccountant, F::Boolean},
 };
-constinit const TprotDataSet vkc_JuridicalPersonContact_LoadFieldsSet{vkc_JuridicalPersonContact_LoadFields};
-constinit const TprotParam vkc_JuridicalPersonContact_LoadParams[] = {
+constexpr TprotDataSet vkc_JuridicalPersonContact_LoadFieldsSet{vkc_JuridicalPersonContact_LoadFields};
+constexpr TprotParam vkc_JuridicalPersonContact_LoadParams[] = {
     {Field::Id, F::Integer}, {Field::OwnerType, F::Integer}, {Field::OwnerId, F::Integer}};
-constinit const TprotParam vkc_PrintRequisites_LoadParams[] = {{Field::PrintRequisitesId, F::Integer},
+constexpr TprotParam vkc_PrintRequisites_LoadParams[] = {{Field::PrintRequisitesId, F::Integer},
                                                                {Field::PrintRequisitesIds, F::Blob}};
 
-constinit const TprotField PartnerGroupFields[] = {
+constexpr TprotField PartnerGroupFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer}, {Field::GroupId, F::Integer}};
-constinit const TprotDataSet PartnerGroupSet{PartnerGroupFields};
-constinit const TprotField PartnerJuridicalPersonFields[] = {
+constexpr TprotDataSet PartnerGroupSet{PartnerGroupFields};
+constexpr TprotField PartnerJuridicalPersonFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer}, {Field::JuridicalPersonId, F::Integer}};
-constinit const TprotDataSet PartnerJuridicalPersonSet{PartnerJuridicalPersonFields};
-constinit const TprotField CompanyContactFields[] = {
+constexpr TprotDataSet PartnerJuridicalPersonSet{PartnerJuridicalPersonFields};
+constexpr TprotField CompanyContactFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer}, {Field::PostAddress, F::String, 255},
     {Field::Phone, F::String, 30},     {Field::Fax, F::String, 30},        {Field::Email, F::String, 60},
     {Field::Website, F::String, 100},  {Field::Comment, F::String, 255}};
-constinit const TprotDataSet CompanyContactSet{CompanyContactFields};
-constinit const TprotField PartnerContactFields[] = {
+constexpr TprotDataSet CompanyContactSet{CompanyContactFields};
+constexpr TprotField PartnerContactFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::PartnerId, F::Integer},   {Field::Name_multilanguage, F::MLText, 100},
     {Field::PositionId, F::Integer},   {Field::Phone, F::String, 30},    {Field::Fax, F::String, 30},
     {Field::EMail, F::String, 60},     {Field::Skype, F::String, 60},    {Field::Messenger, F::String, 60},
     {Field::IsDirector, F::Boolean},   {Field::IsChiefaccountant, F::Boolean}};
-constinit const TprotDataSet PartnerContactSet{PartnerContactFields};
-constinit const TprotField vkc_Partner_EditFields[] = {
+constexpr TprotDataSet PartnerContactSet{PartnerContactFields};
+constexpr TprotField vkc_Partner_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name, F::String, 150},
@@ -281,13 +281,13 @@ constinit const TprotField vkc_Partner_EditFields[] = {
     {Field::vkc_companycontact, F::DataSet, 0, 0, &CompanyContactSet},
     {Field::vkc_PartnerContact, F::DataSet, 0, 0, &PartnerContactSet},
 };
-constinit const TprotDataSet vkc_Partner_EditFieldsSet{vkc_Partner_EditFields};
-constinit const TprotField BankAccountFields[] = {
+constexpr TprotDataSet vkc_Partner_EditFieldsSet{vkc_Partner_EditFields};
+constexpr TprotField BankAccountFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::JuridicalPersonId, F::Integer}, {Field::Account, F::String, 20},
     {Field::Description_multilanguage, F::MLText, 100}, {Field::BankId, F::Integer}, {Field::CurrencyId, F::Integer},
     {Field::IsDefault, F::Boolean}, {Field::Inactive, F::Boolean}};
-constinit const TprotDataSet BankAccountSet{BankAccountFields};
-constinit const TprotField vkc_JuridicalPerson_EditFields[] = {
+constexpr TprotDataSet BankAccountSet{BankAccountFields};
+constexpr TprotField vkc_JuridicalPerson_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name, F::String, 150},
@@ -310,25 +310,25 @@ constinit const TprotField vkc_JuridicalPerson_EditFields[] = {
     {Field::vkc_BankAccount, F::DataSet, 0, 0, &BankAccountSet},
     {Field::vkc_PrintRequisites, F::DataSet, 0, 0, &PrintRequisitesSet},
 };
-constinit const TprotDataSet vkc_JuridicalPerson_EditFieldsSet{vkc_JuridicalPerson_EditFields};
-constinit const TprotField vkc_Bank_EditFields[] = {
+constexpr TprotDataSet vkc_JuridicalPerson_EditFieldsSet{vkc_JuridicalPerson_EditFields};
+constexpr TprotField vkc_Bank_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::ShortName, F::String, 20}, {Field::Name, F::String, 150},
     {Field::BIC, F::String, 20},       {Field::CorrAccount, F::String, 40}, {Field::TownId, F::Integer},
     {Field::Comment, F::String, 255},  {Field::ExternalOwned, F::Boolean},  {Field::Inactive, F::Boolean}};
-constinit const TprotDataSet vkc_Bank_EditFieldsSet{vkc_Bank_EditFields};
-constinit const TprotParam CardParams[] = {{Field::Id, F::Integer}};
-constinit const TprotField vkc_SPO_EditFields[] = {
+constexpr TprotDataSet vkc_Bank_EditFieldsSet{vkc_Bank_EditFields};
+constexpr TprotParam CardParams[] = {{Field::Id, F::Integer}};
+constexpr TprotField vkc_SPO_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},  {Field::SPONumber, F::String, 20},       {Field::HotelId, F::Integer},
     {Field::BeginDateTime, F::DateTime}, {Field::EndDateTime, F::DateTime},      {Field::Description_multilanguage, F::MLText, 250},
     {Field::CreationTime, F::DateTime},  {Field::SPOInactive, F::Boolean}};
-constinit const TprotDataSet vkc_SPO_EditFieldsSet{vkc_SPO_EditFields};
-constinit const TprotField PersonalCardFields[] = {{Field::Id, F::Integer, 0, ffKey},   {Field::PersonId, F::Integer},
+constexpr TprotDataSet vkc_SPO_EditFieldsSet{vkc_SPO_EditFields};
+constexpr TprotField PersonalCardFields[] = {{Field::Id, F::Integer, 0, ffKey},   {Field::PersonId, F::Integer},
                                                    {Field::DocNumber, F::String, 20}, {Field::DocumentStatus, F::Integer}};
-constinit const TprotDataSet PersonalCardSet{PersonalCardFields};
+constexpr TprotDataSet PersonalCardSet{PersonalCardFields};
 constinit const auto vkc_Person_EditFields =
     JoinFields(PersonFields, {{Field::vkc_PersonalCard, F::DataSet, 0, 0, &PersonalCardSet}});
-constinit const TprotDataSet vkc_Person_EditFieldsSet{vkc_Person_EditFields};
-constinit const TprotParam vkc_Bank_BankAccount_LoadParams[] = {{Field::BankId, F::Integer}};
+constexpr TprotDataSet vkc_Person_EditFieldsSet{vkc_Person_EditFields};
+constexpr TprotParam vkc_Bank_BankAccount_LoadParams[] = {{Field::BankId, F::Integer}};
 
 }  // namespace
 

@@ -11,65 +11,65 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotField vko_HotelContractExists_ViewFields[] = {
+constexpr TprotField vko_HotelContractExists_ViewFields[] = {
     {Field::HotelID, F::Integer, 0, ffKey},
     {Field::ContractExists, F::Boolean},
     {Field::SaleExists, F::Boolean},
 };
-constinit const TprotDataSet vko_HotelContractExists_ViewFieldsSet{vko_HotelContractExists_ViewFields};
-constinit const TprotField vko_TripContractExists_ViewFields[] = {
+constexpr TprotDataSet vko_HotelContractExists_ViewFieldsSet{vko_HotelContractExists_ViewFields};
+constexpr TprotField vko_TripContractExists_ViewFields[] = {
     {Field::TripID, F::Integer, 0, ffKey},
     {Field::DeparturePointID, F::Integer, 0, ffKey},
     {Field::ArrivalPointID, F::Integer, 0, ffKey},
     {Field::ContractExists, F::Boolean},
     {Field::SaleExists, F::Boolean},
 };
-constinit const TprotDataSet vko_TripContractExists_ViewFieldsSet{vko_TripContractExists_ViewFields};
-constinit const TprotField vko_TransferContractExists_ViewFields[] = {
+constexpr TprotDataSet vko_TripContractExists_ViewFieldsSet{vko_TripContractExists_ViewFields};
+constexpr TprotField vko_TransferContractExists_ViewFields[] = {
     {Field::TransferID, F::Integer, 0, ffKey},
     {Field::ContractExists, F::Boolean},
     {Field::SaleExists, F::Boolean},
 };
-constinit const TprotDataSet vko_TransferContractExists_ViewFieldsSet{vko_TransferContractExists_ViewFields};
-constinit const TprotField vko_ServiceContractExists_ViewFields[] = {
+constexpr TprotDataSet vko_TransferContractExists_ViewFieldsSet{vko_TransferContractExists_ViewFields};
+constexpr TprotField vko_ServiceContractExists_ViewFields[] = {
     {Field::ServiceID, F::Integer, 0, ffKey},
     {Field::ServiceSetID, F::Integer, 0, ffKey},
     {Field::ContractExists, F::Boolean},
     {Field::SaleExists, F::Boolean},
 };
-constinit const TprotDataSet vko_ServiceContractExists_ViewFieldsSet{vko_ServiceContractExists_ViewFields};
-constinit const TprotField vko_CustomContractExists_ViewFields[] = {
+constexpr TprotDataSet vko_ServiceContractExists_ViewFieldsSet{vko_ServiceContractExists_ViewFields};
+constexpr TprotField vko_CustomContractExists_ViewFields[] = {
     {Field::SupplierID, F::Integer, 0, ffKey},
     {Field::OrderClsid, F::String, 38, ffKey},
     {Field::ContractExists, F::Boolean},
     {Field::SaleExists, F::Boolean},
 };
-constinit const TprotDataSet vko_CustomContractExists_ViewFieldsSet{vko_CustomContractExists_ViewFields};
-constinit const TprotField vko_ServiceContract_ServiceSetLoadFields[] = {
+constexpr TprotDataSet vko_CustomContractExists_ViewFieldsSet{vko_CustomContractExists_ViewFields};
+constexpr TprotField vko_ServiceContract_ServiceSetLoadFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::ShortName, F::String, 20},
     {Field::Name_MultiLanguage, F::MLText, 100},
     {Field::ServiceTypeId, F::Integer},
 };
-constinit const TprotDataSet vko_ServiceContract_ServiceSetLoadFieldsSet{vko_ServiceContract_ServiceSetLoadFields};
+constexpr TprotDataSet vko_ServiceContract_ServiceSetLoadFieldsSet{vko_ServiceContract_ServiceSetLoadFields};
 
-constinit const TprotParam vko_HotelContractExists_ViewParams[] = {{Field::HotelID, F::String}};
-constinit const TprotParam vko_TripContractExists_ViewParams[] = {{Field::TripID, F::String}, {Field::DeparturePointID, F::String}, {Field::ArrivalPointID, F::String}};
-constinit const TprotParam vko_TransferContractExists_ViewParams[] = {{Field::TransferID, F::String}};
-constinit const TprotParam vko_ServiceContractExists_ViewParams[] = {{Field::ServiceID, F::String}, {Field::ServiceSetID, F::String}};
-constinit const TprotParam vko_CustomContractExists_ViewParams[] = {{Field::SupplierID, F::String}, {Field::OrderClsid, F::String}};
-constinit const TprotParam vko_ServiceContract_ServiceSetLoadParams[] = {{Field::SupplierId, F::Integer}};
-constinit const TprotField vko_Reservation_GetPaymentScheduleFields[] = {
+constexpr TprotParam vko_HotelContractExists_ViewParams[] = {{Field::HotelID, F::String}};
+constexpr TprotParam vko_TripContractExists_ViewParams[] = {{Field::TripID, F::String}, {Field::DeparturePointID, F::String}, {Field::ArrivalPointID, F::String}};
+constexpr TprotParam vko_TransferContractExists_ViewParams[] = {{Field::TransferID, F::String}};
+constexpr TprotParam vko_ServiceContractExists_ViewParams[] = {{Field::ServiceID, F::String}, {Field::ServiceSetID, F::String}};
+constexpr TprotParam vko_CustomContractExists_ViewParams[] = {{Field::SupplierID, F::String}, {Field::OrderClsid, F::String}};
+constexpr TprotParam vko_ServiceContract_ServiceSetLoadParams[] = {{Field::SupplierId, F::Integer}};
+constexpr TprotField vko_Reservation_GetPaymentScheduleFields[] = {
     {Field::PaymentScheduleDate, F::DateTime},
     {Field::PaymentSchedulePrepayPercent, F::Float},
 };
-constinit const TprotDataSet vko_Reservation_GetPaymentScheduleFieldsSet{vko_Reservation_GetPaymentScheduleFields};
-constinit const TprotParam vko_Reservation_GetPaymentScheduleParams[] = {
+constexpr TprotDataSet vko_Reservation_GetPaymentScheduleFieldsSet{vko_Reservation_GetPaymentScheduleFields};
+constexpr TprotParam vko_Reservation_GetPaymentScheduleParams[] = {
     {Field::ReservationDataXML, F::Memo}, {Field::TouragencyWorkRuleId, F::Integer},
     {Field::CorporativeClientWorkRuleId, F::Integer}, {Field::PersonWorkRuleId, F::Integer},
     {Field::TouragencyContractId, F::Integer}, {Field::DebugInfo, F::Integer}};
 
-constinit const TprotField PersonDetailContactFields[] = {
+constexpr TprotField PersonDetailContactFields[] = {
     {"Id", F::Integer, 0, ffKey},
     {"PersonId", F::Integer},
     {"NameId", F::Integer},
@@ -98,8 +98,8 @@ constinit const TprotField PersonDetailContactFields[] = {
     {"Comment_multilanguage", F::MLText, 255},
     {"Name_multilanguage", F::MLText, 250},
 };
-constinit const TprotDataSet PersonDetailContactSet{PersonDetailContactFields};
-constinit const TprotField PersonDetailPersonFields[] = {
+constexpr TprotDataSet PersonDetailContactSet{PersonDetailContactFields};
+constexpr TprotField PersonDetailPersonFields[] = {
     {"Id", F::Integer, 0, ffKey},
     {"ContactId", F::Integer},
     {"TownId", F::Integer},
@@ -113,20 +113,20 @@ constinit const TprotField PersonDetailPersonFields[] = {
     {"PassportIssue_multilanguage", F::MLText, 255},
     {Field::vkc_Contact, F::DataSet, 0, 0, &PersonDetailContactSet},
 };
-constinit const TprotDataSet PersonDetailPersonSet{PersonDetailPersonFields};
-constinit const TprotField vko_Person_EditDetailFields[] = {
+constexpr TprotDataSet PersonDetailPersonSet{PersonDetailPersonFields};
+constexpr TprotField vko_Person_EditDetailFields[] = {
     {"Id", F::Integer, 0, ffKey},
     {Field::vkc_Person, F::DataSet, 0, 0, &PersonDetailPersonSet},
 };
-constinit const TprotDataSet vko_Person_EditDetailFieldsSet{vko_Person_EditDetailFields};
-constinit const TprotParam vko_Person_EditDetailParams[] = {{Field::Id, F::Integer}};
-constinit const TprotField vko_TranspReservation_GetAvailPointsLoadFields[] = {
+constexpr TprotDataSet vko_Person_EditDetailFieldsSet{vko_Person_EditDetailFields};
+constexpr TprotParam vko_Person_EditDetailParams[] = {{Field::Id, F::Integer}};
+constexpr TprotField vko_TranspReservation_GetAvailPointsLoadFields[] = {
     {Field::TourId, F::Integer},
     {Field::TransportTypeId, F::Integer},
     {Field::DeparturePointId, F::Integer},
     {Field::ArrivalPointId, F::Integer},
 };
-constinit const TprotDataSet vko_TranspReservation_GetAvailPointsLoadFieldsSet{vko_TranspReservation_GetAvailPointsLoadFields};
+constexpr TprotDataSet vko_TranspReservation_GetAvailPointsLoadFieldsSet{vko_TranspReservation_GetAvailPointsLoadFields};
 
 }  // namespace
 

@@ -9,23 +9,23 @@ namespace {
 
 using F = TprotFieldType;
 
-constinit const TprotField RoleFields[] = {{Field::userguid, F::Guid, 0, ffKey}, {Field::roleguid, F::String, 38, ffKey}};
-constinit const TprotDataSet RoleSet{RoleFields};
+constexpr TprotField RoleFields[] = {{Field::userguid, F::Guid, 0, ffKey}, {Field::roleguid, F::String, 38, ffKey}};
+constexpr TprotDataSet RoleSet{RoleFields};
 
-constinit const TprotField TouragencyUserFields[] = {
+constexpr TprotField TouragencyUserFields[] = {
     {Field::UserGuid, F::Guid, 0, ffKey}, {Field::TouragencyContractId, F::Integer}, {Field::TouragencyContactId, F::Integer},
     {Field::CanTuneUser, F::Boolean},     {Field::CanWalletPayment, F::Boolean}};
-constinit const TprotDataSet TouragencyUserSet{TouragencyUserFields};
-constinit const TprotField SubagencyUserFields[] = {
+constexpr TprotDataSet TouragencyUserSet{TouragencyUserFields};
+constexpr TprotField SubagencyUserFields[] = {
     {Field::UserGuid, F::Guid, 0, ffKey}, {Field::SubagencyCardId, F::Integer}, {Field::SubagencyContactId, F::Integer},
     {Field::CanTuneUser, F::Boolean},     {Field::CanWalletPayment, F::Boolean}};
-constinit const TprotDataSet SubagencyUserSet{SubagencyUserFields};
-constinit const TprotField PersonalCardUserFields[] = {
+constexpr TprotDataSet SubagencyUserSet{SubagencyUserFields};
+constexpr TprotField PersonalCardUserFields[] = {
     {Field::UserGuid, F::Guid, 0, ffKey}, {Field::PersonalCardId, F::Integer}, {Field::CanTuneUser, F::Boolean},
     {Field::CanWalletPayment, F::Boolean}};
-constinit const TprotDataSet PersonalCardUserSet{PersonalCardUserFields};
+constexpr TprotDataSet PersonalCardUserSet{PersonalCardUserFields};
 
-constinit const TprotField UserFields[] = {
+constexpr TprotField UserFields[] = {
     {Field::guid, F::Guid, 0, ffKey},     {Field::name_multilanguage, F::MLText, 255}, {Field::alias, F::String, 50},
     {Field::passwordtext, F::String, 255}, {Field::nameid, F::String, 255},             {Field::disabled, F::Boolean},
     {Field::internetaccess, F::Boolean},  {Field::AS_UserRole, F::DataSet, 0, 0, &RoleSet}};
@@ -39,21 +39,21 @@ constexpr std::array<TprotField, N + 1> WithAgencyValues(const TprotField (&A)[N
 constinit const auto TouragencyFields = WithAgencyValues(UserFields, TouragencyUserSet);
 constinit const auto SubagencyFields = WithAgencyValues(UserFields, SubagencyUserSet);
 constinit const auto PersonalCardFields = WithAgencyValues(UserFields, PersonalCardUserSet);
-constinit const TprotDataSet TouragencySet{TouragencyFields};
-constinit const TprotDataSet SubagencySet{SubagencyFields};
-constinit const TprotDataSet PersonalCardSet{PersonalCardFields};
+constexpr TprotDataSet TouragencySet{TouragencyFields};
+constexpr TprotDataSet SubagencySet{SubagencyFields};
+constexpr TprotDataSet PersonalCardSet{PersonalCardFields};
 
-constinit const TprotParam TouragencyParams[] = {{Field::TouragencyContractId, F::Integer}};
-constinit const TprotParam SubagencyParams[] = {{Field::SubagencyCardId, F::Integer}};
-constinit const TprotParam PersonalCardParams[] = {{Field::PersonalCardId, F::Integer}};
+constexpr TprotParam TouragencyParams[] = {{Field::TouragencyContractId, F::Integer}};
+constexpr TprotParam SubagencyParams[] = {{Field::SubagencyCardId, F::Integer}};
+constexpr TprotParam PersonalCardParams[] = {{Field::PersonalCardId, F::Integer}};
 
-constinit const TprotField ContactFields[] = {{Field::Id, F::Integer, 0, ffKey},
+constexpr TprotField ContactFields[] = {{Field::Id, F::Integer, 0, ffKey},
                                               {Field::PartnerId, F::Integer},
                                               {Field::shortname, F::String, 100},
                                               {Field::name_multilanguage, F::MLText, 100},
                                               {Field::PositionId, F::Integer}};
-constinit const TprotDataSet ContactSet{ContactFields};
-constinit const TprotParam ContactParams[] = {{Field::PartnerId, F::Integer}};
+constexpr TprotDataSet ContactSet{ContactFields};
+constexpr TprotParam ContactParams[] = {{Field::PartnerId, F::Integer}};
 
 // Agency users only; the server keeps each to its own agency's accounts.
 constexpr TprotRight AgencyRight =

@@ -1051,8 +1051,8 @@ bool TgarGridCellDelegate::eventFilter(QObject* Object, QEvent* Event) {
       TgarGridDBTableView* V = FView;
       emit commitData(Editor);
       // The value's write may have rebuilt the rows and closed the editor already.
-      if (V->state() == QAbstractItemView::EditingState) emit closeEditor(Editor, QAbstractItemDelegate::NoHint);
-      const QModelIndex Next = V->moveCursor(QAbstractItemView::MoveNext, Qt::NoModifier);
+      if (V->state() == TgarGridDBTableView::EditingState) emit closeEditor(Editor, QAbstractItemDelegate::NoHint);
+      const QModelIndex Next = V->moveCursor(TgarGridDBTableView::MoveNext, Qt::NoModifier);
       if (Next.isValid() && Next != V->currentIndex()) {
         V->setCurrentIndex(Next);
         if (V->currentIndex() == Next) V->edit(Next, QAbstractItemView::AllEditTriggers, nullptr);

@@ -251,7 +251,7 @@ TvkoOrderBookTranspOrderLinkEditBox::TvkoOrderBookTranspOrderLinkEditBox(bool Is
     if (!FShowingRoute && OnRouteChanged) OnRouteChanged("DepartureDate", E->EditValue());
   };
   for (auto [Combo, Field] : {std::pair{eTripId, "TripId"}, {eTransportClassId, "TransportClassId"}})
-    connect(Combo, qOverload<int>(&QComboBox::activated), this, [this, Combo, Field](int I) {
+    connect(Combo, qOverload<int>(&QComboBox::activated), this, [this, Combo = Combo, Field = Field](int I) {
       const QVariant Id = Combo->itemData(I);
       if (!FShowingRoute && OnRouteChanged) OnRouteChanged(Field, Id.isValid() ? Variant(Id.toInt()) : Variant::Null());
     });

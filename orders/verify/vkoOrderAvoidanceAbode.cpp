@@ -29,7 +29,6 @@ using vko_fields::IsTrue;
 using vko_fields::Set;
 int32_t Day(const Variant& V) { return Empty(V) ? 0 : static_cast<int32_t>(std::floor(V.AsDouble())); }
 Variant DayValue(int32_t D) { return Variant(TDateTime(D)); }
-const char* const RoomFrameName = "dfVko_abodeorderroom";
 
 void FillAbodeLineHeader(TDataSet& Source, TDataSet& Lines, TvkoOrderAvoidParam& P) {
   Set(Lines, "OrderType", Variant(101));

@@ -152,7 +152,8 @@ void TvkcPrintRequisitesBox::SetContactSource(TDataSource* Contacts) {
     P->SetListFieldNames(Field);
     P->SetDropDownListSource(Source);
     // The list is taken afresh each time it drops down: the contacts may have been read again.
-    Editor->OnInitPopup = [this, Editor, Clone, List, Chief](TgarCustomDropDownEdit*) {
+    // Copies of the bindings for the lambdas (a structured binding is not captured by every compiler).
+    Editor->OnInitPopup = [this, Editor = Editor, Clone = Clone, List, Chief = Chief](TgarCustomDropDownEdit*) {
       if (OnContactsPopup) OnContactsPopup(Editor);
       if (!List || !List->Active()) return;
       Clone->CloneCursor(List, true);

@@ -512,7 +512,7 @@ void TvkcCommonData::BuildGeographyTreeFilters() {
   static const char* const ByLevel[] = {"", "CountryId", "RegionId", "AreaId", "Id"};
   for (const auto& T : Trees) {
     TgarClientDataSource& Tree = Lookup(T.Name);
-    Tree.OnFilterRecord = [this, Has, LevelOf, T](TDataSet* D, bool& Accept) {
+    Tree.OnFilterRecord = [Has, LevelOf, T](TDataSet* D, bool& Accept) {
       const int Level = LevelOf(D);
       Accept = Level >= 1 && Level <= T.MaxLevel &&
                Has(T.Consulted, Level == T.MaxLevel ? "Id" : ByLevel[Level], D->FieldByName("Id")->Value());
@@ -522,7 +522,7 @@ void TvkcCommonData::BuildGeographyTreeFilters() {
   }
   // Port towns: a town inside the known country, region and area, with a port.
   TgarClientDataSource& PortTowns = Lookup("cdsGeographyPortTownActiveLookup");
-  PortTowns.OnFilterRecord = [this, Has, LevelOf](TDataSet* D, bool& Accept) {
+  PortTowns.OnFilterRecord = [Has, LevelOf](TDataSet* D, bool& Accept) {
     Accept = false;
     if (LevelOf(D) != 4 || !Has("cdsCountryLookup", "Id", D->FieldByName("CountryId")->Value())) return;
     for (auto [Field, Clone] : {std::pair{"RegionId", "cdsRegionLookup"}, std::pair{"AreaId", "cdsAreaLookup"}}) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-const char* const kMoneyFields = "AbsoluteValue;AddValue;PercentValue;CurrencyId";
-
 // The packet of one row holding the four values (an empty value leaves its field null).
 Variant BuildPacketBytes(const Variant& AbsoluteValue, const Variant& AddValue, const Variant& PercentValue,
                          const Variant& CurrencyId) {

@@ -766,7 +766,7 @@ TvkcCommonRepository::TvkcCommonRepository(TvkcCommonData& Data, QObject* Owner)
   // Every lookup's list looks the same in any editor given its item (a form's plain box too).
   for (const auto& [Name, Item] : FItems)
     if (dynamic_cast<TgarLookupComboBoxProperties*>(Item->Properties()))
-      RegisterLookupItemListSetup(Item, [this, Item](TgarCustomLookupComboBox*, TgarGridDBTableView* View) {
+      RegisterLookupItemListSetup(Item, [this, Item = Item](TgarCustomLookupComboBox*, TgarGridDBTableView* View) {
         SetupVkcLookupList(View, Item, this);
       });
   // The agency edition shows an action's promo code only where the customer types it in.
