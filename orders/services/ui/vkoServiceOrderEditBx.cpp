@@ -199,6 +199,8 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
   eTouristQuantity->setRange(0, 999);
   eTouristQuantity->setMinimumWidth(80);
   eVoucherNumber = Value("eVoucherNumber");
+  // "(номер ваучера будет сформирован после сохранения заказа)" wraps rather than runs out of the box.
+  eVoucherNumber->setWordWrap(true);
   cbOnContract = new QCheckBox("Не по договору", gbTop);
   cbOnContract->setObjectName("cbOnContract");
   cbOnContract->setEnabled(false);  // only a new order without lines may switch

@@ -508,6 +508,14 @@ TEST_F(TServiceBoxTest, WishesAreSavedAndAVoucherNumberIsGivenToOrdersSoldWithOn
   // Numbered by the save: until then the box says so.
   EXPECT_TRUE(Box->lVoucherNumber->isVisibleTo(Box));
   EXPECT_EQ(Box->eVoucherNumber->text().toStdString(), "(номер ваучера будет сформирован после сохранения заказа)");
+  {
+    // Its whole text, wrapped, lies in the label's room.
+    QApplication::processEvents();
+    QLabel* V = Box->eVoucherNumber;
+    const QRect Needed = V->fontMetrics().boundingRect(V->contentsRect(), Qt::TextWordWrap, V->text());
+    EXPECT_LE(Needed.width(), V->contentsRect().width());
+    EXPECT_LE(Needed.height(), V->contentsRect().height());
+  }
   // Typed in the user's language: the field keeps it as that language's entry.
   TgarDBMultiLanguageEdit* Wishes = Box->eOrderWishes_multilanguage;
   Wishes->InnerEdit()->setText(QStringLiteral("Гид, говорящий по-английски"));
