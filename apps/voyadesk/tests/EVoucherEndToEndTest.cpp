@@ -24,6 +24,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookListTestKit.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 
 namespace {
@@ -198,10 +199,7 @@ TEST(EVoucherEndToEnd, ABookMarkedForAVoucherOpensANewOneFromItsStripThatIsSentB
     F.findChild<TpulButton*>("bOK")->click();
   });
   // The list, from the desktop's "Заказы", filtered to the book.
-  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  TvkoOrderBookView* View = OpenOrderBookList(Client.Desktop());
   ASSERT_NE(View, nullptr);
   SetParam(View, "DocNumbers", Variant("1534"));
   ASSERT_TRUE(View->SetActivePage(View->tsView));

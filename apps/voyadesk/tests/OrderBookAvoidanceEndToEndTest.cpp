@@ -32,6 +32,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookListTestKit.h"
 #include "tourism/common/vkcStartup.h"
 #include "tourism/ui/vkcPricePopups.h"
 #include "testkit/vkcSaveCheckAnswers.h"
@@ -215,10 +216,7 @@ TEST(OrderBookAvoidanceEndToEnd, AHotelSystemsRefusalOfAnAnnulmentIsShownByItsRe
     if (AnswerModalFormYes(F, Messages)) return;
   });
   // The list, from the desktop's "Заказы", filtered to the book.
-  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  TvkoOrderBookView* View = OpenOrderBookList(Client.Desktop());
   ASSERT_NE(View, nullptr);
   SetParam(View, "DocNumbers", Variant("1535"));
   ASSERT_TRUE(View->SetActivePage(View->tsView));

@@ -49,6 +49,7 @@
 #include "testkit/pulCaptionsFit.h"
 #include "testkit/TransferOrderTestKit.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookListTestKit.h"
 #include "tourism/cards/vkcPersonEditFrm.h"
 #include "testkit/OtherClient.h"
 #include "testkit/OrderBookEditorTestKit.h"
@@ -88,12 +89,7 @@ struct TRoad {
       }
   }
   // The order book list, opened from the desktop's "Заказы".
-  TvkoOrderBookView* OpenList() {
-    TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
-    if (!Orders) return nullptr;
-    Orders->click();
-    return dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
-  }
+  TvkoOrderBookView* OpenList() { return OpenOrderBookList(Client.Desktop()); }
   TRoad() {
     SetModalFormTestHook([this](TpulForm& F) { Answer(F); });
   }

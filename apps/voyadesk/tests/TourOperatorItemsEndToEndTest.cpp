@@ -32,6 +32,7 @@
 #include "runtime/pulVariants.h"
 #include "controls/pulForms.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookListTestKit.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ TEST(TourOperatorItemsEndToEnd, TheOrderBookListFiltersByTheStatusesPickedInThei
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unexpected modal form: " << F.objectName().toStdString(); F.close(); });
-  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  TvkoOrderBookView* View = OpenOrderBookList(Client.Desktop());
   ASSERT_NE(View, nullptr);
   auto* Statuses = dynamic_cast<TgarDBCheckComboBox*>(View->ParamEditor("Status"));
   ASSERT_NE(Statuses, nullptr);
@@ -159,10 +157,7 @@ TEST(TourOperatorItemsEndToEnd, TheOrderBookListFiltersByTheExtendedStatusesTick
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unexpected modal form: " << F.objectName().toStdString(); F.close(); });
-  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  TvkoOrderBookView* View = OpenOrderBookList(Client.Desktop());
   ASSERT_NE(View, nullptr);
   ASSERT_NE(View->ctExtStatus, nullptr);
   EXPECT_EQ(View->ParamEditor("ExtStatusValue"), static_cast<TgarCustomEdit*>(View->ctExtStatus));
@@ -229,10 +224,7 @@ TEST(TourOperatorItemsEndToEnd, TheOrderBookListFindsTheBooksTypedByNumberAndOrd
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
   SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unexpected modal form: " << F.objectName().toStdString(); F.close(); });
-  TbifNavBarItem* Orders = NavItem(Client.Desktop(), "Заказы");
-  ASSERT_NE(Orders, nullptr);
-  Orders->click();
-  auto* View = dynamic_cast<TvkoOrderBookView*>(Client.Desktop()->GetCurrentFrame());
+  TvkoOrderBookView* View = OpenOrderBookList(Client.Desktop());
   ASSERT_NE(View, nullptr);
   TgarCustomEdit* Numbers = View->ParamEditor("DocNumbers");
   ASSERT_NE(Numbers, nullptr);
