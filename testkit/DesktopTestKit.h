@@ -2,7 +2,9 @@
 // the desktop's screens start from.
 #pragma once
 
+#include <QAbstractButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,16 @@ inline void SettleDesktop(TbifDesktopForm* D) {
   auto Settled = std::make_shared<bool>(false);
   AfterDeferredSessionLoads([Settled] { *Settled = true; });
   WaitUntil([&] { return *Settled && D->isEnabled(); });
+}
+
+// Presses a button as a user's Space does once it takes keys: a load still running, or the session's
+// data sync wait form closing late, keeps its window disabled, and a disabled button takes no key.
+// A key, not a mouse click: a click lands where the button was last laid out, and a page switch just
+// before may not have laid it out yet. False when the button stayed disabled.
+inline bool PressBySpace(QAbstractButton* Button) {
+  if (!WaitUntil([&] { return Button->isEnabled(); })) return false;
+  QTest::keyClick(Button, Qt::Key_Space);
+  return true;
 }
 
 // The desktop's navigation bar item of a caption (none when the user's menu lacks it, once the

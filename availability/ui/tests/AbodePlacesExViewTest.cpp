@@ -94,9 +94,7 @@ TvkoAbodePlacesAvailabilityExViewFrame* OpenHotelSearch(TClientOnStandIn& Client
 bool SearchTourStarts(TvkoAbodePlacesAvailabilityExViewFrame* View) {
   if (!View->SetActivePage(View->tsParams)) return false;
   QApplication::processEvents();
-  // Space on the button, not a mouse click: a click lands where the button was last laid out, and
-  // the page switch before it may not have laid it out yet.
-  QTest::keyClick(View->rbBeginDatePeriod, Qt::Key_Space);
+  PressBySpace(View->rbBeginDatePeriod);
   if (!View->OffersMode()) return false;
   SetParam(View, "TourId", Variant(10));
   SetParam(View, "TourPointId", Variant(1));
@@ -210,7 +208,7 @@ TEST(PlacesAvailabilityEndToEnd, AStartDateSearchCutAtTheServersMostOffersSaysHo
   View->window()->resize(1280, 760);
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
   QApplication::processEvents();
-  QTest::keyClick(View->rbBeginDatePeriod, Qt::Key_Space);
+  PressBySpace(View->rbBeginDatePeriod);
   ASSERT_TRUE(View->OffersMode());
   // The hotels of the group "Сочи" (2), arriving over three months, for one to fourteen nights.
   SetEditValueAsUser(View->vkcGetHotelListFrame->ctHotelGroupId, PackedIdsToText({2}));
@@ -975,7 +973,7 @@ TEST(PlacesAvailabilityEndToEnd, TheLastStartDateKeepsToTheTourAndTheSearchTakes
   ASSERT_NE(View, nullptr);
   ASSERT_TRUE(View->SetActivePage(View->tsParams));
   QApplication::processEvents();
-  QTest::keyClick(View->rbBeginDatePeriod, Qt::Key_Space);
+  PressBySpace(View->rbBeginDatePeriod);
   ASSERT_TRUE(View->OffersMode());
   // The params start with the customer's (here the session's) pricing.
   std::shared_ptr<IvkoEnvironment> Env = View->GetCustomerEnvironment();

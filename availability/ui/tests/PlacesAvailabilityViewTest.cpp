@@ -618,14 +618,8 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHot
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     ASSERT_TRUE(View->SetActivePage(View->tsParams));
-    // Space on the button, not a mouse click: a click lands where the button was last laid out, and
-    // the page switch before it may not have laid it out yet.
     QAbstractButton* Mode = C.StartDates ? View->rbBeginDatePeriod : View->rbPeriod;
-    // A load still running, or the session's data sync wait form closing late, keeps the button's
-    // window disabled, and a disabled button takes no key: wait for it, not for a time.
-    for (QDeadlineTimer Limit(60000); !Mode->isEnabled() && !Limit.hasExpired();)
-      QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QTest::keyClick(Mode, Qt::Key_Space);
+    PressBySpace(Mode);
     ASSERT_EQ(View->BeginDateMode(), C.StartDates)
         << "the mode button: enabled " << Mode->isEnabled() << ", visible " << Mode->isVisible() << ", modal "
         << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "none")
