@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <bit>
@@ -459,6 +461,41 @@ void TgarBoardView::mousePressEvent(QMouseEvent* E) {
   if (Grid)
     Grid->ViewMouseDown(this, E->button(), E->modifiers(), int32_t(E->position().x()), int32_t(E->position().y()));
 }
+QString TgarBoardView::HeaderHintAt(const QPoint& At) const {
+  const int32_t H = HeaderLineHeight, Fixed = FixedWidth();
+  if (At.y() < 0 || At.y() >= HeaderHeight() || At.x() < 0) return {};
+  const QFontMetrics M(font());
+  // A caption is cut when it is wider than its cell less the cell's margins.
+  auto Cut = [&](const QString& Text, int32_t Width) { return M.horizontalAdvance(Text) > Width - 4 ? Text : QString(); };
+  if (At.x() < Fixed) {
+    if (At.y() < H) return Cut(FirstBandCaption, Fixed);
+    int32_t X = 0;
+    for (const auto& C : FixedColumns) {
+      if (At.x() < X + C.Width) return Cut(C.Caption, C.Width);
+      X += C.Width;
+    }
+    return {};
+  }
+  if (!DateBandsVisible || At.y() >= H) return {};
+  for (const TBand& B : MonthBands) {
+    const int32_t L = ColumnLeft(B.First), R = ColumnLeft(B.Last + 1);
+    if (At.x() >= L && At.x() < R) return Cut(B.Caption, R - L);
+  }
+  return {};
+}
+
+bool TgarBoardView::viewportEvent(QEvent* E) {
+  if (E->type() == QEvent::ToolTip) {
+    auto* Help = static_cast<QHelpEvent*>(E);
+    const QString Hint = HeaderHintAt(Help->pos());
+    if (!Hint.isEmpty()) {
+      QToolTip::showText(Help->globalPos(), Hint, viewport());
+      return true;
+    }
+  }
+  return QAbstractScrollArea::viewportEvent(E);
+}
+
 void TgarBoardView::mouseMoveEvent(QMouseEvent* E) {
   if (Grid) Grid->ViewMouseMove(this, E->modifiers(), int32_t(E->position().x()), int32_t(E->position().y()));
 }

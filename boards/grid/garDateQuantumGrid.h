@@ -111,6 +111,9 @@ public:
   // Geometry in viewport coordinates.
   int32_t HeaderHeight() const { return HeaderLineHeight * 3; }
   int32_t FixedWidth() const;
+  // The whole text of a header caption the point falls on, where the caption is cut to its cell (the first
+  // band's, a leading column's, a date band's); empty elsewhere. The header's hint shows it.
+  QString HeaderHintAt(const QPoint& P) const;
   int32_t DateAreaLeft() const { return FixedWidth(); }
   int32_t ColumnLeft(int32_t DateColumn) const { return FixedWidth() - FLeftPos + DateColumn * ColumnWidth; }
   int32_t RowTop(int32_t RowIndex) const;
@@ -144,6 +147,7 @@ protected:
   void keyPressEvent(QKeyEvent* E) override;
   void focusInEvent(QFocusEvent* E) override;
   void focusOutEvent(QFocusEvent* E) override;
+  bool viewportEvent(QEvent* E) override;
   bool focusNextPrevChild(bool) override { return false; }
 
 private:

@@ -53,6 +53,29 @@ TEST(BoardGrid, HeaderBandsOfMonthsAndDays) {
   EXPECT_EQ(B.View.DateColumns().size(), 5u);
 }
 
+// A header caption cut to its cell is hinted whole; a caption that fits, and a point off the
+// header, have no hint.
+TEST(BoardGrid, TheHeaderHintsTheCaptionsItCuts) {
+  TTestBoard B;
+  MakeRows(B.Rows, {1});
+  MakeItems(B.Items, {});
+  B.Load(Day(2027, 5, 30), Day(2027, 6, 10));
+  B.View.resize(600, 200);
+  const QString Long = "В новом варианте размещения всем туристам номера должны быть заказаны одинаковые пакеты.";
+  B.View.FirstBandCaption = Long;
+  const int32_t H = B.View.HeaderLineHeight, Fixed = B.View.FixedWidth();
+  ASSERT_GT(Fixed, 0);
+  EXPECT_EQ(B.View.HeaderHintAt(QPoint(Fixed / 2, H / 2)), Long);
+  B.View.FirstBandCaption = "Услуги";
+  EXPECT_TRUE(B.View.HeaderHintAt(QPoint(Fixed / 2, H / 2)).isEmpty());
+  // May's two days are too narrow for "Май 2027"; June's band holds its caption.
+  ASSERT_EQ(B.View.MonthBands.size(), 2u);
+  const int32_t May = B.View.ColumnLeft(0) + 1, June = B.View.ColumnLeft(B.View.MonthBands[1].First) + 1;
+  EXPECT_EQ(B.View.HeaderHintAt(QPoint(May, 1)), "Май 2027");
+  EXPECT_TRUE(B.View.HeaderHintAt(QPoint(June, 1)).isEmpty());
+  EXPECT_TRUE(B.View.HeaderHintAt(QPoint(May, 3 * H + 5)).isEmpty()) << "below the header";
+}
+
 TEST(BoardGrid, CellsHoldPainterIndexesAndHitTestsFindItems) {
   TBoard B;
   EXPECT_EQ(B.Grid.GetCellValue(1, B.D), 0) << "the first painter has index 0";
