@@ -1204,41 +1204,36 @@ Variant RequestThreeOffers(TClientOnStandIn& Client, const std::function<void(Tv
 }
 }  // namespace
 
+// The request is sent for the customer chosen in the dialog, a touragency or a corporate client (the
+// dialog read the customer's environment as a stored customer type, took the corporate client for a
+// private person and asked for a customer again).
 TEST(AvailabilityEndToEnd, SelectedOffersBecomeAnAvailabilityRequestOfTheChosenCustomer) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  // The operator asks for a touragency.
-  const Variant Opened = RequestThreeOffers(Client, [](TvkoOrderBookCustomerBox& Box) {
-    Box.rbTouragency->click();
-    Box.eTouragencyId->SetEditValueAsTyped(Variant(3), true);
-  }, "AvailabilityRequestOfferList");
-  ASSERT_FALSE(VarIsEmptyValue(Opened));
-  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
-  std::lock_guard G(Db.Lock());
-  const auto Book = Db.Query("SELECT Status, TouragencyId FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
-  ASSERT_EQ(Book.Rows.size(), 1u);
-  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9) << "a book in the status of an availability request";
-  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3);
-  EXPECT_EQ(Db.Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Opened}}).Rows.size(), 2u)
-      << "the two offers left";
-}
-
-// A corporate client's request is sent too: the dialog read the customer's environment as a stored
-// customer type, took the corporate client for a private person and asked for a customer again.
-TEST(AvailabilityEndToEnd, ACorporateClientsRequestIsSentForIt) {
-  TClientOnStandIn Client;
-  ASSERT_TRUE(Client.Started());
-  const Variant Opened = RequestThreeOffers(Client, [](TvkoOrderBookCustomerBox& Box) {
-    Box.rbCorporativeClient->click();
-    Box.eCorporativeClientId->SetEditValueAsTyped(Variant(9), true);
-  }, "AvailabilityRequestOfferListCorporate");
-  ASSERT_FALSE(VarIsEmptyValue(Opened));
-  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
-  std::lock_guard G(Db.Lock());
-  const auto Book = Db.Query("SELECT Status, CorporativeClientId FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
-  ASSERT_EQ(Book.Rows.size(), 1u);
-  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9);
-  EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 9);
+  const struct {
+    bool Corporate;
+    int32_t Id;
+    const char* Column;
+    const char* Render;
+  } Cases[] = {{false, 3, "TouragencyId", "AvailabilityRequestOfferList"},
+               {true, 9, "CorporativeClientId", "AvailabilityRequestOfferListCorporate"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Column);
+    TClientOnStandIn Client;
+    ASSERT_TRUE(Client.Started());
+    const Variant Opened = RequestThreeOffers(Client, [&C](TvkoOrderBookCustomerBox& Box) {
+      (C.Corporate ? Box.rbCorporativeClient : Box.rbTouragency)->click();
+      (C.Corporate ? Box.eCorporativeClientId : Box.eTouragencyId)->SetEditValueAsTyped(Variant(C.Id), true);
+    }, C.Render);
+    ASSERT_FALSE(VarIsEmptyValue(Opened));
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Book =
+        Db.Query(std::string("SELECT Status, ") + C.Column + " FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
+    ASSERT_EQ(Book.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9) << "a book in the status of an availability request";
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), C.Id);
+    EXPECT_EQ(Db.Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Opened}}).Rows.size(), 2u)
+        << "the two offers left";
+  }
 }
 
 // The special conditions of what the search found: the summary marks all the category's action
