@@ -188,17 +188,16 @@ bool OpenDocumentCopy(TgarApplicationDocument* Document, IgarParentContextPtr Pa
 }
 
 namespace {
-bool OpenFromEditor(const std::string& ClassName, TgarApplicationDocument* Document, QWidget* Editor, bool ReadOnly,
-                    bool Modal, TgarEditFrameInit OnInit, TgarDocumentNewEvent OnNew, TgarDocumentSavedEvent OnSaved,
-                    TgarDocumentDeletedEvent OnDeleted) {
+bool OpenFromEditor(const std::string& ClassName, TgarApplicationDocument* Document,
+                    std::shared_ptr<TgarEditLinkedParentContextStub> Stub, bool ReadOnly, bool Modal,
+                    TgarEditFrameInit OnInit) {
+  QWidget* Editor = Stub ? Stub->Editor() : nullptr;
   auto* E = dynamic_cast<IgarLinkedEditor*>(Editor);
   if (!E || !E->ValidateEdit()) return false;
   const Variant Value = E->GetEditValue();
   const bool Empty = VarIsEmptyValue(Value);
   const bool EditorReadOnly = E->IsReadOnly();
   if ((ReadOnly || EditorReadOnly) && Empty) return false;  // nothing to show
-  auto Stub = std::make_shared<TgarEditLinkedParentContextStub>(Editor, std::move(OnNew), std::move(OnSaved),
-                                                                std::move(OnDeleted));
   E->LockFocus(true);
   struct TUnlock {
     std::shared_ptr<TgarEditLinkedParentContextStub> Stub;
@@ -218,13 +217,27 @@ bool OpenDocumentFromEditor(TgarApplicationDocument* Document, QWidget* Editor, 
                             TgarDocumentNewEvent OnNew, TgarDocumentSavedEvent OnSaved,
                             TgarDocumentDeletedEvent OnDeleted) {
   return ReportedAndRaised(Document, [&] {
-    return OpenFromEditor(Document ? Document->EditFrame() : std::string(), Document, Editor, ReadOnly,
-                          ModalOf(Document), OnInit, OnNew, OnSaved, OnDeleted);
+    return OpenFromEditor(Document ? Document->EditFrame() : std::string(), Document,
+                          std::make_shared<TgarEditLinkedParentContextStub>(Editor, std::move(OnNew), std::move(OnSaved),
+                                                                            std::move(OnDeleted)),
+                          ReadOnly, ModalOf(Document), OnInit);
   });
 }
 
 bool OpenEditFrameFromEditor(const std::string& EditFrameClassName, QWidget* Editor, bool ReadOnly, bool Modal,
                              TgarEditFrameInit OnInit, TgarDocumentNewEvent OnNew, TgarDocumentSavedEvent OnSaved,
                              TgarDocumentDeletedEvent OnDeleted) {
-  return OpenFromEditor(EditFrameClassName, nullptr, Editor, ReadOnly, Modal, OnInit, OnNew, OnSaved, OnDeleted);
+  return OpenFromEditor(EditFrameClassName, nullptr,
+                        std::make_shared<TgarEditLinkedParentContextStub>(Editor, std::move(OnNew), std::move(OnSaved),
+                                                                          std::move(OnDeleted)),
+                        ReadOnly, Modal, OnInit);
+}
+
+bool OpenDocumentFromEditorInContext(TgarApplicationDocument* Document, const std::string& EditFrameClassName,
+                                     std::shared_ptr<TgarEditLinkedParentContextStub> Context, bool ReadOnly,
+                                     TgarEditFrameInit OnInit) {
+  if (!Document) return OpenFromEditor(EditFrameClassName, nullptr, std::move(Context), ReadOnly, false, OnInit);
+  return ReportedAndRaised(Document, [&] {
+    return OpenFromEditor(Document->EditFrame(), Document, std::move(Context), ReadOnly, ModalOf(Document), OnInit);
+  });
 }

@@ -45,6 +45,11 @@ bool OpenDocumentFromEditor(TgarApplicationDocument* Document, QWidget* Editor, 
 bool OpenEditFrameFromEditor(const std::string& EditFrameClassName, QWidget* Editor, bool ReadOnly, bool Modal,
                              TgarEditFrameInit OnInit, TgarDocumentNewEvent OnNew, TgarDocumentSavedEvent OnSaved,
                              TgarDocumentDeletedEvent OnDeleted);
+// The same with a context of the caller's making, bound to its editor (what a saved or deleted
+// document does to the editor is the context's); without a document, the frame class opens not modal.
+bool OpenDocumentFromEditorInContext(TgarApplicationDocument* Document, const std::string& EditFrameClassName,
+                                     std::shared_ptr<TgarEditLinkedParentContextStub> Context, bool ReadOnly,
+                                     TgarEditFrameInit OnInit);
 // Creates the registered edit frame class (owned by Owner); raises when it is not one.
 TgarEditFrame* CreateEditFrameByName(QWidget* Owner, const std::string& EditFrameClassName);
 // Offers E to the registered handlers; unless one handles it raises "Невозможно открыть документ".

@@ -35,6 +35,7 @@
 #include "tourism/cards/vkcContactEditFrm.h"
 #include "tourism/cards/vkcSelectTreeDlg.h"
 #include "tourism/cards/vkcExternalOwnedRule.h"
+#include "tourism/cards/vkcJuridicalPersonGridEdit.h"
 #include "tourism/common/vkcCommonDm.h"
 #include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkcPartnerContractLoadDm.h"
@@ -149,7 +150,19 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   Lists->addLayout(JuridicalHeader);
   gvJuridicalPersons = AddGrid(Page, Lists, "dgJuridicalPersons", "gvJuridicalPersons", dgJuridicalPersons);
   TgarDataGridLevel* Persons = dgJuridicalPersons->Levels()[0];
-  AddLookupColumn(Persons, "JuridicalPersonId", "gcJurPerson", "Юридическое лицо партнера", 260, "cdsJuridicalPersonLookup", "Name", true);
+  // The juridical person's card opens from its cell: a new one made there goes into the cell, one
+  // deleted there takes its row.
+  TgarGridColumn* JurPerson = AddJuridicalPersonGridColumn(Persons, "gcJurPerson", "Юридическое лицо партнера", 260);
+  JurPerson->Properties->OnButtonClick = [this, ItemClick = JurPerson->Properties->OnButtonClick](QObject* Sender, int Button) {
+    TvkcJuridicalPersonGridHooks Hooks;
+    Hooks.Owner = this;
+    Hooks.OnFrameCreated = [this](TvkcJuridicalPersonEditFrame* Card) { BindJuridicalPersonFrame(Card); };
+    Hooks.OnSaved = [this](QObject*, const Variant& Key, bool IsNew) { CancelJuridicalPersonGridEdit(gvJuridicalPersons, IsNew, Key); };
+    Hooks.OnDeleted = [this](QObject* Card, const Variant& Key) {
+      RemoveJuridicalPersonGridRow(Card, dgJuridicalPersons->Levels()[0], Key);
+    };
+    erJuridicalPersonEditLookupForGridPropertiesButtonClick(Sender, Button, Hooks, false, ItemClick);
+  };
   Persons->SetDataFrame(dfVkc_partnerjuridicalperson);
   gvJuridicalPersons->SyncHeader();
   gvJuridicalPersons->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int Record) {
@@ -338,24 +351,25 @@ bool TvkcPartnerEditFrame::OpenJuridicalPersonCard(bool Modal) {
   if (!Links || !Links->Active() || Links->IsEmpty()) return false;
   const Variant Key = Links->FieldByName(F::JuridicalPersonId)->Value();
   if (VarIsEmptyValue(Key)) return false;
-  const bool OwnerExternal = FRule->BoxChecked();
   return OpenEditFrameByName("TvkcJuridicalPersonEditFrame", Key, false, false, true, Modal, nullptr,
-                             [this, OwnerExternal](TgarCustomEditFrame* Frame) {
-                               auto* Card = dynamic_cast<TvkcJuridicalPersonEditFrame*>(Frame);
-                               if (!Card) return;
-                               Card->Rule().OwnerExternal = OwnerExternal;
-                               if (OwnerExternal) {
-                                 Card->Rule().OnOwner = [this](TgarClientEditFrame* Object, TgarCustomEdit* Box, Variant& Id,
-                                                               bool Bind, const TvkcExternalOwnedControlRule::TResetProc& Reset) {
-                                   HandleExternalOwnerEvent(Object, Box, Id, Bind, Reset);
-                                 };
-                                 Card->OnBankOwner = FRule->OnOwner;
-                               }
-                               AddJuridicalPersonFrame(Card, 3, [this](TvkcJuridicalPersonEditFrame* F, bool& Saved,
-                                                                       Variant& OwnerId, std::string& Text) {
-                                 ReportOwnerState(F, Saved, OwnerId, Text);
-                               });
+                             [this](TgarCustomEditFrame* Frame) {
+                               if (auto* Card = dynamic_cast<TvkcJuridicalPersonEditFrame*>(Frame)) BindJuridicalPersonFrame(Card);
                              });
+}
+
+void TvkcPartnerEditFrame::BindJuridicalPersonFrame(TvkcJuridicalPersonEditFrame* Card) {
+  const bool OwnerExternal = FRule->BoxChecked();
+  Card->Rule().OwnerExternal = OwnerExternal;
+  if (OwnerExternal) {
+    Card->Rule().OnOwner = [this](TgarClientEditFrame* Object, TgarCustomEdit* Box, Variant& Id, bool Bind,
+                                  const TvkcExternalOwnedControlRule::TResetProc& Reset) {
+      HandleExternalOwnerEvent(Object, Box, Id, Bind, Reset);
+    };
+    Card->OnBankOwner = FRule->OnOwner;
+  }
+  AddJuridicalPersonFrame(Card, 3, [this](TvkcJuridicalPersonEditFrame* F, bool& Saved, Variant& OwnerId, std::string& Text) {
+    ReportOwnerState(F, Saved, OwnerId, Text);
+  });
 }
 
 void TvkcPartnerEditFrame::ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame, bool& Saved, Variant& OwnerId,

@@ -69,6 +69,9 @@ public:
   bool IsJuridicalPersonOffered(const Variant& JuridicalPersonId, bool Internal, const Variant& RowValue);
   // The card of the focused juridical person, bound to this partner (Modal for tests' sake).
   bool OpenJuridicalPersonCard(bool Modal = false);
+  // A juridical person card opened from this partner (the list's button or a cell's) is bound to it:
+  // the owner's answers, and an outside system's partner hears the card's external-owned box.
+  void BindJuridicalPersonFrame(TvkcJuridicalPersonEditFrame* Card);
   // The answer to the juridical person cards: whether the partner is saved, its key and text.
   void ReportOwnerState(TvkcJuridicalPersonEditFrame* Frame, bool& Saved, Variant& OwnerId, std::string& OwnerText);
   // An outside system's partner hears from the juridical person cards opened from it: they register

@@ -1,0 +1,240 @@
+// The juridical person column of the partner card against the stand-in on loopback: its button
+// opens the cell's juridical person, or for an empty cell the search, whose "new one" opens an
+// empty card; what that card saves or deletes comes back to the partner's rows.
+#include <QApplication>
+#include <QRadioButton>
+
+#include <set>
+
+#include "connection/ui/tests/DialogAnswers.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridColumn.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "controls/pulFormRender.h"
+#include "framework/garDataFrame.h"
+#include "runtime/pulExceptions.h"
+#include "runtime/pulVariants.h"
+#include "testkit/TestServer.h"
+#include "testkit/pulGridTyping.h"
+#include "tourism/boxes/tests/TourismClient.h"
+#include "tourism/cards/vkcCardFrames.h"
+#include "tourism/cards/vkcJuridicalPersonEditFrm.h"
+#include "tourism/cards/vkcJuridicalPersonGridEdit.h"
+#include "tourism/cards/vkcPartnerEditFrm.h"
+#include "tourism/cards/vkcSearchReferenceDlg.h"
+#include "framework/desktop/garDBExctvFrame.h"
+
+namespace {
+
+class TJuridicalPersonGrid : public TTourismSessionSuite {
+protected:
+  static void SetUpTestSuite() {
+    TTourismSessionSuite::SetUpTestSuite();
+    DesktopConnectionBrokerHook() = [] { return &Session->Client->Session().GetConnection(); };
+    RegisterVkcCardFrames();
+  }
+  static void TearDownTestSuite() {
+    UnregisterVkcCardFrames();
+    DesktopConnectionBrokerHook() = nullptr;
+    TTourismSessionSuite::TearDownTestSuite();
+  }
+};
+
+void Type(TgarCustomEdit* E, const Variant& V) { E->SetEditValueAsTyped(V, true); }
+
+// The open juridical person card whose record has been read (nullptr when none).
+TvkcJuridicalPersonEditFrame* OpenCard() {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->isVisible())
+      if (auto* C = W->findChild<TvkcJuridicalPersonEditFrame*>(); C && C->DataSet()->Active()) return C;
+  return nullptr;
+}
+
+TvkcJuridicalPersonEditFrame* WaitForCard() {
+  TvkcJuridicalPersonEditFrame* Card = nullptr;
+  WaitUntil([&] { return (Card = OpenCard()) != nullptr; });
+  return Card;
+}
+
+// No card is left open by a test that failed halfway.
+struct TCloseCards {
+  ~TCloseCards() {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* C = W->findChild<TvkcJuridicalPersonEditFrame*>()) {
+        if (C->DataFrame()->IsEditing()) C->DataFrame()->Cancel();
+        W->close();
+      }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+// The card's window is gone (closed and freed).
+bool NoCardOpen() {
+  return WaitUntil([] {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return OpenCard() == nullptr;
+  });
+}
+
+std::set<int> LinkedPersons(TvkcPartnerEditFrame& F) {
+  std::set<int> Ids;
+  TDataSet* Links = F.dfVkc_partnerjuridicalperson->GetDataSet();
+  for (Links->First(); !Links->Eof(); Links->Next()) Ids.insert(VarToIntDef(Links->FieldByName("JuridicalPersonId")->Value(), 0));
+  return Ids;
+}
+
+// The cell editor of the record's juridical person (the cell starts editing).
+TgarCustomEdit* EditCell(TvkcPartnerEditFrame& F, int Record) {
+  TgarGridDBTableView& View = *F.gvJuridicalPersons;
+  TgarGridColumn* Person = View.DataController()->ColumnByName("gcJurPerson");
+  if (!Person) return nullptr;
+  const QModelIndex Cell = GridCell(View, Record, Person);
+  View.setCurrentIndex(Cell);
+  static_cast<QAbstractItemView&>(View).edit(Cell);
+  QApplication::processEvents();
+  return dynamic_cast<TgarCustomEdit*>(View.CellEditor());
+}
+
+TDialogAnswer NewJuridicalPerson() {
+  return {"vkcSearchJuridicalPersonDialog", {}, {}, "bOK", [](TpulForm& Form) {
+            auto* D = dynamic_cast<TvkcSearchReferenceDialog*>(&Form);
+            ASSERT_NE(D, nullptr);
+            EXPECT_FALSE(D->rbNew->isHidden()) << "the search offers a new one";
+            D->rbNew->setChecked(true);
+          }};
+}
+
+}  // namespace
+
+// An empty cell: the search's "new one" opens an empty card of an external juridical person (its
+// type fixed); saved, its key is the cell's. Deleted in its card, the row goes and the card closes.
+TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellTakesAndWhoseDeletionTakesTheRow) {
+  TDialogScript Script;
+  TCloseCards Leftovers;
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(201), false));
+  F.resize(900, 560);
+  F.show();
+  QApplication::processEvents();
+  const std::set<int> Before = LinkedPersons(F);
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  QApplication::processEvents();
+  TgarCustomEdit* Cell = EditCell(F, F.gvJuridicalPersons->DataController()->CurrentRecordIndex());
+  ASSERT_NE(Cell, nullptr);
+  ASSERT_GE(Cell->Properties()->Buttons().size(), 2u) << "the drop-down and the card's button";
+  EXPECT_EQ(Cell->Properties()->Buttons()[1].Hint, "Открыть");
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridJuridicalPersonCell").empty());
+  Script.Answers = {NewJuridicalPerson()};
+  Cell->ClickButton(1);
+  EXPECT_TRUE(Script.Answers.empty());
+  TvkcJuridicalPersonEditFrame* Card = WaitForCard();
+  ASSERT_NE(Card, nullptr);
+  EXPECT_EQ(Card->DataFrame()->State(), TpulDataFrameState::dsNew);
+  EXPECT_FALSE(VarToBoolOrFalse(Card->DataSet()->FieldByName("Internal")->Value())) << "a partner's is external";
+  EXPECT_TRUE(Card->eInternal->Properties()->ReadOnly()) << "and stays so";
+  EXPECT_EQ(Card->OwnerType(), 3) << "bound to the partner";
+  ASSERT_EQ(F.JuridicalPersonFrames().size(), 1u);
+  Type(Card->eShortname, Variant("Бриз-Сервис"));
+  Type(Card->eName, Variant("ООО «Бриз-Сервис»"));
+  Type(Card->eTin, Variant("2311900017"));
+  Type(Card->eKpp, Variant("231701001"));
+  Card->window()->resize(900, 600);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Card->window(), "PartnerGridNewJuridicalPersonCard").empty());
+  ASSERT_TRUE(Card->DataFrame()->Apply());
+  const int NewId = Card->DataSet()->FieldByName("Id")->AsInteger();
+  ASSERT_GT(NewId, 0);
+  QApplication::processEvents();
+  // The key is the edited row's, shown by the name the lookup has once it hears of the new record.
+  TDataSet* Links = F.dfVkc_partnerjuridicalperson->GetDataSet();
+  EXPECT_TRUE(F.dfVkc_partnerjuridicalperson->IsEditing());
+  EXPECT_EQ(VarToIntDef(Links->FieldByName("JuridicalPersonId")->Value(), 0), NewId);
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->Apply());
+  std::set<int> After = Before;
+  After.insert(NewId);
+  EXPECT_EQ(LinkedPersons(F), After);
+  EXPECT_TRUE(WaitUntil([&] { return LookupName("cdsJuridicalPersonLookup", NewId) == "ООО «Бриз-Сервис»"; }, 10000));
+  F.activateWindow();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridNewJuridicalPersonInTheRow").empty());
+  // Deleted in its still open card: the row goes and the card closes.
+  ASSERT_TRUE(Card->DataFrame()->Delete());
+  EXPECT_EQ(LinkedPersons(F), Before);
+  EXPECT_TRUE(NoCardOpen());
+  EXPECT_TRUE(F.JuridicalPersonFrames().empty());
+  EXPECT_TRUE(F.DataFrame()->IsEditing()) << "the partner itself is still being edited";
+  F.DataFrame()->Cancel();
+}
+
+// A filled cell opens its juridical person's card; saved there, the row is left as the list holds
+// it, not edited. A card closed unsaved changes nothing.
+TEST_F(TJuridicalPersonGrid, AFilledCellOpensItsJuridicalPersonWhoseSaveLeavesTheRowUnedited) {
+  TDialogScript Script;
+  TCloseCards Leftovers;
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(202), false));
+  F.show();
+  QApplication::processEvents();
+  TgarCustomEdit* Cell = EditCell(F, 0);
+  ASSERT_NE(Cell, nullptr);
+  ASSERT_EQ(VarToIntDef(Cell->EditValue(), 0), 202);
+  Cell->ClickButton(1);
+  EXPECT_TRUE(Script.Seen.empty()) << "no search for a filled cell";
+  TvkcJuridicalPersonEditFrame* Card = WaitForCard();
+  ASSERT_NE(Card, nullptr);
+  EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 202);
+  ASSERT_TRUE(Card->DataFrame()->Edit());
+  Type(Card->eName, Variant("ООО «Волна-Отель»"));
+  ASSERT_TRUE(Card->DataFrame()->Apply()) << "the card's own save goes through";
+  QApplication::processEvents();
+  EXPECT_FALSE(F.gvJuridicalPersons->DataController()->IsEditing()) << "the row's edit is cancelled";
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{202}));
+  // Unsaved: closing the card asks, "no" drops it, and the partner's rows are as they were.
+  ASSERT_TRUE(Card->DataFrame()->Edit());
+  Type(Card->eName, Variant("ООО «Волна»"));
+  Script.Answers = {{"MessageForm", {}, {}, "No", nullptr}};
+  Card->window()->close();
+  EXPECT_TRUE(NoCardOpen());
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{202}));
+  EXPECT_FALSE(F.gvJuridicalPersons->DataController()->IsEditing());
+  // The name goes back for the other tests.
+  {
+    TvkcJuridicalPersonEditFrame Back;
+    ASSERT_TRUE(Back.Edit(Variant(202), false));
+    Type(Back.eName, Variant("ООО «Волна»"));
+    ASSERT_TRUE(Back.DataFrame()->Apply());
+  }
+  F.DataFrame()->Cancel();
+}
+
+// The grid helpers by themselves: an existing juridical person's save cancels the row's edit and
+// stops silently; a new one's does nothing; a deletion takes the row and stops silently.
+TEST_F(TJuridicalPersonGrid, TheGridHelpersCancelTheRowOrTakeItAndStopSilently) {
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(203), false));
+  F.show();
+  QApplication::processEvents();
+  TgarGridDBDataController* C = F.gvJuridicalPersons->DataController();
+  EXPECT_NO_THROW(CancelJuridicalPersonGridEdit(F.gvJuridicalPersons, true, Variant(203)));
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  F.dfVkc_partnerjuridicalperson->GetDataSet()->FieldByName("JuridicalPersonId")->SetValue(Variant(201));
+  ASSERT_TRUE(C->IsEditing());
+  EXPECT_THROW(CancelJuridicalPersonGridEdit(F.gvJuridicalPersons, false, Variant(201)), EAbort);
+  EXPECT_FALSE(C->IsEditing());
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{203}));
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  F.dfVkc_partnerjuridicalperson->GetDataSet()->FieldByName("JuridicalPersonId")->SetValue(Variant(201));
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->Apply());
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{201, 203}));
+  EXPECT_THROW(RemoveJuridicalPersonGridRow(nullptr, F.dgJuridicalPersons->Levels()[0], Variant(201)), EAbort);
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{203}));
+  EXPECT_EQ(C->RecordCount(), 1);
+  // A key the rows do not hold takes none.
+  EXPECT_THROW(RemoveJuridicalPersonGridRow(nullptr, F.dgJuridicalPersons->Levels()[0], Variant(999)), EAbort);
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{203}));
+  F.DataFrame()->Cancel();
+}
