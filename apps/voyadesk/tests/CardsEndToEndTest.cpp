@@ -323,3 +323,67 @@ TEST(CardsEndToEnd, AnAgencyUserTunesItsOwnAccountsFromTheDesktop) {
     }
   }
 }
+
+// A juridical person made from the partner card's list: the empty cell's button runs the search,
+// whose "new one" opens an empty card; saved, its key is the row's, and the partner saved and opened
+// again lists it.
+TEST(CardsEndToEnd, AJuridicalPersonMadeFromThePartnersListIsThePartnersOnceSaved) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TbifDesktopForm* D = Client.Desktop();
+  ASSERT_NE(D, nullptr);
+  TDialogScript Script;
+  auto Persons = [](TvkcPartnerEditFrame* Card) {
+    std::set<int> Ids;
+    TDataSet* L = Card->dfVkc_partnerjuridicalperson->GetDataSet();
+    for (L->First(); !L->Eof(); L->Next()) Ids.insert(L->FieldByName("JuridicalPersonId")->AsInteger());
+    return Ids;
+  };
+  auto* Card = OpenFromList<TvkcPartnerEditFrame>(D, "Партнеры", "Id", Variant(205));
+  ASSERT_NE(Card, nullptr);
+  EXPECT_EQ(Persons(Card), (std::set<int>{205}));
+  ASSERT_TRUE(Card->DataFrame()->Edit());
+  ASSERT_TRUE(Card->dfVkc_partnerjuridicalperson->New());
+  QApplication::processEvents();
+  TgarGridDBTableView& View = *Card->gvJuridicalPersons;
+  const QModelIndex Cell = View.DataController()->IndexOfRecord(View.DataController()->CurrentRecordIndex(),
+                                                                 View.DataController()->IndexOfColumn(View.DataController()->ColumnByName("gcJurPerson")));
+  View.setCurrentIndex(Cell);
+  static_cast<QAbstractItemView&>(View).edit(Cell);
+  QApplication::processEvents();
+  auto* Editor = dynamic_cast<TgarCustomEdit*>(View.CellEditor());
+  ASSERT_NE(Editor, nullptr);
+  Script.Answers = {{"vkcSearchJuridicalPersonDialog", {}, {}, "bOK", [](TpulForm& Form) {
+                       auto* New = Form.findChild<QAbstractButton*>("rbNew");
+                       ASSERT_NE(New, nullptr);
+                       New->click();
+                     }}};
+  Editor->ClickButton(1);
+  EXPECT_TRUE(Script.Answers.empty());
+  TvkcJuridicalPersonEditFrame* Person = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (auto* J = W->isVisible() ? W->findChild<TvkcJuridicalPersonEditFrame*>() : nullptr; J && J->DataSet()->Active()) Person = J;
+    return Person != nullptr;
+  }));
+  EXPECT_EQ(Person->DataFrame()->State(), TpulDataFrameState::dsNew);
+  EXPECT_TRUE(Person->eInternal->Properties()->ReadOnly());
+  Person->eShortname->SetEditValueAsTyped(Variant("Европа-Сервис"), true);
+  Person->eName->SetEditValueAsTyped(Variant("ООО «Европа-Сервис»"), true);
+  Person->eTin->SetEditValueAsTyped(Variant("3911900024"), true);
+  ASSERT_TRUE(Person->DataFrame()->Apply());
+  const int NewId = Person->DataSet()->FieldByName("Id")->AsInteger();
+  ASSERT_GT(NewId, 0);
+  Person->window()->close();
+  QApplication::processEvents();
+  ASSERT_TRUE(WaitUntil([&] { return Card->JuridicalPersonFrames().empty(); }));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Card->window(), "DesktopPartnerNewJuridicalPersonRow").empty());
+  ASSERT_TRUE(Card->DataFrame()->Apply());
+  CloseCard(Card);
+
+  auto* Again = OpenFromList<TvkcPartnerEditFrame>(D, "Партнеры", "Id", Variant(205));
+  ASSERT_NE(Again, nullptr);
+  EXPECT_EQ(Persons(Again), (std::set<int>{205, NewId}));
+  CloseCard(Again);
+}
