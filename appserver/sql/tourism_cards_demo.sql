@@ -297,6 +297,11 @@ INSERT INTO vkc_juridicalperson (Id, ShortName, Name, LegalFormId, TownId, TIN, 
   (236, 'Глобус-Трэвел', 'ООО «Глобус Трэвел»', 1, 11, '7701868884', '770101001', 'RUS=ООО «Глобус Трэвел», г. Москва',
    '1020024716044', 1);
 INSERT INTO vkc_partnerjuridicalperson (Id, PartnerId, JuridicalPersonId) VALUES (236, 46, 236);
+-- A partner with two juridical persons: «Жемчужина» also runs its spa through a company of its own.
+INSERT INTO vkc_juridicalperson (Id, ShortName, Name, LegalFormId, TownId, TIN, KPP, JuridicalAddress, OGRN) VALUES
+  (237, 'Жемчужина-Спа', 'ООО «Жемчужина-Спа»', 1, 8, '2311868884', '236701001', 'RUS=ООО «Жемчужина-Спа», г. Сочи',
+   '1020024820773');
+INSERT INTO vkc_partnerjuridicalperson (Id, PartnerId, JuridicalPersonId) VALUES (237, 206, 237);
 -- A person whose personal card was issued under the other main organisation («Балтика»): a user who
 -- sees only his own main organisation does not find him; the others are asked before taking him.
 INSERT INTO vkc_personworkrule (Id, ShortName, Name_multilanguage, OrgId, CurrencyId, ExchangeRuleId, PriceListId,

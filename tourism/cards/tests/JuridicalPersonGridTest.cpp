@@ -238,3 +238,37 @@ TEST_F(TJuridicalPersonGrid, TheGridHelpersCancelTheRowOrTakeItAndStopSilently) 
   EXPECT_EQ(LinkedPersons(F), (std::set<int>{203}));
   F.DataFrame()->Cancel();
 }
+
+// A partner with two juridical persons lists both; a new row's cell refuses the operator's own
+// juridical person with the warning and keeps its value, and takes an external one.
+TEST_F(TJuridicalPersonGrid, ANewRowRefusesTheOperatorsOwnJuridicalPersonAndTakesAnExternalOne) {
+  TDialogScript Script;
+  TCloseCards Leftovers;
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(206), false));
+  F.resize(900, 560);
+  F.show();
+  QApplication::processEvents();
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{206, 237}));
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  QApplication::processEvents();
+  TgarCustomEdit* Cell = EditCell(F, F.gvJuridicalPersons->DataController()->CurrentRecordIndex());
+  ASSERT_NE(Cell, nullptr);
+  Script.Answers = {{"MessageForm", {}, {}, "OK", nullptr}};
+  Type(Cell, Variant(1));
+  emit F.gvJuridicalPersons->itemDelegate()->commitData(Cell);
+  QApplication::processEvents();
+  ASSERT_EQ(Script.Seen.size(), 1u);
+  EXPECT_NE(Script.Seen[0].find("Юридическое лицо данного типа не может быть выбрано"), std::string::npos) << Script.Seen[0];
+  TDataSet* Links = F.dfVkc_partnerjuridicalperson->GetDataSet();
+  EXPECT_TRUE(Links->FieldByName("JuridicalPersonId")->IsNull()) << "the operator's own «Вояж» is not taken";
+  Cell = dynamic_cast<TgarCustomEdit*>(F.gvJuridicalPersons->CellEditor());
+  ASSERT_NE(Cell, nullptr);
+  Type(Cell, Variant(204));
+  emit F.gvJuridicalPersons->itemDelegate()->commitData(Cell);
+  QApplication::processEvents();
+  EXPECT_EQ(VarToIntDef(Links->FieldByName("JuridicalPersonId")->Value(), 0), 204);
+  EXPECT_EQ(Script.Seen.size(), 1u) << "nothing more is asked";
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridTwoJuridicalPersonsAndANewRow").empty());
+  F.DataFrame()->Cancel();
+}
