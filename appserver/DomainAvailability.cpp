@@ -1825,12 +1825,43 @@ void DropBookedBook(TAppServerDatabase& Db, const Variant& BookId) {
   Db.Execute("DELETE FROM vko_orderbook WHERE Id = :b", B);
 }
 
-// The customer a booking call (320) prices the services for: its customer kind (argument 7) and
+// The customer type a booking call (320) names (argument 7): a stored type (protCustomerType), 0
+// when the client knows no buyer; -1 for any other value.
+int32_t BookingCustomerType(const TAppServerCall& C) {
+  const Variant& Type = C.Args[7];
+  if (!Has(Type)) return protCustomerType::None;
+  if (!VarIsOrdinal(Type)) return -1;
+  const int32_t Value = Int(Type);
+  return Value >= protCustomerType::None && Value <= protCustomerType::Subagency ? Value : -1;
+}
+
+// The customer the booking call's type names must be one its contracts give: a touragency's type
+// a touragency contract, a subagency's a subagency card, a corporate client's a corporate client's
+// contract. A private person may be new (no person yet), an agency user books for its own agency,
+// and a call that names no type leaves the customer as the contracts give it.
+bool BookingTypeFitsCustomer(const TAppServerCall& C, int32_t Type, const TBookCustomer& Customer) {
+  if (C.Session && C.Session->PartnerId != 0) return true;
+  switch (Type) {
+    case protCustomerType::Touragency: return Has(Customer.TouragencyId);
+    case protCustomerType::Subagency: return Has(Customer.SubagencyId);
+    case protCustomerType::CorporativeClient: return Has(Customer.CorporativeClientId);
+    default: return true;
+  }
+}
+
+// The customer a booking call (320) prices the services for: its customer type (argument 7) and
 // contracts (2 corporate client, 3 personal card, 5 touragency, 6 subagency card), as the offers were
-// asked with.
+// asked with. The demo prices go by the environment's numbering of customers (1 touragency, 2
+// subagency, 3 corporate client, 4 person).
 TDemoCustomer BookingPricing(const TAppServerCall& C) {
   TDemoCustomer P;
-  P.Kind = VarToIntOrZero(C.Args[7]);
+  switch (BookingCustomerType(C)) {
+    case protCustomerType::Touragency: P.Kind = 1; break;
+    case protCustomerType::Subagency: P.Kind = 2; break;
+    case protCustomerType::CorporativeClient: P.Kind = 3; break;
+    case protCustomerType::PrivatePerson: P.Kind = 4; break;
+    default: P.Kind = 0; break;
+  }
   P.CorporativeClientContractId = C.Args[2], P.PersonalCardId = C.Args[3];
   P.TouragencyContractId = C.Args[5], P.SubagencyCardId = C.Args[6];
   return P;
@@ -1935,7 +1966,10 @@ Variant Reserve(TAppServerCall& C) {
     return Variant();
   }
   TBookCustomer Customer;
-  if (!BookCustomerOf(C, Customer)) {
+  // A customer type out of the stored types, or one that names another customer than the call's
+  // contracts, is refused as an unknown customer: the book would be priced for one and sold to another.
+  const int32_t Type = BookingCustomerType(C);
+  if (Type < 0 || !BookCustomerOf(C, Customer) || !BookingTypeFitsCustomer(C, Type, Customer)) {
     C.Args[15] = Variant(-3);
     C.Args[16] = Null(), C.Args[17] = Null();
     return Variant();

@@ -830,20 +830,28 @@ TEST(Availability, AnEmployeesBookingIsForTheCustomerItsEnvironmentNames) {
   TAgent U(S, "admin");
   const std::string Line = WeekLine(U);
   ASSERT_FALSE(Line.empty());
+  // The customer type is the stored one (protCustomerType): a type beyond them, or one whose
+  // customer the contracts do not give, is an unknown customer.
   struct Case {
     const char* Name;
-    int32_t CorporateContract, Person, AgencyContract;
+    int32_t CorporateContract, Person, AgencyContract, CustomerType;
     int32_t Code;  // 1: booked
     std::vector<int32_t> Book;  // TouragencyId, CorporativeClientId, PersonId (0: none)
-  } Cases[] = {{"a touragency's contract", 0, 0, 7, 1, {3, 0, 0}},
-               {"a corporate client's contract", 1, 0, 0, 1, {0, 9, 0}},
-               {"a private person", 0, 1, 0, 1, {0, 0, 1}},
-               {"no customer", 0, 0, 0, 1, {0, 0, 0}},
-               {"an unknown contract", 0, 0, 999, -3, {}},
-               {"an unknown person", 0, 999, 0, -3, {}}};
+  } Cases[] = {{"a touragency's contract", 0, 0, 7, protCustomerType::Touragency, 1, {3, 0, 0}},
+               {"a corporate client's contract", 1, 0, 0, protCustomerType::CorporativeClient, 1, {0, 9, 0}},
+               {"a private person", 0, 1, 0, protCustomerType::PrivatePerson, 1, {0, 0, 1}},
+               {"no customer", 0, 0, 0, protCustomerType::None, 1, {0, 0, 0}},
+               {"an unknown contract", 0, 0, 999, protCustomerType::Touragency, -3, {}},
+               {"an unknown person", 0, 999, 0, protCustomerType::PrivatePerson, -3, {}},
+               {"a corporate client's type for a touragency's contract", 0, 0, 7, protCustomerType::CorporativeClient, -3, {}},
+               {"a touragency's type for a corporate client's contract", 1, 0, 0, protCustomerType::Touragency, -3, {}},
+               {"a subagency's type without a subagency's card", 0, 0, 7, protCustomerType::Subagency, -3, {}},
+               {"a customer type beyond the stored ones", 0, 0, 7, 5, -3, {}},
+               {"a negative customer type", 0, 0, 7, -1, -3, {}}};
   for (const Case& C : Cases) {
     auto A = U.Invoke(PA::AbodeReserve, {Variant(1), Variant(C.CorporateContract), Variant(0), Variant(C.Person),
-                                         Variant(C.AgencyContract), Variant(0), Variant(1), Variant(Utf8ToWide(Document(Line))),
+                                         Variant(C.AgencyContract), Variant(0), Variant(C.CustomerType),
+                                         Variant(Utf8ToWide(Document(Line))),
                                          Variant(1), Variant(1), Variant(false), Variant(false), Variant(false), Variant(0),
                                          Variant(0), Variant(), Variant()});
     const int32_t Result = VarToIntOrZero(A[15]);
@@ -1838,7 +1846,8 @@ TEST(Availability, TheBookingsPricesNameTheServiceAndTransferOrdersItMade) {
     const char* Customer;
     int32_t Kind, CorporateContract;
     int64_t Parking, Insurance, Transfer;
-  } Cases[] = {{"no customer", 0, 0, 3500, 5000, 2000}, {"a corporate client of price list 1", 3, 1, 3325, 4750, 1900}};
+  } Cases[] = {{"no customer", protCustomerType::None, 0, 3500, 5000, 2000},
+               {"a corporate client of price list 1", protCustomerType::CorporativeClient, 1, 3325, 4750, 1900}};
   for (const TCase& C : Cases) {
     const auto R = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(C.CorporateContract), Variant(0), Variant(0), Variant(0),
                                                Variant(0), Variant(C.Kind), Variant(Utf8ToWide(Doc)), Variant(1), Variant(1),

@@ -439,6 +439,8 @@ void TvkoAbodeReservationDialog::PromoFilterValues(TvkcPromoActionFilter& F) {
   F.Today = Variant(TDateTime(std::floor(double(NowUTC()))));
 }
 
+int32_t TvkoAbodeReservationDialog::GetCustomerType() { return CustomerKindToCustomerType(BuyerKind()); }
+
 uint8_t TvkoAbodeReservationDialog::BuyerKind() {
   // The search carries the customer type, not the kind.
   return FRecord.Customer.Kind != ckNone ? FRecord.Customer.Kind : CustomerTypeToCustomerKind(FBox.BoardParams().CustomerKind);
@@ -1458,8 +1460,9 @@ bool TvkoAbodeReservationDialog::Book() {
 }
 
 bool TvkoAbodeReservationDialog::Reserve(const std::string& Text, bool Incomplete, std::shared_ptr<IvkoEnvironment> Customer) {
+  const int32_t CustomerType = GetCustomerType();
   ResultCode = FBox.Reserve(Text, FRecord.HotelVisitTimetableId, Incomplete, BookedOrders, BookedPrices, Customer,
-                            FRecord.OrderNumber, FRecord.DocNumber);
+                            CustomerType, FRecord.OrderNumber, FRecord.DocNumber);
   if (ResultCode < 0) {
     ShowError(ReserveErrorText(ResultCode));
     return false;
@@ -1469,8 +1472,8 @@ bool TvkoAbodeReservationDialog::Reserve(const std::string& Text, bool Incomplet
     return false;
   }
   BookedOrderBookId = ResultCode > 0 ? Variant(ResultCode) : Variant::Null();
-  if (!Customer) Customer = GetVkoEnvironment();
-  BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
+  // The new book's editor takes the customer kind of this stored type.
+  BookedCustomerType = CustomerType;
   CanClose = true;
   ServicePrices = Services ? Services->CreateOrderPriceList() : nullptr;
   // The services the tourists take beside their rooms are priced with the offers too.
@@ -1546,9 +1549,7 @@ bool TvkoAbodeReservationDialog::BookRequest() {
   }
   BookedOrderBookId = Variant::Null();
   BookedOrders = BookedPrices = Variant::Null();
-  std::shared_ptr<IvkoEnvironment> Customer = GetCustomerEnvironment();
-  if (!Customer) Customer = GetVkoEnvironment();
-  BookedCustomerType = Customer ? Customer->GetCustomerType() : 0;
+  BookedCustomerType = GetCustomerType();
   CanClose = true;
   AfterBooking();
   return true;

@@ -253,6 +253,9 @@ public:
   // whole new book for a booking outside any book) and their prices; the customer type it was for.
   Variant BookedOrderBookId, BookedOrders, BookedPrices;
   int32_t ResultCode = 0, BookedCustomerType = 0;
+  // The booking's customer type: the buyer's kind as the stored type (protCustomerType; 0 when the
+  // buyer is not known).
+  int32_t GetCustomerType();
   // The tourists of the open book the rooms go into: "Туристы..." shows with them.
   void SetBookTouristListEdit(std::shared_ptr<IvkoOrderBookTouristListEdit> Edit);
   // "Туристы...": the book's tourists dialog, after services ordered for the tourists as they were

@@ -1055,12 +1055,13 @@ bool TvkoReservationBoardLoadBox::CheckStopSale(int32_t LineId, int32_t BeginCel
 
 // ---- booking ------------------------------------------------------------------------------------
 
-std::vector<Variant> TvkoReservationBoardLoadBox::ReserveArgs(IvkoEnvironment* E, const std::string& DocumentText,
+std::vector<Variant> TvkoReservationBoardLoadBox::ReserveArgs(IvkoEnvironment* E, int32_t CustomerType,
+                                                             const std::string& DocumentText,
                                                              int32_t OrderNumber, const Variant& TimetableId,
                                                              bool MayAfterStopSale, bool MayExpired,
                                                              bool IncompletePlacing, int32_t BookNumber) {
   std::vector<Variant> Args = BookingBuyerArgs(E);
-  Args.insert(Args.end(), {Variant(E ? E->GetCustomerType() : 0), Variant(Utf8ToWide(DocumentText)), Variant(OrderNumber),
+  Args.insert(Args.end(), {Variant(CustomerType), Variant(Utf8ToWide(DocumentText)), Variant(OrderNumber),
                            TimetableId, Variant(MayAfterStopSale), Variant(MayExpired), Variant(IncompletePlacing),
                            Variant(BookNumber), Variant(0), Variant(), Variant()});
   return Args;
@@ -1068,10 +1069,10 @@ std::vector<Variant> TvkoReservationBoardLoadBox::ReserveArgs(IvkoEnvironment* E
 
 int32_t TvkoReservationBoardLoadBox::Reserve(const std::string& DocumentText, const Variant& TimetableId,
                                              bool IncompletePlacing, Variant& Booked, Variant& Prices,
-                                             std::shared_ptr<IvkoEnvironment> Environment, int32_t OrderNumber,
-                                             int32_t BookNumber) {
+                                             std::shared_ptr<IvkoEnvironment> Environment, int32_t CustomerType,
+                                             int32_t OrderNumber, int32_t BookNumber) {
   if (!Environment) Environment = GetVkoEnvironment();
-  std::vector<Variant> A = ReserveArgs(Environment.get(), DocumentText, OrderNumber, TimetableId,
+  std::vector<Variant> A = ReserveArgs(Environment.get(), CustomerType, DocumentText, OrderNumber, TimetableId,
                                        CanReserveAfterStopSale(), CanReserveExpiredOrder(), IncompletePlacing, BookNumber);
   Call(PA::AbodeReserve, A);
   Booked = A[16];

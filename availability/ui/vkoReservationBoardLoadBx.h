@@ -304,17 +304,18 @@ public:
   // ---- booking ----
   // Call 320 with a reservation document; answers the result code (negative: refused) and the
   // booked orders and prices. The customer's environment gives the employee, contracts, person and
-  // subagency card (the session's environment when none is given); the options are the box's.
+  // subagency card (the session's environment when none is given); CustomerType is the request's,
+  // the stored type of the buyer (protCustomerType); the options are the box's.
   int32_t Reserve(const std::string& DocumentText, const Variant& TimetableId, bool IncompletePlacing, Variant& Booked,
-                  Variant& Prices, std::shared_ptr<IvkoEnvironment> Environment = nullptr, int32_t OrderNumber = 1,
-                  int32_t BookNumber = 0);
+                  Variant& Prices, std::shared_ptr<IvkoEnvironment> Environment, int32_t CustomerType,
+                  int32_t OrderNumber = 1, int32_t BookNumber = 0);
   // Call 346: books orders of the availability request of that number with the tourists of a
   // TouristList document; answers the result code (negative: refused) and the server's message.
   int32_t ReserveRequest(int32_t DocNumber, const std::vector<int32_t>& OrderNumbers, const std::string& TouristList,
                          std::string& Message);
   // The arguments of call 320 after the link data, as Reserve sends them.
-  static std::vector<Variant> ReserveArgs(IvkoEnvironment* Environment, const std::string& DocumentText,
-                                          int32_t OrderNumber, const Variant& TimetableId, bool MayAfterStopSale,
+  static std::vector<Variant> ReserveArgs(IvkoEnvironment* Environment, int32_t CustomerType,
+                                          const std::string& DocumentText, int32_t OrderNumber, const Variant& TimetableId, bool MayAfterStopSale,
                                           bool MayExpired, bool IncompletePlacing, int32_t BookNumber);
   bool ConfirmReservationResults(const TvkoReservationResultList&) override { return false; }
   void CancelReservation(const Variant& Key) override;

@@ -5,10 +5,13 @@
 
 #include <functional>
 
+#include "availability/ui/vkoAbodeReservationDlg.h"
 #include "availability/ui/vkoHotelReservationBoardDlg.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
+#include "orders/model/vkoOrderKinds.h"
+#include "protocol/protCustomerTypes.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
@@ -266,16 +269,19 @@ struct TCustomerEnvironment : TvkoEnvironment {
 TEST(BoardStayChecks, TheBookingCallCarriesTheCustomersEnvironmentAndTheBoxsOptions) {
   TCustomerEnvironment Agency, Person;
   Person.Person = true;
+  // The customer type is the request's stored type (a private person 3), not the environment's own
+  // numbering of its customers (a person 4).
   struct Case {
     const char* Name;
     IvkoEnvironment* Environment;
+    int32_t CustomerType;
     std::vector<int32_t> Customer;  // employee, corporate contract, contract, person, agency contract, card, type
-  } Cases[] = {{"a touragency: no person's contract", &Agency, {7, 0, 0, 0, 51, 61, 1}},
-               {"a private person: the person's contract", &Person, {7, 0, 31, 41, 51, 61, 4}},
-               {"no environment", nullptr, {0, 0, 0, 0, 0, 0, 0}}};
+  } Cases[] = {{"a touragency: no person's contract", &Agency, protCustomerType::Touragency, {7, 0, 0, 0, 51, 61, 1}},
+               {"a private person: the person's contract", &Person, protCustomerType::PrivatePerson, {7, 0, 31, 41, 51, 61, 3}},
+               {"no environment", nullptr, protCustomerType::None, {0, 0, 0, 0, 0, 0, 0}}};
   for (const Case& C : Cases) {
-    const std::vector<Variant> A =
-        TvkoReservationBoardLoadBox::ReserveArgs(C.Environment, "<ReservationData/>", 2, Variant(9), true, false, true, 1001);
+    const std::vector<Variant> A = TvkoReservationBoardLoadBox::ReserveArgs(C.Environment, C.CustomerType, "<ReservationData/>",
+                                                                            2, Variant(9), true, false, true, 1001);
     ASSERT_EQ(A.size(), 18u) << C.Name;
     for (size_t I = 0; I < C.Customer.size(); ++I) EXPECT_EQ(VarToIntOrZero(A[I + 1]), C.Customer[I]) << C.Name << " " << I;
     EXPECT_EQ(VarToTextDef(A[8], ""), "<ReservationData/>");
@@ -285,6 +291,32 @@ TEST(BoardStayChecks, TheBookingCallCarriesTheCustomersEnvironmentAndTheBoxsOpti
     EXPECT_FALSE(VarToBoolOrFalse(A[12]));
     EXPECT_TRUE(VarToBoolOrFalse(A[13]));
     EXPECT_EQ(VarToIntOrZero(A[14]), 1001);
+  }
+}
+
+// The booking's customer type is the buyer's kind as its stored type: the dialog's customer kind
+// (the search's customer), else the kind of the board's search, which carries a stored type.
+TEST(BoardStayChecks, TheBookingsCustomerTypeIsTheBuyersKindAsItsStoredType) {
+  struct Case {
+    uint8_t Kind;           // the dialog's customer
+    int32_t SearchType;     // the board's search
+    int32_t CustomerType;   // what the booking sends
+  } Cases[] = {{ckTouragency, 0, protCustomerType::Touragency},
+               {ckCorporativeClient, 0, protCustomerType::CorporativeClient},
+               {ckPrivatePerson, 0, protCustomerType::PrivatePerson},
+               {ckSubagency, 0, protCustomerType::Subagency},
+               {ckSubagency, protCustomerType::CorporativeClient, protCustomerType::Subagency},
+               {ckNone, protCustomerType::PrivatePerson, protCustomerType::PrivatePerson},
+               {ckNone, protCustomerType::Subagency, protCustomerType::Subagency},
+               {ckNone, 0, protCustomerType::None}};
+  for (const Case& C : Cases) {
+    TvkoReservationBoardLoadBox Box;
+    Box.BoardParams().CustomerKind = C.SearchType;
+    TvkoAbodeReservationDialogRecord R;
+    R.HotelName = "Морская звезда", R.BeginDate = 46543, R.EndDate = 46550;
+    R.Customer.Kind = C.Kind;
+    TvkoAbodeReservationDialog D(Box, R);
+    EXPECT_EQ(D.GetCustomerType(), C.CustomerType) << int(C.Kind) << " " << C.SearchType;
   }
 }
 
