@@ -941,9 +941,10 @@ void TvkoTranspPlacesAvailabilityViewFrame::MasterRecordInfoChanged(const TgarMa
 }
 
 void TvkoTranspPlacesAvailabilityViewFrame::OutboundTripChanged(const Variant& Trip) {
-  // The boards show every trip of the route, also with a tour (which a search needs): the return
-  // board keeps to the trips paired with the outbound one picked, in the tour's points when a tour
-  // is chosen.
+  // Without a tour the boards show every trip of the route: the return board keeps to the trips
+  // paired with the outbound one picked. A tour's points already pair its trips, so with a tour
+  // chosen a pick filters nothing (no pick still switches the filter off).
+  if (!VarIsEmptyValue(Trip) && !VarIsEmptyValue(Param("TourId"))) return;
   if (VarSameValues(Trip, FReturnFilterTripId)) return;
   FReturnFilterTripId = Trip;
   if (!VarIsEmptyValue(Trip)) {

@@ -946,20 +946,20 @@ TEST_F(TranspAvailabilityEndToEnd, TheSeatClassAndPortsNarrowTheBoardsAndTheOffe
   EXPECT_TRUE(Told.empty()) << Told.front();
 }
 
-// With a tour (which moving to the view page asks for) the outbound trip picked keeps the return
-// board to its pairs in the tour's points just as without one.
-TEST_F(TranspAvailabilityEndToEnd, WithATourTheOutboundTripPickedKeepsTheReturnBoardToItsPairs) {
+// With a tour (which moving to the view page asks for) the outbound trip picked leaves the return
+// board as it stands: its trips are the tour's points' own.
+TEST_F(TranspAvailabilityEndToEnd, WithATourTheOutboundTripPickedLeavesTheReturnBoardWhole) {
   ASSERT_TRUE(OpenView(1200, 760));
   ShowJulyBoards();
   ASSERT_TRUE(Told.empty()) << Told.front();
+  const int32_t Returns = View->Board->gBack->RowCount();
+  ASSERT_GT(Returns, 0);
   const int There = PickDay(false, 0);
   ASSERT_GE(There, 0);
+  // The return grid is filtered only while no tour is chosen.
   View->OutboundTripChanged(View->Board->Chosen(false).TripId);
-  EXPECT_EQ(VarToIntOrZero(View->ReturnFilterTripId()), 501);
-  ASSERT_TRUE(View->cdsTourPointBackTrip->IsLoaded());
-  ASSERT_GT(View->Board->gBack->RowCount(), 0);
-  for (int32_t R = 0; R < View->Board->gBack->RowCount(); ++R)
-    EXPECT_TRUE(View->Board->gBack->RowAt(R).Texts.at(0).startsWith("SU1137"));
+  EXPECT_TRUE(View->ReturnFilterTripId().IsNull());
+  EXPECT_EQ(View->Board->gBack->RowCount(), Returns);
 }
 
 // The boards draw their seats as picture bars (caption style 3): the view loaded the board
@@ -1450,8 +1450,8 @@ TEST_F(TranspAvailabilityEndToEnd, TheRefreshButtonReadsTheBoardsAgainThroughThe
   const TgarDateIntervalItem* Picked = View->Board->Grid(false).GetSelectedItem();
   ASSERT_NE(Picked, nullptr);
   EXPECT_EQ(View->MasterRecordId, Picked->RowId);
-  // The row picked is an outbound one: its trip keeps the return board to its pairs.
-  EXPECT_TRUE(VarSameValues(View->ReturnFilterTripId(), View->Board->Chosen(false).TripId));
+  // The row picked is an outbound one, but a tour is chosen: the return board is not filtered.
+  EXPECT_TRUE(View->ReturnFilterTripId().IsNull());
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(View, "TranspAvailabilityRefreshedPlusMinusDays").empty());
   // Without the box's data access the view has nothing to read the board from.
