@@ -1538,12 +1538,47 @@ TgarGridDBTableView* TvkoAbodePlacesAvailabilityExViewFrame::OpenedOffersView() 
   return nullptr;
 }
 
-bool TvkoAbodePlacesAvailabilityExViewFrame::HasSelectedCell() {
-  if (!OffersMode()) {
-    TvkoAbodeReservationDialogRecord Stay;
-    return Board->PickedStay(Stay);
+std::shared_ptr<IvkoOrderBookEditing> TvkoAbodePlacesAvailabilityExViewFrame::CreateOrderBook() {
+  std::shared_ptr<IvkoOrderBookEditing> Book;
+  if (ReserveManager->Count() == 0) {
+    Book = NewOrderBook();
+  } else {
+    Book = CollectingOrderBook.lock();
+    if (Book) return Book;
+    Book = NewOrderBook();
+    CollectingOrderBook = Book;
   }
-  return ReserveManager->Count() > 0 || OpenedOffersView() != nullptr;
+  OrderBookFilled = false;
+  return Book;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ReleaseOrderBook(IvkoOrderBookEditing* OrderBook) {
+  CollectingOrderBook.reset();
+  TvkoAbodePlacesAvailabilityViewFrame::ReleaseOrderBook(OrderBook);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::GetReservationParams(IvkoOrderBookEditing& OrderBook, TDataSet& Header,
+                                                                  TDataSet* Tourists, TvkoOrderBookCommonLightEditBox* Editor) {
+  if (OrderBookFilled) return;
+  TvkoAbodePlacesAvailabilityViewFrame::GetReservationParams(OrderBook, Header, Tourists, Editor);
+  OrderBookFilled = true;
+}
+
+Variant TvkoAbodePlacesAvailabilityExViewFrame::GetNextBoardOrderNumber() {
+  std::shared_ptr<IvkoOrderBookEditing> Book = CollectingOrderBook.lock();
+  auto* Orders = dynamic_cast<IvkoOrderBookInterchange*>(Book.get());
+  if (ReserveManager->Count() == 0 || !Orders) return Variant(int32_t(1));
+  Variant Number;
+  Orders->GetFocusedOrderNumber(Number);
+  if (!VarIsEmptyValue(Number)) return Variant(VarToIntOrZero(Number) + 1);
+  // The editor stands on no page of orders: the book's next free number.
+  auto* Data = dynamic_cast<IvkoOrderBookCommonData*>(Book.get());
+  return Variant(Data ? Data->GetNextOrderNumber() : int32_t(1));
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::HasSelectedCell() {
+  if (TvkoAbodePlacesAvailabilityViewFrame::HasSelectedCell()) return true;
+  return OffersMode() && (ReserveManager->Count() > 0 || OpenedOffersView() != nullptr);
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::OrderPrice() {
@@ -1598,6 +1633,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
   R.Adults = vkcTouristTypesEditBox->Adults();
   R.ChildAges = vkcTouristTypesEditBox->GetChildAges();
   R.Customer = GetCustomerInfo();
+  R.OrderNumber = VarToIntOrZero(GetNextBoardOrderNumber());
   // The offers go at the category's promo action with its verified member.
   if (const Variant Action = PromoActions.GetPromoActionId(Variant(O.RoomCategoryId)); !VarIsEmptyValue(Action)) {
     R.PromoVerification = PromoActions.GetVerificationInfo(Variant(O.RoomCategoryId));

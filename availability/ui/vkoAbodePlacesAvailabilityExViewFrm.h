@@ -121,8 +121,26 @@ public:
   void GetPromoActionFilter(TvkcPromoActionFilter& Filter);
 
   bool IsHotelOptional() override { return true; }
-  // A board run's results go into a new order book.
-  std::shared_ptr<IvkoOrderBookEditing> CreateOrderBook() override { return NewOrderBook(); }
+
+  // ---- the order book a board run's results go into ----
+  // Without picked offers a new order book; with picked offers the book kept for them, made on the
+  // first run, so that the offers picked one after another go into one book. The book's editor
+  // closed, a new one is made.
+  std::shared_ptr<IvkoOrderBookEditing> CreateOrderBook() override;
+  // The book of a run that failed or was refused goes, and is no longer kept.
+  void ReleaseOrderBook(IvkoOrderBookEditing* OrderBook) override;
+  // The header and tourists fill a book once: the later runs into the kept book add their orders.
+  void GetReservationParams(IvkoOrderBookEditing& OrderBook, TDataSet& Header, TDataSet* Tourists,
+                            TvkoOrderBookCommonLightEditBox* Editor) override;
+  // A new order book document's editor (the agency's views open the agency's).
+  virtual std::shared_ptr<IvkoOrderBookEditing> NewOrderBook() { return TvkoPlacesAvailabilityViewFrame::NewOrderBook(); }
+  // The order number the board's next booking is for: 1; while offers are picked into the kept book,
+  // the order number of its tour point's focused (else first) order + 1.
+  virtual Variant GetNextBoardOrderNumber();
+  // The book the picked offers go into (not owned: it lives with its editor), and whether the
+  // search's header and tourists went into it.
+  std::weak_ptr<IvkoOrderBookEditing> CollectingOrderBook;
+  bool OrderBookFilled = false;
   // Without a hotel and a hotel group the tour is required; then the tourists' ages.
   void ValidateParams() override;
   // The chosen place is dropped with the dates (the tour's places change with them).
@@ -249,7 +267,10 @@ public:
   // The booking: in the start-date mode the picked offers go to the reservation dialog; with none
   // picked and a "Заезды" list open, its rooms column is pointed at; else the board's picked stay.
   bool OrderPrice();
-  bool HasSelectedCell();
+  // A board cell is selected, or in the start-date mode offers are picked or a "Заезды" list is open.
+  bool HasSelectedCell() override;
+  // Only a board cell: picked offers have no booking information.
+  bool CanShowReservationInfo() override { return TvkoAbodePlacesAvailabilityViewFrame::HasSelectedCell(); }
   // The "Заезды" view of the first opened room category (nullptr when none is open).
   TgarGridDBTableView* OpenedOffersView() const;
 

@@ -149,6 +149,7 @@ TvkoHotelReservationBoardDialog* TvkoAbodePlacesAvailabilityViewFrame::MakeBoard
   B->bOK->setText("Просмотр стоимости и оформление заказа");
   B->bOK->setObjectName("bReservationDlg");
   B->CustomerInfo = [this] { return GetCustomerInfo(); };
+  B->CanShowReservationInfo = [this] { return CanShowReservationInfo(); };
   B->ResourceGridView->RowFilter = [this](int32_t Key) { return FilterBoardRecord(Key); };
   // The board's own refresh lays its rows out through the filter as well.
   B->HotelGrid()->OnAfterLoad = [this, Previous = B->HotelGrid()->OnAfterLoad](TgarAbstractDateGrid* G) {
@@ -156,6 +157,14 @@ TvkoHotelReservationBoardDialog* TvkoAbodePlacesAvailabilityViewFrame::MakeBoard
     if (BoardShown) ApplyRowFilter();
   };
   return B;
+}
+
+bool TvkoAbodePlacesAvailabilityViewFrame::HasSelectedCell() {
+  return Board && Board->HotelGrid() && Board->HotelGrid()->GetItemStorage()->FirstSelected() != nullptr;
+}
+
+void TvkoAbodePlacesAvailabilityViewFrame::ShowReservationInfo() {
+  if (Board) Board->ShowReservationInfo();
 }
 
 TvkoAbodePlacesAvailabilityViewFrame::~TvkoAbodePlacesAvailabilityViewFrame() {

@@ -69,6 +69,9 @@ public:
   // Lays the board's rows out again through the filter.
   void ApplyRowFilter();
   bool ArePastDatesAllowed() override;
+  // The board has a selected cell; its booking information is the board's.
+  bool HasSelectedCell() override;
+  void ShowReservationInfo() override;
   // A new order for the header's hotel takes a board run's results.
   IvkoReservationResultsReceiver* FillResourceFilter(const TvkoReservationResultsList& Results, IvkoOrderBookEditing& OrderBook,
                                                      TDataSet& Header) override;

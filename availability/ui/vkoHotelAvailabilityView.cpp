@@ -174,7 +174,7 @@ std::unique_ptr<TgarCalendarDateGrid> TvkoHotelReservationBoardDialog::CreateRes
 void TvkoHotelReservationBoardDialog::CurrentItemChanged(TgarDateIntervalItem* Item) {
   auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(Item);
   bReservationInfo->setVisible(!Box.AgencyMode);
-  bReservationInfo->setEnabled(H != nullptr && !Box.AgencyMode);
+  bReservationInfo->setEnabled(!Box.AgencyMode && (CanShowReservationInfo ? CanShowReservationInfo() : H != nullptr));
   lRowInfo->setText(H ? QString::fromStdString(HotelGrid()->SelectionHint()).replace("\r\n", "; ")
                       : QString("Выберите заезд на шахматке"));
   lRowInfo->setToolTip(H ? QString::fromStdString(RowHint(H->RowId)) : QString());

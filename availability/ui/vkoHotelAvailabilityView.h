@@ -53,6 +53,8 @@ public:
   // Nothing in agency mode or without a picked cell; a window that fails to fill is dropped and the
   // error passes on.
   QPushButton* bReservationInfo;
+  // The host's answer whether the information may be shown (unset: while a cell is current).
+  std::function<bool()> CanShowReservationInfo;
   TvkoReservationInfoDialog* ShowReservationInfo();
   TvkoReservationInfoDialog* ReservationInfoDialog() const { return FInfo; }
   // The hint of a row (shown on the picked row's line and the booking information): its quota with

@@ -149,6 +149,11 @@ public:
   void BoardCellChanged(const TgarDateIntervalItem* Item, TgarDateQuantumGrid* Grid);
   // "Обновить": the box reads the board again with the "+/- дней" around the period.
   void RefreshWithAdditionalDays();
+  // A cell of the view's board is selected (the base shows no board of its own).
+  virtual bool HasSelectedCell() { return false; }
+  // "Информация о бронировании" is offered while this holds.
+  virtual bool CanShowReservationInfo() { return HasSelectedCell(); }
+  virtual void ShowReservationInfo() {}
   virtual bool IsTourAllowed(const Variant& TourId);
   virtual bool ArePastDatesAllowed() { return false; }
   bool IsPastBeginDateForbidden() { return !ArePastDatesAllowed(); }

@@ -18,7 +18,9 @@ public:
   explicit TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner = nullptr);
   void OpenBookedOrderBook(const Variant& Packet) override { OpenNewAgentOrderBook(Packet); }
   // A board run's results go into a new book of the agency's editor.
-  std::shared_ptr<IvkoOrderBookEditing> CreateOrderBook() override { return NewOrderBook("TzepOrderBookEditFrame"); }
+  std::shared_ptr<IvkoOrderBookEditing> NewOrderBook() override {
+    return TvkoPlacesAvailabilityViewFrame::NewOrderBook("TzepOrderBookEditFrame");
+  }
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   // The clipboard buttons and the frame's own tool bar.
   uint16_t GetToolbarFlags() override { return 12; }

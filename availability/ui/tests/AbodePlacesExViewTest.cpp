@@ -1153,6 +1153,9 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   }
   EXPECT_EQ(View->DetailTableViewLevel->BuildHint().rfind("Заезды - ", 0), 0u);
   EXPECT_TRUE(View->HasSelectedCell());
+  // Picked offers book, but have no booking information: only a board cell has.
+  EXPECT_FALSE(View->CanShowReservationInfo());
+  EXPECT_FALSE(View->Board->bReservationInfo->isEnabled());
   const int32_t PickedHotel = VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, 0), O->DataSet()->FieldByName("HotelId")));
   QApplication::processEvents();
   QApplication::processEvents();  // the lists made anew are prepared once they stand
@@ -1405,6 +1408,9 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
     ASSERT_TRUE(View->Board->PickedStay(Stay));
     EXPECT_EQ(VarToIntOrZero(Stay.RoomCategoryId), Second);
     EXPECT_TRUE(View->HasSelectedCell());
+    // The picked cell's booking information is offered.
+    EXPECT_TRUE(View->CanShowReservationInfo());
+    EXPECT_TRUE(View->Board->bReservationInfo->isEnabled());
   }
   // A reload (another widening): the opened rows open again and load their boards anew.
   View->Board->seAdditionalDays->setValue(5);
