@@ -54,6 +54,7 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulCodePage.h"
@@ -593,6 +594,149 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
   Plain->GetReservationLoadBox()->Params->CommonInfo = Light.GetCommonInfo();
   EXPECT_EQ(Refusal(*Plain), OrderBookNotCreatedText);
   Plain->GetReservationLoadBox()->Params->CommonInfo = nullptr;
+}
+
+// Offers picked one after another: a run of the board's reservations makes a new book from the
+// dialog's header and tourists and keeps it, so that the next run with offers picked goes into the
+// same book without filling it again, and the board's next booking is numbered after the kept
+// book's order. Without picked offers each run makes a book of its own; a run's book released is
+// no longer kept, and neither is one whose editor closed.
+TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNextOrderAfterIt) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "TourId", Variant(11));
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "TouragencyId", Variant(3));
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
+  TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
+  for (int32_t I = 0; I < S->Count(); ++I)
+    if (auto* H = dynamic_cast<TvkcHotelDateIntervalItem*>(S->GetItem(I));
+        H && VarToIntOrZero(Box->LineValue(H->RowId, "RoomCategoryId")) == 12) {
+      if (H->BeginDate == June5) First = H;
+      if (H->EndDate == June12) Last = H;
+    }
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  Board->ResourceGridView->SetAllGroupsExpanded(true);
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  auto Pick = [&](int64_t Offer) {
+    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), Offer, Variant(7), Variant(1), Null, Variant(11), Variant(2),
+                                          1, 0, nullptr, -1, true);
+  };
+  auto Editors = [] {
+    int N = 0;
+    for (QWidget* W : QApplication::topLevelWidgets())
+      if (W->findChild<TvkoOrderBookEditFrame*>() && W->isVisible()) ++N;
+    return N;
+  };
+  auto TouristNames = [] {
+    std::vector<std::string> Names;
+    TvkoOrderBookEditFrame* Editor = VisibleEditor();
+    if (!Editor) return Names;
+    TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
+    for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
+      Names.push_back(WideToUtf8(GetMLText(Tourists->FieldByName("FullName_multilanguage")->Value(), DefaultLanguageId())));
+    return Names;
+  };
+  const std::vector<std::string> Named{"Соколов Иван", "Соколова Мария"};
+  bool Ran = false;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    Ran = true;
+    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
+    E->SetTouristData(0, Named[0], Null, "");
+    E->SetTouristData(1, Named[1], Null, "");
+    EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1) << "nothing picked";
+    // The first offer picked: a new book of the header and tourists takes its order 1, and is kept.
+    Pick(1);
+    EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1) << "no book kept yet";
+    try {
+      EXPECT_TRUE(View->ApplyReservationResults({}));
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    std::shared_ptr<IvkoOrderBookEditing> Kept = View->CollectingOrderBook.lock();
+    if (!Kept) {
+      ADD_FAILURE() << "the run's book is kept";
+      return int(QDialog::Rejected);
+    }
+    EXPECT_TRUE(View->OrderBookFilled);
+    EXPECT_EQ(Editors(), 1);
+    EXPECT_EQ(TouristNames(), Named);
+    // The next offer: the kept book again, not filled again (its tourists stay).
+    E->SetTouristData(0, "Петров Пётр", Null, "");
+    Pick(2);
+    std::shared_ptr<IvkoOrderBookEditing> Next = View->CreateOrderBook();
+    EXPECT_EQ(Next, Kept);
+    EXPECT_TRUE(View->OrderBookFilled);
+    TDataSet *Header = nullptr, *Tourists = nullptr;
+    TvkoOrderBookCommonLightEditBox* Editor = nullptr;
+    View->GetOrderBookInfo(Header, Tourists, Editor);
+    View->GetReservationParams(*Next, *Header, Tourists, Editor);
+    EXPECT_EQ(TouristNames(), Named) << "the header filled the book once";
+    EXPECT_EQ(Editors(), 1) << "no second book";
+    // Without picked offers: a book of its own, filled from the header, and the kept one stays.
+    View->ReserveManager->Clear();
+    EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1);
+    std::shared_ptr<IvkoOrderBookEditing> Own = View->CreateOrderBook();
+    if (!Own) {
+      ADD_FAILURE() << "a book of its own";
+      return int(QDialog::Rejected);
+    }
+    EXPECT_NE(Own, Kept);
+    EXPECT_FALSE(View->OrderBookFilled);
+    EXPECT_EQ(View->CollectingOrderBook.lock(), Kept);
+    EXPECT_TRUE(WaitUntil([&] { return Editors() == 2; }, 30000));
+    Own->CloseEditor();
+    Own.reset();
+    EXPECT_TRUE(WaitUntil([&] { return Editors() == 1; }, 30000));
+    QApplication::processEvents();
+    if (TvkoOrderBookEditFrame* Shown = VisibleEditor()) {
+      EXPECT_FALSE(RenderWidgetToPng(Shown->window(), "PickedOffersKeptBook").empty());
+    }
+    // The kept book released (a run that failed): it is closed and no longer kept.
+    Pick(1);
+    View->ReleaseOrderBook(Kept.get());
+    EXPECT_TRUE(View->CollectingOrderBook.expired() || View->CollectingOrderBook.lock() == nullptr);
+    Next.reset();
+    Kept.reset();
+    EXPECT_TRUE(WaitUntil([&] { return Editors() == 0; }, 30000)) << "the released book is closed";
+    EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1);
+    View->ReserveManager->Clear();
+    return int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  ASSERT_TRUE(Ran);
+  // A kept book that stands on an order of its tour point: the next booking is numbered after it.
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  Editor->resize(1280, 820);
+  ASSERT_TRUE(Editor->Edit(Variant(1001), false));
+  Editor->show();
+  for (TpulAction* A : Editor->TourPointActions())
+    if (A->Tag() == 101 && Editor->NavigateTo(A)) break;
+  const Variant Focused = Editor->GetFocusedOrderNumber();
+  ASSERT_GT(VarToIntOrZero(Focused), 0);
+  std::shared_ptr<IvkoOrderBookEditing> Book = std::dynamic_pointer_cast<IvkoOrderBookEditing>(Editor->BookInterface());
+  ASSERT_NE(Book, nullptr);
+  View->CollectingOrderBook = Book;
+  EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1) << "nothing picked";
+  Pick(1);
+  EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), VarToIntOrZero(Focused) + 1);
+  View->ReserveManager->Clear();
+  View->CollectingOrderBook.reset();
+  Book.reset();
+  Editor->GetDataFrame()->Cancel();
 }
 
 // The tour's board without a chosen hotel stands its rows under their hotels' captions: all open
