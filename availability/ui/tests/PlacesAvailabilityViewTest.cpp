@@ -57,6 +57,9 @@
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "protocol/protAvailability.h"
+#include "protocol/protCustomerTypes.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulVariants.h"
@@ -491,6 +494,83 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
     std::lock_guard G(Db.Lock());
     EXPECT_TRUE(Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}}).Rows.empty());
   }
+  Editor->window()->close();
+}
+
+// A stay booked for a corporate client: the booking names the buyer by its stored customer type (a
+// corporate client's, 2; its environment numbers it 3), and the new book's editor opens as the
+// corporate client's.
+TEST(PlacesAvailabilityEndToEnd, AStayBookedForACorporateClientNamesItsStoredTypeAndOpensItsBook) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "TourId", Variant(11));
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  View->vkoOrderBookCustomerBox->rbCorporativeClient->click();
+  SetParam(View, "CorporativeClientId", Variant(9));
+  ASSERT_EQ(View->GetCustomerInfo().Kind, ckCorporativeClient);
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  TvkoHotelReservationBoardDialog* Board = View->Board;
+  Board->ResourceGridView->SetAllGroupsExpanded(true);
+  auto [First, Last] = JuneStayItems(Board, Box);
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  QApplication::processEvents();
+  std::vector<int32_t> SentTypes;
+  const auto Server = Box->CallServer;
+  Box->CallServer = [&SentTypes, Server](const TprotCall& C, std::vector<Variant>& A) {
+    if (C.DispID == protAvailability::AbodeReserve.DispID) SentTypes.push_back(VarToIntOrZero(A[7]));
+    Server(C, A);
+  };
+  Variant Booked;
+  Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
+    if (Dlg.ChosenRooms() == 0) Dlg.SetRoomQuantity(0, 1);
+    if (VarIsEmptyValue(E->TourId())) E->SelectTour(Variant(11));
+    if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
+    EXPECT_NE(E->vkoOrderBookCustomerBox, nullptr);
+    if (E->vkoOrderBookCustomerBox) {
+      const TvkoCustomerInfo Buyer = E->vkoOrderBookCustomerBox->GetCustomerInfo();
+      EXPECT_EQ(Buyer.Kind, ckCorporativeClient);
+      EXPECT_EQ(VarToIntOrZero(Buyer.CorporativeClientId), 9);
+    }
+    EXPECT_EQ(Dlg.GetCustomerType(), protCustomerType::CorporativeClient);
+    E->SetTouristData(0, "Соколов Иван", Variant::Null(), "");
+    E->SetTouristData(1, "Соколова Мария", Variant::Null(), "");
+    std::vector<std::string> Said;
+    AnswerModalFormsYes(Said);
+    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+    bool Ok = false;
+    try {
+      Ok = Dlg.Book();
+    } catch (const std::exception& X) {
+      ADD_FAILURE() << X.what();
+    }
+    FailUnansweredModalForms();
+    EXPECT_TRUE(Said.empty()) << Said.front();
+    Booked = Dlg.BookedOrders;
+    return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  QTest::mouseClick(Board->bOK, Qt::LeftButton);
+  Box->CallServer = Server;
+  ASSERT_FALSE(VarIsEmptyValue(Booked));
+  EXPECT_EQ(SentTypes, std::vector<int32_t>{protCustomerType::CorporativeClient});
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+  TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Header->FieldByName("CorporativeClientId")->Value()), 9);
+  EXPECT_EQ(Editor->vkoOrderBookCustomerBox->GetCustomerKind(), ckCorporativeClient);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "CorporateClientsBoardBook").empty());
+  Editor->GetDataFrame()->Cancel();
   Editor->window()->close();
 }
 
