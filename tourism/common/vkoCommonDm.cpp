@@ -172,6 +172,12 @@ void TvkoCommonData::DataModuleCreate() {
 
 void TvkoCommonData::LoadData() {
   if (!FProviders && !ldbCommon.DataSets().empty() && GetDsnapSessionData()) ldbCommon.Synchronize();
+  // The touragency views are opened over the partner lookup, each after the view it clones: a
+  // closed view would leave the customer's drop-down empty and refuse a touragency typed by name.
+  if (TvkcCommonData* Common = vkcCommonData(); Common && Common->Lookup("cdsPartnerLookup").Active())
+    for (TgarClientDataSource* D : {&cdsTouragencyLookup, &cdsTouragencyActiveLookup, &cdsTouragencyRootOrgActiveLookup,
+                                    &cdsTouragencyRootOrgOnlyActiveLookup})
+      if (!D->Active()) D->Open();
 }
 
 void TvkoCommonData::DeclareModule() {
