@@ -71,13 +71,18 @@ bool TgarDocumentControl::CopyDocument() { return AddDocument(A::daCopy, Current
 bool TgarDocumentControl::AddDocument(
     TpulDataFrameAction Action, TgarApplicationDocument* D,
     const std::function<void(QObject*, TgarApplicationDocument*, TgarCustomDataFrame*, bool&)>& Show) {
-  if (!CheckAction(Action, D)) return false;
+  if (!D && FDataFrame) {
+    // A frame without a document kind (a book's tourists) adds its rows in place as it allows.
+    if (!FDataFrame->IsActionAllowed(Action)) return false;
+  } else if (!CheckAction(Action, D)) {
+    return false;
+  }
   if (IsEditing() && !PostEditing(true)) return false;
   bool Handled = false;
   if (Show) Show(GetContextObject(), D, FDataFrame, Handled);
   if (Handled) return true;
   if (!BeginTopDocument(Action)) return false;
-  if (D->DisplayMode() != dmInplace) {
+  if (D && D->DisplayMode() != dmInplace) {
     auto& Opener = DataControlDocumentOpener();
     if (Action == A::daNew) return Opener.New && Opener.New(D, this);
     return Opener.Copy && Opener.Copy(D, this);

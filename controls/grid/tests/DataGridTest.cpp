@@ -86,6 +86,26 @@ TEST_F(TGridFixture, InsertKeyAddsARecordThroughTheFrame) {
   EXPECT_EQ(CellText(6, "Client"), "Григорьев");
 }
 
+// A frame without a document kind takes a new row in place, as its own actions allow.
+TEST_F(TGridFixture, InsertKeyAddsARecordToAFrameWithoutADocumentKind) {
+  Root->SetApplicationDocument(nullptr);
+  TgarDataGridLevel* L = OpenGrid();
+  View()->setFocus();
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(0, 1));
+  QTest::keyClick(View(), Qt::Key_Insert);
+  ASSERT_TRUE(SpinUntil([&] { return L->IsInserting(); }));
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsNew);
+  Orders()->FieldByName("Id")->SetAsInteger(6);
+  Orders()->FieldByName("Client")->SetAsString("Григорьев");
+  ASSERT_TRUE(L->PostEditing(true));
+  EXPECT_EQ(ServerClient(6), "Григорьев");
+  // Without the frame's leave, nothing is added.
+  Root->SetAllowedActions(Root->AllowedActions() & ~ActionBit(TpulDataFrameAction::daNew));
+  EXPECT_FALSE(L->NewDocument(nullptr));
+  EXPECT_FALSE(L->IsInserting());
+  EXPECT_EQ(Ctl()->RecordCount(), 6);
+}
+
 TEST_F(TGridFixture, DeletingWhileInsertingCancelsTheNewRow) {
   TgarDataGridLevel* L = OpenGrid();
   ASSERT_TRUE(L->NewDocument(nullptr));
