@@ -1149,6 +1149,12 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
     Point = std::max(0, TourPointIdOfActionName(Action->objectName().toStdString()));
   }
   if (Code == FNavCode && Point == FTourPointId) return false;
+  // A tourist typed into the common page's grid is posted before the page is left: the orders'
+  // pages seat the book's tourists, which a row still being inserted would refuse.
+  if (FNavCode == nvCommon && Code != nvCommon && !gTourists->PostAllLevels(true)) {
+    UpdateNavBarSelection();
+    return false;
+  }
   // The page being left must agree: a new book's header before its orders, an order box its order.
   if (FNavCode == nvCommon && Code != nvCommon && FBook->BookFrame().State() == TpulDataFrameState::dsNew) {
     bool Agreed = false;
