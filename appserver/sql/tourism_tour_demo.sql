@@ -53,12 +53,14 @@ INSERT INTO vkc_tourservice (Id, TourPointId, HotelId, TripId, TransportTypeId, 
   (11, 9, NULL, NULL, NULL, 7, 8, 601, NULL, 46023, 46752, NULL, NULL);
 
 INSERT INTO vkc_season (Id, ShortName, Name_MultiLanguage, BeginDate, EndDate, Inactive) VALUES
-  (1, 'Лето-2026', 'RUS=Лето 2026|EN=Summer 2026', 46174, 46295, 0),
+  (1, 'Сочи-26/27', 'RUS=Сочи: лето 2026 и сезон 2026/2027|EN=Sochi: summer 2026 and season 2026/2027', 46174, 46660, 0),
   (2, 'Зима-2026', 'RUS=Зима 2026/2027|EN=Winter 2026/2027', 46357, 46477, 0),
   (3, 'Лето-2027', 'RUS=Лето 2027|EN=Summer 2027', 46539, 46660, 0),
   (4, 'Межсезон', 'RUS=Межсезонье|EN=Off season', NULL, NULL, 1);
+-- «Сочи: море и горы» is sold in its season's periods: the summer of 2026, and again from the
+-- winter's quotas (15 December 2026) to the tour's end; the autumn of 2026 is no season of it.
 INSERT INTO vkc_seasonperiod (Id, SeasonId, BeginDate, EndDate) VALUES
-  (1, 1, 46174, 46234), (2, 1, 46235, 46295), (3, 2, 46357, 46477), (4, 3, 46539, 46660);
+  (1, 1, 46174, 46234), (2, 1, 46235, 46295), (3, 2, 46357, 46477), (4, 3, 46539, 46660), (5, 1, 46371, 46660);
 INSERT INTO vkc_calendar (Id, ShortName, Name_MultiLanguage, WeekEnd) VALUES
   (1, 'РФ', 'RUS=Производственный календарь РФ|EN=Russian working calendar', 3),
   (2, 'Турция', 'RUS=Календарь Турции|EN=Turkish calendar', 1);
