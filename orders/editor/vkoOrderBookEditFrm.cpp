@@ -1003,12 +1003,19 @@ void TvkoOrderBookEditFrame::BindGrids() {
   BindTouristEditLocks(*FBook->GetTouristDataFrame(), [this] { return static_cast<TpulCustomDataFrame*>(&FBook->BookFrame()); });
   BindTouristGridLocks(*gTourists->Levels().front()->View(), [this] { return static_cast<TpulCustomDataFrame*>(&FBook->BookFrame()); });
   // A tourist row posted (the grid's, the dialog's, the upload's) may be the moment to show the
-  // status hint; whatever handled the posts before keeps doing so.
+  // status hint; whatever handled the posts before keeps doing so. The count of tourists follows
+  // the rows posted and deleted in the grid too.
   if (TDataSet* Tourists = FBook->GetTouristDataFrame()->GetDataSet()) {
     auto Before = Tourists->AfterPost;
     Tourists->AfterPost = [this, Before](TDataSet* D) {
       if (Before) Before(D);
+      UpdateTouristCount();
       ShowStatusHint();
+    };
+    auto BeforeDelete = Tourists->AfterDelete;
+    Tourists->AfterDelete = [this, BeforeDelete](TDataSet* D) {
+      if (BeforeDelete) BeforeDelete(D);
+      UpdateTouristCount();
     };
   }
   dgAllOrders->Levels().front()->SetDataFrame(GarFrame(FBook->GetAllOrderDataFrame()));
