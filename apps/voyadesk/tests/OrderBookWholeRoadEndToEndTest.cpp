@@ -1,0 +1,225 @@
+// A new book's whole road as an agent does it in the running program, against the real stand-in on
+// loopback: "Заказы" on the desktop, "Новая заявка", the customer, tour and travel dates typed in
+// their editors, a tourist typed into the tourists' grid, a hotel order whose hotel, room and stay
+// are typed in its box and whose room is booked from the quota in the reservation dialog, the
+// book priced on its totals page and saved from the window's tool bar; at each step what the user
+// sees and what the stand-in stored.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "appserver/AppServerDatabase.h"
+#include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
+#include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
+#include "controls/pulForms.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "documents/vkoOrderBookView.h"
+#include "framework/ui/garAppForm.h"
+#include "orders/boxes/vkoOrderCalcPriceBx.h"
+#include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
+#include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "orders/model/vkoOrderBookIntf.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "runtime/pulVariants.h"
+#include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookListTestKit.h"
+#include "testkit/pulCaptionsFit.h"
+#include "testkit/pulGridTyping.h"
+
+namespace {
+
+struct TWholeRoad {
+  TClientOnStandIn Client;
+  std::vector<std::string> Messages;
+  // A test's own answer to a form before the road's (true: answered).
+  std::function<bool(TpulForm&)> OnForm;
+  TWholeRoad() {
+    SetModalFormTestHook([this](TpulForm& F) {
+      if (OnForm && OnForm(F)) return;
+      if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
+      if (auto* Protocol = dynamic_cast<TvkcLogDialog*>(&F)) {
+        if (Protocol->bIgnore->isVisible() && Protocol->bIgnore->isEnabled()) Protocol->bIgnore->click();
+        else Protocol->bCancel->click();
+        return;
+      }
+      for (const char* B : {"OK", "Yes"})
+        if (auto* Button = F.findChild<TpulButton*>(B)) {
+          Button->click();
+          return;
+        }
+      ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString();
+    });
+  }
+  ~TWholeRoad() {
+    SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
+  }
+  std::string Said() const {
+    std::string All;
+    for (const std::string& M : Messages) All += M + "\n";
+    return All;
+  }
+  Variant One(const std::string& Sql) {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Rows = Db.Query(Sql).Rows;
+    return Rows.empty() || Rows[0].empty() ? Variant::Null() : Rows[0][0];
+  }
+};
+
+// The text the view shows in the column of that caption on its first row (empty when it has no
+// such column or no row).
+std::string FirstRowText(TgarGridDBTableView* View, const char* Caption) {
+  TgarGridDBDataController* C = View ? View->DataController() : nullptr;
+  for (int K = 0; C && K < C->ColumnCount(); ++K)
+    if (C->headerData(K, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(Caption) && C->RecordCount() > 0)
+      return C->GetDisplayText(0, C->Column(K));
+  return {};
+}
+
+// The editor's page of the kind's orders, opened from its link in the navigation (null when the
+// tour has no such point).
+TvkoOrderBookServiceLinkBox* OpenKindPage(TvkoOrderBookEditFrame& Editor, int32_t Kind) {
+  for (TpulAction* A : Editor.TourPointActions())
+    if (A->Tag() == Kind) {
+      if (Editor.CurrentNavAction() != A && !Editor.NavigateTo(A)) return nullptr;
+      return Editor.GetCurrentOrderBox();
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedFromTheQuotaPricedAndSaved) {
+  TWholeRoad Road;
+  ASSERT_TRUE(Road.Client.Started());
+  TbifDesktopForm* D = Road.Client.Desktop();
+  D->resize(1400, 900);
+
+  // "Заказы", then "Новая заявка" on the list's tool bar.
+  TvkoOrderBookView* List = OpenOrderBookList(D);
+  ASSERT_NE(List, nullptr);
+  List->aNewOrderBook->Update();
+  ASSERT_TRUE(List->aNewOrderBook->isEnabled());
+  List->aNewOrderBook->Execute();
+  ASSERT_TRUE(WaitUntil([&] { return List->LastEditor() != nullptr; }));
+  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(List->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  QApplication::processEvents();
+  TDataSet* Book = Editor->Book().BookFrame().GetDataSet();
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsNew);
+  // The administrator works for no organisation of his own: the book's is typed, the responsible
+  // employee is his.
+  EXPECT_TRUE(Book->FieldByName("OrgId")->IsNull());
+  EXPECT_EQ(Editor->eResponsibleid->EditingText(), "Админ");
+
+  // The customer: a touragency typed by its name; the tour and the stay's dates typed.
+  TvkoOrderBookCustomerBox* Customer = Editor->vkoOrderBookCustomerBox;
+  Customer->rbTouragency->click();
+  EXPECT_EQ(TypedTextRefusal(Customer->eTouragencyId, "ООО «Солн"), "");
+  EXPECT_EQ(VarToIntDef(Book->FieldByName("TouragencyId")->Value(), 0), 3) << Road.Said();
+  EXPECT_EQ(Customer->eTouragencyId->EditingText(), "ООО «Солнечный берег»");
+  EXPECT_EQ(Customer->eContractView->EditingText(), "№ ТА-2026/07 от 01.01.2026");
+  EXPECT_EQ(TypedTextRefusal(Editor->eOrgId, "Вояж"), "");
+  EXPECT_EQ(VarToIntDef(Book->FieldByName("OrgId")->Value(), 0), 1) << Road.Said();
+  EXPECT_EQ(TypedTextRefusal(Editor->eTourid, "Сочи-море"), "");
+  EXPECT_EQ(VarToIntDef(Book->FieldByName("TourId")->Value(), 0), 10) << Road.Said();
+  EXPECT_EQ(TypedTextRefusal(Editor->eBeginDate, "20.01.2027"), "");
+  EXPECT_EQ(TypedTextRefusal(Editor->eEndDate, "24.01.2027"), "");
+  EXPECT_EQ(Book->FieldByName("BeginDate")->AsFloat(), 46407.0);
+  EXPECT_EQ(Book->FieldByName("EndDate")->AsFloat(), 46411.0);
+
+  // Two tourists: Insert on the tourists' grid, each name typed into its cell.
+  TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
+  TgarGridDBDataController* TouristRows = Editor->gvTourists->DataController();
+  const TgarGridColumn* Name = TouristRows->ColumnByFieldName("FullName_multilanguage");
+  ASSERT_NE(Name, nullptr);
+  for (const char* Typed : {"Соколов Андрей", "Соколова Мария"}) {
+    Editor->gvTourists->setFocus();
+    QTest::keyClick(Editor->gvTourists, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(Editor->Book().GetTouristDataFrame()->State(), TpulDataFrameState::dsNew) << Road.Said();
+    const int Row = Editor->gvTourists->FocusedRecordIndex();
+    ASSERT_GE(Row, 0);
+    ASSERT_TRUE(TypeIntoGridCell<TgarCustomEdit>(*Editor->gvTourists, GridCell(*Editor->gvTourists, Row, Name), Typed));
+    EXPECT_EQ(Tourists->FieldByName("FullName_multilanguage")->AsString(), Typed) << Road.Said();
+  }
+  EXPECT_EQ(TouristRows->RecordCount(), 2);
+  auto* TouristCount = Editor->tsCommon->findChild<QLabel*>("lTouristCount");
+  ASSERT_NE(TouristCount, nullptr);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadHeader").empty());
+
+  // The hotel page: a new order, its hotel, room and stay typed; "Забронировать" books a room from
+  // the quota in the reservation dialog.
+  auto* Hotel = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(OpenKindPage(*Editor, 101));
+  ASSERT_NE(Hotel, nullptr) << Road.Said();
+  // The second tourist, still being inserted when the page was left, was posted with it.
+  EXPECT_EQ(Editor->Book().GetTouristDataFrame()->State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Tourists->RecordCount(), 2);
+  // The count above the grid follows its rows.
+  EXPECT_EQ(TouristCount->text().toStdString(), "Кол-во туристов: 2");
+  ASSERT_TRUE(Editor->AddNewOrder()) << Road.Said();
+  EXPECT_EQ(TypedTextRefusal(Hotel->eHotelId, "Морск"), "");
+  EXPECT_EQ(Hotel->eHotelId->EditingText(), "Морск.звезда");
+  EXPECT_EQ(TypedTextRefusal(Hotel->eRoomCategoryId, "Стандарт"), "");
+  EXPECT_EQ(TypedTextRefusal(Hotel->deDateFrom, "20.01.2027"), "");
+  EXPECT_EQ(TypedTextRefusal(Hotel->deDateTill, "24.01.2027"), "");
+  int Offers = 0;
+  Hotel->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& Dlg) {
+    Offers = Dlg.OfferCount();
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&Dlg, "WholeRoadQuota").empty());
+      Dlg.SetRoomQuantity(0, 1);
+      const bool B = Dlg.Book();
+      return B;
+  };
+  Hotel->bReserve->click();
+  EXPECT_GT(Offers, 0) << Road.Said();
+  ASSERT_EQ(Hotel->RoomCount(), 1) << Road.Said();
+  EXPECT_EQ(Hotel->bReserve->text().toStdString(), "Забронировано");
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadHotel").empty());
+
+  // The totals page: "Рассчитать" prices the book.
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavTotal)) << Road.Said();
+  Editor->bCalcTotal->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPriced").empty());
+  EXPECT_EQ(Editor->lTotals->text().toStdString(), "Заказов: 1. Расчет для: Турагенство");
+  // Two tourists in a standard room for four nights; the agency's commission is taken off.
+  auto* Price = Editor->TotalPrice() ? dynamic_cast<TvkoOrderCalcPriceBox*>(Editor->TotalPrice()->Widget()) : nullptr;
+  ASSERT_NE(Price, nullptr);
+  EXPECT_EQ(FirstRowText(Price->gvCost, "Стоимость"), "43 200,00") << Road.Said();
+  EXPECT_EQ(FirstRowText(Price->gvCost, "С комиссией"), "36 720,00");
+
+  // "Сохранить" on the editor window's tool bar.
+  auto* Window = dynamic_cast<TgarApplicationForm*>(Editor->window());
+  ASSERT_NE(Window, nullptr) << Editor->window()->metaObject()->className();
+  // The user's last click was on "Рассчитать": the focus is in the editor.
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window);
+  Editor->bCalcTotal->setFocus();
+  QApplication::processEvents();
+  Window->aDocumentSave->Update();
+  ASSERT_TRUE(Window->aDocumentSave->isVisible() && Window->aDocumentSave->isEnabled());
+  Window->aDocumentSave->Execute();
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse) << Road.Said();
+  const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
+  const std::string Stored = "(SELECT Id FROM vko_orderbook WHERE DocNumber = " + std::to_string(Number) + ")";
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT TouragencyId FROM vko_orderbook WHERE Id = " + Stored), 0), 3);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_tourist WHERE OrderBookId = " + Stored), 0), 2);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_abodeorderplace p JOIN vko_abodeorder o ON o.Id = p.AbodeOrderId "
+                                 "WHERE o.OrderBookId = " + Stored + " AND o.HotelId = 1 AND p.TouristId IS NOT NULL"), 0),
+            2);
+  EXPECT_EQ(Road.Said(), "");
+}
