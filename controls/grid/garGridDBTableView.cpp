@@ -558,7 +558,21 @@ void TgarGridDBTableView::CreateDetailWidget(const QModelIndex& DataIndex) {
   const QModelIndex D = FController->index(0, 0, DataIndex);
   if (!D.isValid() || indexWidget(D)) return;
   setFirstColumnSpanned(0, DataIndex, true);
-  auto* Host = new TgarGridDetailHost(this, FController->RecordIndexOf(DataIndex));
+  const int Record = FController->RecordIndexOf(DataIndex);
+  auto* Host = new TgarGridDetailHost(this, Record);
+  // The tab the user chose under a master row stays chosen when its rows are made again (a row
+  // added to it, a save): kept by the master record's key, as the expanded rows are.
+  if (QTabWidget* Tabs = Host->FTabs) {
+    const QString Key = QString::fromStdString(VarToStr(FController->GetRecordKey(Record)));
+    const QString Chosen = property("garChosenDetailTabs").toMap().value(Key).toString();
+    for (int I = 0; I < Tabs->count() && !Chosen.isEmpty(); ++I)
+      if (Tabs->tabText(I) == Chosen) Tabs->setCurrentIndex(I);
+    connect(Tabs, &QTabWidget::currentChanged, this, [this, Tabs, Key](int Index) {
+      QVariantMap Map = property("garChosenDetailTabs").toMap();
+      Map[Key] = Tabs->tabText(Index);
+      setProperty("garChosenDetailTabs", Map);
+    });
+  }
   setIndexWidget(D, Host);
   // The row takes the height of its views.
   scheduleDelayedItemsLayout();

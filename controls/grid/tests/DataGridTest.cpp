@@ -249,6 +249,75 @@ TEST(DataGridDetails, AWidgetLevelShowsTheOwnersWidgetSizedToItsContent) {
   C->SetDataSource(nullptr);
 }
 
+// A line's two child levels show as tabs; the tab the user picked stays picked when the line's
+// rows are made anew (a line added), under the same line.
+TEST(DataGridDetails, ThePickedTabOfALinesDetailsStaysPickedWhenItsRowsAreMadeAgain) {
+  TpulClientDataSet Lines, Rows;
+  Lines.FieldDefs().Add("Id", ftInteger);
+  Lines.CreateDataSet();
+  Rows.FieldDefs().Add("Id", ftInteger);
+  Rows.FieldDefs().Add("LineId", ftInteger);
+  Rows.FieldDefs().Add("Name", ftString, 20);
+  Rows.CreateDataSet();
+  for (int Id : {1, 2}) {
+    Lines.Append();
+    Lines.FieldByName("Id")->SetAsInteger(Id);
+    Lines.Post();
+  }
+  TDataSource LineSource, RowSource;
+  LineSource.SetDataSet(&Lines);
+  RowSource.SetDataSet(&Rows);
+  QWidget Window;
+  Window.resize(500, 400);
+  auto* Grid = new TgarDataGrid(&Window);
+  Grid->resize(500, 400);
+  TgarDataGridLevel* Top = Grid->AddLevel();
+  auto* gvLines = new TgarGridDBTableView(Grid);
+  Top->SetView(gvLines);
+  gvLines->AddColumn("Id");
+  gvLines->DataController()->SetKeyFieldNames("Id");
+  std::vector<TgarDataGridLevel*> Children;
+  for (const char* Caption : {"Строки счета", "Платежи"}) {
+    TgarDataGridLevel* L = Top->AddChildLevel();
+    L->SetCaption(Caption);
+    auto* V = new TgarGridDBTableView(Grid);
+    V->AddColumn("Name");
+    L->SetView(V);
+    V->DataController()->SetDataSource(&RowSource);
+    Children.push_back(L);
+  }
+  gvLines->DataController()->SetDataSource(&LineSource);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  auto TabsOf = [&](int Record) -> QTabWidget* {
+    TgarGridDBTableView* V = gvLines->DetailViewOfRecord(Record, Children[1]);
+    for (QWidget* W = V ? V->parentWidget() : nullptr; W; W = W->parentWidget())
+      if (auto* T = qobject_cast<QTabWidget*>(W)) return T;
+    return nullptr;
+  };
+  gvLines->ExpandMasterRecord(0, true);
+  QCoreApplication::processEvents();
+  QPointer<QTabWidget> Before = TabsOf(0);
+  ASSERT_TRUE(Before);
+  ASSERT_EQ(Before->count(), 2);
+  EXPECT_EQ(Before->currentIndex(), 0);
+  QTest::mouseClick(Before->tabBar(), Qt::LeftButton, {}, Before->tabBar()->tabRect(1).center());
+  ASSERT_EQ(Before->currentIndex(), 1);
+  Lines.Append();
+  Lines.FieldByName("Id")->SetAsInteger(3);
+  Lines.Post();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const int Record = gvLines->DataController()->FindRecordIndexByKey(Variant(1));
+  ASSERT_GE(Record, 0);
+  QTabWidget* After = TabsOf(Record);
+  ASSERT_NE(After, nullptr);
+  EXPECT_TRUE(Before.isNull() || Before != After) << "the line's details were made anew";
+  EXPECT_EQ(After->tabText(After->currentIndex()).toStdString(), "Платежи");
+  for (TgarDataGridLevel* L : Children) L->View()->DataController()->SetDataSource(nullptr);
+  gvLines->DataController()->SetDataSource(nullptr);
+}
+
 // Lines and their rows in two flat datasets: a line of one kind shows its rows in one child level's
 // view alone, a line of the other kind in the other's (no tabs); a line's tick whose value is Null
 // shows partly ticked where its column asks for that.
