@@ -2,14 +2,19 @@
 // loopback: "Заказы" on the desktop, "Новая заявка", the customer, tour and travel dates typed in
 // their editors, a tourist typed into the tourists' grid, a hotel order whose hotel, room and stay
 // are typed in its box and whose room is booked from the quota in the reservation dialog, the
-// book priced on its totals page and saved from the window's tool bar; at each step what the user
-// sees and what the stand-in stored.
+// book priced on its totals page, saved from the window's tool bar, checked, invoiced, and the
+// invoice paid in part in "Реестр документов" with the sum typed into its payments; at each step
+// what the user sees and what the stand-in stored.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,8 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "documents/register/tests/MoneyTestKit.h"
+#include "documents/register/vkoBaseDocumentView.h"
 #include "documents/vkoOrderBookView.h"
 #include "framework/ui/garAppForm.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
@@ -30,6 +37,7 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/OrderBookListTestKit.h"
@@ -99,7 +107,7 @@ TvkoOrderBookServiceLinkBox* OpenKindPage(TvkoOrderBookEditFrame& Editor, int32_
 
 }  // namespace
 
-TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedFromTheQuotaPricedAndSaved) {
+TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedCheckedInvoicedAndPaid) {
   TWholeRoad Road;
   ASSERT_TRUE(Road.Client.Started());
   TbifDesktopForm* D = Road.Client.Desktop();
@@ -222,4 +230,114 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedFromTheQuotaPri
                                  "WHERE o.OrderBookId = " + Stored + " AND o.HotelId = 1 AND p.TouristId IS NOT NULL"), 0),
             2);
   EXPECT_EQ(Road.Said(), "");
+
+  // "Проверить заявку": the protocol names the stay's resort fee each tourist still needs.
+  Editor->aCheckOrderBook->Update();
+  ASSERT_TRUE(Editor->aCheckOrderBook->isEnabled());
+  Editor->aCheckOrderBook->Execute();
+  TvkcLogDialog* Protocol = std::dynamic_pointer_cast<IvkcLogDlgNavigation>(Editor->BookInterface())->GetLogDialog();
+  ASSERT_NE(Protocol, nullptr);
+  std::vector<std::string> Checked;
+  for (int32_t I = 0; I < Protocol->DataSource()->GetRecordCount(); ++I) Checked.push_back(VarToStr(Protocol->DataSource()->GetValue(I, 2)));
+  for (const char* Who : {"Соколов Андрей", "Соколова Мария"})
+    EXPECT_NE(std::find(Checked.begin(), Checked.end(),
+                        "В заказе №" + std::to_string(Number) + "/1 для " + Who +
+                            " обязательная услуга Дополнительные услуги: Курортный сбор должна быть заказана на период (с "
+                            "21.01.2027 по 23.01.2027)."),
+              Checked.end())
+        << ::testing::PrintToString(Checked);
+  Protocol->resize(900, 360);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Protocol, "WholeRoadCheck").empty());
+  Protocol->bCancelClick();
+  EXPECT_EQ(Road.Said(), "");
+
+  // "Сформировать счет" on the totals page: the save is announced, the customer's invoice comes
+  // for the whole price.
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavTotal) || Editor->CurrentNavAction() == Editor->aNavTotal);
+  Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
+  QApplication::processEvents();
+  Editor->UpdateInvoiceButtons();
+  ASSERT_TRUE(Editor->bGenerateBD->isVisible() && Editor->bGenerateBD->isEnabled()) << Road.Said();
+  Editor->bGenerateBD->click();
+  EXPECT_EQ(Road.Said(), "После выставления счета  заявка будет сохранена\n");
+  Road.Messages.clear();
+  TDataSet* Invoices = Editor->Book().GetBaseDocumentDataFrame()->GetDataSet();
+  ASSERT_TRUE(Invoices->Active());
+  ASSERT_EQ(Invoices->RecordCount(), 1);
+  const int32_t InvoiceNumber = Invoices->FieldByName("DocNumber")->AsInteger();
+  const int32_t InvoiceId = Invoices->FieldByName("Id")->AsInteger();
+  const Variant BookId = Book->FieldByName("Id")->Value();
+  EXPECT_EQ(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()), Currency::FromInt(43200));
+  EXPECT_EQ(Invoices->FieldByName("DocumentStatus")->AsInteger(), 2);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_basedocument WHERE OrderBookId = " + Stored), 0), 1);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadInvoiced").empty());
+  Editor->window()->close();
+  QApplication::processEvents();
+
+  // "Реестр документов": a payment of 10 000 typed into the invoice's payments and saved.
+  money_test::TAnswers Answers;
+  TvkoBaseDocumentViewFrame* Register = money_test::OpenRegister(Road.Client, std::to_string(InvoiceNumber));
+  ASSERT_NE(Register, nullptr);
+  ASSERT_EQ(Register->DataSet()->RecordCount(), 1);
+  const int Record = Register->GridView->FocusedRecordIndex();
+  ASSERT_GE(Record, 0);
+  Register->GridView->ExpandMasterRecord(Record, true);
+  QApplication::processEvents();
+  // The invoice's lines show first under it: a click on the tab "Платежи" shows its payments.
+  QTabWidget* DetailTabs = nullptr;
+  for (QTabWidget* T : Register->Grid->findChildren<QTabWidget*>())
+    if (T->isVisible()) DetailTabs = T;
+  ASSERT_NE(DetailTabs, nullptr);
+  int PaymentsTab = -1;
+  for (int I = 0; I < DetailTabs->count(); ++I)
+    if (DetailTabs->tabText(I) == QString::fromUtf8("Платежи")) PaymentsTab = I;
+  ASSERT_GE(PaymentsTab, 0);
+  QTest::mouseClick(DetailTabs->tabBar(), Qt::LeftButton, {}, DetailTabs->tabBar()->tabRect(PaymentsTab).center());
+  QApplication::processEvents();
+  ASSERT_EQ(DetailTabs->currentIndex(), PaymentsTab);
+  auto* PaymentsView = qobject_cast<TgarGridDBTableView*>(DetailTabs->currentWidget());
+  ASSERT_NE(PaymentsView, nullptr);
+  ASSERT_TRUE(PaymentsView->isVisible());
+  PaymentsView->setFocus();
+  Register->Grid->SetFocusedView(PaymentsView);
+  Register->aAddPayment->Update();
+  ASSERT_TRUE(Register->aAddPayment->isEnabled());
+  Register->aAddPayment->Execute();
+  QApplication::processEvents();
+  // The new payment row is shown in the payments' tab, which the grid may have laid out anew.
+  // The grid makes the invoice's details anew for the new row: the payments' tab stays the one shown.
+  PaymentsView = nullptr;
+  for (QTabWidget* T : Register->Grid->findChildren<QTabWidget*>())
+    if (T->isVisible()) {
+      EXPECT_EQ(T->tabText(T->currentIndex()).toStdString(), "Платежи");
+      PaymentsView = qobject_cast<TgarGridDBTableView*>(T->currentWidget());
+    }
+  ASSERT_TRUE(PaymentsView && PaymentsView->isVisible());
+  TgarGridDBDataController* PaymentRows = PaymentsView->DataController();
+  const TgarGridColumn* Amount = PaymentRows->ColumnByFieldName("PayAmount");
+  ASSERT_NE(Amount, nullptr);
+  const int PaymentRow = PaymentsView->FocusedRecordIndex();
+  ASSERT_GE(PaymentRow, 0);
+  {
+    // The amount's cell takes the grid's own line editor: the old text selected, the sum typed.
+    const QModelIndex Cell = GridCell(*PaymentsView, PaymentRow, Amount);
+    PaymentsView->setCurrentIndex(Cell);
+    static_cast<QAbstractItemView&>(*PaymentsView).edit(Cell);
+    auto* Line = qobject_cast<QLineEdit*>(PaymentsView->CellEditor());
+    ASSERT_TRUE(Line && Line->isVisible());
+    Line->selectAll();
+    QTest::keyClicks(Line, "10000");
+    QTest::keyClick(Line, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(VarToCurrOrZero(Register->Payments()->FieldByName("PayAmount")->Value()), Currency::FromInt(10000));
+  ASSERT_TRUE(Register->dfVkc_payment->Apply());
+  ASSERT_TRUE(Register->DataFrame->Apply());
+  EXPECT_TRUE(Answers.Said("Сохранить изменения в платежах?"));
+  D->resize(1600, 700);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(D, "WholeRoadPaid").empty());
+  EXPECT_EQ(money_test::StoredInvoice(Variant(BookId), InvoiceId), std::make_pair(int32_t(3), Currency::FromInt(10000)));
 }
