@@ -30,6 +30,7 @@
 #include "framework/ui/garDocOpen.h"
 #include "protocol/protVkcReference.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulRestore.h"
 #include "runtime/pulVariants.h"
 #include "tourism/cards/vkcCardEditors.h"
 #include "tourism/cards/vkcContactEditFrm.h"
@@ -163,6 +164,9 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
     };
     erJuridicalPersonEditLookupForGridPropertiesButtonClick(Sender, Button, Hooks, false, ItemClick);
   };
+  JurPerson->Properties->OnEditValueChanged = [this](QObject* Sender) {
+    JuridicalPersonCellChanged(dynamic_cast<TgarCustomEdit*>(Sender));
+  };
   Persons->SetDataFrame(dfVkc_partnerjuridicalperson);
   gvJuridicalPersons->SyncHeader();
   gvJuridicalPersons->OnInitEdit = [this](TgarGridDBTableView*, const TgarGridColumn* Column, TgarCustomEdit* Edit, int Record) {
@@ -267,7 +271,7 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
   dfVkc_partnerjuridicalperson->FrameDataSet()->AfterOpen = [this](TDataSet* Links) {
     if (TField* Person = Links->FindField(F::JuridicalPersonId))
       Person->OnValidate = [this](TField* Fd) {
-        if (!Fd->IsNull() && !AcceptJuridicalPerson(Fd->Value())) Abort();
+        if (!FAccepted && !Fd->IsNull() && !AcceptJuridicalPerson(Fd->Value())) Abort();
       };
   };
   dfVkc_partnercontact->OnDeleted = [this](TpulCustomDataFrame*, TDataSet*) { FContactDeleted = true; };
@@ -344,6 +348,26 @@ bool TvkcPartnerEditFrame::AcceptJuridicalPerson(const Variant& JuridicalPersonI
     return false;
   }
   return true;
+}
+
+void TvkcPartnerEditFrame::JuridicalPersonCellChanged(TgarCustomEdit* Cell) {
+  if (!Cell || FCellChanging || !dfVkc_partnerjuridicalperson->IsEditing() || !IsGridInplaceEditor(Cell)) return;
+  TField* Person = dfVkc_partnerjuridicalperson->GetDataSet()->FieldByName(F::JuridicalPersonId);
+  const Variant Stored = Person->Value();
+  const Variant Chosen = Cell->EditValue();
+  if (VarSameValues(Chosen, Stored)) return;
+  const TpulRestoreValue Changing(FCellChanging, true);
+  // Refused: the cell shows the row's value again.
+  if (!VarIsEmptyValue(Chosen) && !AcceptJuridicalPerson(Chosen)) {
+    Cell->SetEditValue(Stored);
+    return;
+  }
+  {
+    // Accepted already: the field's own check stays quiet.
+    const TpulRestoreValue Accepted(FAccepted, true);
+    Person->SetValue(Chosen);
+  }
+  gvJuridicalPersons->Level()->PostEditing(true);
 }
 
 bool TvkcPartnerEditFrame::OpenJuridicalPersonCard(bool Modal) {

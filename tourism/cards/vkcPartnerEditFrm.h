@@ -69,6 +69,9 @@ public:
   bool IsJuridicalPersonOffered(const Variant& JuridicalPersonId, bool Internal, const Variant& RowValue);
   // The card of the focused juridical person, bound to this partner (Modal for tests' sake).
   bool OpenJuridicalPersonCard(bool Modal = false);
+  // A juridical person chosen in a row's cell while the row is edited: refused (the cell shows the
+  // row's value again), or written into the row, which is posted.
+  void JuridicalPersonCellChanged(TgarCustomEdit* Cell);
   // A juridical person card opened from this partner (the list's button or a cell's) is bound to it:
   // the owner's answers, and an outside system's partner hears the card's external-owned box.
   void BindJuridicalPersonFrame(TvkcJuridicalPersonEditFrame* Card);
@@ -94,6 +97,7 @@ private:
   std::unique_ptr<TvkcExternalOwnedControlRule> FRule;
   TvkcObjectOfExternalOwnerList FOwnedObjects;
   bool FContactDeleted = false;
+  bool FCellChanging = false, FAccepted = false;
   // Expires with the card: what it handed to longer-lived views checks it first.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

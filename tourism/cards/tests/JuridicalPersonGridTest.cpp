@@ -149,11 +149,9 @@ TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellT
   const int NewId = Card->DataSet()->FieldByName("Id")->AsInteger();
   ASSERT_GT(NewId, 0);
   QApplication::processEvents();
-  // The key is the edited row's, shown by the name the lookup has once it hears of the new record.
-  TDataSet* Links = F.dfVkc_partnerjuridicalperson->GetDataSet();
-  EXPECT_TRUE(F.dfVkc_partnerjuridicalperson->IsEditing());
-  EXPECT_EQ(VarToIntDef(Links->FieldByName("JuridicalPersonId")->Value(), 0), NewId);
-  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->Apply());
+  // The key is the new row's, posted at once, shown by the name the lookup has once it hears of
+  // the new record.
+  EXPECT_FALSE(F.dfVkc_partnerjuridicalperson->IsEditing());
   std::set<int> After = Before;
   After.insert(NewId);
   EXPECT_EQ(LinkedPersons(F), After);
@@ -256,7 +254,6 @@ TEST_F(TJuridicalPersonGrid, ANewRowRefusesTheOperatorsOwnJuridicalPersonAndTake
   ASSERT_NE(Cell, nullptr);
   Script.Answers = {{"MessageForm", {}, {}, "OK", nullptr}};
   Type(Cell, Variant(1));
-  emit F.gvJuridicalPersons->itemDelegate()->commitData(Cell);
   QApplication::processEvents();
   ASSERT_EQ(Script.Seen.size(), 1u);
   EXPECT_NE(Script.Seen[0].find("Юридическое лицо данного типа не может быть выбрано"), std::string::npos) << Script.Seen[0];
@@ -264,10 +261,11 @@ TEST_F(TJuridicalPersonGrid, ANewRowRefusesTheOperatorsOwnJuridicalPersonAndTake
   EXPECT_TRUE(Links->FieldByName("JuridicalPersonId")->IsNull()) << "the operator's own «Вояж» is not taken";
   Cell = dynamic_cast<TgarCustomEdit*>(F.gvJuridicalPersons->CellEditor());
   ASSERT_NE(Cell, nullptr);
+  EXPECT_TRUE(VarIsEmptyValue(Cell->EditValue())) << "the cell is back to the row's value";
   Type(Cell, Variant(204));
-  emit F.gvJuridicalPersons->itemDelegate()->commitData(Cell);
   QApplication::processEvents();
-  EXPECT_EQ(VarToIntDef(Links->FieldByName("JuridicalPersonId")->Value(), 0), 204);
+  EXPECT_FALSE(F.dfVkc_partnerjuridicalperson->IsEditing()) << "the row is posted";
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{204, 206, 237}));
   EXPECT_EQ(Script.Seen.size(), 1u) << "nothing more is asked";
   EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridTwoJuridicalPersonsAndANewRow").empty());
   F.DataFrame()->Cancel();
