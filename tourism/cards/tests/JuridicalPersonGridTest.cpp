@@ -270,3 +270,31 @@ TEST_F(TJuridicalPersonGrid, ANewRowRefusesTheOperatorsOwnJuridicalPersonAndTake
   EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridTwoJuridicalPersonsAndANewRow").empty());
   F.DataFrame()->Cancel();
 }
+
+// The search finds a juridical person by its TIN: it is the empty cell's, and no card opens.
+TEST_F(TJuridicalPersonGrid, TheSearchFindsAJuridicalPersonForTheEmptyCellWithoutOpeningACard) {
+  TDialogScript Script;
+  TCloseCards Leftovers;
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.Edit(Variant(207), false));
+  F.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  QApplication::processEvents();
+  TgarCustomEdit* Cell = EditCell(F, F.gvJuridicalPersons->DataController()->CurrentRecordIndex());
+  ASSERT_NE(Cell, nullptr);
+  Script.Answers = {{"vkcSearchJuridicalPersonDialog", {}, {}, "bOK", [](TpulForm& Form) {
+                       auto* D = dynamic_cast<TvkcSearchReferenceDialog*>(&Form);
+                       ASSERT_NE(D, nullptr);
+                       EXPECT_TRUE(D->rbSearch->isChecked());
+                       D->eValue->SetEditValueAsTyped(Variant(208), true);
+                     }}};
+  Cell->ClickButton(1);
+  EXPECT_TRUE(Script.Answers.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(OpenCard(), nullptr);
+  EXPECT_TRUE(F.JuridicalPersonFrames().empty());
+  EXPECT_FALSE(F.dfVkc_partnerjuridicalperson->IsEditing()) << "the row is posted";
+  EXPECT_EQ(LinkedPersons(F), (std::set<int>{207, 208}));
+  F.DataFrame()->Cancel();
+}
