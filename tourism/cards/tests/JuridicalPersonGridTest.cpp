@@ -298,3 +298,33 @@ TEST_F(TJuridicalPersonGrid, TheSearchFindsAJuridicalPersonForTheEmptyCellWithou
   EXPECT_EQ(LinkedPersons(F), (std::set<int>{207, 208}));
   F.DataFrame()->Cancel();
 }
+
+// The partner card goes while the juridical person card made from it stays open: that card still
+// saves its record, and nothing reaches the partner's rows any more.
+TEST_F(TJuridicalPersonGrid, ACardMadeFromThePartnerSavesAfterThePartnerHasGone) {
+  TDialogScript Script;
+  TCloseCards Leftovers;
+  TvkcJuridicalPersonEditFrame* Card = nullptr;
+  {
+    TvkcPartnerEditFrame F;
+    ASSERT_TRUE(F.Edit(Variant(209), false));
+    F.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+    QApplication::processEvents();
+    TgarCustomEdit* Cell = EditCell(F, F.gvJuridicalPersons->DataController()->CurrentRecordIndex());
+    ASSERT_NE(Cell, nullptr);
+    Script.Answers = {NewJuridicalPerson()};
+    Cell->ClickButton(1);
+    Card = WaitForCard();
+    ASSERT_NE(Card, nullptr);
+    F.DataFrame()->Cancel();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(Card->OwnerType(), 0) << "let go by the partner";
+  Type(Card->eShortname, Variant("Кипарис-2"));
+  Type(Card->eName, Variant("ООО «Кипарис-2»"));
+  Type(Card->eTin, Variant("2311900031"));
+  ASSERT_TRUE(Card->DataFrame()->Apply());
+  EXPECT_GT(Card->DataSet()->FieldByName("Id")->AsInteger(), 0);
+}
