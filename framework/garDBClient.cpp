@@ -620,8 +620,10 @@ void TgarCustomClientDataSet::AutoRefreshHandler(const void* Sender, const std::
         }
       } else {
         // A provider without key parameters cannot read one record: it answers its whole list, which
-        // replaces the rows (asking it for the record failed the refresh of every such list).
-        const bool Whole = !TakesKeyParams(Params(), *this);
+        // replaces the rows (asking it for the record failed the refresh of every such list). So does
+        // a notice without keys (a new record whose key the saving window did not learn): asked with
+        // empty key parameters the provider answers every record, and added they doubled the list.
+        const bool Whole = !TakesKeyParams(Params(), *this) || VarIsEmptyValue(Keys);
         TParams Copy;
         Copy.Assign(Params());
         if (!Whole) SetKeyParams(Copy, this, Keys);

@@ -2,7 +2,10 @@
 // the lock protocol and two windows on one refresh tag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/garDBClient.h"
+#include "framework/garAutoRefresh.h"
 #include "connection/pulConnectionBroker.h"
 #include "framework/tests/TestServer.h"
 #include "clientdata/pulDBUtils.h"
@@ -475,6 +478,32 @@ TEST_F(TFixture, TwoWindowsOnOneTagSaveAndRefresh) {
   EXPECT_EQ(Viewer.RecordCount(), 3);
   EXPECT_FALSE(Viewer.Locate("Id", Variant(1), 0));
   EXPECT_EQ(Viewer.ChangeCount(), 0);
+}
+
+// A new record is heard without its key (the saving window did not learn it): the list is read
+// again whole, each record once.
+TEST_F(TFixture, ANewRecordHeardWithoutItsKeyReadsTheListAgainOnce) {
+  TgarClientDataSet Viewer;
+  Prepare(Viewer);
+  Viewer.Open();
+  ASSERT_EQ(Viewer.RecordCount(), 3);
+  ASSERT_TRUE(Viewer.Locate("Id", Variant(2), 0));  // the viewer stays on its record
+  Table.Append();
+  Table.FieldByName("Id")->SetAsInteger(4);
+  Table.FieldByName("Name")->SetAsString("Банк четыре");
+  Table.Post();
+  Table.MergeChangeLog();
+  for (const Variant& Keys : {Variant::Null(), Variant()}) {
+    BroadcastAutoRefresh(nullptr, "AS_Bank", Keys, arkInserted, true);
+    std::vector<int> Ids;
+    TpulClientDataSet All;
+    All.CloneCursor(&Viewer, true);
+    for (All.First(); !All.Eof(); All.Next()) Ids.push_back(All.FieldByName("Id")->AsInteger());
+    std::sort(Ids.begin(), Ids.end());
+    EXPECT_EQ(Ids, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Viewer.FieldByName("Id")->AsInteger(), 2);
+    EXPECT_EQ(Viewer.ChangeCount(), 0);
+  }
 }
 
 TEST_F(TFixture, SaveTakesTheServersRecordAndNumbersTravelWithIt) {

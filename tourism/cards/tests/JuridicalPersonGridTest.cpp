@@ -145,6 +145,7 @@ TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellT
   Card->window()->resize(900, 600);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Card->window(), "PartnerGridNewJuridicalPersonCard").empty());
+  const int Listed = FindVkcLookup("cdsJuridicalPersonLookup")->RecordCount();
   ASSERT_TRUE(Card->DataFrame()->Apply());
   const int NewId = Card->DataSet()->FieldByName("Id")->AsInteger();
   ASSERT_GT(NewId, 0);
@@ -156,6 +157,7 @@ TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellT
   After.insert(NewId);
   EXPECT_EQ(LinkedPersons(F), After);
   EXPECT_TRUE(WaitUntil([&] { return LookupName("cdsJuridicalPersonLookup", NewId) == "ООО «Бриз-Сервис»"; }, 10000));
+  EXPECT_EQ(FindVkcLookup("cdsJuridicalPersonLookup")->RecordCount(), Listed + 1) << "the list takes the new one once";
   F.activateWindow();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridNewJuridicalPersonInTheRow").empty());
@@ -191,6 +193,8 @@ TEST_F(TJuridicalPersonGrid, AFilledCellOpensItsJuridicalPersonWhoseSaveLeavesTh
   QApplication::processEvents();
   EXPECT_FALSE(F.gvJuridicalPersons->DataController()->IsEditing()) << "the row's edit is cancelled";
   EXPECT_EQ(LinkedPersons(F), (std::set<int>{202}));
+  EXPECT_TRUE(WaitUntil([] { return LookupName("cdsJuridicalPersonLookup", 202) == "ООО «Волна-Отель»"; }, 10000))
+      << "the list shows the name saved: " << LookupName("cdsJuridicalPersonLookup", 202);
   // Unsaved: closing the card asks, "no" drops it, and the partner's rows are as they were.
   ASSERT_TRUE(Card->DataFrame()->Edit());
   Type(Card->eName, Variant("ООО «Волна»"));
