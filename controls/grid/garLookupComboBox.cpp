@@ -1,5 +1,7 @@
 #include "controls/grid/garLookupComboBox.h"
 
+#include <functional>
+
 #include <QScrollBar>
 
 #include <QApplication>
@@ -354,7 +356,18 @@ void TgarCustomLookupComboBox::PopupOpening() {
   if (C->KeyFieldNames().empty()) C->SetKeyFieldNames(LookupProperties()->KeyFieldNames());
   const int R = C->FindRecordIndexByKey(EditValue());
   if (R >= 0) V->FocusRecord(R);
-  const int Rows = std::clamp(C->rowCount(), 1, std::max(1, DropDownProperties()->DropDownRows()));
+  // A grouped list shows its group rows and the rows of the groups it has opened.
+  std::function<int(const QModelIndex&)> Shown = [&](const QModelIndex& Parent) {
+    int N = 0;
+    for (int Row = 0; Row < C->rowCount(Parent); ++Row) {
+      if (V->isRowHidden(Row, Parent)) continue;
+      ++N;
+      const QModelIndex I = C->index(Row, 0, Parent);
+      if (V->isExpanded(I)) N += Shown(I);
+    }
+    return N;
+  };
+  const int Rows = std::clamp(Shown({}), 1, std::max(1, DropDownProperties()->DropDownRows()));
   // The list is measured before its window first shows: its rows and its header have no size of
   // their own yet (the list was squeezed to a strip), so the font gives the rows', the header's
   // hint its own.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "clientdata/pulDBClient.h"
 #include "controls/tests/TestHelpers.h"
@@ -16,7 +17,9 @@
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garEditorRegistry.h"
 #include "controls/grid/garExtCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
 #include "controls/pulFormRender.h"
 #include "runtime/pulVariants.h"
 
@@ -313,4 +316,56 @@ TEST_F(TEditorForm, ARefreshOfAnOpenFilteredCheckComboKeepsTheFullListAndItsMark
   Box->CloseUp(true);
   EXPECT_EQ(Box->GetProperties()->Items().size(), 4u);
   EXPECT_EQ(VarToIntDef(Box->EditValue(), -1), 0b1001);
+}
+
+// A lookup's grid view copied from a pattern that has no data of its own keeps the pattern's
+// columns (a hidden grouping one too); dropped down over three records of two kinds, the list is
+// grouped and tall enough for its two group rows and three records.
+TEST_F(TEditorForm, AGroupedExtLookupListIsTallEnoughForItsGroupRowsAndRecords) {
+  TpulClientDataSet Rows;
+  Rows.FieldDefs().Add("Id", ftInteger);
+  Rows.FieldDefs().Add("Name", ftString, 40);
+  Rows.FieldDefs().Add("Kind", ftInteger);
+  Rows.CreateDataSet();
+  for (auto [Id, Name, Kind] : {std::tuple{1, "Прогулка", 1}, {2, "Фотосъемка", 2}, {3, "Погружение", 2}}) {
+    Rows.Append();
+    Rows.FieldByName("Id")->SetValue(Variant(Id));
+    Rows.FieldByName("Name")->SetAsString(Name);
+    Rows.FieldByName("Kind")->SetValue(Variant(Kind));
+    Rows.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Rows);
+  TgarGridDBTableView Pattern;
+  Pattern.AddColumn("Name")->Caption = "Название";
+  TgarGridColumn* Kind = Pattern.AddColumn("Kind");
+  Kind->Caption = "Вид";
+  Pattern.SetColumnVisible(Kind, false);
+  Pattern.DataController()->GroupBy(Kind, 0);
+  TgarGridDBTableView Copy;
+  Copy.AssignFrom(&Pattern);
+  TgarGridDBDataController* C = Copy.DataController();
+  ASSERT_EQ(C->ColumnCount(), 2);
+  ASSERT_NE(C->ColumnByFieldName("Kind"), nullptr);
+  EXPECT_EQ(C->ColumnByFieldName("Kind")->GroupIndex, 0);
+  EXPECT_FALSE(C->ColumnByFieldName("Kind")->Visible);
+  C->SetKeyFieldNames("Id");
+  C->SetDataSource(&Source);
+
+  auto* Box = Add<TgarExtLookupComboBox>("Pick");
+  Box->GetProperties()->SetKeyFieldNames("Id");
+  Box->GetProperties()->SetView(&Copy);
+  Box->GetProperties()->SetListFieldItem(C->ColumnByFieldName("Name"));
+  Show();
+  Box->SetEditValue(Variant(3));
+  EXPECT_EQ(Box->Properties()->GetDisplayText(Box->EditValue()), "Погружение");
+  Box->DropDown();
+  QApplication::processEvents();
+  TgarGridDBTableView* List = Box->ListView();
+  ASSERT_EQ(List->model()->rowCount(), 2) << "two kinds";
+  EXPECT_EQ(List->FocusedRecordIndex(), List->DataController()->FindRecordIndexByKey(Variant(3)));
+  const int RowHeight = std::max(List->sizeHintForRow(0), List->fontMetrics().height() + 4);
+  EXPECT_GE(List->height(), 5 * RowHeight) << "two group rows and three records";
+  Box->CloseUp(false);
+  EXPECT_EQ(Box->EditValue(), Variant(3));
 }
