@@ -50,12 +50,14 @@ struct TViewColumn {
   bool Sorted = false;
   const char* Item = nullptr;  // the repository item that shows the field's values
   int Width = 0;               // 0: the width of its kind
+  int Group = -1;              // its grouping level (-1: none)
 };
 
 struct TViewDef {
   const char* Name;
   const char* Lookup;  // the view's data; nullptr: bound by its user
   std::vector<TViewColumn> Columns;
+  const char* Key = nullptr;  // the key its users bind it with (nullptr: theirs to give)
 };
 
 const std::vector<TViewDef>& Views() {
@@ -116,6 +118,13 @@ const std::vector<TViewDef>& Views() {
         {"DocDate", "Дата", true, true, nullptr, 90},
         {"Comment", "Комментарий", true, false, nullptr, 220},
         {"OriginalDocExists", "Документ", true, false, "erOLEDocumentIcon", 80}}},
+      // An order book's own services (not in the reference book), by their type.
+      {"vrNonstandardService", nullptr,
+       {{"ServiceTypeId", "Тип услуги", false, false, "erServiceTypeLookup", 0, 0},
+        {"Name_multilanguage", "Название", true, false, nullptr, 240},
+        {"ServiceMethod", "Способ представления", true, false, "erServiceMethodImageComboBox", 170},
+        {"IsIndividual", "На человека", true, false, "erCheck", 90}},
+       "Id"},
   };
   return List;
 }
@@ -185,7 +194,9 @@ TvkcCommonViews::TvkcCommonViews(QObject* Owner, TvkcCommonData& Data, std::map<
           return VarIsEmptyValue(V) ? std::string("(Групповые)") : P->GetDisplayText(V);
         };
       View->SetColumnVisible(Column, V.Visible);
+      if (V.Group >= 0) C->GroupBy(Column, V.Group);
     }
+    if (D.Key) C->SetKeyFieldNames(D.Key);
     View->SyncHeader();
     FViews[D.Name] = View;
   }

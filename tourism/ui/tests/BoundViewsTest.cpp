@@ -47,6 +47,7 @@ TEST_F(TTourismUI, TheViewsTheirUsersBindListTheirColumnsAndTheHotelDialogShowsT
        {"Фамилия", "Имя", "Отчество", "Дата рождения", "Город", "Номер паспорта", "Телефон", "E-mail", "Комментарий",
         "Домашний адрес"}},
       {"vrOriginalDocument", {"Номер", "Дата", "Комментарий", "Документ"}},
+      {"vrNonstandardService", {"Тип услуги", "Название", "Способ представления", "На человека"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.View);
@@ -109,4 +110,32 @@ TEST_F(TTourismUI, TheViewsTheirUsersBindListTheirColumnsAndTheHotelDialogShowsT
   ASSERT_GT(PC->RecordCount(), 0);
   EXPECT_EQ(PC->GetDisplayText(0, PC->ColumnByName("clTown")), "Сочи");
   EXPECT_FALSE(RenderWidgetToPng(&P, "TourismPartnerViewInPartnerDialog").empty());
+}
+
+// An order book's own services: grouped by their type (hidden), one chosen at a time, by key "Id";
+// the type, method and per-person mark shown by the repository's items.
+TEST_F(TTourismUI, TheNonstandardServiceViewGroupsABooksServicesByType) {
+  TvkcCommonRepository R(*vkcCommonData());
+  TgarGridDBTableView* V = R.Views().View("vrNonstandardService");
+  ASSERT_NE(V, nullptr);
+  EXPECT_FALSE(V->MultiSelect());
+  TgarGridDBDataController* C = V->DataController();
+  EXPECT_EQ(C->KeyFieldNames(), "Id");
+  const struct {
+    const char* Field;
+    bool Visible;
+    int Group;
+    const char* Item;
+  } Columns[] = {{"ServiceTypeId", false, 0, "erServiceTypeLookup"},
+                 {"Name_multilanguage", true, -1, nullptr},
+                 {"ServiceMethod", true, -1, "erServiceMethodImageComboBox"},
+                 {"IsIndividual", true, -1, "erCheck"}};
+  for (const auto& E : Columns) {
+    SCOPED_TRACE(E.Field);
+    TgarGridColumn* Column = C->ColumnByFieldName(E.Field);
+    ASSERT_NE(Column, nullptr);
+    EXPECT_EQ(Column->Visible, E.Visible);
+    EXPECT_EQ(Column->GroupIndex, E.Group);
+    EXPECT_EQ(Column->Properties, E.Item ? R.Item(E.Item)->Properties() : nullptr);
+  }
 }
