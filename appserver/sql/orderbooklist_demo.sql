@@ -134,6 +134,15 @@ FROM vko_serviceorder s JOIN vko_orderbookstate o ON o.OrderBookId = s.OrderBook
 INSERT OR IGNORE INTO vko_nonstandardservice (Id, OrderBookId, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage,
   TaxSchemeId)
 SELECT s.Id, s.OrderBookId, 100, 2, 0, 'Прогулка на яхте', 2 FROM vko_serviceorder s WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4;
+-- Two more of the book's own, not ordered yet: an excursion-type shoot by sessions and a dive by the
+-- hour for each tourist.
+INSERT OR IGNORE INTO vko_nonstandardservice (Id, OrderBookId, ServiceTypeId, ServiceMethod, IsIndividual, Name_multilanguage,
+  TaxSchemeId)
+SELECT s.Id + 300000, s.OrderBookId, 101, 1, 0, 'Фотосъемка на яхте', 2 FROM vko_serviceorder s
+WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4
+UNION ALL
+SELECT s.Id + 310000, s.OrderBookId, 101, 4, 1, 'Погружение с инструктором', 2 FROM vko_serviceorder s
+WHERE s.Id > 50000 AND (s.Id - 50001) % 10 = 4;
 INSERT OR IGNORE INTO vko_serviceorderservice (Id, ServiceOrderId, NonStandardServiceId, BeginDate, EndDate, OrderAmount, IsConfirmed,
   IsAvoided)
 SELECT s.Id + 100000, s.Id, s.Id, k.BeginDate + 3, k.BeginDate + 3, 1, 0, 0

@@ -8,24 +8,50 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garCustomEdit.h"
 #include "controls/grid/garEditProperties.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "tourism/ui/vkcExtLookupItems.h"
+#include "tourism/ui/vkcLookupItems.h"
+
+namespace {
+
+// The fields the pick copies from the book's services (the name as its text in the user's language).
+constexpr const char* CopiedFields[] = {"ServiceTypeId", "ServiceMethod", "IsIndividual"};
+
+}  // namespace
 
 TvkoNonstandardServicePick::TvkoNonstandardServicePick(QObject* Owner, std::function<TpulCustomDataFrame*()> Services)
     : FOwner(Owner), FServices(std::move(Services)) {
   FNames = std::make_unique<TpulClientDataSet>();
   FNames->FieldDefs().Add("Id", ftInteger);
-  FNames->FieldDefs().Add("Name", ftString, 255);
+  FNames->FieldDefs().Add("ServiceTypeId", ftInteger);
+  FNames->FieldDefs().Add("Name_multilanguage", ftString, 255);
+  FNames->FieldDefs().Add("ServiceMethod", ftInteger);
+  FNames->FieldDefs().Add("IsIndividual", ftBoolean);
   FNames->CreateDataSet();
   FSource = std::make_unique<TDataSource>();
   FSource->SetDataSet(FNames.get());
+  FView = std::make_unique<TgarGridDBTableView>();
+  FView->setObjectName("vrNonstandardService");
+  TvkcCommonRepository* Repository = FindVkcRepository();
+  if (TgarGridDBTableView* Pattern = Repository ? Repository->Views().View("vrNonstandardService") : nullptr) FView->AssignFrom(Pattern);
+  TgarGridDBDataController* C = FView->DataController();
+  if (!C->ColumnByFieldName("Name_multilanguage")) C->AddColumn("Name_multilanguage")->Caption = "Название";
+  // The copy holds the name's text already.
+  C->ColumnByFieldName("Name_multilanguage")->OnGetDisplayText = nullptr;
+  C->SetKeyFieldNames("Id");
+  C->SetDataSource(FSource.get());
 }
 
-TgarLookupComboBoxProperties* TvkoNonstandardServicePick::MakeProperties(std::function<void(const Variant&)> OnButton) {
-  auto* P = new TgarLookupComboBoxProperties(FOwner);
+TgarExtLookupComboBoxProperties* TvkoNonstandardServicePick::MakeProperties(std::function<void(const Variant&)> OnButton) {
+  auto* P = new TgarExtLookupComboBoxProperties(FOwner);
   P->SetKeyFieldNames("Id");
-  P->SetListFieldNames("Name");
-  P->SetListSource(FSource.get());
+  P->SetView(FView.get());
+  P->SetListFieldItem(FView->DataController()->ColumnByFieldName("Name_multilanguage"));
+  P->SetDropDownSizeable(true);
+  P->SetDropDownWidth(520);
   TgarEditButton Open;
   Open.Kind = bkEllipsis;
   Open.Hint = "Нестандартная услуга";
@@ -54,7 +80,9 @@ TDataSet* TvkoNonstandardServicePick::Refresh() {
     const Variant Id = C.FieldByName("Id")->Value();
     Names.Append();
     Names.FieldByName("Id")->SetValue(Id);
-    Names.FieldByName("Name")->SetValue(Variant(NonstandardServiceName(Services, Id)));
+    Names.FieldByName("Name_multilanguage")->SetValue(Variant(NonstandardServiceName(Services, Id)));
+    for (const char* Name : CopiedFields)
+      if (TField* F = C.FindField(Name)) Names.FieldByName(Name)->SetValue(F->Value());
     Names.Post();
   }
   return &Names;

@@ -1,6 +1,7 @@
 // The "Услуга" cell of an order's non-standard line, as the order boxes share it: a drop-down of
-// the book's non-standard services by name, with a button that defines a new service (the cell
-// empty) or opens the chosen one. The button's work runs once the click has returned: the cell's
+// the book's non-standard services (the repository's "vrNonstandardService": grouped by service
+// type, with name, method and whether per person), with a button that defines a new service (the
+// cell empty) or opens the chosen one. The button's work runs once the click has returned: the cell's
 // editor closes while a sub-document opens.
 #pragma once
 
@@ -12,7 +13,8 @@
 class QObject;
 class TDataSet;
 class TDataSource;
-class TgarLookupComboBoxProperties;
+class TgarExtLookupComboBoxProperties;
+class TgarGridDBTableView;
 class TpulClientDataSet;
 class TpulCustomDataFrame;
 
@@ -26,9 +28,12 @@ public:
 
   // An editor of the cell (owned by the owner) over the shared list, whose button runs OnButton
   // with the cell's value (Null: empty).
-  TgarLookupComboBoxProperties* MakeProperties(std::function<void(const Variant& ServiceId)> OnButton);
-  // The names (Id, Name) read again from the book's services.
+  TgarExtLookupComboBoxProperties* MakeProperties(std::function<void(const Variant& ServiceId)> OnButton);
+  // The services (Id, ServiceTypeId, Name_multilanguage as its text, ServiceMethod, IsIndividual)
+  // read again from the book's.
   TDataSet* Refresh();
+  // The view the cells' drop-downs copy, over those services.
+  TgarGridDBTableView* View() const { return FView.get(); }
 
   // After the chosen service's sub-document saved: applies the line's frame and reads the line again,
   // so that its shown name, type and method (its service's) follow. False when the apply failed.
@@ -39,4 +44,5 @@ private:
   std::function<TpulCustomDataFrame*()> FServices;
   std::unique_ptr<TpulClientDataSet> FNames;
   std::unique_ptr<TDataSource> FSource;
+  std::unique_ptr<TgarGridDBTableView> FView;
 };

@@ -5,10 +5,12 @@
 // changed after the save that added it is changed on the server, under the key the server gave it.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -307,7 +309,7 @@ TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubD
   const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
   View.setCurrentIndex(At);
   static_cast<QAbstractItemView&>(View).edit(At);
-  auto* Cell = qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+  auto* Cell = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
   ASSERT_NE(Cell, nullptr);
   EXPECT_EQ(Cell->EditValue(), Service);
   Shown = 0;
@@ -337,6 +339,79 @@ TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubD
                   Order)
                 .AsInt64(),
             1);
+}
+
+// A demo book's own services in the "Услуга" cell of its non-standard line: dropped down, the list
+// groups them by type and shows each one's method and whether per person; another one picked with
+// the keys is the line's service on the server after the save.
+TEST(ServiceOrderEndToEnd, ABooksOwnServicesAreListedByTypeAndAnotherIsPickedForItsLine) {
+  TServiceRoad R;
+  ASSERT_TRUE(R.Client.Started());
+  const Variant Book = R.One("SELECT min(OrderBookId) FROM vko_nonstandardservice WHERE Name_multilanguage = 'Фотосъемка на яхте'");
+  const Variant Shoot = R.One("SELECT Id FROM vko_nonstandardservice WHERE Name_multilanguage = 'Фотосъемка на яхте' AND OrderBookId = " +
+                              VarToStr(Book));
+  const Variant Trip = R.One("SELECT Id FROM vko_nonstandardservice WHERE Name_multilanguage = 'Прогулка на яхте' AND OrderBookId = " +
+                             VarToStr(Book));
+  const Variant Line = R.One("SELECT Id FROM vko_serviceorderservice WHERE NonStandardServiceId = " + VarToStr(Trip));
+  auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  auto* Box = OpenDemoBookBox<TvkoOrderBookServiceOrderEditBox>(*Editor, Book, 104);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(R.One("SELECT OrderNumber FROM vko_serviceorder WHERE OrderBookId = " + VarToStr(Book))));
+  auto Access = GetOrderBookDataFrameAccess(Editor->BookInterface());
+  TDataSet* Lines = Access->GetServiceOrderServiceDataFrame()->GetDataSet();
+  ASSERT_TRUE(Lines->Locate("NonStandardServiceId", Trip, 0));
+  Box->show();
+  QApplication::processEvents();
+  Box->UpdateServiceColumns();
+  ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
+  TgarGridDBTableView& View = *Box->gvServiceOrderService;
+  const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
+  View.setCurrentIndex(At);
+  static_cast<QAbstractItemView&>(View).edit(At);
+  auto* Cell = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(Cell->EditValue(), Trip);
+  Cell->DropDown();
+  QApplication::processEvents();
+  ASSERT_TRUE(Cell->DroppedDown());
+  TgarGridDBTableView* List = Cell->ListView();
+  TgarGridDBDataController* C = List->DataController();
+  std::vector<std::string> Columns;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (!List->header()->isSectionHidden(I)) Columns.push_back(C->Column(I)->Caption);
+  EXPECT_EQ(Columns, (std::vector<std::string>{"Название", "Способ представления", "На человека"}));
+  ASSERT_NE(C->ColumnByFieldName("ServiceTypeId"), nullptr);
+  EXPECT_EQ(C->ColumnByFieldName("ServiceTypeId")->GroupIndex, 0);
+  ASSERT_EQ(C->RecordCount(), 3);
+  // Two groups: the extra services (the trip) and the excursions (the shoot and the dive).
+  ASSERT_EQ(List->model()->rowCount(), 2);
+  std::vector<std::string> Groups;
+  for (int G = 0; G < 2; ++G) Groups.push_back(List->model()->index(G, 0).data().toString().toStdString());
+  EXPECT_NE(Groups[0].find("Дополнительные услуги"), std::string::npos) << Groups[0];
+  EXPECT_NE(Groups[1].find("Экскурсии"), std::string::npos) << Groups[1];
+  EXPECT_EQ(List->model()->rowCount(List->model()->index(1, 0)), 2);
+  auto Text = [&](const Variant& Key, const char* Field) { return C->GetDisplayText(C->FindRecordIndexByKey(Key), C->ColumnByFieldName(Field)); };
+  EXPECT_EQ(Text(Trip, "Name_multilanguage"), "Прогулка на яхте");
+  EXPECT_EQ(Text(Trip, "ServiceMethod"), "Ежедневно");
+  EXPECT_EQ(Text(Shoot, "Name_multilanguage"), "Фотосъемка на яхте");
+  EXPECT_EQ(Text(Shoot, "ServiceMethod"), "По сеансам");
+  EXPECT_EQ(List->FocusedRecordIndex(), C->FindRecordIndexByKey(Trip)) << "the line's service is focused";
+  EXPECT_FALSE(RenderWidgetToPng(List->window(), "ServiceOrderNonstandardServiceList").empty());
+  // Down goes from the trip over the excursions' group row to the shoot; Enter takes it.
+  for (int Step = 0; Step < 3 && List->FocusedRecordIndex() != C->FindRecordIndexByKey(Shoot); ++Step)
+    QTest::keyClick(Cell->InnerControl(), Qt::Key_Down);
+  ASSERT_EQ(List->FocusedRecordIndex(), C->FindRecordIndexByKey(Shoot));
+  QTest::keyClick(List, Qt::Key_Return);
+  ASSERT_FALSE(Cell->DroppedDown());
+  EXPECT_EQ(Cell->EditValue(), Shoot);
+  QTest::keyClick(Cell->InnerControl(), Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Lines->FieldByName("NonStandardServiceId")->Value(), Shoot);
+  EXPECT_EQ(VarToIntOrZero(Lines->FieldByName("ServiceMethod")->Value()), 1);
+  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Box->gvServiceOrderServiceId), "Фотосъемка на яхте");
+  ASSERT_TRUE(Editor->Apply()) << R.Last();
+  EXPECT_EQ(R.One("SELECT NonStandardServiceId FROM vko_serviceorderservice WHERE Id = " + VarToStr(Line)).AsInt64(), Shoot.AsInt64());
 }
 
 // "Обязательные услуги" in the service box of demo book 1520 (two tourists in a room of hotel 1):

@@ -4214,7 +4214,7 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   const QModelIndex Cell = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
   View.setCurrentIndex(Cell);
   static_cast<QAbstractItemView&>(View).edit(Cell);
-  auto* Pick = qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+  auto* Pick = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
   ASSERT_NE(Pick, nullptr);
   EXPECT_EQ(Pick->EditValue(), LateCheckOut);
   EXPECT_EQ(Pick->Properties()->GetDisplayText(Pick->EditValue()), "Поздний выезд");
@@ -4240,15 +4240,15 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
 
   // The cell's button. On the chosen service it opens the service's sub-document on it: cancelled,
   // nothing changes; renamed and saved, the line shows the new name.
-  auto OpenCell = [&]() -> TgarLookupComboBox* {
+  auto OpenCell = [&]() -> TgarExtLookupComboBox* {
     Settle();
     Box->UpdateAvoidButtons();
     const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
     View.setCurrentIndex(At);
     static_cast<QAbstractItemView&>(View).edit(At);
-    return qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+    return qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
   };
-  auto Press = [&](TgarLookupComboBox* Cell) {
+  auto Press = [&](TgarExtLookupComboBox* Cell) {
     ASSERT_NE(Cell, nullptr);
     ASSERT_EQ(Cell->Properties()->Buttons().size(), 2u) << "the list and the service's own button";
     Cell->ClickButton(1);
@@ -4283,7 +4283,7 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
   EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Cells.Service), "Детская кроватка с бортиками");
   // Emptied, the button defines a new service as the level's command does: first the question.
-  TgarLookupComboBox* Emptied = OpenCell();
+  TgarExtLookupComboBox* Emptied = OpenCell();
   ASSERT_NE(Emptied, nullptr);
   Emptied->SetEditValue(Variant::Null());
   Answers = {"Cancel"};

@@ -1246,16 +1246,30 @@ TEST_F(TServiceBoxTest, ANonStandardLinesServiceIsPickedInItsCell) {
   Box->UpdateServiceColumns();
   ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
   TgarGridDBTableView& View = *Box->gvServiceOrderService;
-  auto OpenCell = [&]() -> TgarLookupComboBox* {
+  auto OpenCell = [&]() -> TgarExtLookupComboBox* {
     const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
     View.setCurrentIndex(At);
     static_cast<QAbstractItemView&>(View).edit(At);
-    return qobject_cast<TgarLookupComboBox*>(View.CellEditor());
+    return qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
   };
-  TgarLookupComboBox* Pick = OpenCell();
+  TgarExtLookupComboBox* Pick = OpenCell();
   ASSERT_NE(Pick, nullptr);
   EXPECT_EQ(Pick->EditValue(), Boat);
   ASSERT_EQ(Pick->Properties()->Buttons().size(), 2u) << "the list and the service's own button";
+  // Dropped down, the list offers the book's services by name (with the session's repository it is
+  // its view of them: the end-to-end road shows that).
+  Pick->DropDown();
+  QApplication::processEvents();
+  TgarGridDBTableView* List = Pick->ListView();
+  TgarGridDBDataController* ListData = List->DataController();
+  ASSERT_EQ(ListData->RecordCount(), 2);
+  const int DinnerRow = ListData->FindRecordIndexByKey(Dinner), BoatRow = ListData->FindRecordIndexByKey(Boat);
+  ASSERT_GE(DinnerRow, 0);
+  ASSERT_GE(BoatRow, 0);
+  EXPECT_EQ(ListData->GetDisplayText(DinnerRow, ListData->ColumnByFieldName("Name_multilanguage")), "Ужин на яхте");
+  EXPECT_EQ(List->FocusedRecordIndex(), BoatRow) << "the cell's service is focused";
+  Pick->CloseUp(false);
+  EXPECT_EQ(Pick->EditValue(), Boat) << "Escape keeps the service";
   // Typed: the list is searched by its names.
   QTest::keyClick(Pick->InnerControl(), Qt::Key_A, Qt::ControlModifier);
   for (QChar Ch : QString::fromUtf8("Ужин на яхте")) {
@@ -1271,13 +1285,43 @@ TEST_F(TServiceBoxTest, ANonStandardLinesServiceIsPickedInItsCell) {
   EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Box->gvServiceOrderServiceId), "Ужин на яхте");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "ServiceOrderNonstandardServicePicked").empty());
+  // Picked in the dropped-down list (an arrow key, Enter), the line takes the other service and its method.
+  auto PickInList = [&](const Variant& Service) {
+    TgarExtLookupComboBox* Cell = OpenCell();
+    ASSERT_NE(Cell, nullptr);
+    Cell->DropDown();
+    QApplication::processEvents();
+    TgarGridDBTableView* L = Cell->ListView();
+    const int Target = L->DataController()->FindRecordIndexByKey(Service);
+    ASSERT_GE(Target, 0);
+    // The two services are neighbours in their type's group.
+    const int From = L->FocusedRecordIndex();
+    ASSERT_GE(From, 0);
+    ASSERT_NE(From, Target);
+    QTest::keyClick(Cell->InnerControl(), Target < From ? Qt::Key_Up : Qt::Key_Down);
+    ASSERT_EQ(L->FocusedRecordIndex(), Target);
+    // Enter in the list takes the service into the cell, Enter in the cell the cell into the line.
+    QTest::keyClick(L, Qt::Key_Return);
+    ASSERT_FALSE(Cell->DroppedDown());
+    EXPECT_EQ(Cell->EditValue(), Service);
+    QTest::keyClick(Cell->InnerControl(), Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+  };
+  PickInList(Boat);
+  EXPECT_EQ(Field(Lines, "NonStandardServiceId"), Boat);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceMethod")), 2);
+  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Box->gvServiceOrderServiceId), "Лодка");
+  PickInList(Dinner);
+  EXPECT_EQ(Field(Lines, "NonStandardServiceId"), Dinner);
+  EXPECT_EQ(VarToIntOrZero(Field(Lines, "ServiceMethod")), 4);
   // Emptied, the button defines a new service: the dialog of "Добавить услугу".
   int Shown = 0;
   Box->OnNonstandardDialog = [&](TvkoServiceNonstandardServiceDialog&) {
     ++Shown;
     return false;
   };
-  TgarLookupComboBox* Emptied = OpenCell();
+  TgarExtLookupComboBox* Emptied = OpenCell();
   ASSERT_NE(Emptied, nullptr);
   Emptied->SetEditValue(Variant::Null());
   Emptied->ClickButton(1);
