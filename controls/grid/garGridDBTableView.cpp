@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -325,12 +326,31 @@ void TgarGridDBTableView::SetColumnVisible(TgarGridColumn* Column, bool Visible)
   SyncHeader();
 }
 
+namespace {
+
+// The tree (the group rows' marks and texts) of a grouped view stands in its first column, or in
+// the first shown one when that is hidden or grouped: a hidden one would leave them blank.
+void PlaceTree(TgarGridDBTableView& View) {
+  QHeaderView* H = View.header();
+  int Tree = 0;
+  if (View.DataController()->Grouped() && H->count() > 0 && H->isSectionHidden(0))
+    for (int V = 0; V < H->count(); ++V)
+      if (const int L = H->logicalIndex(V); L >= 0 && !H->isSectionHidden(L)) {
+        Tree = L;
+        break;
+      }
+  if (View.treePosition() != Tree) View.setTreePosition(Tree);
+}
+
+}  // namespace
+
 void TgarGridDBTableView::SyncHeader() {
   for (int L = 0; L < FController->ColumnCount(); ++L) {
     TgarGridColumn* C = FController->Column(L);
     header()->setSectionHidden(L, !C->Visible || C->GroupIndex >= 0);
     if (header()->sectionSize(L) != C->Width) header()->resizeSection(L, C->Width);
   }
+  PlaceTree(*this);
   bool AnyFooter = false;
   for (int L = 0; L < FController->ColumnCount(); ++L) {
     const TgarGridColumn* C = FController->Column(L);
@@ -613,6 +633,7 @@ void TgarGridDBTableView::ControllerRowsRebuilt() {
   const bool Details = FController->HasDetails();
   setUniformRowHeights(!Details);
   setRootIsDecorated(FController->Grouped() || Details);
+  PlaceTree(*this);
   if (FController->Grouped()) {
     std::set<std::vector<std::string>> Collapsed(FSavedGroupPaths.begin(), FSavedGroupPaths.end());
     std::function<void(const QModelIndex&, std::vector<std::string>)> Walk = [&](const QModelIndex& P,
@@ -987,7 +1008,27 @@ void TgarGridDBTableView::drawRow(QPainter* Painter, const QStyleOptionViewItem&
     Painter->fillRect(Option.rect, palette().color(QPalette::AlternateBase).darker(104));
     QStyleOptionViewItem O = Option;
     O.font.setBold(true);
-    QTreeView::drawRow(Painter, O, Index);
+    if (!header()->isSectionHidden(0) || treePosition() <= 0) {
+      QTreeView::drawRow(Painter, O, Index);
+      return;
+    }
+    // The row spans its first column only, which is hidden (or grouped): its marks and text go
+    // into the first shown one and on across the row.
+    const QModelIndex Shown = Index.siblingAtColumn(treePosition());
+    const bool Current = selectionModel() && selectionModel()->isSelected(Shown.isValid() ? Shown : Index);
+    if (Current) Painter->fillRect(Option.rect, palette().color(QPalette::Highlight));
+    int Depth = 0;
+    for (QModelIndex P = Index.parent(); P.isValid(); P = P.parent()) ++Depth;
+    const int X = columnViewportPosition(treePosition());
+    const int Indent = indentation() * (Depth + (rootIsDecorated() ? 1 : 0));
+    drawBranches(Painter, QRect(X, Option.rect.top(), Indent, Option.rect.height()), Index);
+    const QRect Text(X + Indent + 3, Option.rect.top(), std::max(0, Option.rect.right() - X - Indent - 6), Option.rect.height());
+    Painter->save();
+    Painter->setFont(O.font);
+    Painter->setPen(palette().color(Current ? QPalette::HighlightedText : QPalette::Text));
+    Painter->drawText(Text, int(Qt::AlignLeft | Qt::AlignVCenter),
+                      QFontMetrics(O.font).elidedText(Index.siblingAtColumn(0).data().toString(), Qt::ElideRight, Text.width()));
+    Painter->restore();
     return;
   }
   if (FController->RowKind(Index) == rkGroupFooter) {

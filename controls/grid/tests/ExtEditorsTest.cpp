@@ -1,6 +1,8 @@
 // The colour, check-combo and track-bar editors: values and texts, the check combo's drop-down
 // filter and marks, standalone, bound to a field and in place in a grid; with a render.
 #include <QApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QListWidget>
 #include <QSlider>
 #include <QTest>
@@ -368,4 +370,46 @@ TEST_F(TEditorForm, AGroupedExtLookupListIsTallEnoughForItsGroupRowsAndRecords) 
   EXPECT_GE(List->height(), 5 * RowHeight) << "two group rows and three records";
   Box->CloseUp(false);
   EXPECT_EQ(Box->EditValue(), Variant(3));
+}
+
+// A view grouped by its first column (so hidden): the group rows carry their marks and texts in
+// the first shown column, as a view grouped by a later column does.
+TEST_F(TEditorForm, GroupRowsOfAViewGroupedByItsFirstColumnShowTheirTexts) {
+  TpulClientDataSet Rows;
+  Rows.FieldDefs().Add("Kind", ftInteger);
+  Rows.FieldDefs().Add("Name", ftString, 40);
+  Rows.CreateDataSet();
+  for (auto [Kind, Name] : {std::pair{1, "Прогулка"}, {2, "Фотосъемка"}, {2, "Погружение"}}) {
+    Rows.Append();
+    Rows.FieldByName("Kind")->SetValue(Variant(Kind));
+    Rows.FieldByName("Name")->SetAsString(Name);
+    Rows.Post();
+  }
+  TDataSource Source;
+  Source.SetDataSet(&Rows);
+  auto* V = Add<TgarGridDBTableView>("Kinds");
+  TgarGridColumn* Kind = V->AddColumn("Kind");
+  Kind->Caption = "Вид";
+  TgarGridColumn* Name = V->AddColumn("Name");
+  Name->Caption = "Название";
+  Name->Width = 260;
+  V->DataController()->GroupBy(Kind, 0);
+  V->SyncHeader();
+  V->DataController()->SetDataSource(&Source);
+  Show();
+  EXPECT_TRUE(V->header()->isSectionHidden(0));
+  EXPECT_EQ(V->treePosition(), 1) << "the tree stands in the name's column";
+  ASSERT_EQ(V->model()->rowCount(), 2);
+  const QImage Image = V->viewport()->grab().toImage();
+  // Text pixels (dark) right of the group row's mark, in both group rows.
+  for (int G = 0; G < 2; ++G) {
+    const QRect Row = V->visualRect(V->model()->index(G, 1));
+    ASSERT_FALSE(Row.isEmpty());
+    int Dark = 0;
+    for (int X = Row.left() + V->indentation(); X < std::min(Row.right(), Image.width() - 1); ++X)
+      for (int Y = Row.top(); Y <= Row.bottom() && Y < Image.height(); ++Y)
+        if (qGray(Image.pixel(X, Y)) < 100) ++Dark;
+    EXPECT_GT(Dark, 20) << "group row " << G << " shows its text";
+  }
+  EXPECT_FALSE(RenderWidgetToPng(V, "GridGroupedByTheFirstColumn").empty());
 }
