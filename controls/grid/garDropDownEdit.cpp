@@ -85,8 +85,11 @@ bool TgarCustomDropDownEdit::DroppedDown() const { return FWindow && FWindow->is
 
 QSize TgarCustomDropDownEdit::PopupSize() {
   QWidget* C = FWindow->Content();
-  const int W = DropDownProperties()->DropDownWidth() > 0 ? DropDownProperties()->DropDownWidth()
-                                                           : std::max(width(), C ? C->sizeHint().width() : 0);
+  // A content that asks for a width of its own (a list as wide as its texts) gets it, the window's
+  // frame beside it.
+  const int W = std::max(DropDownProperties()->DropDownWidth() > 0 ? DropDownProperties()->DropDownWidth()
+                                                                   : std::max(width(), C ? C->sizeHint().width() : 0),
+                         C ? C->minimumWidth() + 2 : 0);
   if (!C) return {W, 100};
   // A list measured to its rows has a fixed height: the window holds it (and its grip) and no more.
   if (C->minimumHeight() == C->maximumHeight())
@@ -118,12 +121,14 @@ void TgarCustomDropDownEdit::DropDown() {
   PopupOpening();
   const QSize Size = PopupSize();
   QPoint At = mapToGlobal(QPoint(0, height()));
+  QSize Fitted = Size;
   if (const QScreen* Scr = screen()) {
     const QRect Area = Scr->availableGeometry();
+    Fitted.setWidth(std::min(Size.width(), Area.width()));
     if (At.y() + Size.height() > Area.bottom()) At.setY(mapToGlobal(QPoint(0, 0)).y() - Size.height());
-    At.setX(std::min(At.x(), Area.right() - Size.width()));
+    At.setX(std::max(Area.left(), std::min(At.x(), Area.right() - Fitted.width())));
   }
-  FWindow->setGeometry(QRect(At, Size));
+  FWindow->setGeometry(QRect(At, Fitted));
   FWindow->show();
   RegisterOpenDropDownWindow(FWindow);
   C->setFocus(Qt::PopupFocusReason);

@@ -365,9 +365,15 @@ void TgarGridDBTableView::SyncHeader() {
 void TgarGridDBTableView::FitColumnsToTexts(int MaxRows, int MaxWidth) {
   const QFontMetrics Cells(font());
   const QFontMetrics Head(header()->font());
-  const int Rows = std::min(FController->RecordCount(), MaxRows);
+  // The rows shown, in their order (a filtered list measures only what it offers); grouped rows
+  // hide their records under the groups, so the records are taken in their stored order then.
   std::vector<int> Records;
-  for (int R = 0; R < Rows; ++R) Records.push_back(R);
+  if (FController->Grouped()) {
+    for (int R = 0; R < std::min(FController->RecordCount(), MaxRows); ++R) Records.push_back(R);
+  } else {
+    for (int Row = 0; Row < std::min(FController->rowCount(), MaxRows); ++Row)
+      if (const int R = FController->RecordIndexOf(FController->index(Row, 0)); R >= 0) Records.push_back(R);
+  }
   // Room for the header's margins and sort mark, and for a cell's margins.
   const int HeadExtra = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) * 2 + 22;
   const int CellExtra = 14;
@@ -388,7 +394,7 @@ void TgarGridDBTableView::FitColumnsToTexts(int MaxRows, int MaxWidth) {
       // A picture or a colour mark drawn before the text takes its room too.
       const int Mark = (iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this)) + 4;
       for (size_t I = 0; I < Texts.size(); ++I) {
-        const bool Decorated = FController->data(FController->index(Records[I], L), Qt::DecorationRole).isValid();
+        const bool Decorated = FController->data(FController->IndexOfRecord(Records[I], L), Qt::DecorationRole).isValid();
         W = std::max(W, Cells.horizontalAdvance(QString::fromStdString(Texts[I])) + CellExtra + (Decorated ? Mark : 0));
       }
     }

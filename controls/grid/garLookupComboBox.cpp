@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 
 #include <map>
 
@@ -374,9 +375,21 @@ void TgarCustomLookupComboBox::PopupOpening() {
   int RowH = V->sizeHintForRow(0);
   if (RowH <= 0) RowH = V->fontMetrics().height() + 4;
   const int HeaderH = V->header()->isHidden() ? 0 : std::max(V->header()->height(), V->header()->sizeHint().height());
+  // The list is as wide as its texts need, so that no name it offers is cut: a column narrower
+  // than its longest shown text widens (none narrows), and the window takes the columns whole,
+  // with the scroll bar beside the rows, up to the screen's width.
+  const int Screen = screen() ? screen()->availableGeometry().width() : 0;
+  std::vector<int> Designed;
+  for (int I = 0; I < C->ColumnCount(); ++I) Designed.push_back(C->Column(I)->Width);
+  V->FitColumnsToTexts(200, Screen > 0 ? Screen : 1000);
+  for (int I = 0; I < C->ColumnCount(); ++I) C->Column(I)->Width = std::max(C->Column(I)->Width, Designed[size_t(I)]);
+  V->SyncHeader();
+  const int RowsScroll = C->rowCount() > Rows ? V->verticalScrollBar()->sizeHint().width() : 0;
+  const int Needed = V->header()->length() + 2 * V->frameWidth() + RowsScroll;
+  V->setMinimumWidth(Screen > 0 ? std::min(Needed, Screen - 2) : Needed);
   // Columns wider than the window add the horizontal scroll bar below the rows.
-  const int Width = std::max(width(), DropDownProperties()->DropDownWidth());
-  const int ScrollH = V->header()->length() > Width - 2 * V->frameWidth() ? V->horizontalScrollBar()->sizeHint().height() : 0;
+  const int Width = std::max({width(), DropDownProperties()->DropDownWidth(), V->minimumWidth()});
+  const int ScrollH = V->header()->length() + RowsScroll > Width - 2 * V->frameWidth() ? V->horizontalScrollBar()->sizeHint().height() : 0;
   V->setFixedHeight(Rows * RowH + HeaderH + ScrollH + 2 * V->frameWidth());
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include "controls/grid/tests/GridFixture.h"
@@ -333,4 +334,59 @@ TEST(DBEditors, AListThatOutlivesItsEditorFollowsItsLookupAlone) {
   Countries.Data.Post();
   EXPECT_EQ(V->DataController()->FilteredRecordCount(), 4);
   EXPECT_EQ(V->DataController()->Column(0)->OnGetContentStyle(V->DataController(), 0, nullptr), nullptr);
+}
+
+// A lookup's drop-down is as wide as its longest shown text needs, however narrow its editor: the
+// partners' long names read whole, with no scroll bar under the rows; a column already wider
+// keeps its width.
+TEST(DBEditors, ALookupsDropDownIsAsWideAsItsLongestName) {
+  TpulClientDataSet Data;
+  Data.FieldDefs().Add("Code", ftString, 20);
+  Data.FieldDefs().Add("Name", ftString, 120);
+  Data.CreateDataSet();
+  const char* const Names[] = {"ООО «Вояж»", "ООО «Туроператор Балтийские берега и острова»", "ИП Сидоров Иван Иванович",
+                               "ООО «Солнечный берег»", "АО «Газ-Сервис»", "ООО «Гранд Тревел»", "ООО «Балтик-Тур»",
+                               "ООО «Вояж-Юг»", "ЗАО «Северное сияние»", "ООО «Морской бриз»"};
+  int Code = 0;
+  for (const char* Name : Names) {
+    Data.Append();
+    Data.FieldByName("Code")->SetAsString("P" + std::to_string(++Code));
+    Data.FieldByName("Name")->SetAsString(Name);
+    Data.Post();
+  }
+  Data.MergeChangeLog();
+  TDataSource Source;
+  Source.SetDataSet(&Data);
+  TpulForm Form;
+  Form.resize(360, 80);
+  auto* Box = AddEditor<TgarLookupComboBox>(&Form, "ePartner", 8);
+  Box->resize(180, 24);
+  TgarLookupComboBoxProperties* P = Box->GetProperties();
+  P->SetListSource(&Source);
+  P->SetKeyFieldNames("Code");
+  P->SetListFieldNames("Code;Name");
+  P->ListOptions().ShowHeader = true;
+  ShowActive(&Form);
+  TgarGridDBTableView* V = Box->ListView();
+  // The code's column as the form made it, wider than its codes need.
+  V->DataController()->Column(0)->Width = 90;
+  V->SyncHeader();
+  Box->DropDown();
+  ASSERT_TRUE(Box->DroppedDown());
+  QApplication::processEvents();
+  EXPECT_EQ(V->DataController()->Column(0)->Width, 90);
+  const QFontMetrics Metrics(V->font());
+  TgarGridColumn* Name = V->DataController()->Column(1);
+  for (int R = 0; R < V->DataController()->RecordCount(); ++R) {
+    const std::string Text = V->DataController()->GetDisplayText(R, Name);
+    EXPECT_LE(Metrics.horizontalAdvance(QString::fromStdString(Text)) + 8, V->header()->sectionSize(1)) << Text;
+  }
+  // The columns whole in the window, the rows' scroll bar beside them.
+  EXPECT_GT(Box->PopupWindow()->width(), Box->width());
+  EXPECT_GE(V->viewport()->width(), V->header()->length());
+  EXPECT_FALSE(V->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(V->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(RenderWidgetToPng(Box->PopupWindow(), "LookupDropDownWideAsItsNames").empty());
+  Box->CloseUp(false);
+  Source.SetDataSet(nullptr);
 }
