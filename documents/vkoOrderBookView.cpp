@@ -908,8 +908,14 @@ void TvkoOrderBookView::BuildCreatorBox(std::map<QWidget*, int>& Rows) {
   };
   vkcUserEditBox->SetupUserControl(Options, nullptr, DefaultUserEditBoxOptions());
   vkcUserEditBox->SetUserChangedHandler([this](TgarUserEditBox&) { CreatorChanged(); });
+  // Its caption stands in the page's column of captions, so that its editor lines up with the
+  // editors of the other rows.
   int& Row = Rows[Tab];
-  static_cast<QGridLayout*>(Tab->layout())->addWidget(vkcUserEditBox, Row++, 0, 1, 2);
+  auto* Grid = static_cast<QGridLayout*>(Tab->layout());
+  vkcUserEditBox->layout()->removeWidget(vkcUserEditBox->lUser);
+  Grid->addWidget(vkcUserEditBox->lUser, Row, 0);
+  vkcUserEditBox->lUser->setBuddy(vkcUserEditBox->UserEdit());
+  Grid->addWidget(vkcUserEditBox, Row++, 1);
 }
 
 bool TvkoOrderBookView::OpenCreators() {

@@ -274,6 +274,24 @@ TEST_F(OrderBookCustomerFilterEndToEnd, TheCreatorBoxFiltersTheBooksOfTheUserWho
   EXPECT_TRUE(P->FieldByName("CreatorPartnerContactId")->IsNull());
   EXPECT_EQ(View->vkcUserEditBox->UserEdit()->EditingText(), "Смирнова Ольга Викторовна");
   QApplication::processEvents();
+  // Its caption reads whole in the page's column of captions, its editor in line with the others.
+  {
+    QWidget* Tab = View->vkcUserEditBox->parentWidget();
+    auto* Grid = static_cast<QGridLayout*>(Tab->layout());
+    QLabel* Caption = View->vkcUserEditBox->lUser;
+    EXPECT_GE(Caption->width(), Caption->fontMetrics().horizontalAdvance(Caption->text()));
+    const int Left = View->vkcUserEditBox->UserEdit()->mapTo(Tab, QPoint(0, 0)).x();
+    int Others = 0;
+    for (int I = 0; I < Grid->count(); ++I) {
+      int Row = 0, Col = 0, Ignored = 0;
+      Grid->getItemPosition(I, &Row, &Col, &Ignored, &Ignored);
+      QWidget* W = Grid->itemAt(I)->widget();
+      if (Col != 1 || !W || W == View->vkcUserEditBox || W->isHidden()) continue;
+      EXPECT_EQ(W->x(), Left) << W->objectName().toStdString();
+      ++Others;
+    }
+    EXPECT_GT(Others, 3);
+  }
   EXPECT_FALSE(RenderWidgetToPng(View, "OrderBookListCreatorBox").empty());
   ASSERT_TRUE(View->SetActivePage(View->tsView));
   const std::vector<int> Creators = Column(*View->DataSet(), "CreatorEmployeeId");
