@@ -195,6 +195,25 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
 
 // Иванов works under his personal card: the booking views under his own names, no reports, no
 // subagencies, and the books of his card alone.
+// One program, one session after another: an agency's user logs out and an employee logs in. The
+// employee works in the operator's edition from the start, before the session's loads have run
+// (the agent's edition outlived its session: the employee's books opened in the agency's editor,
+// which refused to edit an annulled book); an agent asked about before its loads is an agent.
+TEST(ZepReferenceBook, AnEmployeeAfterAnAgentInOneProgramWorksInTheOperatorsEdition) {
+  {
+    TClientOnStandIn Agent(u"sunclerk");
+    ASSERT_TRUE(Agent.Started());
+    EXPECT_EQ(GetApplicationEnvironmentKind(), 1) << "asked before the session's loads ran";
+    EXPECT_EQ(std::string(OrderBookEditFrameClassName()), "TzepOrderBookEditFrame");
+  }
+  EXPECT_EQ(GetApplicationEnvironmentKind(), 0) << "no session";
+  TClientOnStandIn Operator;
+  ASSERT_TRUE(Operator.Started());
+  EXPECT_EQ(GetApplicationEnvironmentKind(), 0);
+  EXPECT_EQ(std::string(OrderBookEditFrameClassName()), "TvkoOrderBookEditFrame");
+  EXPECT_EQ(OrderItemEditClass(101), "") << "the operator's boxes";
+}
+
 TEST(ZepReferenceBook, APersonalCardHolderGetsHisOwnDesktopAndHisCardsBooks) {
   TClientOnStandIn Client(u"card");
   ASSERT_TRUE(Client.Started());

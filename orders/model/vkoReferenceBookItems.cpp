@@ -2,6 +2,7 @@
 
 #include "framework/garAppFramework.h"
 #include "orders/model/vkoOrderModelHooks.h"
+#include "session/garClientApplication.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
 #include "runtime/pulVariants.h"
@@ -43,7 +44,8 @@ int32_t GetApplicationEnvironmentKind() {
   const auto& Hook = ApplicationEnvironmentKindHook();
   if (Hook) return Hook();
   // One program serves the operator's employees and the agents: a logged-in agent works in the
-  // agency edition.
+  // agency edition. The session's loads tell who logged in; asked before them, they run first.
+  RunDeferredSessionLoads();
   std::shared_ptr<TzepEnvironment> Agent = ZepEnvironment();
   return Agent->IsLoaded() && Agent->GetCustomerKind() != zakNone ? 1 : 0;
 }

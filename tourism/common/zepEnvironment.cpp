@@ -131,7 +131,11 @@ TzepCommonData::TzepCommonData(TComponent* Owner) : TComponent(Owner) {
 }
 
 TzepCommonData::~TzepCommonData() {
-  if (Instance() == this) Instance() = nullptr;
+  if (Instance() != this) return;
+  Instance() = nullptr;
+  // The agent was the session's: the next user to log in is no agent until its own loads tell.
+  if (const std::shared_ptr<TzepEnvironment>& Agent = HeldAgentEnvironment()) Agent->Load(TGUID{}, std::string());
+  VkcSwitches().WarnUserWithoutEmployee = true;
 }
 
 TzepCommonData* zepCommonData() { return Instance(); }
