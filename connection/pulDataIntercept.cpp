@@ -1,6 +1,8 @@
 #include "connection/pulDataIntercept.h"
 
 #include <dlfcn.h>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -23,9 +25,9 @@ THook& Hook() {
   return h;
 }
 
-// The in-process library's entry points, loaded once per process.
+// An in-process library's entry points, loaded once per path and kept for the process (its
+// interceptors may outlive a change of the path).
 struct TLibrary {
-  std::once_flag Once;
   std::exception_ptr Error;
   void* Handle = nullptr;
   void* (*Create)(const uint8_t*) = nullptr;
@@ -34,14 +36,7 @@ struct TLibrary {
   void (*Release)(void*) = nullptr;
 };
 
-TLibrary& Library() {
-  static TLibrary l;
-  return l;
-}
-
-void LoadLibrary(TLibrary& L) {
-  std::string path = DataInterceptLibraryPath();
-  if (path.empty()) path = ExtractFilePath(GetProgramFileName()) + DataInterceptLibraryName;
+void LoadLibrary(TLibrary& L, const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) return; // no library: no interceptor
   L.Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -102,15 +97,30 @@ std::shared_ptr<IDataIntercept> CreateDataIntercept(const TGUID& ClassID) {
   return hook ? hook(ClassID) : DefaultDataInterceptHook(ClassID);
 }
 
-std::shared_ptr<IDataIntercept> DefaultDataInterceptHook(const TGUID& ClassID) {
-  auto& l = Library();
-  std::call_once(l.Once, [&] {
+namespace {
+
+TLibrary& Library() {
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<TLibrary>> loaded;
+  std::lock_guard guard(lock);
+  std::string path = DataInterceptLibraryPath();
+  if (path.empty()) path = ExtractFilePath(GetProgramFileName()) + DataInterceptLibraryName;
+  std::unique_ptr<TLibrary>& l = loaded[path];
+  if (!l) {
+    l = std::make_unique<TLibrary>();
     try {
-      LoadLibrary(l);
+      LoadLibrary(*l, path);
     } catch (...) {
-      l.Error = std::current_exception();
+      l->Error = std::current_exception();
     }
-  });
+  }
+  return *l;
+}
+
+} // namespace
+
+std::shared_ptr<IDataIntercept> DefaultDataInterceptHook(const TGUID& ClassID) {
+  TLibrary& l = Library();
   if (l.Error) std::rethrow_exception(l.Error);
   if (!l.Create) return nullptr;
   uint8_t id[16];

@@ -26,7 +26,7 @@ void SetDataInterceptHook(TpulDataInterceptHook Hook);
 std::shared_ptr<IDataIntercept> CreateDataIntercept(const TGUID& ClassID);
 
 // The default hook: the application server's in-process library beside the program
-// (DataInterceptLibraryName), loaded once per process; nothing when the file is not there. A library
+// (DataInterceptLibraryName), each library loaded once; nothing when the file is not there. A library
 // that cannot be loaded, or lacks the entry points, raises. The library exports (C linkage):
 //   void* rotDataInterceptCreate(const uint8_t* ClassID16);   // null: no such interceptor
 //   int rotDataInterceptProcess(void* Intercept, int Out, const uint8_t* In, size_t InSize,
@@ -35,8 +35,8 @@ std::shared_ptr<IDataIntercept> CreateDataIntercept(const TGUID& ClassID);
 //   void rotDataInterceptRelease(void* Intercept);
 std::shared_ptr<IDataIntercept> DefaultDataInterceptHook(const TGUID& ClassID);
 inline constexpr const char* DataInterceptLibraryName = "librotit.so";
-// Where the default hook looks (empty: DataInterceptLibraryName in the program's folder); read once,
-// when the default hook is first used.
+// Where the default hook looks (empty: DataInterceptLibraryName in the program's folder); read at
+// each use, so a path set later is the one looked at.
 std::string& DataInterceptLibraryPath();
 
 // The session's client module installs this at start-up: the system's own interceptor
