@@ -1,6 +1,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookTouristLocks.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
+#include "orders/model/vkoBaseDocumentEditBoxIntf.h"
 #include "orders/model/vkoOrderBookRootFrame.h"
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include <string_view>
 
+#include <QPointer>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -453,6 +455,13 @@ TvkoOrderBookEditFrame::~TvkoOrderBookEditFrame() {
   delete FResponsibleSource;
   for (auto& [Kind, Box] : FBoxes) delete Box;
   FBoxes.clear();
+  // The invoice boxes read and unhook the book's invoice frames to their last moment: they go now,
+  // while the book is whole, not after it with the window's children.
+  std::vector<QPointer<QWidget>> InvoiceBoxes;
+  for (QWidget* W : findChildren<QWidget*>())
+    if (dynamic_cast<IvkoBaseDocumentEditBox*>(W)) InvoiceBoxes.emplace_back(W);
+  for (QPointer<QWidget>& W : InvoiceBoxes) delete W.data();
+  FCustomerInvoiceBox = FSubCustomerInvoiceBox = FSupplierInvoiceBox = nullptr;
   // Every grid below the window lets go of the book's frames now, its boxes' grids too: they are
   // freed after the book, with the window's children.
   TgarDataGridLevel::ReleaseDataFrames(this);

@@ -161,3 +161,23 @@ TEST_F(TInvoiceBoxTest, AnAnnulledInvoiceShowsNoScheduleAndGivesBackTheWalletMon
   EXPECT_TRUE(VarToBoolOrFalse(P->FieldByName("IsTransferred")->Value()));
   EXPECT_FALSE(VarToBoolOrFalse(P->FieldByName("IsTransfer")->Value()));
 }
+
+// Closing the book's editor: its invoice boxes, the editor's own and one placed on its page, go
+// while the book and its invoice frames are whole (they went after the book and read and unhooked
+// frames already freed, which corrupted the heap).
+TEST_F(TInvoiceBoxTest, TheInvoiceBoxesGoBeforeTheBookWhenTheEditorCloses) {
+  TvkoBaseDocumentEditBox* Placed = OpenBox(3006, vkoCustomerInvoiceBoxClass, 3006);
+  ASSERT_NE(Placed, nullptr);
+  QWidget* Own = Editor->GetSubCustomerInvoiceBox();
+  ASSERT_NE(Own, nullptr);
+  const std::weak_ptr<IInterface> Book = Editor->BookInterface();
+  int Gone = 0, BookWhole = 0;
+  for (QWidget* Box : {static_cast<QWidget*>(Placed), Own})
+    QObject::connect(Box, &QObject::destroyed, [&] {
+      ++Gone;
+      if (!Book.expired()) ++BookWhole;
+    });
+  Editor.reset();
+  EXPECT_EQ(Gone, 2);
+  EXPECT_EQ(BookWhole, 2);
+}
