@@ -1,5 +1,7 @@
 #include "protocol/protCheck.h"
 
+#include <cmath>
+
 #include "protocol/protCatalog.h"
 #include "runtime/pulStrUtils.h"
 
@@ -16,6 +18,15 @@ bool IsIntegral(TVarType T) {
 }
 
 bool IsByteArray(const Variant& V) { return V.VarType() == (varArray | varByte); }
+
+bool IsDateKind(TVarType T) { return T == varDate || T == varDouble || T == varSingle || IsIntegral(T); }
+
+// A day the handlers can count with: from the "no date" mark to 31.12.9999 (a moment far beyond it
+// made their day numbers overflow).
+bool InCalendar(const Variant& V) {
+  const double X = V.AsDouble();
+  return std::isfinite(X) && X >= NoDate.Value && X < 2958466.0;
+}
 
 std::string ValueKind(const Variant& V) {
   const TVarType T = V.VarType();
@@ -86,7 +97,7 @@ bool protArgumentMatches(const TprotArg& Arg, const Variant& Value) {
   case TprotArgType::Boolean: return T == varBoolean || IsIntegral(T);
   case TprotArgType::Double:
     return T == varDouble || T == varSingle || T == varCurrency || T == varDate || IsIntegral(T);
-  case TprotArgType::DateTime: return T == varDate || T == varDouble || T == varSingle || IsIntegral(T);
+  case TprotArgType::DateTime: return IsDateKind(T) && InCalendar(V);
   case TprotArgType::Text: return T == varOleStr || T == varString;
   case TprotArgType::Guid:
     return (IsByteArray(V) && VarArrayElementCount(V) == 16) || T == varOleStr || T == varString;
@@ -105,6 +116,8 @@ void protCheckArguments(const TprotCall& Call, const std::vector<Variant>& Args,
     if (ByRef && i < ByRef->size() && (*ByRef)[i] != a.ByRef())
       throw EprotArgumentError(CallTitle(Call) + ": " + which +
                                (a.ByRef() ? " передаётся по ссылке" : " передаётся по значению"));
+    if (!protArgumentMatches(a, Args[i]) && a.Type == TprotArgType::DateTime && IsDateKind(Args[i].Resolved().VarType()))
+      throw EprotArgumentError(CallTitle(Call) + ": " + which + " вне календаря (до 31.12.9999)");
     if (!protArgumentMatches(a, Args[i]))
       throw EprotArgumentError(CallTitle(Call) + ": " + which + " должен быть: " + protArgTypeName(a.Type) +
                                ", передано: " + ValueKind(Args[i].Resolved()));

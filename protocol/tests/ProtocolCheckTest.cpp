@@ -2,12 +2,14 @@
 
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "protocol/protSecurity.h"
 #include "protocol/protCatalog.h"
 #include "protocol/protCheck.h"
+#include "protocol/protOrderBook.h"
 #include "protocol/protSession.h"
 
 namespace {
@@ -36,6 +38,15 @@ TEST(ProtocolCheck, ValuesMatchTheirArgumentTypes) {
       {{"a", T::Double}, Variant(u"2.5"), false},
       {{"a", T::DateTime}, Variant(TDateTime(45000.5)), true},
       {{"a", T::DateTime}, Variant(u"2026-01-01"), false},
+      // A day the server can count with: the "no date" mark up to 31.12.9999, nothing beyond.
+      {{"a", T::DateTime}, Variant(NoDate), true},
+      {{"a", T::DateTime}, Variant(2958465.5), true},
+      {{"a", T::DateTime}, Variant(2958466.0), false},
+      {{"a", T::DateTime}, Variant(5.3936e81), false},
+      {{"a", T::DateTime}, Variant(-1e300), false},
+      {{"a", T::DateTime}, Variant(std::numeric_limits<double>::quiet_NaN()), false},
+      {{"a", T::DateTime}, Variant(std::numeric_limits<double>::infinity()), false},
+      {{"a", T::DateTime}, Variant(static_cast<long long>(1) << 40), false},
       {{"a", T::Text}, Variant(u"текст"), true},
       {{"a", T::Text}, Variant(7), false},
       {{"a", T::Guid}, Bytes(16), true},
@@ -99,6 +110,22 @@ TEST(ProtocolCheck, ACallWhoseArgumentsDoNotMatchIsRefusedWithItsNames) {
       EXPECT_STREQ(E.what(), K.Error);
     }
   }
+}
+
+// A moment far beyond the calendar (a client's damaged date) is refused by its argument's name
+// before the handler counts days with it.
+TEST(ProtocolCheck, ADateBeyondTheCalendarIsRefusedWithItsName) {
+  const TprotCall& C = protOrderBook::OrderBookAvoidanceData;
+  std::vector<Variant> Args = {Bytes(44), Variant(false), Variant(7), Variant::Null(), Variant(5.3936e81), Variant(false),
+                               Variant(), Variant()};
+  try {
+    protCheckArguments(C, Args);
+    ADD_FAILURE() << "taken";
+  } catch (const EprotArgumentError& E) {
+    EXPECT_STREQ(E.what(), "Метод сервера 315 (OrderBookAvoidanceData, модуль OrderBook): аргумент 5 «Moment» вне календаря (до 31.12.9999)");
+  }
+  Args[4] = Variant(TDateTime(46580.5));
+  EXPECT_NO_THROW(protCheckArguments(C, Args));
 }
 
 TEST(ProtocolCheck, DescriptorsAreFoundByModuleAndNameAndEachIsListedOnce) {
