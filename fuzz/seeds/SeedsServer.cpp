@@ -3,6 +3,7 @@
 
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/TranspTickets.h"
 #include "fuzz/seeds/FuzzSeeds.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
@@ -14,6 +15,9 @@
 #include "connection/rotLoginSecurity.h"
 #include "connection/rotRemoteDispatch.h"
 #include "connection/rotWireVariant.h"
+#include "protocol/protCatalog.h"
+#include "protocol/protCheck.h"
+#include "protocol/protNewKeys.h"
 
 namespace {
 
@@ -132,6 +136,76 @@ void RequestSeeds() {
   }
 }
 
+// A value of the argument's type as a client sends it (the target puts the session's link data in
+// itself); Document: a text argument gets a booking document, which several calls read.
+Variant SampleArg(const TprotArg& A, bool Document) {
+  if (A.ByRef() && A.Type != TprotArgType::LinkData) return Variant();
+  switch (A.Type) {
+  case TprotArgType::Any: return Variant::Null();
+  case TprotArgType::LinkData: return LinkData();
+  case TprotArgType::Integer: return Variant(1);
+  case TprotArgType::Boolean: return Variant(false);
+  case TprotArgType::Double: return Variant(1.0);
+  case TprotArgType::DateTime: return Variant(TDateTime(46580));
+  case TprotArgType::Text:
+    return Document ? Variant(Utf8ToWide("<ReservationData><ReservationList><Reservation Line=\"AAAA\" BeginDate=\"2027-07-07\">"
+                                         "<Place PlaceKind=\"MAIN\" TouristType=\"1\"/></Reservation></ReservationList>"
+                                         "<TouristList><Tourist TouristID=\"t1\"/></TouristList></ReservationData>"))
+                    : Variant(u"1");
+  case TprotArgType::Guid: return rotGuidToVariant(AppServerDemoDatabaseGUID);
+  case TprotArgType::Bytes: return Blob(std::string("\x01\x00\x00\x00", 4));
+  case TprotArgType::Array: return VarArrayOf({Variant(1)});
+  }
+  return Variant::Null();
+}
+
+Variant SampleParam(const TprotParam& P) {
+  switch (P.Type) {
+  case TprotFieldType::String:
+  case TprotFieldType::Memo:
+  case TprotFieldType::MLText: return Variant(u"1");
+  case TprotFieldType::DateTime: return Variant(TDateTime(46580));
+  case TprotFieldType::Float:
+  case TprotFieldType::Currency: return Variant(1.0);
+  case TprotFieldType::Boolean: return Variant(true);
+  default: return Variant(1);
+  }
+}
+
+// The calls of a logged-in client, one seed each: the first byte picks the module (its place in the
+// contract's list) and the administrator; every call with sample values of its arguments' types
+// (text arguments once more as a booking document), and every provider read with its parameters.
+void CallSeeds() {
+  const auto Modules = ProtocolModules();
+  for (size_t M = 0; M < Modules.size(); ++M) {
+    const std::string Module = *Modules[M].Name ? Modules[M].Name : "root";
+    auto Seed = [&](const std::string& Name, const TrotInvokeRequest& R) {
+      auto Body = EncodeInvokeRequest(R, nullptr);
+      std::string S(1, static_cast<char>(M << 2));
+      S.append(Body.begin(), Body.end());
+      WriteSeed("fuzz_server_calls", Module + "-" + Name, S);
+    };
+    for (const TprotCall* C : Modules[M].Calls) {
+      bool HasText = false;
+      for (const TprotArg& A : C->Args) HasText = HasText || A.Type == TprotArgType::Text;
+      for (bool Document : {false, true}) {
+        if (Document && !HasText) continue;
+        std::vector<Variant> Args;
+        for (const TprotArg& A : C->Args) Args.push_back(SampleArg(A, Document));
+        Seed(std::string(C->Name) + (Document ? "-document" : ""), Call(C->DispID, Args, protByRefFlags(*C)));
+      }
+    }
+    for (const TprotProvider* P : Modules[M].Providers) {
+      std::vector<Variant> Params;
+      for (const TprotParam& Q : P->Params) Params.push_back(VarArrayOf({Variant(Utf8ToWide(Q.Name)), SampleParam(Q)}));
+      Seed(P->Name, Call(DISPID_AS_GetRecords,
+                         {Variant(Utf8ToWide(P->Name)), Variant(-1), Variant(0), Variant(0), Variant(u""),
+                          Params.empty() ? Variant::Null() : VarArrayOf(Params), Variant::Null()},
+                         {false, false, true, false, false, true, true}));
+    }
+  }
+}
+
 // The tourists' ages of an offer search: the text form and the packed ages (a child of 7 and two
 // adults; one adult).
 void TouristAgeSeeds() {
@@ -181,11 +255,36 @@ void TripDocumentSeeds() {
   WriteSeed("fuzz_trip_document", "empty", std::string());
 }
 
+// The answers of a book's save and its data requests as the stand-in writes them, each after the
+// byte that picks its reader: the ticket issue (and its numbers alone), the remote booking's offer,
+// a remote system's refusal, the new records' keys and a customer's balance.
+void SaveAnswerSeeds() {
+  auto Seed = [](const std::string& Name, uint8_t Reader, const Variant& Answer) {
+    TrotWireWriter W;
+    W.WriteVariant(Answer);
+    std::string S(1, static_cast<char>(Reader));
+    S.append(W.Data().begin(), W.Data().end());
+    WriteSeed("fuzz_order_save_answer", Name, S);
+  };
+  const Variant Issued = IssuedTicketsAnswer({"5E0A-000001", "5E0A-000002"}, StandInTicketsIssuedStatus);
+  Seed("ticket-issue", 0, Issued);
+  Seed("ticket-issue-empty", 0, IssuedTicketsAnswer({}, StandInTicketsLaterStatus));
+  Seed("reservation-numbers", 1, VarArrayGet(Issued, {0}));
+  Seed("transport-offer", 2, VarArrayOf({Variant(12500.0), Variant(1), Variant(13100.0), Variant(1), Variant(u"VTB-7")}));
+  Seed("remote-refusal", 3,
+       VarArrayOf({VarArrayOf({Variant(1), Variant("3101/1"), Variant("HX-77"), Variant("{5E0A1B2C-0000-4000-8000-000000000007}"),
+                               Variant::Null(), Variant("Номер уже занят")})}));
+  Seed("new-keys", 4, WriteNewKeysAnswer({{"vko_orderbook", -1, 3105}, {"vko_abodeorder", -2, 911}}));
+  Seed("balance", 5, VarArrayOf({Variant(1500.0), Variant(0.0), Variant(0.0), Variant(250.0), Variant(-1250.0), Variant(1)}));
+}
+
 } // namespace
 
 void WriteServerSeeds() {
   DeltaSeeds();
   RequestSeeds();
+  CallSeeds();
+  SaveAnswerSeeds();
   TouristAgeSeeds();
   TripDocumentSeeds();
 }
