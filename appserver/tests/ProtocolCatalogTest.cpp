@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerRights.h"
 #include "appserver/tests/TestLogin.h"
 #include "protocol/protCatalog.h"
 #include "protocol/protCheck.h"
@@ -253,4 +254,91 @@ TEST(ProtocolCatalog, ArgumentsPassedByReferenceWhereTheContractPassesThemByValu
   } catch (const std::exception& E) {
     EXPECT_NE(std::string(E.what()).find("«ObjectName» передаётся по значению"), std::string::npos) << E.what();
   }
+}
+
+// Every call that needs a session refuses a caller without one (a keep-alive call answers that the
+// session is lost, without running), and every call and provider read that needs a privilege
+// refuses a user whose roles grant nothing. The checks stand before the handlers, so the sample
+// arguments need not make sense to them.
+TEST(ProtocolCatalog, EveryCallAndProviderRefusesAStrangerAndAUserWithoutItsRight) {
+  TCatalogServer S;
+  auto& Db = S.Server->Database();
+  Db.Execute("INSERT INTO as_user (guid, alias, name, passwordhash) VALUES (:guid, 'norights', 'Без ролей', '')",
+             {{"guid", Variant(rotGuidToText(rotNewGuid()))}});
+  const auto User = S.Server->Logins().FindUser("norights");
+  ASSERT_TRUE(User);
+  S.Server->Logins().SetPassword(User->Id, "norights", "admin", false);
+  ASSERT_TRUE(Db.Query("SELECT 1 FROM as_userrole WHERE userid = :u", {{"u", Variant(static_cast<long long>(User->Id))}}).Rows.empty());
+  const TrotLinkData NoRights = LogIn(*S.Root, "norights", "admin");
+  TrotLinkData Stranger;
+  Stranger.SessionId = 987654;
+  Stranger.SessionGUID = rotNewGuid();
+  auto ErrorOf = [](const std::function<void()>& F) {
+    try {
+      F();
+    } catch (const std::exception& E) {
+      return std::string(E.what());
+    }
+    return std::string();
+  };
+  auto Refused = [](const std::string& Error, const char* Code) { return Error.find(Code) != std::string::npos; };
+  size_t Calls = 0, Denied = 0, Providers = 0;
+  for (const TprotModule& M : ProtocolModules()) {
+    auto Object = S.Module(M.Name);
+    ASSERT_TRUE(Object) << M.Name;
+    for (const TprotCall* C : M.Calls) {
+      if (C->Session == TprotSession::None) continue;
+      SCOPED_TRACE(C->Name);
+      ++Calls;
+      std::vector<Variant> Args;
+      for (const TprotArg& A : C->Args) Args.push_back(SampleOf(A, Stranger));
+      const std::string Error = ErrorOf([&] { Object->Invoke(C->DispID, Args, protByRefFlags(*C)); });
+      if (C->Session == TprotSession::Link) {
+        EXPECT_TRUE(Refused(Error, "as_SessionNotFound")) << Error;
+      } else {
+        EXPECT_EQ(Error, "");
+        TrotLinkData Back;
+        ReadLinkData(Args[0], Back);
+        ASSERT_EQ(Back.Messages.size(), 1u);
+        EXPECT_EQ(Back.Messages[0].KindGUID, NotifySessionLost);
+      }
+      const TAppServerRight Right = AppServerCallRight(C);
+      const bool NeedsPrivilege = Right.Document || (Right.Read & AppServerRightAdministrator) || (!Right.Object.empty() && Right.Read);
+      if (!NeedsPrivilege) continue;
+      ++Denied;
+      std::vector<Variant> Mine;
+      for (const TprotArg& A : C->Args) Mine.push_back(SampleOf(A, NoRights));
+      const std::string Own = ErrorOf([&] { Object->Invoke(C->DispID, Mine, protByRefFlags(*C)); });
+      EXPECT_TRUE(Refused(Own, "as_AccessDenied")) << Own;
+    }
+    for (const TprotProvider* P : M.Providers) {
+      SCOPED_TRACE(P->Name);
+      ++Providers;
+      auto Read = [&](const TrotLinkData& Link) {
+        std::vector<Variant> A = {Variant(Utf8ToWide(P->Name)), Variant(-1), Variant(0), Variant(0), Variant(u""),
+                                  Variant::Null(), OwnerDataWithLink(Link)};
+        return ErrorOf([&] { Object->Invoke(DISPID_AS_GetRecords, A, {false, false, true, false, false, true, true}); });
+      };
+      const std::string Error = Read(Stranger);
+      EXPECT_TRUE(Refused(Error, "as_SessionNotFound")) << Error;
+      std::vector<Variant> Save = {Variant(Utf8ToWide(P->Name)), Variant::Null(), Variant(0), Variant(0), OwnerDataWithLink(Stranger)};
+      const std::string Saved = ErrorOf([&] { Object->Invoke(DISPID_AS_ApplyUpdates, Save, {false, false, false, true, true}); });
+      EXPECT_TRUE(Refused(Saved, "as_SessionNotFound")) << Saved;
+      const TAppServerProvider* Served = S.Server->Catalog().FindProvider(P->Name);
+      ASSERT_NE(Served, nullptr);
+      // A provider that checks its reader itself answers what the reader may see, and an
+      // administrators' one with a reduced query answers everyone that reduced view.
+      if (Served->SelfChecked || !Served->UserSelectSQL.empty()) continue;
+      const TAppServerRight Right = AppServerProviderRight(*Served);
+      const bool NeedsPrivilege = Served->AdminOnly || Right.Document || (Right.Read & AppServerRightAdministrator) ||
+                                  (!Right.Object.empty() && Right.Read);
+      if (!NeedsPrivilege) continue;
+      ++Denied;
+      const std::string Own = Read(NoRights);
+      EXPECT_TRUE(Refused(Own, "as_AccessDenied")) << Own;
+    }
+  }
+  EXPECT_GT(Calls, 50u);
+  EXPECT_GT(Providers, 50u);
+  EXPECT_GT(Denied, 50u);
 }
