@@ -342,9 +342,12 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
   LayoutFilters();
   ReserveManager = new TvkoAbodeReserveManager(this);
   VariantsData = std::make_unique<TvkoReservationVariantsData>(VkcCurrentLanguage());
-  // The picked rooms and the greyed offers show at once.
+  // The picked rooms and the greyed offers show at once; offers picked, the board's picked cell goes
+  // (one booking at a time: offers or a stay of the board).
   ReserveManager->OnChange = [this](QObject*) {
     for (TgarGridDBTableView* V : MasterGridView->DetailViews()) V->viewport()->update();
+    if (ReserveManager->Count() > 0 && TvkoAbodePlacesAvailabilityViewFrame::HasSelectedCell())
+      Board->HotelGrid()->GetItemStorage()->ClearSelection();
   };
   ActionMarks = std::make_unique<TvkoHotelActionMarks>();
   BoardActionMarks = std::make_unique<TvkoHotelActionMarks>();
@@ -358,6 +361,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
       },
       [](TgarGridDBTableView* V, int R, const TgarGridColumn*) { OpenRecordWebLink(RowValue(V->DataController(), R, "HotelId")); });
   SetupViewBoard();
+  HookBoardCellPick();
   // The params start with the customer's pricing.
   OnOpen = [this, Previous = OnOpen](QObject* Sender) {
     if (Previous) Previous(Sender);
@@ -1536,6 +1540,20 @@ TgarGridDBTableView* TvkoAbodePlacesAvailabilityExViewFrame::OpenedOffersView() 
     if (MasterGridView->IsMasterRecordExpanded(R))
       if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel)) return V;
   return nullptr;
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::HookBoardCellPick() {
+  TgarDateIntervalItemStorage* Cells = Board->HotelGrid()->GetItemStorage();
+  Cells->OnSelectionChange = [this, Previous = Cells->OnSelectionChange](TgarDateIntervalItem* First, TgarDateIntervalItem* Last) {
+    if (Previous) Previous(First, Last);
+    if (First) BoardCellPicked();
+  };
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::BoardCellPicked() {
+  // A stay of the board picked: the picked offers and their rooms in the open lists go.
+  if (!OffersMode() || ReserveManager->Count() == 0) return;
+  ReserveManager->Clear();
 }
 
 std::shared_ptr<IvkoOrderBookEditing> TvkoAbodePlacesAvailabilityExViewFrame::CreateOrderBook() {

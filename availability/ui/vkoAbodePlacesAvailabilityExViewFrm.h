@@ -267,6 +267,9 @@ public:
   // The booking: in the start-date mode the picked offers go to the reservation dialog; with none
   // picked and a "Заезды" list open, its rooms column is pointed at; else the board's picked stay.
   bool OrderPrice();
+  // A board cell picked in the start-date mode drops the picked offers (and offers picked drop the
+  // board's cell).
+  void BoardCellPicked();
   // A board cell is selected, or in the start-date mode offers are picked or a "Заезды" list is open.
   bool HasSelectedCell() override;
   // Only a board cell: picked offers have no booking information.
@@ -377,6 +380,7 @@ public:
   void vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
 
 private:
+  void HookBoardCellPick();
   void LayoutFilters();
   void CreateOffersGrid();
   void WriteCustomerPricing();

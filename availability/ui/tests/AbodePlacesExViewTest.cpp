@@ -1192,6 +1192,12 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   EXPECT_EQ(InData, std::vector<int32_t>{int32_t(PickedKey)});
   ASSERT_TRUE(Booked);
   EXPECT_EQ(View->ReserveManager->Count(), 0) << "the booked offers are no longer picked";
+  // Offers picked again, then a stay of the board: the picked offers go.
+  View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), PickedKey, Variant(7), Variant(1), Variant::Null(), Variant(10),
+                                        Variant(1), 1, 0, nullptr, -1, true);
+  ASSERT_EQ(View->ReserveManager->Count(), 1);
+  View->BoardCellPicked();
+  EXPECT_EQ(View->ReserveManager->Count(), 0);
   TvkoOrderBookEditFrame* Editor = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleBookEditor()) != nullptr; }, 30000));
   TDataSet* Header = Editor->Book().BookFrame().GetDataSet();
@@ -1411,6 +1417,16 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
     // The picked cell's booking information is offered.
     EXPECT_TRUE(View->CanShowReservationInfo());
     EXPECT_TRUE(View->Board->bReservationInfo->isEnabled());
+    // Offers picked drop the board's picked stay (one booking at a time); a stay picked in the
+    // trip-period mode leaves picked offers alone, there are none to book there.
+    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), 1, Variant(7), Variant(1), Variant::Null(), Variant(10),
+                                          Variant(1), 1, 0, nullptr, -1, true);
+    EXPECT_FALSE(View->CanShowReservationInfo());
+    EXPECT_FALSE(View->Board->bReservationInfo->isEnabled());
+    View->Board->HotelGrid()->SelectItemsAndRepaint(Picked->Id, Picked->Id);
+    EXPECT_EQ(View->ReserveManager->Count(), 1);
+    View->ReserveManager->Clear();
+    EXPECT_TRUE(View->CanShowReservationInfo());
   }
   // A reload (another widening): the opened rows open again and load their boards anew.
   View->Board->seAdditionalDays->setValue(5);
