@@ -32,6 +32,7 @@
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "availability/ui/vkoOrderBookPeriodBx.h"
 #include "availability/ui/vkoSelectTourDlg.h"
+#include "availability/ui/vkoReservationBoardForm.h"
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "availability/ui/zepAvailabilityRequestFrames.h"
@@ -55,6 +56,7 @@
 #include "controls/pulCommImgs.h"
 #include "framework/select/garOleCtrls.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "framework/ui/garForms.h"
@@ -1657,11 +1659,46 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
     R.PromoVerification = PromoActions.GetVerificationInfo(Variant(O.RoomCategoryId));
     R.PromoVerification.PromoActionId = VarToIntOrZero(Action);
   }
+  // A book kept from the offers booked before takes these as its next order.
+  if (std::shared_ptr<IvkoOrderBookEditing> Kept = CollectingOrderBook.lock()) {
+    TvkoAbodeReservationDialogRecord Stay = R;
+    Stay.RoomCategoryId = Variant(O.RoomCategoryId);
+    if (!BookPickedOffersInto(*Kept, Stay)) return false;
+    ReserveManager->Clear();
+    return true;
+  }
+  // The book the booking builds is kept: its header and tourists are the dialog's.
+  TvkoOpenBookedBook Open = [this](const Variant& Booked, int32_t CustomerType) {
+    CollectingOrderBook = OpenPickedOffersBook(Booked, CustomerType);
+    OrderBookFilled = !CollectingOrderBook.expired();
+  };
   // The dialog finds this view up its parents: its data and the search's text come from here.
-  if (!ExecuteStayReservation(Box, R, this, Board->RunDialog, Board->OpenBookedOrderBook, &Box.Offers, SearchMoment, &Picked))
-    return false;
+  if (!ExecuteStayReservation(Box, R, this, Board->RunDialog, Open, &Box.Offers, SearchMoment, &Picked)) return false;
   ReserveManager->Clear();
   return true;
+}
+
+std::shared_ptr<IvkoOrderBookEditing> TvkoAbodePlacesAvailabilityExViewFrame::OpenPickedOffersBook(const Variant& Booked,
+                                                                                                  int32_t CustomerType) {
+  return OpenHandedOverBookIn(Booked, CustomerType, {});
+}
+
+bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffersInto(IvkoOrderBookEditing& Book,
+                                                                 const TvkoAbodeReservationDialogRecord& Stay) {
+  IInterface* Added = nullptr;
+  Book.AddAbodeOrder(Stay.HotelId, Added);
+  auto* Order = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Added);
+  if (!Order) return false;
+  bool Booked = false;
+  try {
+    Booked = ReserveStayInOrder(*Order, Stay);
+  } catch (...) {
+    Order->CancelOrderEdit();
+    throw;
+  }
+  // Nothing booked: the order added for the offers goes.
+  if (!Booked) Order->CancelOrderEdit();
+  return Booked;
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::MasterMouseMoved(const QPoint& At) {

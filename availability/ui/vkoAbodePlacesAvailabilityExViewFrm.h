@@ -137,6 +137,13 @@ public:
   // The order number the board's next booking is for: 1; while offers are picked into the kept book,
   // the order number of its tour point's focused (else first) order + 1.
   virtual Variant GetNextBoardOrderNumber();
+  // Opens the book a booking of picked offers built (a new book's editor takes it over); the book
+  // is kept for the offers picked next (nullptr when none opened).
+  virtual std::shared_ptr<IvkoOrderBookEditing> OpenPickedOffersBook(const Variant& Booked, int32_t CustomerType);
+  // The offers picked while a book is kept go into a new hotel order of it: the order's reservation
+  // dialog books the stay of the first picked offer. False when nothing was booked (the order added
+  // for it goes again).
+  bool BookPickedOffersInto(IvkoOrderBookEditing& Book, const TvkoAbodeReservationDialogRecord& Stay);
   // The book the picked offers go into (not owned: it lives with its editor), and whether the
   // search's header and tourists went into it.
   std::weak_ptr<IvkoOrderBookEditing> CollectingOrderBook;

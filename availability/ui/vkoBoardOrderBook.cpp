@@ -43,6 +43,19 @@ bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckT
   return OpenNewOrderBookDocument(Init, EditFrameClass);
 }
 
+std::shared_ptr<IvkoOrderBookEditing> OpenBoardOrderBookEditing(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes,
+                                                                const std::string& EditFrameClass) {
+  QPointer<TvkoOrderBookEditFrame> Made;
+  auto Init = [&Made, Packet, CustomerType, CheckTouristTypes](TgarCustomEditFrame* Frame) {
+    Made = dynamic_cast<TvkoOrderBookEditFrame*>(Frame);
+    if (!Made) return;
+    Made->SetBoardReservationParams(Packet, Variant::Null(), CustomerType, CheckTouristTypes);
+    Made->SetBoardReservationHandler(TGUID{});
+  };
+  if (!OpenNewOrderBookDocument(Init, EditFrameClass) || !Made) return nullptr;
+  return std::dynamic_pointer_cast<IvkoOrderBookEditing>(Made->BookInterface());
+}
+
 std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook(const std::string& EditFrameClass) {
   QPointer<TvkoOrderBookEditFrame> Made;
   auto Init = [&Made](TgarCustomEditFrame* Frame) { Made = dynamic_cast<TvkoOrderBookEditFrame*>(Frame); };

@@ -24,6 +24,10 @@ bool IsBoardBookPacket(const Variant& Packet);
 bool OpenBoardOrderBook(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes,
                         const TGUID& LockDescriptor = TGUID{}, const std::string& EditFrameClass = {});
 
+// As OpenBoardOrderBook; the editing access to the new book's editor (nullptr when none opened).
+std::shared_ptr<IvkoOrderBookEditing> OpenBoardOrderBookEditing(const Variant& Packet, int32_t CustomerType, bool CheckTouristTypes,
+                                                                const std::string& EditFrameClass = {});
+
 // Opens a new, empty order book document as above (in EditFrameClass when given); the editing access
 // to its editor (nullptr when none opened).
 std::shared_ptr<IvkoOrderBookEditing> OpenNewOrderBook(const std::string& EditFrameClass = {});

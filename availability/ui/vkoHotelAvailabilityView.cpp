@@ -101,13 +101,14 @@ bool FindHotelTour(const Variant& CustomerOrgId, int32_t HotelId, Variant& TourI
 
 void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType) { OpenHandedOverBookIn(Booked, CustomerType, {}); }
 
-void OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType, const std::string& EditFrameClass) {
+std::shared_ptr<IvkoOrderBookEditing> OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType,
+                                                           const std::string& EditFrameClass) {
   if (!IsBoardBookPacket(Booked)) {
     ShowError("Операция бронирования завершилась неудачно. Ошибка при сохранении заявки");
-    return;
+    return nullptr;
   }
   // The rooms were placed by the dialog for the listed tourists: the editor keeps them placed.
-  OpenBoardOrderBook(Booked, CustomerType, false, TGUID{}, EditFrameClass);
+  return OpenBoardOrderBookEditing(Booked, CustomerType, false, EditFrameClass);
 }
 
 // ---- the board ----------------------------------------------------------------------------------

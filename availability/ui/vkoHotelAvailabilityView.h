@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
+class IvkoOrderBookEditing;
 class TvkoReservationInfoDialog;
 
 // What a booking outside any book answered (the whole new book) and the customer type it was made
@@ -27,8 +28,10 @@ using TvkoOpenBookedBook = std::function<void(const Variant& Booked, int32_t Cus
 // Opens a new order book's editor on the book a booking built; a booking whose answer is no book
 // is reported as failed.
 void OpenHandedOverBook(const Variant& Booked, int32_t CustomerType);
-// ... in the named editor class of the order book document (empty: the document's own).
-void OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType, const std::string& EditFrameClass);
+// ... in the named editor class of the order book document (empty: the document's own); the editing
+// access to the book opened (nullptr when none).
+std::shared_ptr<IvkoOrderBookEditing> OpenHandedOverBookIn(const Variant& Booked, int32_t CustomerType,
+                                                           const std::string& EditFrameClass);
 
 // The tour and tour point through which a hotel is sold to the customer's organisation: the first
 // ordinary tour that has a point at the hotel; false when none.

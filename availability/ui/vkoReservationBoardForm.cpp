@@ -231,6 +231,24 @@ std::function<int(TvkoReservationBoardForm& Form)>& ReservationBoardFormRunHook(
   return Hook;
 }
 
+bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationDialogRecord& Stay) {
+  TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
+  if (!OrderFrame || !AbodeReservationDialogHook()) return false;
+  if (!OrderFrame->IsEditing() && !OrderFrame->Edit()) return false;
+  // The order's header takes the picked stay first, as the user would type it (its rules run).
+  auto Type = [](TgarCustomEdit* E, const Variant& Value) {
+    if (!VarSameValues(E->EditValue(), Value)) E->SetEditValueAsTyped(Value, true);
+  };
+  Type(Box.eHotelId, Stay.HotelId);
+  Type(Box.eRoomCategoryId, Stay.RoomCategoryId);
+  Type(Box.deDateFrom, Variant(TDateTime(Stay.BeginDate)));
+  Type(Box.deDateTill, Variant(TDateTime(Stay.EndDate)));
+  const TvkoAbodeOrderBoardParams Params = AbodeOrderBoardParams(Box);
+  const Variant Packet = AbodeReservationDialogHook()(Box, StayReservationRequest(Stay, Params.OrderNumber, Params.DocNumber));
+  // The order writes the booking in or gives it back to the server.
+  return !VarIsEmptyValue(Packet) && Box.ApplyReservationPacket(Packet);
+}
+
 bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box) {
   TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
   TDataSet* Order = OrderFrame ? OrderFrame->GetDataSet() : nullptr;
@@ -250,18 +268,7 @@ bool ShowAbodeOrderReservationBoard(TvkoOrderBookAbodeOrderEditBox& Box) {
   Form.setWindowTitle(QString::fromStdString("Наличие номеров проживания: " + Hotel));
   bool Booked = false;
   Form.View->ReserveStay = [&](const TvkoAbodeReservationDialogRecord& Stay) {
-    if (!OrderFrame->IsEditing() && !OrderFrame->Edit()) return false;
-    // The order's header takes the picked stay first, as the user would type it (its rules run).
-    auto Type = [](TgarCustomEdit* E, const Variant& Value) {
-      if (!VarSameValues(E->EditValue(), Value)) E->SetEditValueAsTyped(Value, true);
-    };
-    Type(Box.eHotelId, Stay.HotelId);
-    Type(Box.eRoomCategoryId, Stay.RoomCategoryId);
-    Type(Box.deDateFrom, Variant(TDateTime(Stay.BeginDate)));
-    Type(Box.deDateTill, Variant(TDateTime(Stay.EndDate)));
-    const Variant Packet = AbodeReservationDialogHook()(Box, StayReservationRequest(Stay, Params.OrderNumber, Params.DocNumber));
-    // The order writes the booking in or gives it back to the server.
-    Booked = !VarIsEmptyValue(Packet) && Box.ApplyReservationPacket(Packet);
+    Booked = ReserveStayInOrder(Box, Stay);
     return Booked;
   };
   // The order's own board is shown (at once when the header's questions loaded it), loaded for the

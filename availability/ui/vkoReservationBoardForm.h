@@ -32,6 +32,10 @@ TvkoAbodeOrderBoardParams AbodeOrderBoardParams(TvkoOrderBookAbodeOrderEditBox& 
 // The booking request of a stay picked on the board, for order OrderNumber of book DocNumber.
 TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDialogRecord& Stay, int32_t OrderNumber,
                                                    int32_t DocNumber);
+// Books a stay into a hotel order of an open book: the order's header takes the stay as the user
+// would type it (its rules run), the hotel reservation dialog of the order books its rooms, and the
+// order writes the booking in. False when the dialog booked nothing (or the order is not editable).
+bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationDialogRecord& Stay);
 
 class TvkoAbodePlacesAvaiOrderBookViewFrame : public TvkoAbodePlacesAvailabilityExViewFrame {
   Q_OBJECT

@@ -19,6 +19,7 @@
 #include "orders/boxes/vkcPromoActionBx.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
+#include "tourism/common/vkoEnvironment.h"
 
 TzepAbodePlacesAvailabilityViewFrame::TzepAbodePlacesAvailabilityViewFrame(QWidget* Owner)
     : TvkoAbodePlacesAvailabilityExViewFrame(Owner) {
@@ -90,4 +91,9 @@ void TzepAbodePlacesAvailabilityViewFrame::BeforeBoardShown() { Board->ResourceG
 
 bool TzepAbodePlacesAvailabilityViewFrame::KeepOnLeave() {
   return ViewPageActive() || !AreUserParamsEmpty({"TouragencyId"});
+}
+
+std::shared_ptr<IvkoOrderBookEditing> TzepAbodePlacesAvailabilityViewFrame::OpenPickedOffersBook(const Variant& Booked, int32_t) {
+  // The agent buys for itself: the book is of the logged-in agent's customer type.
+  return OpenHandedOverBookIn(Booked, GetVkoEnvironment()->GetCustomerType(), "TzepOrderBookEditFrame");
 }

@@ -21,6 +21,8 @@ public:
   std::shared_ptr<IvkoOrderBookEditing> NewOrderBook() override {
     return TvkoPlacesAvailabilityViewFrame::NewOrderBook("TzepOrderBookEditFrame");
   }
+  // The agency's editor takes the book of picked offers.
+  std::shared_ptr<IvkoOrderBookEditing> OpenPickedOffersBook(const Variant& Booked, int32_t CustomerType) override;
   uint8_t GetSystemButtons() override { return sbNewWindow | sbHide | sbClose; }
   // The clipboard buttons and the frame's own tool bar.
   uint16_t GetToolbarFlags() override { return 12; }

@@ -405,6 +405,12 @@ TvkoOrderBookServiceLinkBox* AddedBox(TvkoOrderBookEditFrame& E, TvkoOrderBookEd
 
 void TvkoOrderBookEditorBook::AddAbodeOrder(const Variant& Parameter, IInterface*& Box) {
   Box = nullptr;
+  // The add command adds an order of the kind shown: a hotel order needs the hotel orders shown
+  // (those of the first tour point that has them, when another kind or page is shown).
+  TvkoOrderBookEditFrame& E = Editor();
+  if (E.NavCode() != 101)
+    for (TpulAction* A : E.TourPointActions())
+      if (A->Tag() == 101 && E.NavigateTo(A)) break;
   if (auto* Hotel = dynamic_cast<IvkoOrderBookAbodeorderBox*>(AddedBox(Editor(), *this))) {
     Hotel->SetHotel(Parameter);
     Box = Hotel;

@@ -55,6 +55,10 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
+#include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/hotel/vkoAbodeOrderEditBx.h"
+#include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "orders/hotel/vkoAbodeQuotaBooking.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -1205,8 +1209,87 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   ASSERT_NE(Hotel, nullptr);
   ASSERT_EQ(Hotel->RecordCount(), 1);
   EXPECT_EQ(VarToIntOrZero(Hotel->FieldByName("HotelId")->Value()), PickedHotel) << "the picked offer's hotel";
-  Editor->GetDataFrame()->Cancel();
+  // The new book is kept for the offers picked next.
+  EXPECT_FALSE(View->CollectingOrderBook.expired());
+  EXPECT_TRUE(View->OrderBookFilled);
+  // An offer of another room category of the hotel picked next: it goes into the same book, as its
+  // order 2, booked by the order's own reservation dialog.
+  const TvkoOfferRow* Next = nullptr;
+  for (const TvkoOfferRow& O : Box->Offers)
+    if (O.HotelId == PickedHotel && O.RoomCategoryId != 11 && O.Quantity > 0 && !Next) Next = &O;
+  ASSERT_NE(Next, nullptr);
+  View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(Next->BeginDate)), Next->Id, Variant(Next->Nights),
+                                        Variant(Next->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 1, 0, nullptr, -1, true);
+  EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 2);
+  const auto QuotaDialog = AbodeReservationDialogHook();
+  ASSERT_TRUE(QuotaDialog);
+  int32_t RequestedOrder = 0, QuotaRooms = 0;
+  AbodeReservationDialogHook() = [&](TvkoOrderBookAbodeOrderEditBox& Order, const TvkoAbodeReservationRequest& Request) {
+    RequestedOrder = Request.OrderNumber;
+    EXPECT_EQ(VarToIntOrZero(Request.RoomCategoryId), Next->RoomCategoryId);
+    Order.OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+      if (D.ChosenRooms() == 0 && D.OfferCount() > 0) D.SetRoomQuantity(0, 1);
+      QuotaRooms = D.ChosenRooms();
+      std::vector<std::string> Said;
+      AnswerModalFormsYes(Said);
+      D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
+      const bool Done = D.Book();
+      FailUnansweredModalForms();
+      EXPECT_TRUE(Said.empty()) << Said.front();
+      return Done;
+    };
+    return QuotaDialog(Order, Request);
+  };
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  AbodeReservationDialogHook() = QuotaDialog;
+  EXPECT_EQ(RequestedOrder, 2);
+  EXPECT_EQ(QuotaRooms, 1);
+  EXPECT_EQ(View->ReserveManager->Count(), 0) << "booked, the offers are no longer picked";
+  EXPECT_EQ(VisibleBookEditor(), Editor) << "no second book";
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "HotelSearchOffersOneBook").empty());
+  std::vector<std::pair<int32_t, int32_t>> Orders;  // order number, room category
+  {
+    TvkoClone C(*Hotel);
+    for (C->First(); !C->Eof(); C->Next())
+      Orders.emplace_back(C->FieldByName("OrderNumber")->AsInteger(), VarToIntOrZero(C->FieldByName("RoomCategoryId")->Value()));
+  }
+  std::sort(Orders.begin(), Orders.end());
+  ASSERT_EQ(Orders.size(), 2u);
+  EXPECT_EQ(Orders[0].first, 1);
+  EXPECT_EQ(Orders[1], std::make_pair(2, Next->RoomCategoryId));
+  // Saved, the book holds both orders; opened again, so does its editor.
+  const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
+  std::vector<std::string> Told;
+  SetModalFormTestHook([&](TpulForm& F) {
+    // The save's protocol of checks only warns: the save goes on.
+    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
+      Log->bIgnore->click();
+      return;
+    }
+    AnswerModalFormYes(F, Told);
+  });
+  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told);
+  FailUnansweredModalForms();
+  Variant BookId;
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto B = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}});
+    ASSERT_EQ(B.Rows.size(), 1u);
+    BookId = B.Rows[0][0];
+    const auto N = Db.Query("SELECT OrderNumber FROM vko_abodeorder WHERE OrderBookId = :b ORDER BY OrderNumber", {{"b", BookId}});
+    ASSERT_EQ(N.Rows.size(), 2u);
+    EXPECT_EQ(VarToIntOrZero(N.Rows[0][0]), 1);
+    EXPECT_EQ(VarToIntOrZero(N.Rows[1][0]), 2);
+  }
   Editor->window()->close();
+  auto Again = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Again->Edit(BookId, false));
+  TpulCustomClientDataSet* Stored = GetOrderDataSetByType(*Again->Book().BookFrame().GetDataSet(), 101);
+  ASSERT_NE(Stored, nullptr);
+  EXPECT_EQ(Stored->RecordCount(), 2);
+  Again->GetDataFrame()->Cancel();
 }
 
 // The period board of «Морская звезда» leads each row with the icons of the actions that fit its
