@@ -410,6 +410,17 @@ private:
       Params.push_back({"p" + std::to_string(Params.size()), V});
     }
     FDb.Execute("INSERT INTO " + Quoted(Table) + " (" + Names + ") VALUES (" + Values + ")", Params);
+    // A new book's creator is the user of the session that saves it (and that user's employee, for
+    // an operator's employee), whatever the packet said: the book made in the operator's program
+    // is no book its customer made over the Internet, and the list's creator filter finds it.
+    if (Table == BookTable)
+      if (const TAppServerSessionPtr Session = CurrentCallSession()) {
+        const Variant User(rotGuidToText(Session->UserGUID));
+        FDb.Execute("UPDATE vko_orderbook SET CreatorGuid = :user, CreatorEmployeeId = "
+                    "(SELECT e.Id FROM vkc_employee e WHERE e.UserGUID = :user AND e.Fired = 0 ORDER BY e.Id LIMIT 1) "
+                    "WHERE Id = :id",
+                    {{"user", User}, {"id", Id}});
+      }
     NoteHotelOrder(Table, Variant());
     if (Table == "vko_serviceorder") AssignServiceVoucherNumber(FDb, Id);
     if (Table == "vko_transferorder") StoreTransferConfirmNeeds(FDb, Id);
