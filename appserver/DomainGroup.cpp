@@ -344,7 +344,7 @@ Variant AvoidOrderBook(TAppServerCall& C) {
     Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = :id", {{"id", Variant(Book)}});
     ApplyOrderBookAvoidance(Db, Variant(Book), OwnerData);
     // Annulled now, whatever was left of it.
-    Db.Execute("UPDATE vko_orderbook SET Status = 5 WHERE Id = :id", {{"id", Variant(Book)}});
+    Db.Execute("UPDATE vko_orderbook SET Status = 5, StatusWithCISAbsent = 5 WHERE Id = :id", {{"id", Variant(Book)}});
     if (!Db.Query("SELECT 1 FROM vko_orderbookstate WHERE OrderBookId = :b", {{"b", Variant(Book)}}).Rows.empty())
       Db.Execute("UPDATE vko_orderbookstate SET IsAvoided = 1, AvoidDateTime = :t WHERE OrderBookId = :b",
                  {{"b", Variant(Book)}, {"t", Variant(Moment.Value)}});

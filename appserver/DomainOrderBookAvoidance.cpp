@@ -547,8 +547,9 @@ std::vector<int64_t> ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Varia
       "vko_serviceorder o ON o.Id = s.ServiceOrderId WHERE o.OrderBookId = :b AND COALESCE(s.IsAvoided, 0) = 0) + "
       "(SELECT count(*) FROM vko_customorder WHERE OrderBookId = :b AND COALESCE(IsAvoided, 0) = 0)",
       {{"b", BookId}});
+  // The status the book shows goes with it: an annulled book lacks no invoice of its orders.
   if (!Alive.Rows.empty() && domain_values::Int(Alive.Rows[0][0]) == 0)
-    Db.Execute("UPDATE vko_orderbook SET Status = 5 WHERE Id = :b", {{"b", BookId}});
+    Db.Execute("UPDATE vko_orderbook SET Status = 5, StatusWithCISAbsent = 5 WHERE Id = :b", {{"b", BookId}});
   return AnnulledHotelOrders;
 }
 
