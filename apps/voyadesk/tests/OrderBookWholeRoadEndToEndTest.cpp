@@ -2,9 +2,10 @@
 // loopback: "Заказы" on the desktop, "Новая заявка", the customer, tour and travel dates typed in
 // their editors, a tourist typed into the tourists' grid, a hotel order whose hotel, room and stay
 // are typed in its box and whose room is booked from the quota in the reservation dialog, the
-// book priced on its totals page, saved from the window's tool bar, checked, invoiced, and the
-// invoice paid in part in "Реестр документов" with the sum typed into its payments; at each step
-// what the user sees and what the stand-in stored.
+// book priced on its totals page, saved from the window's tool bar, checked, invoiced, the invoice
+// paid in part in "Реестр документов" with the sum typed into its payments, the book found again in
+// the list, its invoice printed to PDF and the book annulled; at each step what the user sees and
+// what the stand-in stored.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,9 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
+#include "framework/garPrint.h"
+#include "testkit/pulToolOutput.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
@@ -51,7 +58,9 @@ struct TWholeRoad {
   std::vector<std::string> Messages;
   // A test's own answer to a form before the road's (true: answered).
   std::function<bool(TpulForm&)> OnForm;
-  TWholeRoad() {
+  TWholeRoad() { Install(); }
+  // The road's answers to modal forms (again after a step that answered them its own way).
+  void Install() {
     SetModalFormTestHook([this](TpulForm& F) {
       if (OnForm && OnForm(F)) return;
       if (auto* L = F.findChild<QLabel*>("Message")) Messages.push_back(L->text().toStdString());
@@ -107,7 +116,7 @@ TvkoOrderBookServiceLinkBox* OpenKindPage(TvkoOrderBookEditFrame& Editor, int32_
 
 }  // namespace
 
-TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedCheckedInvoicedAndPaid) {
+TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedCheckedInvoicedPaidPrintedAndAnnulled) {
   TWholeRoad Road;
   ASSERT_TRUE(Road.Client.Started());
   TbifDesktopForm* D = Road.Client.Desktop();
@@ -277,6 +286,7 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   QApplication::processEvents();
 
   // "Реестр документов": a payment of 10 000 typed into the invoice's payments and saved.
+  {
   money_test::TAnswers Answers;
   TvkoBaseDocumentViewFrame* Register = money_test::OpenRegister(Road.Client, std::to_string(InvoiceNumber));
   ASSERT_NE(Register, nullptr);
@@ -340,4 +350,70 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "WholeRoadPaid").empty());
   EXPECT_EQ(money_test::StoredInvoice(Variant(BookId), InvoiceId), std::make_pair(int32_t(3), Currency::FromInt(10000)));
+  }
+  Road.Install();
+
+  // "Заказы" again: the book found by its number and opened with Enter.
+  List = OpenOrderBookList(D);
+  ASSERT_NE(List, nullptr);
+  if (List->ViewPageActive()) {
+    ASSERT_TRUE(List->SetActivePage(List->tsParams));
+  }
+  SetParam(List, "DocNumbers", Variant(std::to_string(Number)));
+  ASSERT_TRUE(List->SetActivePage(List->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return List->DataSet()->Active(); }));
+  ASSERT_EQ(List->DataSet()->RecordCount(), 1);
+  TgarEditFrame* Before = List->LastEditor();
+  List->GridView->setFocus();
+  QTest::keyClick(List->GridView, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return List->LastEditor() != nullptr && List->LastEditor() != Before; }, 20000));
+  Editor = dynamic_cast<TvkoOrderBookEditFrame*>(List->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  QApplication::processEvents();
+
+  // The book's invoice printed to a PDF file: its number, the stay and the sum.
+  const std::string Pdf = Road.Client.Dir.filePath("invoice.pdf").toStdString();
+  TvkoOrderBookEditFrame::PrintRunHook() = [&](TvkoOrderBookEditFrame& E, const std::vector<TgarPrintForm*>& Forms) {
+    std::ofstream Out(Pdf, std::ios::binary);
+    ASSERT_TRUE(E.PrintToStream(Forms, "PDF", Out));
+  };
+  Editor->PrintDefaultForm("apOrderBookInvoice");
+  TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
+  const std::string Printed = PdfText(Pdf);
+  EXPECT_NE(Printed.find("Счет за заявку № " + std::to_string(Number)), std::string::npos) << Printed;
+  EXPECT_TRUE(std::regex_search(Printed, std::regex("43\\D{0,3}200[.,]00"))) << Printed;
+  EXPECT_EQ(std::system(("pdftoppm -png -r 70 -f 1 -l 1 -singlefile '" + Pdf + "' '" + RenderFolder() + "/WholeRoadInvoicePdf'").c_str()), 0);
+
+  // "Аннулировать заявку": the annulment dialog shows the penalties, OK annuls the book.
+  int Annulments = 0;
+  Road.OnForm = [&](TpulForm& F) {
+    auto* Dlg = dynamic_cast<TvkoOrderBookAvoidanceDialog*>(&F);
+    if (!Dlg) return false;
+    ++Annulments;
+    Dlg->resize(760, 500);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(Dlg, "WholeRoadAnnulment").empty());
+    Dlg->bOK->click();
+    return true;
+  };
+  Editor->aAvoid->Update();
+  ASSERT_TRUE(Editor->aAvoid->isEnabled());
+  Editor->aAvoid->Execute();
+  Road.OnForm = nullptr;
+  EXPECT_EQ(Annulments, 1) << Road.Said();
+  EXPECT_EQ(Road.Said(),
+            "Перед расчётом штрафа за аннуляцию заявка будет автоматически сохранена. Продолжить?\n"
+            "После аннуляции заявка будет сохранена. Отмена аннуляции будет невозможна. Продолжить?\n");
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT Status FROM vko_orderbook WHERE Id = " + Stored), 0), 5);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                                 "WHERE o.OrderBookId = " + Stored + " AND r.IsAvoided = 1"), 0),
+            1);
+  // The editor reads the annulled book again: its status says so.
+  ASSERT_TRUE(WaitUntil([&] { return Editor->Book().BookFrame().GetDataSet()->FieldByName("Status")->AsInteger() == 5; }))
+      << Editor->Book().BookFrame().GetDataSet()->FieldByName("Status")->AsInteger() << " state " << int(Editor->Book().BookFrame().State());
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavCommon) || Editor->CurrentNavAction() == Editor->aNavCommon);
+  QApplication::processEvents();
+  EXPECT_EQ(Editor->eStatus->EditingText(), "Аннулировано без штрафа");
+  EXPECT_FALSE(Editor->pInternet->isVisible()) << "the operator's employee made the book";
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadAnnulled").empty());
 }
