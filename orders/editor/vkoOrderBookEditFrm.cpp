@@ -1563,6 +1563,14 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   vkoOrderBookCustomerBox->OrderBookOrgId = Book->FieldByName(BookField::OrgId)->Value();
   vkoOrderBookCustomerBox->Init(Target == TpulDataFrameState::dsBrowse, &FBook->BookFrame(), nullptr, nullptr,
                                 &FCustomerLoading, nullptr, Target == TpulDataFrameState::dsNew, false);
+  // The customer's private-person work rule is that of the book's organisation (the user's own
+  // only while the book has none): an organisation chosen in a new book goes to the box too.
+  auto BookOrgChanged = [this](const Variant& Org) {
+    vkoOrderBookCustomerBox->OrderBookOrgId = Org;
+    if (!VarIsEmptyValue(Org)) vkoOrderBookCustomerBox->SetOrderOrgId(Org);
+  };
+  BookOrgChanged(Book->FieldByName(BookField::OrgId)->Value());
+  Book->FieldByName(BookField::OrgId)->OnChange = [BookOrgChanged](TField* F) { BookOrgChanged(F->Value()); };
   vkoOrderBookCustomerBox->SetReadOnly(Target == TpulDataFrameState::dsBrowse ||
                                        (Target != TpulDataFrameState::dsNew && !CanChangeCustomer(false)));
   FCustomerEmptyAtSetup = Target == TpulDataFrameState::dsNew || vkoOrderBookCustomerBox->IsCustomerEmpty();
