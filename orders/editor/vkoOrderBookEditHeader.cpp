@@ -31,6 +31,7 @@
 #include "orders/editor/zepOrderBookEditFrm.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcReferenceUtils.h"
+#include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/zepEnvironment.h"
 #include "protocol/protOrderBookData.h"
@@ -53,6 +54,16 @@ Variant Safe(const std::function<Variant()>& Read) {
 }
 
 bool Editing(TDataSet* D) { return D && (D->State() == dsEdit || D->State() == dsInsert); }
+
+// A private person's work rule: his personal card's, or for one without a card the organisation's
+// rule with private persons; an environment that knows neither answers its own work rule.
+Variant PersonWorkRuleOf(IvkoEnvironment& E) {
+  return Safe([&] {
+    if (auto* Card = dynamic_cast<IvkoPersonalCardEnvironment*>(&E))
+      if (const Variant Own = Card->GetPersonWorkRuleId(); !VarIsEmptyValue(Own)) return Own;
+    return E.GetWorkRuleId();
+  });
+}
 
 }  // namespace
 
@@ -94,7 +105,7 @@ std::vector<TvkoHeaderValue> CustomerEnvironmentValues(IvkoEnvironment& E, bool 
   Add("CanAccessNetworkBlocks", [&] { return E.GetCanAccessNetworkBlocks(); });
   Add("saAllowReserveInOwnerBlocks", [&] { return E.GetSubagencyAllowReserveInOwnerBlocks(); });
   // Only a private person's environment knows its work rule.
-  V.push_back({BookField::PersonWorkRuleId, PersonWorkRule ? Safe([&] { return E.GetWorkRuleId(); }) : Variant::Null()});
+  V.push_back({BookField::PersonWorkRuleId, PersonWorkRule ? PersonWorkRuleOf(E) : Variant::Null()});
   Add("TouragencyContractId", [&] { return E.GetTouragencyContractId(); });
   Add("SubagencyCardId", [&] { return E.GetSubagencyCardId(); });
   Add("SubagencyId", [&] { return E.GetSubagencyId(); });
@@ -322,8 +333,7 @@ bool TvkoOrderBookEditFrame::ValidateCommonPage() {
   if (!VarIsEmptyValue(Book->FieldByName(BookField::PersonId)->Value()) && VarIsEmptyValue(Book->FieldByName(BookField::PersonWorkRuleId)->Value())) {
     if (FBook->BookFrame().IsEditing()) {
       std::shared_ptr<IvkoEnvironment> E = vkoOrderBookCustomerBox->GetEnvironment();
-      const Variant Rule = vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson ? Safe([&] { return E->GetWorkRuleId(); })
-                                                                                          : Variant::Null();
+      const Variant Rule = vkoOrderBookCustomerBox->GetCustomerKind() == ckPrivatePerson ? PersonWorkRuleOf(*E) : Variant::Null();
       Book->FieldByName(BookField::PersonWorkRuleId)->SetValue(Rule);
     }
     if (VarIsEmptyValue(Book->FieldByName(BookField::PersonWorkRuleId)->Value())) throw Exception("vko_OrderBook_PersonWorkRuleNotFound");
