@@ -7,6 +7,7 @@
 // the list, its invoice printed to PDF and the book annulled; at each step what the user sees and
 // what the stand-in stored.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,7 @@
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/verify/ui/vkcLogDlg.h"
+#include "tourism/cards/vkcPersonEditFrm.h"
 #include "orders/verify/ui/vkoOrderBookAvoidanceDlg.h"
 #include "framework/garPrint.h"
 #include "testkit/pulToolOutput.h"
@@ -114,6 +116,78 @@ TvkoOrderBookServiceLinkBox* OpenKindPage(TvkoOrderBookEditFrame& Editor, int32_
   return nullptr;
 }
 
+
+// "Новая заявка" on the list's tool bar: the new book's editor.
+void NewBookFromTheList(TvkoOrderBookView* List, TvkoOrderBookEditFrame*& Editor) {
+  List->aNewOrderBook->Update();
+  ASSERT_TRUE(List->aNewOrderBook->isEnabled());
+  TgarEditFrame* Before = List->LastEditor();
+  List->aNewOrderBook->Execute();
+  ASSERT_TRUE(WaitUntil([&] { return List->LastEditor() != nullptr && List->LastEditor() != Before; }));
+  Editor = dynamic_cast<TvkoOrderBookEditFrame*>(List->LastEditor());
+  ASSERT_NE(Editor, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsNew);
+}
+
+// The organisation (by its short name), the tour and the stay of 20 to 24 January 2027 typed in
+// the header.
+void TypeTourAndStay(TvkoOrderBookEditFrame& Editor, const char* Org, int32_t OrgId) {
+  TDataSet* Book = Editor.Book().BookFrame().GetDataSet();
+  EXPECT_EQ(TypedTextRefusal(Editor.eOrgId, Org), "");
+  EXPECT_EQ(VarToIntDef(Book->FieldByName("OrgId")->Value(), 0), OrgId);
+  EXPECT_EQ(TypedTextRefusal(Editor.eTourid, "Сочи-море"), "");
+  EXPECT_EQ(VarToIntDef(Book->FieldByName("TourId")->Value(), 0), 10);
+  EXPECT_EQ(TypedTextRefusal(Editor.eBeginDate, "20.01.2027"), "");
+  EXPECT_EQ(TypedTextRefusal(Editor.eEndDate, "24.01.2027"), "");
+  EXPECT_EQ(Book->FieldByName("BeginDate")->AsFloat(), 46407.0);
+  EXPECT_EQ(Book->FieldByName("EndDate")->AsFloat(), 46411.0);
+}
+
+// On the hotel page a new order's hotel, room and stay typed; "Забронировать" books one room of
+// the quota dialog's offer row (0 and 1 for two, 2 and 3 for one) and the book's tourists take its
+// places.
+void BookARoom(TvkoOrderBookEditFrame& Editor, int OfferRow, const char* Render, TvkoOrderBookAbodeOrderEditBox*& Hotel) {
+  Hotel = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(OpenKindPage(Editor, 101));
+  ASSERT_NE(Hotel, nullptr);
+  ASSERT_TRUE(Editor.AddNewOrder());
+  EXPECT_EQ(TypedTextRefusal(Hotel->eHotelId, "Морск"), "");
+  EXPECT_EQ(Hotel->eHotelId->EditingText(), "Морск.звезда");
+  EXPECT_EQ(TypedTextRefusal(Hotel->eRoomCategoryId, "Стандарт"), "");
+  EXPECT_EQ(TypedTextRefusal(Hotel->deDateFrom, "20.01.2027"), "");
+  EXPECT_EQ(TypedTextRefusal(Hotel->deDateTill, "24.01.2027"), "");
+  int Offers = 0;
+  Hotel->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& Dlg) {
+    Offers = Dlg.OfferCount();
+    QApplication::processEvents();
+    if (Render) {
+      EXPECT_FALSE(RenderWidgetToPng(&Dlg, Render).empty());
+    }
+    Dlg.SetRoomQuantity(OfferRow, 1);
+    return Dlg.Book();
+  };
+  Hotel->bReserve->click();
+  Hotel->OnExecuteReservationDialog = nullptr;
+  EXPECT_GT(Offers, OfferRow);
+  ASSERT_EQ(Hotel->RoomCount(), 1);
+  EXPECT_EQ(Hotel->bReserve->text().toStdString(), "Забронировано");
+}
+
+// "Сохранить" on the editor window's tool bar, the focus in the editor as the user's last click
+// left it.
+void SaveFromTheToolBar(TvkoOrderBookEditFrame& Editor, QWidget* Focused) {
+  auto* Window = dynamic_cast<TgarApplicationForm*>(Editor.window());
+  ASSERT_NE(Window, nullptr) << Editor.window()->metaObject()->className();
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window);
+  Focused->setFocus();
+  QApplication::processEvents();
+  Window->aDocumentSave->Update();
+  ASSERT_TRUE(Window->aDocumentSave->isVisible() && Window->aDocumentSave->isEnabled());
+  Window->aDocumentSave->Execute();
+  EXPECT_EQ(Editor.Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
+}
+
 }  // namespace
 
 TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedCheckedInvoicedPaidPrintedAndAnnulled) {
@@ -125,15 +199,9 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   // "Заказы", then "Новая заявка" on the list's tool bar.
   TvkoOrderBookView* List = OpenOrderBookList(D);
   ASSERT_NE(List, nullptr);
-  List->aNewOrderBook->Update();
-  ASSERT_TRUE(List->aNewOrderBook->isEnabled());
-  List->aNewOrderBook->Execute();
-  ASSERT_TRUE(WaitUntil([&] { return List->LastEditor() != nullptr; }));
-  auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(List->LastEditor());
-  ASSERT_NE(Editor, nullptr);
-  QApplication::processEvents();
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewBookFromTheList(List, Editor));
   TDataSet* Book = Editor->Book().BookFrame().GetDataSet();
-  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsNew);
   // The administrator works for no organisation of his own: the book's is typed, the responsible
   // employee is his.
   EXPECT_TRUE(Book->FieldByName("OrgId")->IsNull());
@@ -146,14 +214,7 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   EXPECT_EQ(VarToIntDef(Book->FieldByName("TouragencyId")->Value(), 0), 3) << Road.Said();
   EXPECT_EQ(Customer->eTouragencyId->EditingText(), "ООО «Солнечный берег»");
   EXPECT_EQ(Customer->eContractView->EditingText(), "№ ТА-2026/07 от 01.01.2026");
-  EXPECT_EQ(TypedTextRefusal(Editor->eOrgId, "Вояж"), "");
-  EXPECT_EQ(VarToIntDef(Book->FieldByName("OrgId")->Value(), 0), 1) << Road.Said();
-  EXPECT_EQ(TypedTextRefusal(Editor->eTourid, "Сочи-море"), "");
-  EXPECT_EQ(VarToIntDef(Book->FieldByName("TourId")->Value(), 0), 10) << Road.Said();
-  EXPECT_EQ(TypedTextRefusal(Editor->eBeginDate, "20.01.2027"), "");
-  EXPECT_EQ(TypedTextRefusal(Editor->eEndDate, "24.01.2027"), "");
-  EXPECT_EQ(Book->FieldByName("BeginDate")->AsFloat(), 46407.0);
-  EXPECT_EQ(Book->FieldByName("EndDate")->AsFloat(), 46411.0);
+  TypeTourAndStay(*Editor, "Вояж", 1);
 
   // Two tourists: Insert on the tourists' grid, each name typed into its cell.
   TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
@@ -176,34 +237,15 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadHeader").empty());
 
-  // The hotel page: a new order, its hotel, room and stay typed; "Забронировать" books a room from
-  // the quota in the reservation dialog.
-  auto* Hotel = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(OpenKindPage(*Editor, 101));
-  ASSERT_NE(Hotel, nullptr) << Road.Said();
+  // The hotel page: a new order, its hotel, room and stay typed; "Забронировать" books a double
+  // room from the quota in the reservation dialog.
+  TvkoOrderBookAbodeOrderEditBox* Hotel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BookARoom(*Editor, 0, "WholeRoadQuota", Hotel)) << Road.Said();
   // The second tourist, still being inserted when the page was left, was posted with it.
   EXPECT_EQ(Editor->Book().GetTouristDataFrame()->State(), TpulDataFrameState::dsBrowse);
   EXPECT_EQ(Tourists->RecordCount(), 2);
   // The count above the grid follows its rows.
   EXPECT_EQ(TouristCount->text().toStdString(), "Кол-во туристов: 2");
-  ASSERT_TRUE(Editor->AddNewOrder()) << Road.Said();
-  EXPECT_EQ(TypedTextRefusal(Hotel->eHotelId, "Морск"), "");
-  EXPECT_EQ(Hotel->eHotelId->EditingText(), "Морск.звезда");
-  EXPECT_EQ(TypedTextRefusal(Hotel->eRoomCategoryId, "Стандарт"), "");
-  EXPECT_EQ(TypedTextRefusal(Hotel->deDateFrom, "20.01.2027"), "");
-  EXPECT_EQ(TypedTextRefusal(Hotel->deDateTill, "24.01.2027"), "");
-  int Offers = 0;
-  Hotel->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& Dlg) {
-    Offers = Dlg.OfferCount();
-    QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(&Dlg, "WholeRoadQuota").empty());
-      Dlg.SetRoomQuantity(0, 1);
-      const bool B = Dlg.Book();
-      return B;
-  };
-  Hotel->bReserve->click();
-  EXPECT_GT(Offers, 0) << Road.Said();
-  ASSERT_EQ(Hotel->RoomCount(), 1) << Road.Said();
-  EXPECT_EQ(Hotel->bReserve->text().toStdString(), "Забронировано");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadHotel").empty());
 
@@ -220,17 +262,7 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   EXPECT_EQ(FirstRowText(Price->gvCost, "С комиссией"), "36 720,00");
 
   // "Сохранить" on the editor window's tool bar.
-  auto* Window = dynamic_cast<TgarApplicationForm*>(Editor->window());
-  ASSERT_NE(Window, nullptr) << Editor->window()->metaObject()->className();
-  // The user's last click was on "Рассчитать": the focus is in the editor.
-  Window->activateWindow();
-  QApplication::setActiveWindow(Window);
-  Editor->bCalcTotal->setFocus();
-  QApplication::processEvents();
-  Window->aDocumentSave->Update();
-  ASSERT_TRUE(Window->aDocumentSave->isVisible() && Window->aDocumentSave->isEnabled());
-  Window->aDocumentSave->Execute();
-  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse) << Road.Said();
+  ASSERT_NO_FATAL_FAILURE(SaveFromTheToolBar(*Editor, Editor->bCalcTotal)) << Road.Said();
   const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
   const std::string Stored = "(SELECT Id FROM vko_orderbook WHERE DocNumber = " + std::to_string(Number) + ")";
   EXPECT_EQ(VarToIntDef(Road.One("SELECT TouragencyId FROM vko_orderbook WHERE Id = " + Stored), 0), 3);
@@ -416,4 +448,103 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   EXPECT_EQ(Editor->eStatus->EditingText(), "Аннулировано без штрафа");
   EXPECT_FALSE(Editor->pInternet->isVisible()) << "the operator's employee made the book";
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadAnnulled").empty());
+}
+
+// A private person's new book: the person made on the card the customer box's button opens, his
+// names, passport and birth date typed there, the customer travelling as the book's tourist, a
+// double room booked for him and his wife, the book priced for him, saved and invoiced to him.
+TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardBookedPricedSavedAndInvoicedToHim) {
+  TWholeRoad Road;
+  ASSERT_TRUE(Road.Client.Started());
+  TbifDesktopForm* D = Road.Client.Desktop();
+  D->resize(1400, 900);
+  TvkoOrderBookView* List = OpenOrderBookList(D);
+  ASSERT_NE(List, nullptr);
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(NewBookFromTheList(List, Editor));
+  TDataSet* Book = Editor->Book().BookFrame().GetDataSet();
+  TvkoOrderBookCustomerBox* Customer = Editor->vkoOrderBookCustomerBox;
+
+  // The Sochi branch sells to private persons by its work rule: it is chosen first, above the
+  // customer.
+  EXPECT_EQ(TypedTextRefusal(Editor->eOrgId, "Вояж-Сочи"), "");
+  // The person's card from the box's button; the customer travels, which the user ticks.
+  bool CardShown = false;
+  Road.OnForm = [&](TpulForm& F) {
+    auto* Card = F.findChild<TvkcPersonEditFrame*>();
+    if (!Card || CardShown) return false;
+    CardShown = true;
+    if (!Customer->eIsTourist->isChecked()) Customer->eIsTourist->click();
+    for (auto [Edit, Text] : {std::pair{static_cast<TgarCustomEdit*>(Card->eLastName), "Лебедев"},
+                              {Card->eFirstName, "Игорь"},
+                              {Card->eMiddleName, "Павлович"},
+                              {Card->ePassportnumber, "4511 778899"},
+                              {Card->ePhone, "+7 916 222-33-44"},
+                              {Card->eBirthday, "03.04.1979"}})
+      EXPECT_EQ(TypedTextRefusal(Edit, Text), "") << Text;
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&F, "WholeRoadPersonCard").empty());
+    EXPECT_TRUE(Card->Apply());
+    F.SetModalResult(mrOk);
+    return true;
+  };
+  Customer->ePersonId->ClickButton(1);
+  Road.OnForm = nullptr;
+  ASSERT_TRUE(CardShown);
+  QApplication::processEvents();
+  EXPECT_TRUE(Customer->rbPerson->isChecked());
+  EXPECT_TRUE(Customer->eIsTourist->isChecked());
+  EXPECT_EQ(Customer->ePersonId->EditingText(), "Лебедев Игорь Павлович");
+  EXPECT_EQ(Road.Said(), "");
+  const int64_t Person = VarToIntDef(Road.One("SELECT max(Id) FROM vkc_physicalperson WHERE LastName = 'Лебедев' AND FirstName = 'Игорь'"), 0);
+  ASSERT_GT(Person, 0);
+  EXPECT_EQ(VarToIntDef(Book->FieldByName("PersonId")->Value(), 0), Person);
+  TDataSet* Tourists = Editor->Book().GetTouristDataFrame()->GetDataSet();
+  ASSERT_EQ(Tourists->RecordCount(), 1);
+  EXPECT_NE(Tourists->FieldByName("FullName_multilanguage")->AsString().find("Лебедев Игорь Павлович"), std::string::npos);
+  EXPECT_EQ(Tourists->FieldByName("PassportData")->AsString(), "4511 778899");
+
+  // The tour and the stay; his wife travels with him, typed into the tourists' grid.
+  TypeTourAndStay(*Editor, "Вояж-Сочи", 3);
+  Editor->gvTourists->setFocus();
+  QTest::keyClick(Editor->gvTourists, Qt::Key_Insert);
+  QApplication::processEvents();
+  const int Wife = Editor->gvTourists->FocusedRecordIndex();
+  ASSERT_GE(Wife, 0);
+  ASSERT_TRUE(TypeIntoGridCell<TgarCustomEdit>(
+      *Editor->gvTourists, GridCell(*Editor->gvTourists, Wife, Editor->gvTourists->DataController()->ColumnByFieldName("FullName_multilanguage")),
+      "Лебедева Ольга"));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPersonHeader").empty());
+  TvkoOrderBookAbodeOrderEditBox* Hotel = nullptr;
+  ASSERT_NO_FATAL_FAILURE(BookARoom(*Editor, 0, nullptr, Hotel)) << Road.Said();
+
+  // Priced for him, saved, invoiced to him.
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavTotal)) << Road.Said();
+  Editor->bCalcTotal->click();
+  QApplication::processEvents();
+  auto* Price = Editor->TotalPrice() ? dynamic_cast<TvkoOrderCalcPriceBox*>(Editor->TotalPrice()->Widget()) : nullptr;
+  ASSERT_NE(Price, nullptr);
+  // The Sochi branch's rule with private persons prices the stay as the agency's price list does.
+  EXPECT_EQ(FirstRowText(Price->gvCost, "Стоимость"), "43 200,00") << Road.Said();
+  ASSERT_NO_FATAL_FAILURE(SaveFromTheToolBar(*Editor, Editor->bCalcTotal)) << Road.Said();
+  const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
+  const std::string Stored = "(SELECT Id FROM vko_orderbook WHERE DocNumber = " + std::to_string(Number) + ")";
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT PersonId FROM vko_orderbook WHERE Id = " + Stored), 0), Person);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_tourist WHERE IsCustomer = 1 AND OrderBookId = " + Stored), 0), 1);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_tourist WHERE OrderBookId = " + Stored), 0), 2);
+  Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
+  QApplication::processEvents();
+  Editor->UpdateInvoiceButtons();
+  ASSERT_TRUE(Editor->bGenerateBD->isVisible() && Editor->bGenerateBD->isEnabled()) << Road.Said();
+  Road.Messages.clear();
+  Editor->bGenerateBD->click();
+  TDataSet* Invoices = Editor->Book().GetBaseDocumentDataFrame()->GetDataSet();
+  ASSERT_TRUE(Invoices->Active());
+  ASSERT_EQ(Invoices->RecordCount(), 1) << Road.Said();
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT PersonId FROM vko_basedocument WHERE OrderBookId = " + Stored), 0), Person);
+  EXPECT_EQ(Road.Said(), "После выставления счета  заявка будет сохранена\n");
+  EXPECT_EQ(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()), Currency::FromInt(43200));
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPersonInvoiced").empty());
 }
