@@ -95,5 +95,5 @@ bool TzepAbodePlacesAvailabilityViewFrame::KeepOnLeave() {
 
 std::shared_ptr<IvkoOrderBookEditing> TzepAbodePlacesAvailabilityViewFrame::OpenPickedOffersBook(const Variant& Booked, int32_t) {
   // The agent buys for itself: the book is of the logged-in agent's customer type.
-  return OpenHandedOverBookIn(Booked, GetVkoEnvironment()->GetCustomerType(), "TzepOrderBookEditFrame");
+  return OpenHandedOverBookIn(Booked, AgentBookCustomerType(), "TzepOrderBookEditFrame");
 }

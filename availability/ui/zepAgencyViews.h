@@ -2,6 +2,8 @@
 // desktop name.
 #pragma once
 
+#include <cstdint>
+
 #include <QWidget>
 
 #include <string>
@@ -25,6 +27,9 @@ public:
 
 // The agency's order book editor, new, on a booking's book for the logged-in agent.
 void OpenNewAgentOrderBook(const Variant& Packet);
+// The stored customer type of the logged-in agent's books (protCustomerType): its environment's
+// kind of customer converted (a subagency's 4, a card holder's private person 3, a touragency's 1).
+int32_t AgentBookCustomerType();
 
 // Registers the agency's page under its own name and lets the operator's desktop name make it for
 // a user of an agency (the operator's view for anyone else).

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "availability/ui/vkoAgencyPageActions.h"
+#include "orders/model/vkoOrderKinds.h"
 #include "availability/ui/vkoHotelAvailabilityView.h"
 #include "controls/grid/garDBCtrls.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
@@ -164,9 +165,15 @@ void TzepAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {
   OpenDocumentEditor(AgencyOrderBookEditFrame, Key, nullptr, Document, true, false, false, false, false, false, nullptr);
 }
 
+int32_t AgentBookCustomerType() {
+  // The environment numbers its customers as the customer kinds do (1 touragency, 2 subagency, 3
+  // corporate client, 4 person), not as the books store them.
+  return CustomerKindToCustomerType(static_cast<uint8_t>(GetVkoEnvironment()->GetCustomerType()));
+}
+
 void OpenNewAgentOrderBook(const Variant& Packet) {
   // The agent buys for itself: the book is of the logged-in agent's customer type.
-  OpenHandedOverBookIn(Packet, GetVkoEnvironment()->GetCustomerType(), AgencyOrderBookEditFrame);
+  OpenHandedOverBookIn(Packet, AgentBookCustomerType(), AgencyOrderBookEditFrame);
 }
 
 std::string AvailabilityRequestEditFrameClass() {

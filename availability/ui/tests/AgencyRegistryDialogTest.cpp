@@ -13,6 +13,7 @@
 #include "availability/ui/vkoReservationBoardLoadBx.h"
 #include "availability/ui/zepAbodeReservationRegistryDlg.h"
 #include "availability/ui/zepAgencyViews.h"
+#include "protocol/protCustomerTypes.h"
 #include "availability/ui/zepTranspReservationRegistryDlg.h"
 #include "clientdata/DB.h"
 #include "controls/grid/garDBCtrls.h"
@@ -47,6 +48,22 @@ constexpr char TouragencyAgent[] = R"(TouragencyId="3" ReservationOrgId="2" Pric
 Variant HeaderValue(TvkoOrderBookCommonLightEditBox& E, const char* Field) { return E.Header()->FieldByName(Field)->Value(); }
 
 }  // namespace
+
+// The books an agent's bookings build are of the agent's stored customer type: a touragency's 1, a
+// subagency's 4 and a card holder's private person 3 (the environment numbers them 1, 2 and 4, which
+// the new book's editor had taken for a touragency, a corporate client and a subagency).
+TEST(AgencyRegistryDialogs, AnAgentsBookedBookIsOfTheAgentsStoredCustomerType) {
+  const struct {
+    const char* Variables;
+    int32_t CustomerType;
+  } Cases[] = {{TouragencyAgent, protCustomerType::Touragency},
+               {R"(TouragencyId="3" SubagencyId="7" PriceListId="1" CurrencyId="1" ExchangeRuleId="1")", protCustomerType::Subagency},
+               {PersonalCardAgent, protCustomerType::PrivatePerson}};
+  for (const auto& C : Cases) {
+    TAgentSession Agent(C.Variables);
+    EXPECT_EQ(AgentBookCustomerType(), C.CustomerType) << C.Variables;
+  }
+}
 
 TEST(AgencyRegistryDialogs, APersonalCardAgentBuysForItsOwnPersonAndAnAgencyForItself) {
   // An agency's user: no employee of the operator chooses buyers here.
