@@ -368,7 +368,8 @@ void TgarCustomLookupComboBox::PopupOpening() {
     }
     return N;
   };
-  const int Rows = std::clamp(Shown({}), 1, std::max(1, DropDownProperties()->DropDownRows()));
+  const int ShownRows = Shown({});
+  const int Rows = std::clamp(ShownRows, 1, std::max(1, DropDownProperties()->DropDownRows()));
   // The list is measured before its window first shows: its rows and its header have no size of
   // their own yet (the list was squeezed to a strip), so the font gives the rows', the header's
   // hint its own.
@@ -384,7 +385,7 @@ void TgarCustomLookupComboBox::PopupOpening() {
   V->FitColumnsToTexts(200, Screen > 0 ? Screen : 1000);
   for (int I = 0; I < C->ColumnCount(); ++I) C->Column(I)->Width = std::max(C->Column(I)->Width, Designed[size_t(I)]);
   V->SyncHeader();
-  const int RowsScroll = C->rowCount() > Rows ? V->verticalScrollBar()->sizeHint().width() : 0;
+  const int RowsScroll = ShownRows > Rows ? V->verticalScrollBar()->sizeHint().width() : 0;
   const int Needed = V->header()->length() + 2 * V->frameWidth() + RowsScroll;
   V->setMinimumWidth(Screen > 0 ? std::min(Needed, Screen - 2) : Needed);
   // Columns wider than the window add the horizontal scroll bar below the rows.
