@@ -295,8 +295,12 @@ TvkoOrderBookEditFrame::TvkoOrderBookEditFrame(QWidget* Owner) : TgarDBEditFrame
   auto Book = std::make_shared<TvkoOrderBookEditorBook>(this);
   FBook = Book;
   FLink = Book;
-  // A book made here reaches the server the way the session's views do.
-  OrderBookConnectHook()(*FBook);
+  // A book made here reaches the server the way the session's views do, unless a hook says
+  // otherwise (one cleared is the default again).
+  if (const auto& Connect = OrderBookConnectHook())
+    Connect(*FBook);
+  else if (DesktopConnectionBrokerHook())
+    if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) FBook->SetConnectionBroker(B);
   TgarFrameClientDataset* Root = FBook->BookFrame().FrameDataSet();
   Root->Params().CreateParam(ftInteger, BookField::DocNumber, ptInput);
   TpulCustomDataFrame& F = FBook->BookFrame();

@@ -23,10 +23,8 @@
 namespace BookField = protOrderBook::Field;
 
 std::function<void(TvkoOrderBookFrameTree& Book)>& OrderBookConnectHook() {
-  static std::function<void(TvkoOrderBookFrameTree&)> Hook = [](TvkoOrderBookFrameTree& Book) {
-    if (DesktopConnectionBrokerHook())
-      if (TgarConnectionBroker* B = DesktopConnectionBrokerHook()()) Book.SetConnectionBroker(B);
-  };
+  // Empty: the editor takes the session's connection.
+  static std::function<void(TvkoOrderBookFrameTree&)> Hook;
   return Hook;
 }
 
