@@ -2,6 +2,7 @@
 // the data frame's, the frame's state follows it, the document actions' states and their
 // confirmations, IsDataFrameEditing, the record key and the transaction log switch.
 #include <QLabel>
+#include <QPointer>
 
 #include "controls/grid/tests/GridFixture.h"
 #include "framework/edit/garClientEdFrame.h"
@@ -189,18 +190,24 @@ TEST_F(TEditFrameTest, ALookupEditorOpensTheDocumentOfItsKey) {
   LinkedServer() = Provider;
   RegisterEditFrameClass<TLinkedOrderFrame>("TLinkedOrderFrame");
   ModalEditFormClass() = [] { return static_cast<TgarEditForm*>(TpulForm::Create<TgarApplicationEditDialog>()); };
+  // The hook leaves each document's form open where a user would close it: the forms go with
+  // the test, before its server (they stayed registered for the next tests' refreshes).
+  std::vector<QPointer<TpulForm>> Forms;
   struct TUnregister {
+    std::vector<QPointer<TpulForm>>& Forms;
     ~TUnregister() {
+      for (QPointer<TpulForm>& F : Forms) delete F.data();
       ModalEditFormClass() = nullptr;
       UnregisterClassFactory("TLinkedOrderFrame");
       LinkedServer().reset();
       SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
     }
-  } Unregister;
+  } Unregister{Forms};
   TgarDBLinkedLookupComboBox Linked;
   TgarDBLookupComboBox Plain;
   std::vector<std::string> Shown;
   SetModalFormTestHook([&](TpulForm& F) {
+    Forms.emplace_back(&F);
     auto* Order = F.findChild<TLinkedOrderFrame*>();
     ASSERT_NE(Order, nullptr);
     Shown.push_back(Order->DataSet()->FieldByName("Client")->AsString());
