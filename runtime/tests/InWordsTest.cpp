@@ -76,6 +76,7 @@ TEST(InWords, RussianNumbers) {
 }
 
 TEST(InWords, TooLargeNumbersRaise) {
+  InstallBuiltInWords();
   for (int64_t n : {int64_t(1000000000000000), INT64_MIN}) {
     try {
       NumberToWords(RU, G::Male, n);
