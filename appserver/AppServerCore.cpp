@@ -3,6 +3,7 @@
 #include "appserver/AppServerPrint.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/OrderBookAccess.h"
+#include "protocol/protCheck.h"
 
 #include "appserver/AppServerPackets.h"
 #include "runtime/pulCodePage.h"
@@ -343,12 +344,25 @@ void TAppServer::CheckOwnBook(const TAppServerSession* Session, const TAppServer
   }
 }
 
+// A date parameter far beyond the calendar (a damaged request) is refused by its name before a
+// read counts days with it.
+static void CheckDateParams(const TAppServerProvider& P, const std::vector<TAppServerParam>& Params) {
+  if (!P.Declared) return;
+  for (const TprotParam& D : P.Declared->Params)
+    if (D.Type == TprotFieldType::DateTime)
+      for (const auto& prm : Params)
+        if (AnsiSameText(prm.Name, D.Name) && VarIsNumeric(prm.Value) &&
+            !protDateInCalendar(prm.Value))
+          throw Exception(std::string("Параметр «") + D.Name + "» вне календаря (до 31.12.9999)");
+}
+
 Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& RecsOut, int32_t Options,
                                Variant& Params, const TAppServerSession* Session) {
   const auto& p = Provider(Name, Session, true);
   // Metadata only: no rows.
   int maxRows = (Options & 1) && Count == 0 ? 0 : Count;
   auto params = ReadParams(Params);
+  CheckDateParams(p, params);
   CheckOwnBook(Session, p, params);
   if (p.Tree)
     return ReadTreePacket(*FDatabase, *p.Tree, params, maxRows < 0 ? -1 : maxRows, RecsOut,

@@ -21,12 +21,6 @@ bool IsByteArray(const Variant& V) { return V.VarType() == (varArray | varByte);
 
 bool IsDateKind(TVarType T) { return T == varDate || T == varDouble || T == varSingle || IsIntegral(T); }
 
-// A day the handlers can count with: from the "no date" mark to 31.12.9999 (a moment far beyond it
-// made their day numbers overflow).
-bool InCalendar(const Variant& V) {
-  const double X = V.AsDouble();
-  return std::isfinite(X) && X >= NoDate.Value && X < 2958466.0;
-}
 
 std::string ValueKind(const Variant& V) {
   const TVarType T = V.VarType();
@@ -97,13 +91,19 @@ bool protArgumentMatches(const TprotArg& Arg, const Variant& Value) {
   case TprotArgType::Boolean: return T == varBoolean || IsIntegral(T);
   case TprotArgType::Double:
     return T == varDouble || T == varSingle || T == varCurrency || T == varDate || IsIntegral(T);
-  case TprotArgType::DateTime: return IsDateKind(T) && InCalendar(V);
+  case TprotArgType::DateTime: return IsDateKind(T) && protDateInCalendar(V);
   case TprotArgType::Text: return T == varOleStr || T == varString;
   case TprotArgType::Guid:
     return (IsByteArray(V) && VarArrayElementCount(V) == 16) || T == varOleStr || T == varString;
   case TprotArgType::Array: return (T & varArray) != 0;
   }
   return false;
+}
+
+// A moment far beyond the calendar made the handlers' day numbers overflow.
+bool protDateInCalendar(const Variant& Value) {
+  const double X = Value.Resolved().AsDouble();
+  return std::isfinite(X) && X >= NoDate.Value && X < 2958466.0;
 }
 
 void protCheckArguments(const TprotCall& Call, const std::vector<Variant>& Args, const std::vector<bool>* ByRef) {

@@ -21,6 +21,8 @@ public:
 void protCheckArguments(const TprotCall& Call, const std::vector<Variant>& Args, const std::vector<bool>* ByRef = nullptr);
 // True when Value is acceptable for Arg (Null and Empty pass unless Arg is Required).
 bool protArgumentMatches(const TprotArg& Arg, const Variant& Value);
+// A date value a handler can count days with: finite, from the "no date" mark to 31.12.9999.
+bool protDateInCalendar(const Variant& Value);
 // The by-reference flags of a call, one per argument, as the client passes them.
 std::vector<bool> protByRefFlags(const TprotCall& Call);
 const char* protArgTypeName(TprotArgType Type);

@@ -234,3 +234,28 @@ TEST(TransportInfo, TheSaleOfBookedObjectsToAnotherCustomer) {
   EXPECT_NE(ServerErrorOf([&] { Check(Variant(3), Variant(std::string()), Bytes({601})); }), "");
   Client.Call(DISPID_SessionClose, Link);
 }
+
+// A departure day far beyond the calendar (a damaged request) is refused by the parameter's name
+// before the read counts days with it.
+TEST(TransportInfo, ADepartureDayBeyondTheCalendarIsRefusedByItsName) {
+  TFrontServer S("transport_info_calendar");
+  for (double Date : {-2.15813e183, 1e300, 2958466.0}) {
+    std::string Error;
+    try {
+      ReadInfo(S, "admin", "vko_TranspReservation_GetReservationInfo", "vko_TranspReservationInfo", [&](TParams& P) {
+        P.CreateParam(ftInteger, "TransportClassId", ptInput).SetValue(Variant(1));
+        P.CreateParam(ftFloat, "DeparureDate", ptInput).SetValue(Variant(Date));
+        P.CreateParam(ftInteger, "TripId", ptInput).SetValue(Variant(501));
+      });
+    } catch (const std::exception& E) {
+      Error = E.what();
+    }
+    EXPECT_NE(Error.find("Параметр «DeparureDate» вне календаря (до 31.12.9999)"), std::string::npos) << Date << ": " << Error;
+  }
+  // The last day of the calendar is read.
+  EXPECT_TRUE(ReadInfo(S, "admin", "vko_TranspReservation_GetReservationInfo", "vko_TranspReservationInfo", [](TParams& P) {
+                P.CreateParam(ftInteger, "TransportClassId", ptInput).SetValue(Variant(1));
+                P.CreateParam(ftFloat, "DeparureDate", ptInput).SetValue(Variant(2958465.0));
+                P.CreateParam(ftInteger, "TripId", ptInput).SetValue(Variant(501));
+              }).Rows.empty());
+}
