@@ -122,7 +122,13 @@ void VarArrayAppend(Variant& A, const Variant& Value) {
 
 bool VarIsGUIDText(const Variant& V) {
   TGUID G;
-  return TryTextToGUID(VarToStr(V), G);
+  // A value that has no text (an array, an error value) is no GUID's text either.
+  if (VarIsArray(V)) return false;
+  try {
+    return TryTextToGUID(VarToStr(V), G);
+  } catch (const EVariantError&) {
+    return false;
+  }
 }
 
 void VarToVariantArray(const Variant& V, TpulVariantDynArray& Items) {

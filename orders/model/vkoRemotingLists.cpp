@@ -2,6 +2,7 @@
 
 #include "connection/rotConnectionConfiguration.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 
 namespace {
@@ -29,7 +30,25 @@ std::vector<TGUID>& Added() {
   return List;
 }
 
-std::string Text(const Variant& V) { return VarIsEmptyValue(V) ? std::string() : VarToStr(V); }
+// A row's value of another type (an array, a text where a number goes) loads as empty, as the
+// server's bytes are not trusted to be well typed either.
+std::string Text(const Variant& V) {
+  if (VarIsEmptyValue(V) || VarIsArray(V)) return std::string();
+  try {
+    return VarToStr(V);
+  } catch (const Exception&) {
+    return std::string();
+  }
+}
+
+uint8_t Kind(const Variant& V) {
+  if (VarIsArray(V)) return 0;
+  try {
+    return uint8_t(VarToIntOrZero(V));
+  } catch (const Exception&) {
+    return 0;
+  }
+}
 
 }  // namespace
 
@@ -87,7 +106,7 @@ void TvkoRemotingErrorItemList::LoadFromVariant(const Variant& Value) {
       const Variant V = At(N);
       return VarIsGUIDText(V) ? VarToGUIDOrNull(V) : GUID_NULL;
     };
-    Add(uint8_t(VarToIntOrZero(At(0))), Text(At(1)), Text(At(5)), Guid(4), Guid(3), Utf8ToWide(Text(At(2))));
+    Add(Kind(At(0)), Text(At(1)), Text(At(5)), Guid(4), Guid(3), Utf8ToWide(Text(At(2))));
   }
 }
 

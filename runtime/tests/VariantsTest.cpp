@@ -53,6 +53,9 @@ TEST(VarToDef, DefaultsOnlyForNoValue) {
   }
   EXPECT_TRUE(VarIsGUIDText("{00112233-4455-6677-8899-AABBCCDDEEFF}"));
   EXPECT_FALSE(VarIsGUIDText(Variant::Null()));
+  // Values without a text are no GUID's text, not an error.
+  EXPECT_FALSE(VarIsGUIDText(VarArrayOf({Variant(1)})));
+  EXPECT_FALSE(VarIsGUIDText(GUIDToVarByteArray(TextToGUID("{00112233-4455-6677-8899-AABBCCDDEEFF}"))));
 }
 
 TEST(VarSameValues, EmptyNullAndArrays) {

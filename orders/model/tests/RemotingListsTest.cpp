@@ -53,6 +53,30 @@ TEST(RemotingLists, AnErrorListReadsTheServersRows) {
   EXPECT_EQ(List.Count(), 0);
 }
 
+// A damaged answer (an array where a text or the kind goes, a text where the kind goes) loads
+// those values as empty instead of raising after the save went through.
+TEST(RemotingLists, AnErrorRowsValuesOfOtherTypesLoadAsEmpty) {
+  const Variant Nested = VarArrayOf({Variant(1), Variant(2)});
+  const Variant Rows = VarArrayOf({
+      VarArrayOf({Nested, Nested, Nested, Nested, Nested, Nested}),
+      VarArrayOf({Variant(std::string("два")), Variant(std::string("1521/4")), Variant(), Variant(), Variant(),
+                  Variant(std::string("Отказ"))}),
+  });
+  TvkoRemotingErrorItemList List;
+  ASSERT_NO_THROW(List.LoadFromVariant(Rows));
+  ASSERT_EQ(List.Count(), 2);
+  const TvkoRemotingErrorItem First = List.GetItem(0);
+  EXPECT_EQ(First.Kind, 0);
+  EXPECT_EQ(First.OrderNumber, "");
+  EXPECT_EQ(First.ErrorDescription, "");
+  EXPECT_TRUE(First.RemoteNumber.empty());
+  EXPECT_TRUE(IsNullGUID(First.FirstGuid) && IsNullGUID(First.SecondGuid));
+  const TvkoRemotingErrorItem Second = List.GetItem(1);
+  EXPECT_EQ(Second.Kind, 0);
+  EXPECT_EQ(Second.OrderNumber, "1521/4");
+  EXPECT_EQ(Second.ErrorDescription, "Отказ");
+}
+
 TEST(RemotingLists, TheOrderBookRegistersItsInteractionKindsOnce) {
   const TGUID Custom = StringToGUID("{ECE2CEE8-E30E-43D9-8EEF-53828646A718}");
   RegisterRemotingClass(Custom, false, false, "своё");
