@@ -135,14 +135,6 @@ bool MayStartEditing(TgarCustomEdit* Editor) {
   return !DB || !DB->GetDataBinding()->DataSource() || DB->GetDataBinding()->CanModify();
 }
 
-// Ends the cell editing of the view, dropping what the editor holds.
-void EndCellEditing(TgarGridDBTableView* View) {
-  if (!View) return;
-  if (QWidget* Editor = View->CellEditor(); Editor && Editor->isVisible() && View->isAncestorOf(Editor))
-    if (QAbstractItemDelegate* Delegate = View->itemDelegate())
-      emit Delegate->closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
-}
-
 }  // namespace
 
 TgarGridColumn* AddJuridicalPersonGridColumn(TgarDataGridLevel* Level, const char* Name, const char* Caption, int Width) {
@@ -190,10 +182,17 @@ void erJuridicalPersonEditLookupForGridPropertiesButtonClick(QObject* Sender, in
                                   });
 }
 
+void EndJuridicalPersonCellEditing(TgarGridDBTableView* View) {
+  if (!View) return;
+  if (QWidget* Editor = View->CellEditor(); Editor && Editor->isVisible() && View->isAncestorOf(Editor))
+    if (QAbstractItemDelegate* Delegate = View->itemDelegate())
+      emit Delegate->closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void CancelJuridicalPersonGridEdit(TgarGridDBTableView* View, bool IsNew, const Variant& Key) {
   (void)Key;
   if (IsNew || !View) return;
-  EndCellEditing(View);
+  EndJuridicalPersonCellEditing(View);
   TgarGridDBDataController* C = View->DataController();
   if (C->IsEditing()) C->Cancel();
   // The row shows the juridical person as saved.
@@ -216,7 +215,7 @@ void RemoveJuridicalPersonGridRow(QObject* EditFrame, TgarDataGridLevel* Level, 
     if (Enabled) TpulCustomDataFrame::EnableFrameControlsAndNotify(Links);
     if (TgarGridDBTableView* View = Level->View()) View->DataController()->Rebuild();
   }
-  if (Level) EndCellEditing(Level->View());
+  if (Level) EndJuridicalPersonCellEditing(Level->View());
   // The card goes once its own deletion is through.
   if (auto* Card = dynamic_cast<TgarCustomEditFrame*>(EditFrame)) {
     QPointer<TgarCustomEditFrame> Closing(Card);

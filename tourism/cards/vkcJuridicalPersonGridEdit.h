@@ -42,6 +42,9 @@ void erJuridicalPersonEditLookupForGridPropertiesButtonClick(QObject* Sender, in
                                                             const TvkcJuridicalPersonGridHooks& Hooks, bool Internal,
                                                             const std::function<void(QObject* Sender, int Button)>& ItemButtonClick);
 
+// Ends the view's cell editing, dropping what the cell's editor holds.
+void EndJuridicalPersonCellEditing(TgarGridDBTableView* View);
+
 // The saved hook of a grid: a new juridical person's key goes into the cell (nothing here); for
 // an existing one the view's cell editing ends, its row's edit is cancelled, the rows are read
 // again, and the rest stops silently (EAbort).

@@ -252,10 +252,13 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
     Valid = true;
   };
   // The juridical person cards bound to an outside system's partner: no link pending once the
-  // partner is saved; let go when it closes.
+  // partner is saved; let go when it closes. A new partner closing drops the juridical person cell
+  // being edited, which would otherwise outlive the rows it edits.
   D->OnApplied = [this](TpulCustomDataFrame*, TDataSet*) { TvkcExternalOwnedControlRule::ClearOwnedObjectMarks(FOwnedObjects); };
   D->OnClose = [this](TpulCustomDataFrame*, TDataSet*, bool& Allow) {
-    if (Allow) TvkcExternalOwnedControlRule::ResetOwnedObjects(FOwnedObjects);
+    if (!Allow) return;
+    if (DataFrame()->State() == TState::dsNew) EndJuridicalPersonCellEditing(gvJuridicalPersons);
+    TvkcExternalOwnedControlRule::ResetOwnedObjects(FOwnedObjects);
   };
   FRule->BindDataFrameEvents();
   eTypeId->OnEditValueChanged = [this](TgarCustomEdit* E) { TypeChanged(EditedByUser(E)); };

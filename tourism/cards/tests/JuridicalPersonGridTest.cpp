@@ -332,3 +332,34 @@ TEST_F(TJuridicalPersonGrid, ACardMadeFromThePartnerSavesAfterThePartnerHasGone)
   ASSERT_TRUE(Card->DataFrame()->Apply());
   EXPECT_GT(Card->DataSet()->FieldByName("Id")->AsInteger(), 0);
 }
+
+// A new partner closing while its juridical person cell is being edited: the cell's editing ends
+// with the card, whatever the editor held is dropped, and the closed rows have no editor left.
+TEST_F(TJuridicalPersonGrid, ANewPartnerClosingEndsTheJuridicalPersonCellsEditing) {
+  TCloseCards Leftovers;
+  TvkcPartnerEditFrame F;
+  ASSERT_TRUE(F.New());
+  F.resize(900, 560);
+  F.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(F.dfVkc_partnerjuridicalperson->New());
+  QApplication::processEvents();
+  TgarCustomEdit* Cell = EditCell(F, F.gvJuridicalPersons->DataController()->CurrentRecordIndex());
+  ASSERT_NE(Cell, nullptr);
+  ASSERT_TRUE(Cell->isVisible());
+  EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerNewJuridicalPersonCellEditing").empty());
+  QPointer<QWidget> Editor(F.gvJuridicalPersons->CellEditor());
+  // The link rows are dropped with the card: by then no editor may hold one of them.
+  bool EditingAtCancel = true, Cancelled = false;
+  F.dfVkc_partnerjuridicalperson->OnCancel = [&](TpulCustomDataFrame*, TDataSet*) {
+    Cancelled = true;
+    EditingAtCancel = Editor && Editor->isVisible();
+  };
+  ASSERT_TRUE(F.DataFrame()->Close());
+  EXPECT_TRUE(Cancelled);
+  EXPECT_FALSE(EditingAtCancel) << "the cell's editing ends before the rows go";
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_TRUE(!Editor || !Editor->isVisible()) << "the cell's editor is gone with the new card";
+  EXPECT_EQ(F.DataFrame()->State(), TpulDataFrameState::dsInactive);
+}
