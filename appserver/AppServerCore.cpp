@@ -6,6 +6,7 @@
 #include "protocol/protCheck.h"
 
 #include "appserver/AppServerPackets.h"
+#include "protocol/protNewKeys.h"
 #include "runtime/pulCodePage.h"
 #include "connection/pulConnectionBroker.h"
 #include "connection/pulDispatchAppServer.h"
@@ -396,6 +397,59 @@ Variant TAppServer::GetRecords(const std::string& Name, int32_t Count, int32_t& 
 
 Variant TAppServer::ApplyUpdates(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
                                  Variant& OwnerData, const TAppServerSession* Session) {
+  const Variant Asked = GetNamedValue(OwnerData, AppServerApplyAnswerKey);
+  // The client's own parameters never come back as if they were the answer.
+  if (!Asked.IsEmpty()) SetNamedValue(OwnerData, AppServerApplyAnswerKey, Variant());
+  Variant Result = ApplyDelta(Name, Delta, MaxErrors, ErrorCount, OwnerData, Session);
+  if (!Asked.IsEmpty() && ErrorCount == 0) AnswerNewDocument(Name, Asked, Result, OwnerData, Session);
+  return Result;
+}
+
+// A new document saved: its packet as read now and its key, so that the client keeps the server's
+// record and the lists that show it read that one record (not the whole list). Only the key the
+// save gave the provider's own table names it; a document read by no key parameter gets nothing.
+void TAppServer::AnswerNewDocument(const std::string& Name, const Variant& Asked, const Variant& Result, Variant& OwnerData,
+                                   const TAppServerSession* Session) {
+  const TAppServerProvider& P = Provider(Name, Session);
+  if (P.KeyFields.size() != 1 || !VarIsArray(Asked) || VarArrayDimCount(Asked) != 1) return;
+  std::vector<TprotNewKey> Keys;
+  if (!ReadNewKeysAnswer(Result, Keys)) return;
+  const TprotNewKey* Saved = nullptr;
+  for (const TprotNewKey& K : Keys)
+    if (AnsiSameText(K.Table, P.TableName)) {
+      if (Saved) return;  // more than one new document: none is the saved one
+      Saved = &K;
+    }
+  if (!Saved) return;
+  const Variant Key(static_cast<long long>(Saved->Key));
+  // The document's parameters as the client has them, its key parameter naming the new record.
+  Variant Params = Asked;
+  bool Named = false;
+  for (int32_t I = VarArrayLowBound(Params, 1); I <= VarArrayHighBound(Params, 1); ++I) {
+    Variant Param = VarArrayGet(Params, {I});
+    if (!VarIsArray(Param) || VarArrayDimCount(Param) != 1 || VarArrayElementCount(Param) < 2) continue;
+    const int32_t Low = VarArrayLowBound(Param, 1);
+    const Variant ParamName = VarArrayGet(Param, {Low});
+    if (!VarIsStr(ParamName) || !AnsiSameText(ParamName.AsString(), P.KeyFields[0])) continue;
+    VarArrayPut(Param, Key, {Low + 1});
+    VarArrayPut(Params, Param, {I});
+    Named = true;
+  }
+  if (!Named) return;
+  Variant Packet;
+  try {
+    int32_t Records = 0;
+    Packet = GetRecords(Name, -1, Records, 0, Params, Session);
+  } catch (const std::exception&) {
+    // The save stands; the client, told nothing, reads its lists again as after any new record.
+    return;
+  }
+  if (!VarIsArray(Packet)) return;
+  SetNamedValue(OwnerData, AppServerApplyAnswerKey, VarArrayOf({Variant::Null(), Packet, Key}));
+}
+
+Variant TAppServer::ApplyDelta(const std::string& Name, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
+                               Variant& OwnerData, const TAppServerSession* Session) {
   const auto& p = Provider(Name, Session);
   const TAppServerRight right = AppServerProviderRight(p);
   if (right.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");

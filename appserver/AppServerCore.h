@@ -46,6 +46,10 @@ struct TAppServerOptions {
   size_t MaxOffersPerSearch = 3000;
 };
 
+// The key under which a client's save of a document sends the document's parameters, and gets the
+// saved document back (ApplyUpdates).
+inline const std::string AppServerApplyAnswerKey = "{49E93763-76D1-4F9B-916A-443A35B1408F}";
+
 class TAppServer {
 public:
   explicit TAppServer(TAppServerOptions Options);
@@ -74,6 +78,9 @@ public:
   // the caller); a provider for administrators refuses any other, and without one.
   Variant GetRecords(const std::string& Provider, int32_t Count, int32_t& RecsOut, int32_t Options, Variant& Params,
                      const TAppServerSession* Session = nullptr);
+  // A save that asks for its document back (AppServerApplyAnswerKey in the OwnerData, with the
+  // document's packed parameters) and made a new document gets there [Null, the document's packet
+  // as read now, its key]; any other save gets nothing there.
   Variant ApplyUpdates(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
                        Variant& OwnerData, const TAppServerSession* Session = nullptr);
   Variant DataRequest(const std::string& Provider, const Variant& Data, const TAppServerSession* Session = nullptr);
@@ -84,6 +91,10 @@ public:
                        const TAppServerSession* Session = nullptr);
 
 private:
+  Variant ApplyDelta(const std::string& Provider, const Variant& Delta, int32_t MaxErrors, int32_t& ErrorCount,
+                     Variant& OwnerData, const TAppServerSession* Session);
+  void AnswerNewDocument(const std::string& Provider, const Variant& Asked, const Variant& Result, Variant& OwnerData,
+                         const TAppServerSession* Session);
   const TAppServerProvider& Provider(const std::string& Name) const;
   // The provider Session may use: an administrators' one only with all privileges, or for reading
   // by a logged-in session when it has a reduced query for other users.

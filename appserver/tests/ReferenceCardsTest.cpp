@@ -624,3 +624,71 @@ TEST(AgentUsers, AnAgencyKeepsItsOwnContactPersonsAndNothingElseOfItsCard) {
   EXPECT_EQ(Outcome([&] { Again->ApplyUpdates(0); }), "as_AccessDenied");
   EXPECT_EQ(Value(S, "SELECT Name FROM vkc_partner WHERE Id = 3"), "ООО «Солнечный берег»");
 }
+
+namespace {
+
+// A card that asks for its document back when it saves, as the client's document windows do.
+class TAskingCard : public TCardDataSet {
+public:
+  bool Ask = false;
+  Variant Answer;
+  void WrapOwnerData(Variant& OwnerData) override {
+    TCardDataSet::WrapOwnerData(OwnerData);
+    if (!Ask) return;
+    Variant Packed;
+    PackProviderParams(Params(), Packed);
+    AddNamedValue(OwnerData, AppServerApplyAnswerKey, Packed);
+  }
+  void UnwrapOwnerData(Variant& OwnerData) override {
+    if (Ask) Answer = GetNamedValue(OwnerData, AppServerApplyAnswerKey);
+  }
+};
+
+std::unique_ptr<TAskingCard> AskingCard(TUser& U, const TprotProvider& P, int32_t Id) {
+  auto D = std::make_unique<TAskingCard>();
+  D->Link = U.Link;
+  D->SetAppServer(U.Client.Broker.GetServer());
+  D->SetProviderName(P.Name);
+  D->Params().CreateParam(ftInteger, "Id", ptInput).SetValue(Variant(Id));
+  D->Open();
+  return D;
+}
+
+}  // namespace
+
+// A new document saved comes back as the server keeps it, with its key: the client keeps that record,
+// and its lists read that one record. A change of an existing one gets nothing back, not even the
+// parameters it sent.
+TEST(ReferenceCards, ANewCardSavedComesBackWithItsKey) {
+  TFrontServer S("cards_answer");
+  TUser Manager(S, "manager");
+  auto B = AskingCard(Manager, R::vkc_Bank_Edit, -1);
+  B->Append();
+  B->FieldByName("Id")->SetValue(Variant(-1));
+  B->FieldByName("ShortName")->SetAsString("Южный");
+  B->FieldByName("Name")->SetAsString("АО «Южный банк»");
+  B->FieldByName("BIC")->SetAsString("040349999");
+  B->FieldByName("CorrAccount")->SetAsString("30101810000000000998");
+  B->Post();
+  B->Ask = true;
+  B->ApplyUpdates(0);
+  const std::string NewId = Value(S, "SELECT MAX(Id) FROM vkc_bank");
+  ASSERT_TRUE(VarIsArray(B->Answer));
+  ASSERT_EQ(VarArrayElementCount(B->Answer), 3);
+  const int32_t Low = VarArrayLowBound(B->Answer, 1);
+  EXPECT_TRUE(VarArrayGet(B->Answer, {Low}).IsNull()) << "no parameters of its own";
+  EXPECT_EQ(VarToStr(VarArrayGet(B->Answer, {Low + 2})), NewId);
+  TpulClientDataSet Saved;
+  Saved.SetData(VarArrayGet(B->Answer, {Low + 1}));
+  ASSERT_EQ(Saved.RecordCount(), 1);
+  EXPECT_EQ(VarToStr(Saved.FieldByName("Id")->Value()), NewId);
+  EXPECT_EQ(Saved.FieldByName("BIC")->AsString(), "040349999");
+
+  auto Old = AskingCard(Manager, R::vkc_Bank_Edit, 21);
+  Old->Edit();
+  Old->FieldByName("Comment")->SetAsString("Ответ сохранения");
+  Old->Post();
+  Old->Ask = true;
+  Old->ApplyUpdates(0);
+  EXPECT_TRUE(Old->Answer.IsEmpty()) << "a change is answered with nothing";
+}

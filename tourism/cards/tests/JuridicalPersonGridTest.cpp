@@ -146,9 +146,18 @@ TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellT
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Card->window(), "PartnerGridNewJuridicalPersonCard").empty());
   const int Listed = FindVkcLookup("cdsJuridicalPersonLookup")->RecordCount();
+  // Renamed behind the lookup's back: a list read again whole would show the new name.
+  const std::string Unheard = LookupName("cdsJuridicalPersonLookup", 227);
+  ASSERT_FALSE(Unheard.empty());
+  auto Rename = [](const char* Name) {
+    Session->Server->Server->Database().Execute("UPDATE vkc_juridicalperson SET Name = :n WHERE Id = 227", {{"n", Variant(Name)}});
+  };
+  Rename("ООО «Питание плюс» (переименовано)");
   ASSERT_TRUE(Card->DataFrame()->Apply());
+  Rename(Unheard.c_str());
   const int NewId = Card->DataSet()->FieldByName("Id")->AsInteger();
   ASSERT_GT(NewId, 0);
+  EXPECT_EQ(VarToStr(Card->DataSet()->FieldByName("ShortName")->Value()), "Бриз-Сервис") << "the record as the server keeps it";
   QApplication::processEvents();
   // The key is the new row's, posted at once, shown by the name the lookup has once it hears of
   // the new record.
@@ -158,6 +167,7 @@ TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellT
   EXPECT_EQ(LinkedPersons(F), After);
   EXPECT_TRUE(WaitUntil([&] { return LookupName("cdsJuridicalPersonLookup", NewId) == "ООО «Бриз-Сервис»"; }, 10000));
   EXPECT_EQ(FindVkcLookup("cdsJuridicalPersonLookup")->RecordCount(), Listed + 1) << "the list takes the new one once";
+  EXPECT_EQ(LookupName("cdsJuridicalPersonLookup", 227), Unheard) << "by its key: the list is not read again whole";
   F.activateWindow();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(&F, "PartnerGridNewJuridicalPersonInTheRow").empty());
