@@ -11,7 +11,9 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garLookupComboBox.h"
+#include "controls/grid/garLookupStyles.h"
 #include "orders/model/vkoOrderBookDataSets.h"
+#include "runtime/pulVariants.h"
 #include "tourism/ui/vkcExtLookupItems.h"
 #include "tourism/ui/vkcLookupItems.h"
 
@@ -45,8 +47,16 @@ TvkoNonstandardServicePick::TvkoNonstandardServicePick(QObject* Owner, std::func
   C->SetDataSource(FSource.get());
 }
 
-TgarExtLookupComboBoxProperties* TvkoNonstandardServicePick::MakeProperties(std::function<void(const Variant&)> OnButton) {
-  auto* P = new TgarExtLookupComboBoxProperties(FOwner);
+TgarExtLookupComboBoxProperties* TvkoNonstandardServicePick::MakeProperties(std::function<void(const Variant&)> OnButton,
+                                                                            std::optional<bool> PerPerson) {
+  // An item, so that its editors ask its filter.
+  auto* Item = new TgarEditRepositoryExtLookupComboBoxItem(FOwner);
+  TgarExtLookupComboBoxProperties* P = Item->GetProperties();
+  if (PerPerson)
+    RegisterLookupItemFilter(Item, [Wanted = *PerPerson](const TgarCustomEdit*, const TgarGridDBDataController* List, int Record) {
+      TField* F = List->DataSet() ? List->DataSet()->FindField("IsIndividual") : nullptr;
+      return F && VarToBoolDef(List->GetFieldValue(Record, F), false) == Wanted;
+    });
   P->SetKeyFieldNames("Id");
   P->SetView(FView.get());
   P->SetListFieldItem(FView->DataController()->ColumnByFieldName("Name_multilanguage"));

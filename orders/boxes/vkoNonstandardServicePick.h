@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "runtime/Variant.h"
 
@@ -26,9 +27,11 @@ public:
   TvkoNonstandardServicePick(const TvkoNonstandardServicePick&) = delete;
   TvkoNonstandardServicePick& operator=(const TvkoNonstandardServicePick&) = delete;
 
-  // An editor of the cell (owned by the owner) over the shared list, whose button runs OnButton
-  // with the cell's value (Null: empty).
-  TgarExtLookupComboBoxProperties* MakeProperties(std::function<void(const Variant& ServiceId)> OnButton);
+  // An editor of the cell (an item owned by the owner) over the shared list, whose button runs
+  // OnButton with the cell's value (Null: empty). Given PerPerson, the list offers only the
+  // services that are (true) or are not (false) per person; a value already chosen keeps its name.
+  TgarExtLookupComboBoxProperties* MakeProperties(std::function<void(const Variant& ServiceId)> OnButton,
+                                                  std::optional<bool> PerPerson = std::nullopt);
   // The services (Id, ServiceTypeId, Name_multilanguage as its text, ServiceMethod, IsIndividual)
   // read again from the book's.
   TDataSet* Refresh();

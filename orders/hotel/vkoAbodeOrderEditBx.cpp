@@ -567,16 +567,19 @@ TvkoOrderBookAbodeOrderEditBox::TvkoOrderBookAbodeOrderEditBox(QWidget* Owner) :
       // A line of the set names its service, a non-standard line the book's own service, which
       // the cell picks among the book's non-standard services.
       TgarGridColumn* C = LineCell(V, Kind, BookField::NonStandardServiceId, "Услуга", 200);
-      // Its button defines a new service (the cell empty) or opens the chosen one.
-      C->Properties = FNonstandardPick->MakeProperties([this, Kind](const Variant& Service) {
-        try {
-          NonstandardServiceButton(Kind, Service);
-        } catch (const EAbort&) {
-        } catch (const std::exception& Error) {
-          ReportError(Error.what());
-        }
-        UpdateAvoidButtons();
-      });
+      // Its button defines a new service (the cell empty) or opens the chosen one. A tourist's
+      // line is offered the services per person, a room's the others.
+      C->Properties = FNonstandardPick->MakeProperties(
+          [this, Kind](const Variant& Service) {
+            try {
+              NonstandardServiceButton(Kind, Service);
+            } catch (const EAbort&) {
+            } catch (const std::exception& Error) {
+              ReportError(Error.what());
+            }
+            UpdateAvoidButtons();
+          },
+          Kind == bkTouristServices);
       L.Service = C;
       C->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
       C->OnGetDisplayText = [this](const TgarGridDBDataController* Ctl, int R) {

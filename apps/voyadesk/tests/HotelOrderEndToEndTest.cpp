@@ -4,7 +4,9 @@
 // reservation, as a logged-in user does in the running program; a remote order of an edited book
 // saved and synchronised with the hotel's system; an order without contract made under a hotel's
 // contract; a linked transfer named when the order's tourists change.
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +36,8 @@
 #include "controls/grid/garDBCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garLookupComboBox.h"
+#include "testkit/pulGridTyping.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
@@ -354,6 +358,34 @@ TEST(HotelOrderEndToEnd, AServiceOutsideTheHotelSetIsDefinedInTheBooksSubDocumen
   EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Service), "Поздний выезд");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "HotelOrderEndToEndNonstandardLine").empty());
+  // The line's "Услуга" cell drops down the book's services per person by type: this one.
+  ASSERT_TRUE(Lines->Locate("NonStandardServiceId", Service, 0));
+  QApplication::processEvents();
+  Box->UpdateAvoidButtons();
+  const auto& Cells = Box->LineColumns[0];
+  ASSERT_TRUE(Cells.Service->Editing);
+  TgarGridDBTableView& View = *Cells.View;
+  const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
+  View.setCurrentIndex(At);
+  static_cast<QAbstractItemView&>(View).edit(At);
+  auto* Cell = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+  ASSERT_NE(Cell, nullptr);
+  EXPECT_EQ(Cell->EditValue(), Service);
+  Cell->DropDown();
+  QApplication::processEvents();
+  TgarGridDBTableView* List = Cell->ListView();
+  TgarGridDBDataController* C = List->DataController();
+  std::vector<std::string> Columns;
+  for (int I = 0; I < C->ColumnCount(); ++I)
+    if (!List->header()->isSectionHidden(I)) Columns.push_back(C->Column(I)->Caption);
+  EXPECT_EQ(Columns, (std::vector<std::string>{"Название", "Способ представления", "На человека"}));
+  ASSERT_EQ(List->model()->rowCount(), 1);
+  EXPECT_EQ(List->model()->index(0, 0).data().toString().toStdString(), "Тип услуги: Экскурсии (1)");
+  EXPECT_EQ(List->FocusedRecordIndex(), C->FindRecordIndexByKey(Service));
+  EXPECT_FALSE(RenderWidgetToPng(List->window(), "HotelOrderEndToEndNonstandardServiceList").empty());
+  Cell->CloseUp(false);
+  View.closePersistentEditor(At);
+  QApplication::processEvents();
   ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
   const char* const Saved =
       "SELECT count(*) FROM vko_abodeordertouristservice l JOIN vko_abodeorderplace p ON p.Id = l.AbodeOrderPlaceId "

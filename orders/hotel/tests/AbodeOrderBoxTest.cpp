@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -4202,6 +4203,16 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   LateCheckOut = IdOf("Поздний выезд");
   Cot = IdOf("Детская кроватка");
   ASSERT_FALSE(VarIsEmptyValue(Cot));
+  // One more of the book's services per person, not ordered yet.
+  TpulCustomDataFrame* BookServices = Access->GetNonstandardServiceDataFrame();
+  ASSERT_TRUE(BookServices->New());
+  BookServices->GetDataSet()->FieldByName("Name_multilanguage")->SetAsString("Ранний заезд");
+  BookServices->GetDataSet()->FieldByName("ServiceTypeId")->SetValue(Variant(101));
+  BookServices->GetDataSet()->FieldByName("ServiceMethod")->SetValue(Variant(1));
+  BookServices->GetDataSet()->FieldByName("IsIndividual")->SetValue(Variant(true));
+  ASSERT_TRUE(BookServices->Apply());
+  const Variant Early = BookServices->GetDataSet()->FieldByName("Id")->Value();
+  ASSERT_FALSE(VarIsEmptyValue(Early));
   ASSERT_TRUE(Places->GetDataSet()->Locate("TouristId", Variant(10001), 0));
   ASSERT_TRUE(TouristLines->GetDataSet()->Locate("NonStandardServiceId", LateCheckOut, 0));
   Settle();
@@ -4218,9 +4229,21 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   ASSERT_NE(Pick, nullptr);
   EXPECT_EQ(Pick->EditValue(), LateCheckOut);
   EXPECT_EQ(Pick->Properties()->GetDisplayText(Pick->EditValue()), "Поздний выезд");
+  // A tourist's line is offered the book's services per person, not the room's cot.
+  auto Offered = [](TgarExtLookupComboBox* Cell) {
+    Cell->DropDown();
+    QApplication::processEvents();
+    TgarGridDBDataController* List = Cell->ListView()->DataController();
+    std::set<int64_t> Keys;
+    for (int R = 0; R < List->RecordCount(); ++R)
+      if (!List->RecordFilter || List->RecordFilter(List, R)) Keys.insert(List->GetRecordKey(R).AsInt64());
+    Cell->CloseUp(false);
+    return Keys;
+  };
+  EXPECT_EQ(Offered(Pick), (std::set<int64_t>{LateCheckOut.AsInt64(), Early.AsInt64()}));
   // Typed: the list is searched by its names.
   QTest::keyClick(Pick->InnerControl(), Qt::Key_A, Qt::ControlModifier);
-  for (QChar Ch : QString::fromUtf8("Детская кроватка")) {
+  for (QChar Ch : QString::fromUtf8("Ранний заезд")) {
     QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(Ch));
     QApplication::sendEvent(Pick->InnerControl(), &Press);
   }
@@ -4230,13 +4253,32 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   QApplication::processEvents();
   Settle();
   TDataSet* Line = TouristLines->GetDataSet();
-  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
-  EXPECT_EQ(Field(Line, "CurrentServiceId"), Cot);
+  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Early);
+  EXPECT_EQ(Field(Line, "CurrentServiceId"), Early);
   for (const char* Gone : {"BeginDate", "EndDate", "OrderAmount"}) EXPECT_TRUE(Field(Line, Gone).IsNull()) << Gone;
   EXPECT_FALSE(Box->ChooseNonstandardService(TvkoOrderBookAbodeOrderEditBox::bkTouristServices, Variant::Null()));
-  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
+  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Early);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderNonstandardServicePicked").empty());
+  // A room's line is offered the others: the cot.
+  {
+    ASSERT_TRUE(RoomLines->GetDataSet()->Locate("NonStandardServiceId", Cot, 0));
+    Settle();
+    Box->UpdateAvoidButtons();
+    const auto& RoomCells = Box->LineColumns[1];
+    ASSERT_EQ(RoomCells.View, Box->gbvVko_abodeorderroomservice);
+    ASSERT_TRUE(RoomCells.Service->Editing);
+    TgarGridDBTableView& RoomView = *RoomCells.View;
+    const QModelIndex At = GridCell(RoomView, RoomView.FocusedRecordIndex(), RoomCells.Service);
+    RoomView.setCurrentIndex(At);
+    static_cast<QAbstractItemView&>(RoomView).edit(At);
+    auto* RoomPick = qobject_cast<TgarExtLookupComboBox*>(RoomView.CellEditor());
+    ASSERT_NE(RoomPick, nullptr);
+    EXPECT_EQ(RoomPick->EditValue(), Cot);
+    EXPECT_EQ(Offered(RoomPick), (std::set<int64_t>{Cot.AsInt64()}));
+    RoomView.closePersistentEditor(At);
+    QApplication::processEvents();
+  }
 
   // The cell's button. On the chosen service it opens the service's sub-document on it: cancelled,
   // nothing changes; renamed and saved, the line shows the new name.
@@ -4263,12 +4305,12 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   };
   Press(OpenCell());
   EXPECT_EQ(Shown, 4);
-  EXPECT_EQ(Opened, Cot) << "the line's own service";
-  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Cot), "Детская кроватка");
+  EXPECT_EQ(Opened, Early) << "the line's own service";
+  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Early), "Ранний заезд");
   Fill = [&](TvkoAbodeNonstandardServiceFrame& Frame, TpulForm& F) {
     EXPECT_FALSE(Frame.WithOrder()) << "the service alone: its lines stand";
     EXPECT_FALSE(Frame.eName_multilanguage->Properties()->ReadOnly()) << "not invoiced: the name may change";
-    Frame.ServiceRow()->FieldByName("Name_multilanguage")->SetAsString("Детская кроватка с бортиками");
+    Frame.ServiceRow()->FieldByName("Name_multilanguage")->SetAsString("Ранний заезд с завтраком");
     F.resize(620, 560);
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&F, "AbodeOrderNonstandardServiceOpened").empty());
@@ -4278,10 +4320,10 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   const int LinesBefore = TouristLines->GetDataSet()->RecordCount();
   Press(OpenCell());
   EXPECT_EQ(Shown, 5);
-  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Cot), "Детская кроватка с бортиками");
+  EXPECT_EQ(NonstandardServiceName(Access->GetNonstandardServiceDataFrame(), Early), "Ранний заезд с завтраком");
   EXPECT_EQ(TouristLines->GetDataSet()->RecordCount(), LinesBefore) << "no line added";
-  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Cot);
-  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Cells.Service), "Детская кроватка с бортиками");
+  EXPECT_EQ(Field(Line, "NonStandardServiceId"), Early);
+  EXPECT_EQ(View.DataController()->GetDisplayText(View.FocusedRecordIndex(), Cells.Service), "Ранний заезд с завтраком");
   // Emptied, the button defines a new service as the level's command does: first the question.
   TgarExtLookupComboBox* Emptied = OpenCell();
   ASSERT_NE(Emptied, nullptr);
