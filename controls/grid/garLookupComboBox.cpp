@@ -474,6 +474,23 @@ void TgarLookupComboBox::SetupListView(TgarGridDBTableView* V) {
   }
   C->SetKeyFieldNames(P->KeyFieldNames());
   C->SetDataSource(P->DropDownListSource() ? P->DropDownListSource() : P->ListSource());
+  // A drop-down list of usable records that holds their keys only shows the texts the list source
+  // has for them (a transfer's suppliers by their names), and a typed name finds them.
+  TDataSet* Offered = P->DropDownListSource() ? P->DropDownListSource()->DataSet() : nullptr;
+  TDataSet* Named = P->ListSource() ? P->ListSource()->DataSet() : nullptr;
+  for (int K = 0; K < C->ColumnCount(); ++K) {
+    TgarGridColumn* Col = C->Column(K);
+    const std::string Field = Col->FieldName;
+    const bool FromNames = Offered && Named && Offered != Named && Offered->Active() && !Offered->FindField(Field) &&
+                           Named->FindField(Field);
+    if (!FromNames) continue;
+    Col->OnGetDisplayText = [P, Field](const TgarGridDBDataController* Ctl, int Record) -> std::string {
+      TDataSet* Names = P->ListSource() ? P->ListSource()->DataSet() : nullptr;
+      if (!Names || !Names->Active()) return {};
+      const Variant Text = Names->Lookup(P->KeyFieldNames(), Ctl->GetRecordKey(Record), Field);
+      return VarIsEmptyValue(Text) ? std::string() : VarToStr(Text);
+    };
+  }
   const TgarLookupGridOptions& O = P->ListOptions();
   C->SetTextOrder(O.AnsiSort, O.CaseInsensitive, O.SortByDisplayText);
   // The item's own look of its list (captions, the names behind ids), whatever the editor's class.

@@ -151,6 +151,42 @@ TEST(DBEditors, LookupTextsAndTheRecordDeletedMeanwhile) {
   EXPECT_EQ(P->GetDisplayText(Variant::Null()), "");
 }
 
+// A drop-down of the usable records' keys only (the partners a contract offers) shows their names
+// from the list source, and a typed name picks its record.
+TEST(DBEditors, AKeyOnlyDropDownShowsTheListsNamesAndTakesATypedOne) {
+  TCountries Countries;
+  TpulClientDataSet Offered;
+  Offered.FieldDefs().Add("Code", ftString, 2);
+  Offered.CreateDataSet();
+  for (const char* Code : {"EG", "GR"}) {
+    Offered.Append();
+    Offered.FieldByName("Code")->SetAsString(Code);
+    Offered.Post();
+  }
+  TDataSource OfferedSource;
+  OfferedSource.SetDataSet(&Offered);
+  TgarLookupComboBox Box;
+  TgarLookupComboBoxProperties* P = Box.GetProperties();
+  P->SetListSource(&Countries.Source);
+  P->SetDropDownListSource(&OfferedSource);
+  P->SetKeyFieldNames("Code");
+  P->SetListFieldNames("Name");
+  Box.PrepareList();
+  TgarGridDBDataController* C = Box.ListView()->DataController();
+  std::vector<std::string> Shown;
+  for (int R = 0; R < C->RecordCount(); ++R) Shown.push_back(C->GetDisplayText(R, C->Column(0)));
+  EXPECT_EQ(Shown, (std::vector<std::string>{"Египет", "Греция"}));
+  Box.ReleaseList();
+  Box.InnerEdit()->setText(QString::fromUtf8("Гре"));
+  Box.InnerEdit()->textEdited(Box.InnerEdit()->text());
+  EXPECT_TRUE(Box.ValidateEdit(false));
+  EXPECT_EQ(VarToStr(Box.EditValue()), "GR");
+  // A country the drop-down does not offer is refused, though the list source names it.
+  Box.InnerEdit()->setText(QString::fromUtf8("Турция"));
+  Box.InnerEdit()->textEdited(Box.InnerEdit()->text());
+  EXPECT_FALSE(Box.ValidateEdit(false));
+}
+
 TEST(DBEditors, TheOnlyRecordOfAListIsPickedByItself) {
   TCountries Countries;
   TgarLookupComboBox Box;
