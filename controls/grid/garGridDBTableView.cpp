@@ -87,28 +87,40 @@ public:
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(16, 2, 2, 4);
     TgarDataGridLevel* Level = Master->Level();
-    std::vector<TgarDataGridLevel*> Children = Level ? Level->ChildLevels() : std::vector<TgarDataGridLevel*>();
-    // A record may show one of the levels alone (its owner's choice).
+    std::vector<TgarDataGridLevel*> Children;
+    if (Level)
+      for (TgarDataGridLevel* Child : Level->ChildLevels())
+        if (LevelVisible(Child)) Children.push_back(Child);
+    // A record may show one of the levels alone (its owner's choice); without tabs the first shows.
     if (TgarDataGridLevel* Chosen = ChosenDetailLevel(Level, Master->DataController(), MasterRecord))
       Children = {Chosen};
+    else if (Children.size() > 1 && DetailTabsPosition(Level) == dtpNone)
+      Children.resize(1);
     QTabWidget* Tabs = Children.size() > 1 ? new QTabWidget(this) : nullptr;
     FTabs = Tabs;
-    if (Tabs) Layout->addWidget(Tabs);
+    if (Tabs) {
+      Tabs->setObjectName("DetailTabs");
+      Layout->addWidget(Tabs);
+    }
     for (TgarDataGridLevel* Child : Children) {
       // A level of the owner's widgets: the record's own widget in place of a view.
       if (const TgarDetailWidgetFactory* Make = DetailLevelWidget(Child)) {
-        QWidget* W = (*Make)(Tabs ? static_cast<QWidget*>(Tabs) : this, Master, MasterRecord);
-        if (!W) continue;
-        if (Tabs)
-          Tabs->addTab(W, QString::fromStdString(Child->Caption()));
-        else
-          Layout->addWidget(W);
+        QWidget* Page = Tabs ? NewPage(Tabs) : this;
+        QWidget* W = (*Make)(Page, Master, MasterRecord);
+        if (!W) {
+          if (Page != this) delete Page;
+          continue;
+        }
+        Page->layout()->addWidget(W);
+        if (Tabs) Tabs->addTab(Page, QString::fromStdString(Child->Caption()));
         FWidgets.emplace_back(Child, W);
+        FTabLevels.push_back(Child);
         continue;
       }
       TgarGridDBTableView* Pattern = Child->View();
       if (!Pattern) continue;
-      TgarGridDBTableView* Copy = Pattern->CreateSameKind(Tabs ? static_cast<QWidget*>(Tabs) : this);
+      QWidget* Page = Tabs ? NewPage(Tabs) : this;
+      TgarGridDBTableView* Copy = Pattern->CreateSameKind(Page);
       Copy->FPattern = Pattern;
       Copy->FMasterView = Master;
       Copy->FLevel = Child;
@@ -123,14 +135,101 @@ public:
       Copy->DataController()->SetHasDetails(!Child->ChildLevels().empty());
       Copy->DataController()->SetDetailOf(Master->DataController(), MasterRecord);
       Copy->SyncHeader();
-      if (Tabs)
-        Tabs->addTab(Copy, QString::fromStdString(Child->Caption()));
-      else
-        Layout->addWidget(Copy);
+      Page->layout()->addWidget(Copy);
+      if (Tabs) Tabs->addTab(Page, QString::fromStdString(Child->Caption()));
       FViews.push_back(Copy);
+      FTabLevels.push_back(Child);
+    }
+    if (!Tabs) return;
+    // The record opens at its owner's tab (the user's pick under the record comes back over it).
+    const auto Default = std::find(FTabLevels.begin(), FTabLevels.end(), DefaultDetailLevel(Level));
+    if (Default != FTabLevels.end()) Tabs->setCurrentIndex(int(Default - FTabLevels.begin()));
+    // A tab's hint is its level's, asked as the hint shows.
+    Tabs->tabBar()->installEventFilter(this);
+    FOwner = Master;
+  }
+  bool eventFilter(QObject* Object, QEvent* Event) override {
+    if (FTabs && Object == FTabs->tabBar() && Event->type() == QEvent::ToolTip && FOwner) {
+      auto* Help = static_cast<QHelpEvent*>(Event);
+      const int I = FTabs->tabBar()->tabAt(Help->pos());
+      const std::string Hint = I >= 0 && I < int(FTabLevels.size()) ? DetailTabHint(FOwner, FMasterRecord, FTabLevels[size_t(I)])
+                                                                    : std::string();
+      if (Hint.empty())
+        QToolTip::hideText();
+      else
+        QToolTip::showText(Help->globalPos(), QString::fromStdString(Hint), FTabs->tabBar());
+      return true;
+    }
+    return QWidget::eventFilter(Object, Event);
+  }
+  // Tab within the detail goes along its own widgets (the tabs, then the shown page); a widget's
+  // parents would hand it to the master view, whose Tab moves between its cells.
+  bool focusNextPrevChild(bool Next) override {
+    QWidget* From = QApplication::focusWidget();
+    if (From && isAncestorOf(From))
+      for (QWidget* W = Next ? From->nextInFocusChain() : From->previousInFocusChain(); W && W != From;
+           W = Next ? W->nextInFocusChain() : W->previousInFocusChain()) {
+        if (!isAncestorOf(W)) continue;
+        if (W->isVisible() && W->isEnabled() && (W->focusPolicy() & Qt::TabFocus)) {
+          W->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+          return true;
+        }
+      }
+    return QWidget::focusNextPrevChild(Next);
+  }
+  // A tab's page: the level's view or widget, and what its owner puts under it.
+  static QWidget* NewPage(QTabWidget* Tabs) {
+    auto* Page = new QWidget(Tabs);
+    auto* L = new QVBoxLayout(Page);
+    L->setContentsMargins(0, 0, 0, 0);
+    return Page;
+  }
+  // The view or widget a level shows in this detail.
+  QWidget* WidgetOfLevel(const TgarDataGridLevel* L) const {
+    for (TgarGridDBTableView* V : FViews)
+      if (V->Level() == L) return V;
+    for (const auto& [WL, W] : FWidgets)
+      if (WL == L) return W;
+    return nullptr;
+  }
+  TgarDataGridLevel* ShownLevel() const {
+    if (FTabs) {
+      const int I = FTabs->currentIndex();
+      return I >= 0 && I < int(FTabLevels.size()) ? FTabLevels[size_t(I)] : nullptr;
+    }
+    return FTabLevels.empty() ? nullptr : FTabLevels.front();
+  }
+  // The host an open record shows now (one replaced stays among the viewport's children until freed).
+  static TgarGridDetailHost* OfRecord(const TgarGridDBTableView* Master, int MasterRecordIndex) {
+    if (!Master || MasterRecordIndex < 0) return nullptr;
+    const QModelIndex I = Master->DataController()->IndexOfRecord(MasterRecordIndex);
+    return I.isValid() ? dynamic_cast<TgarGridDetailHost*>(Master->indexWidget(Master->DataController()->index(0, 0, I))) : nullptr;
+  }
+  static void Rebuild(TgarGridDBTableView* Master) {
+    std::vector<QModelIndex> Open;
+    for (QObject* Child : Master->viewport()->children())
+      if (auto* Host = dynamic_cast<TgarGridDetailHost*>(Child); Host && OfRecord(Master, Host->FMasterRecord) == Host)
+        Open.push_back(Master->DataController()->IndexOfRecord(Host->FMasterRecord));
+    for (const QModelIndex& I : Open) {
+      Master->setIndexWidget(Master->DataController()->index(0, 0, I), nullptr);
+      Master->CreateDetailWidget(I);
     }
   }
   QSize sizeHint() const override {
+    // Rows the owner put under the views (a panel of the detail's own), in the detail or in a tab's
+    // page, take their height too.
+    auto Extras = [this](const QLayout* L) {
+      int E = 0;
+      for (int I = 0; L && I < L->count(); ++I) {
+        QWidget* W = L->itemAt(I)->widget();
+        if (!W || W->isHidden() || W == FTabs || std::find(FViews.begin(), FViews.end(), W) != FViews.end() ||
+            std::any_of(FWidgets.begin(), FWidgets.end(), [W](const auto& P) { return P.second == W; }))
+          continue;
+        E += W->sizeHint().height() + L->spacing();
+      }
+      return E;
+    };
+    auto PageExtras = [&](const QWidget* W) { return FTabs && W->parentWidget() ? Extras(W->parentWidget()->layout()) : 0; };
     int H = 8;
     for (TgarGridDBTableView* V : FViews) {
       // The rows as the view draws them: its header, its rows (up to eight, then it scrolls).
@@ -145,22 +244,18 @@ public:
         for (int R = 0; R < std::min(C->rowCount(), 8); ++R)
           if (const QModelIndex I = C->index(R, 0); V->isExpanded(I))
             if (QWidget* W = V->indexWidget(C->index(0, 0, I))) Details += W->sizeHint().height();
-      H = std::max(H, Header + Rows * RowH + Details + Footer + V->horizontalScrollBar()->sizeHint().height() + 6);
+      H = std::max(H, Header + Rows * RowH + Details + Footer + V->horizontalScrollBar()->sizeHint().height() + 6 + PageExtras(V));
     }
     // The owner's widgets are as tall as they ask.
     for (const auto& [Level, W] : FWidgets)
-      if (W) H = std::max(H, W->sizeHint().height() + 6);
-    // Rows the owner put under the views (a panel of the detail's own) take their height too.
-    for (int I = 0; I < layout()->count(); ++I) {
-      QWidget* W = layout()->itemAt(I)->widget();
-      if (!W || W->isHidden() || W == FTabs || std::find(FViews.begin(), FViews.end(), W) != FViews.end() ||
-          std::any_of(FWidgets.begin(), FWidgets.end(), [W](const auto& P) { return P.second == W; }))
-        continue;
-      H += W->sizeHint().height() + layout()->spacing();
-    }
-    return {200, H + (FViews.size() > 1 ? 28 : 0) + 6};
+      if (W) H = std::max(H, W->sizeHint().height() + 6 + PageExtras(W));
+    if (!FTabs) H += Extras(layout());
+    return {200, H + (FTabs ? FTabs->tabBar()->sizeHint().height() + 4 : 0) + 6};
   }
   std::vector<TgarGridDBTableView*> FViews;
+  // The levels in the order of their tabs (or the one shown alone).
+  std::vector<TgarDataGridLevel*> FTabLevels;
+  QPointer<TgarGridDBTableView> FOwner;
   std::vector<std::pair<TgarDataGridLevel*, QPointer<QWidget>>> FWidgets;
   QTabWidget* FTabs = nullptr;
   int FMasterRecord;
@@ -543,11 +638,9 @@ TgarGridDBTableView* TgarGridDBTableView::DetailViewOfRecord(int MasterRecordInd
 }
 
 QWidget* DetailWidgetOfRecord(const TgarGridDBTableView* Master, int MasterRecordIndex, const TgarDataGridLevel* Level) {
-  if (!Master) return nullptr;
-  for (QObject* Child : Master->viewport()->children())
-    if (auto* Host = dynamic_cast<TgarGridDetailHost*>(Child); Host && Host->FMasterRecord == MasterRecordIndex)
-      for (const auto& [L, W] : Host->FWidgets)
-        if (L == Level && W) return W;
+  if (const TgarGridDetailHost* Host = TgarGridDetailHost::OfRecord(Master, MasterRecordIndex))
+    for (const auto& [L, W] : Host->FWidgets)
+      if (L == Level && W) return W;
   return nullptr;
 }
 
@@ -558,6 +651,40 @@ void UpdateDetailSize(TgarGridDBTableView* Master, int MasterRecordIndex) {
       Host->updateGeometry();
   // The row takes the new height of its detail.
   Master->doItemsLayout();
+}
+
+namespace {
+TgarGridDetailHost* HostOfRecord(const TgarGridDBTableView* Master, int MasterRecordIndex) {
+  return TgarGridDetailHost::OfRecord(Master, MasterRecordIndex);
+}
+}  // namespace
+
+TgarDataGridLevel* ShownDetailLevel(const TgarGridDBTableView* Master, int MasterRecordIndex) {
+  const TgarGridDetailHost* Host = HostOfRecord(Master, MasterRecordIndex);
+  return Host ? Host->ShownLevel() : nullptr;
+}
+
+bool ShowDetailLevel(TgarGridDBTableView* Master, int MasterRecordIndex, TgarDataGridLevel* Level) {
+  TgarGridDetailHost* Host = HostOfRecord(Master, MasterRecordIndex);
+  if (!Host) return false;
+  const auto It = std::find(Host->FTabLevels.begin(), Host->FTabLevels.end(), Level);
+  if (It == Host->FTabLevels.end()) return false;
+  if (Host->FTabs) Host->FTabs->setCurrentIndex(int(It - Host->FTabLevels.begin()));
+  return true;
+}
+
+std::string DetailTabHint(const TgarGridDBTableView* Master, int MasterRecordIndex, TgarDataGridLevel* Level) {
+  const TgarGridDetailHost* Host = HostOfRecord(Master, MasterRecordIndex);
+  QWidget* W = Host && Level ? Host->WidgetOfLevel(Level) : nullptr;
+  std::string Hint;
+  if (W && Level->OnDataHint) Level->OnDataHint(W, Hint);
+  return Hint;
+}
+
+void RebuildOpenDetails(TgarDataGridLevel* MasterLevel) {
+  if (!MasterLevel || !MasterLevel->Grid()) return;
+  for (TgarGridDBTableView* V : MasterLevel->Grid()->findChildren<TgarGridDBTableView*>())
+    if (V->Level() == MasterLevel) TgarGridDetailHost::Rebuild(V);
 }
 
 void TgarGridDBTableView::RowExpanded(const QModelIndex& Index) {

@@ -17,6 +17,35 @@ std::map<const TgarDataGridLevel*, TgarDetailWidgetFactory>& Widgets() {
   return M;
 }
 
+std::map<const TgarDataGridLevel*, TgarDetailTabsPosition>& TabPositions() {
+  static std::map<const TgarDataGridLevel*, TgarDetailTabsPosition> M;
+  return M;
+}
+
+std::set<const TgarDataGridLevel*>& Hidden() {
+  static std::set<const TgarDataGridLevel*> S;
+  return S;
+}
+
+std::map<const TgarDataGridLevel*, TgarDataGridLevel*>& Defaults() {
+  static std::map<const TgarDataGridLevel*, TgarDataGridLevel*> M;
+  return M;
+}
+
+// A level's entries go with it (it may be freed before or after the grid's other levels).
+void ForgetWithLevel(const TgarDataGridLevel* Level) {
+  static std::set<const TgarDataGridLevel*> Watched;
+  if (!Watched.insert(Level).second) return;
+  QObject::connect(Level, &QObject::destroyed, [Level] {
+    Watched.erase(Level);
+    TabPositions().erase(Level);
+    Hidden().erase(Level);
+    Defaults().erase(Level);
+    for (auto It = Defaults().begin(); It != Defaults().end();)
+      It = It->second == Level ? Defaults().erase(It) : std::next(It);
+  });
+}
+
 std::set<const TgarGridColumn*>& Grayed() {
   static std::set<const TgarGridColumn*> S;
   return S;
@@ -55,6 +84,46 @@ void SetDetailLevelWidget(TgarDataGridLevel* Level, TgarDetailWidgetFactory Fact
 const TgarDetailWidgetFactory* DetailLevelWidget(const TgarDataGridLevel* Level) {
   auto It = Widgets().find(Level);
   return It == Widgets().end() ? nullptr : &It->second;
+}
+
+void SetDetailTabsPosition(TgarDataGridLevel* MasterLevel, TgarDetailTabsPosition Position) {
+  if (!MasterLevel || DetailTabsPosition(MasterLevel) == Position) return;
+  ForgetWithLevel(MasterLevel);
+  TabPositions()[MasterLevel] = Position;
+  RebuildOpenDetails(MasterLevel);
+}
+
+TgarDetailTabsPosition DetailTabsPosition(const TgarDataGridLevel* MasterLevel) {
+  auto It = TabPositions().find(MasterLevel);
+  return It == TabPositions().end() ? dtpTop : It->second;
+}
+
+void SetLevelVisible(TgarDataGridLevel* Level, bool Visible) {
+  if (!Level || LevelVisible(Level) == Visible) return;
+  ForgetWithLevel(Level);
+  if (Visible)
+    Hidden().erase(Level);
+  else
+    Hidden().insert(Level);
+  if (Level->ParentLevel()) RebuildOpenDetails(Level->ParentLevel());
+}
+
+bool LevelVisible(const TgarDataGridLevel* Level) { return Hidden().count(Level) == 0; }
+
+void SetDefaultDetailLevel(TgarDataGridLevel* MasterLevel, TgarDataGridLevel* Level) {
+  if (!MasterLevel) return;
+  if (!Level) {
+    Defaults().erase(MasterLevel);
+    return;
+  }
+  ForgetWithLevel(MasterLevel);
+  ForgetWithLevel(Level);
+  Defaults()[MasterLevel] = Level;
+}
+
+TgarDataGridLevel* DefaultDetailLevel(const TgarDataGridLevel* MasterLevel) {
+  auto It = Defaults().find(MasterLevel);
+  return It == Defaults().end() ? nullptr : It->second;
 }
 
 void SetCheckColumnGrayed(const TgarGridColumn* Column, bool On) {

@@ -341,7 +341,9 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   QTest::mouseClick(DetailTabs->tabBar(), Qt::LeftButton, {}, DetailTabs->tabBar()->tabRect(PaymentsTab).center());
   QApplication::processEvents();
   ASSERT_EQ(DetailTabs->currentIndex(), PaymentsTab);
-  auto* PaymentsView = qobject_cast<TgarGridDBTableView*>(DetailTabs->currentWidget());
+  // A detail tab's page holds its level's view.
+  auto ViewOfTab = [](QTabWidget* T) { return T->currentWidget()->findChild<TgarGridDBTableView*>(QString(), Qt::FindDirectChildrenOnly); };
+  auto* PaymentsView = ViewOfTab(DetailTabs);
   ASSERT_NE(PaymentsView, nullptr);
   ASSERT_TRUE(PaymentsView->isVisible());
   PaymentsView->setFocus();
@@ -356,7 +358,7 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   for (QTabWidget* T : Register->Grid->findChildren<QTabWidget*>())
     if (T->isVisible()) {
       EXPECT_EQ(T->tabText(T->currentIndex()).toStdString(), "Платежи");
-      PaymentsView = qobject_cast<TgarGridDBTableView*>(T->currentWidget());
+      PaymentsView = ViewOfTab(T);
     }
   ASSERT_TRUE(PaymentsView && PaymentsView->isVisible());
   TgarGridDBDataController* PaymentRows = PaymentsView->DataController();

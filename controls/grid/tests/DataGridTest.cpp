@@ -1,5 +1,6 @@
 // The grid over a document list: rows read in place, editing through the data frame, the
 // document keys, multi-row delete, and the state a refresh keeps.
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
@@ -10,6 +11,7 @@
 #include "controls/grid/tests/GridFixture.h"
 #include "controls/grid/garGridDetailChoice.h"
 #include "controls/pulControls.h"
+#include "controls/pulFormRender.h"
 #include "runtime/pulExceptions.h"
 
 TEST_F(TGridFixture, LevelTakesViewKeysAndChildLevelFromTheFrame) {
@@ -402,6 +404,155 @@ TEST(DataGridDetails, ALineShowsTheChildLevelItsOwnerChoosesAndANullTickIsPartly
   }
   for (TgarDataGridLevel* L : {Tourists, Rooms}) L->View()->DataController()->SetDataSource(nullptr);
   C->SetDataSource(nullptr);
+}
+
+// A master level's detail tabs: an open line shows one tab per visible child level, with its
+// caption and its level's hint; a picked tab shows its detail; lines open at the owner's tab unless
+// a pick of their own comes back; a hidden level has no tab; without tabs the first level shows
+// alone; the keys reach the detail.
+TEST(DataGridDetails, AnOpenLineShowsATabPerVisibleChildLevelAndThePickedTabsDetail) {
+  TpulClientDataSet Lines, Rows;
+  Lines.FieldDefs().Add("Id", ftInteger);
+  Lines.CreateDataSet();
+  Rows.FieldDefs().Add("LineId", ftInteger);
+  Rows.FieldDefs().Add("Name", ftString, 40);
+  Rows.CreateDataSet();
+  for (int Id : {1, 2}) {
+    Lines.Append();
+    Lines.FieldByName("Id")->SetAsInteger(Id);
+    Lines.Post();
+  }
+  for (auto [Line, Name] : {std::pair{1, "Иванов"}, {1, "Петров"}, {2, "Сидоров"}}) {
+    Rows.Append();
+    Rows.FieldByName("LineId")->SetAsInteger(Line);
+    Rows.FieldByName("Name")->SetAsString(Name);
+    Rows.Post();
+  }
+  TDataSource LineSource, RowSource;
+  LineSource.SetDataSet(&Lines);
+  RowSource.SetDataSet(&Rows);
+  auto Window = std::make_unique<QWidget>();
+  Window->resize(520, 420);
+  auto* Grid = new TgarDataGrid(Window.get());
+  Grid->resize(520, 420);
+  TgarDataGridLevel* Top = Grid->AddLevel();
+  auto* gvLines = new TgarGridDBTableView(Grid);
+  Top->SetView(gvLines);
+  gvLines->AddColumn("Id")->Width = 480;
+  gvLines->DataController()->SetKeyFieldNames("Id");
+  TgarDataGridLevel* Board = Top->AddChildLevel();
+  Board->SetCaption("Подробно");
+  SetDetailLevelWidget(Board, [](QWidget* Parent, TgarGridDBTableView*, int Record) -> QWidget* {
+    return new QLabel(QString("Доска строки %1").arg(Record + 1), Parent);
+  });
+  TgarDataGridLevel* Tourists = Top->AddChildLevel();
+  Tourists->SetCaption("Заезды");
+  auto* gvRows = new TgarGridDBTableView(Grid);
+  gvRows->setObjectName("gvRows");
+  gvRows->AddColumn("Name")->Width = 300;
+  gvRows->DataController()->RecordFilter = [](TgarGridDBDataController* C, int R) {
+    const TgarGridDBDataController* M = C->MasterController();
+    return !M || VarSameValues(C->GetFieldValue(R, C->DataSet()->FieldByName("LineId")),
+                               M->GetFieldValue(C->MasterRecordIndex(), M->DataSet()->FieldByName("Id")));
+  };
+  Tourists->SetView(gvRows);
+  // The hint counts the rows of the tab it is asked for.
+  Tourists->OnDataHint = [Tourists](QObject* Sender, std::string& Hint) {
+    auto* V = qobject_cast<TgarGridDBTableView*>(Sender);
+    Hint = Tourists->Caption() + " - " + std::to_string(V ? V->DataController()->FilteredRecordCount() : -1);
+  };
+  TgarDataGridLevel* Spare = Top->AddChildLevel();
+  Spare->SetCaption("Запасной");
+  auto* gvSpare = new TgarGridDBTableView(Grid);
+  gvSpare->AddColumn("Name");
+  Spare->SetView(gvSpare);
+  SetLevelVisible(Spare, false);
+  gvRows->DataController()->SetDataSource(&RowSource);
+  gvSpare->DataController()->SetDataSource(&RowSource);
+  gvLines->DataController()->SetDataSource(&LineSource);
+  Window->show();
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+
+  auto TabsOf = [&](int Record) -> QTabWidget* {
+    // The widget's page is the tabs' (a page within their stack).
+    QWidget* W = DetailWidgetOfRecord(gvLines, Record, Board);
+    QWidget* Page = W ? W->parentWidget() : nullptr;
+    return Page && Page->parentWidget() ? qobject_cast<QTabWidget*>(Page->parentWidget()->parentWidget()) : nullptr;
+  };
+  // The user stands on the first line and opens it.
+  Lines.First();
+  gvLines->ExpandMasterRecord(0, true);
+  QCoreApplication::processEvents();
+  QTabWidget* Tabs = TabsOf(0);
+  ASSERT_NE(Tabs, nullptr) << "two visible levels: tabs";
+  std::vector<std::string> Captions;
+  for (int I = 0; I < Tabs->count(); ++I) Captions.push_back(Tabs->tabText(I).toStdString());
+  EXPECT_EQ(Captions, (std::vector<std::string>{"Подробно", "Заезды"})) << "the hidden level has no tab";
+  EXPECT_EQ(ShownDetailLevel(gvLines, 0), Board) << "the first tab shows first";
+  EXPECT_EQ(gvLines->DetailViewOfRecord(0, Spare), nullptr);
+  TgarGridDBTableView* Rows0 = gvLines->DetailViewOfRecord(0, Tourists);
+  ASSERT_NE(Rows0, nullptr);
+  EXPECT_FALSE(Rows0->isVisible()) << "a tab behind shows nothing";
+  EXPECT_EQ(DetailTabHint(gvLines, 0, Tourists), "Заезды - 2");
+  EXPECT_EQ(DetailTabHint(gvLines, 0, Board), "") << "a level without a hint gives none";
+
+  // The keys: Right on the tabs shows "Заезды", Tab goes into its rows.
+  Tabs->tabBar()->setFocus();
+  QTest::keyClick(Tabs->tabBar(), Qt::Key_Right);
+  EXPECT_EQ(ShownDetailLevel(gvLines, 0), Tourists);
+  EXPECT_TRUE(Rows0->isVisible());
+  EXPECT_FALSE(DetailWidgetOfRecord(gvLines, 0, Board)->isVisible());
+  QTest::keyClick(Tabs->tabBar(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), Rows0) << "the detail's rows take the keys";
+  EXPECT_TRUE(gvLines->IsMasterRecordExpanded(0));
+  EXPECT_EQ(Rows0->DataController()->GetDisplayText(0, Rows0->DataController()->ColumnByFieldName("Name")), "Иванов");
+
+  // The next line opens at the first tab: a pick is its own line's.
+  gvLines->ExpandMasterRecord(1, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownDetailLevel(gvLines, 1), Board);
+  // The owner's tab: a line opens at it, with its own rows.
+  SetDefaultDetailLevel(Top, Tourists);
+  gvLines->ExpandMasterRecord(1, false);
+  gvLines->ExpandMasterRecord(1, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownDetailLevel(gvLines, 1), Tourists);
+  EXPECT_EQ(DetailTabHint(gvLines, 1, Tourists), "Заезды - 1");
+  EXPECT_FALSE(RenderWidgetToPng(Window.get(), "GridDetailTabs").empty());
+  // A line closed (its tabs freed page by page) and opened again shows the tab picked under it,
+  // over the owner's.
+  ASSERT_TRUE(ShowDetailLevel(gvLines, 1, Board));
+  EXPECT_EQ(ShownDetailLevel(gvLines, 1), Board);
+  gvLines->ExpandMasterRecord(1, false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  gvLines->ExpandMasterRecord(1, true);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ShownDetailLevel(gvLines, 1), Board);
+  EXPECT_FALSE(ShowDetailLevel(gvLines, 1, Spare)) << "no tab of a hidden level";
+
+  // Levels shown and hidden change the open lines at once: "Заезды" hidden leaves "Подробно" alone,
+  // no tabs; the spare level shown adds its tab.
+  SetLevelVisible(Tourists, false);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TabsOf(0), nullptr);
+  EXPECT_EQ(ShownDetailLevel(gvLines, 0), Board);
+  SetLevelVisible(Tourists, true);
+  SetLevelVisible(Spare, true);
+  QCoreApplication::processEvents();
+  ASSERT_NE(TabsOf(0), nullptr);
+  EXPECT_EQ(TabsOf(0)->count(), 3);
+  EXPECT_EQ(ShownDetailLevel(gvLines, 0), Tourists) << "the line's pick, with the keys, comes back";
+  // No tabs: the first level alone.
+  SetDetailTabsPosition(Top, dtpNone);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(TabsOf(1), nullptr);
+  EXPECT_EQ(ShownDetailLevel(gvLines, 1), Board);
+  SetDetailTabsPosition(Top, dtpTop);
+  SetDefaultDetailLevel(Top, nullptr);
+  for (TgarGridDBTableView* V : {gvRows, gvSpare}) V->DataController()->SetDataSource(nullptr);
+  gvLines->DataController()->SetDataSource(nullptr);
 }
 
 // Three nested levels (rooms > places > services): the services of a place of a room the rooms'
