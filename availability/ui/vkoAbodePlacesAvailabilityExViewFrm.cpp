@@ -983,8 +983,11 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     Hint = OffersMode() && OffersLoaded ? "Загруженных предложений - " + std::to_string(GetBoardLoadBox()->Offers.size())
                                         : std::string();
   };
-  DetailTableViewLevel->OnDataHint = [this](QObject*, std::string& Hint) {
-    Hint = DetailTableViewLevel->Caption() + " - " + std::to_string(DetailTableViewLevel->GetRecordCount());
+  // A tab's hint counts the offers of its own row.
+  DetailTableViewLevel->OnDataHint = [this](QObject* Sender, std::string& Hint) {
+    auto* Tab = qobject_cast<TgarGridDBTableView*>(Sender);
+    Hint = DetailTableViewLevel->Caption() + " - " +
+           std::to_string(Tab ? Tab->DataController()->FilteredRecordCount() : DetailTableViewLevel->GetRecordCount());
   };
   O->SetDataSource(dsOffersSource.get());
 
@@ -1020,8 +1023,30 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::HasPricedPlaces(const TgarGridDBDat
   return O && !O->Places.empty();
 }
 
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowLevelsOfMode() {
+  const bool Offers = OffersMode();
+  SetLevelVisible(DetailTableViewLevel, Offers);
+  SetDetailTabsPosition(GridLevel, Offers ? dtpTop : dtpNone);
+  SetDefaultDetailLevel(GridLevel, Offers ? DetailTableViewLevel : DetailGridLevel);
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::SetOffersRange() {
+  const TvkoAbodeReservationLoadBoxParams& P = GetBoardLoadBox()->BoardParams();
+  if (VarIsEmptyValue(P.BeginDate) || VarIsEmptyValue(P.EndDate)) return;
+  // The search's end date is the last start's plus the longest stay already.
+  const TgarDate Begin = std::floor(VarToDateOrNoDate(P.BeginDate).Value);
+  const TgarDate End = std::floor(VarToDateOrNoDate(P.EndDate).Value);
+  if (End < Begin) return;
+  auto* G = Board->HotelGrid();
+  G->ResetBoard(false);
+  G->BoardParams->BeginDate = Begin, G->BoardParams->EndDate = End;
+  G->BuildColumns(false, Begin, End);
+  OffersRangeSet = true;
+}
+
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowPageOfMode() {
   const bool Offers = OffersMode();
+  ShowLevelsOfMode();
   // Both modes show the room categories; the trip-period mode keeps the board's period, scale and
   // booking controls under them (its rows are the categories' boards).
   Board->setVisible(!Offers);
@@ -1080,12 +1105,9 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
     Page->removeWidget(pOffers);
     Page->insertWidget(Page->indexOf(Board), pOffers, 1);
   }
-  // A row shows "Подробно" in the trip-period mode and "Заезды" in the start-date mode, alone.
-  SetDetailLevelChoice(GridLevel, [this](const TgarGridDBDataController*, int) {
-    return MasterOfBoard ? DetailGridLevel : DetailTableViewLevel;
-  });
+  ShowLevelsOfMode();
   SetDetailLevelWidget(DetailGridLevel, [this](QWidget* Parent, TgarGridDBTableView* Master, int Record) -> QWidget* {
-    if (!MasterOfBoard) return nullptr;
+    if (!MasterOfBoard && !OffersMode()) return nullptr;
     const Variant Category = RowValue(Master->DataController(), Record, "RoomCategoryId");
     auto* View = new TCategoryBoardView(Parent);
     View->setObjectName("GridViewBanded");
@@ -1095,8 +1117,9 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
       return VarSameValues(Box->LineValue(Key, "RoomCategoryId"), Category) && FilterBoardRecord(Key);
     };
     Board->HotelGrid()->AddLinkedView(View);
-    // Its lines come with the category's own load, once the row stands.
-    if (!IsCategoryLoaded(Category))
+    // Its lines come with the category's own load, once the row stands (in the start-date mode once
+    // its tab is first shown: the offers come first).
+    auto Load = [this, Category, View] {
       QTimer::singleShot(0, View, [this, Category] {
         try {
           LoadRoomCategory(Category);
@@ -1104,6 +1127,18 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
           ApplicationHandleCurrentException();
         }
       });
+    };
+    if (IsCategoryLoaded(Category)) return View;
+    if (!OffersMode()) {
+      Load();
+      return View;
+    }
+    View->installEventFilter(new TEventWatcher(View, [View, Load, Done = false](QEvent* E) mutable {
+      if (E->type() != QEvent::Show || Done) return false;
+      Done = true;
+      Load();
+      return false;
+    }));
     return View;
   });
   GridLevel->OnExpandAll = [this](QObject* Sender, bool& Handled) { GridLevelExpandAll(Sender, Handled); };
@@ -1125,7 +1160,8 @@ TgarBoardView* TvkoAbodePlacesAvailabilityExViewFrame::CategoryBoardOf(int Maste
 
 void TvkoAbodePlacesAvailabilityExViewFrame::LoadRoomCategory(const Variant& RoomCategoryId) {
   TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
-  if (!MasterOfBoard || !Box.Loaded || IsCategoryLoaded(RoomCategoryId)) return;
+  // The start-date mode's box holds offers, no board, until its first category's load.
+  if (IsCategoryLoaded(RoomCategoryId) || (OffersMode() ? !OffersLoaded : !MasterOfBoard || !Box.Loaded)) return;
   TvkoAbodeReservationLoadBoxParams& P = Box.BoardParams();
   const Variant MinDuration = P.MinDuration, MaxDuration = P.MaxDuration, PriceFrom = P.PriceFrom, PriceTill = P.PriceTill;
   const Variant EndDate = P.EndDate;
@@ -1186,6 +1222,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillBoardMaster() {
   TvkoReservationBoardLoadBox& Box = *GetBoardLoadBox();
   TpulClientDataSet Categories;
   OpenCategoryCursor(Categories);
+  // The rows are the board's as they come back (a row kept open shows its board at once).
+  MasterOfBoard = true;
   dsMaster->DisableControls();
   try {
     dsMaster->EmptyDataSet();
@@ -1214,7 +1252,6 @@ void TvkoAbodePlacesAvailabilityExViewFrame::FillBoardMaster() {
     throw;
   }
   dsMaster->EnableControls();
-  MasterOfBoard = true;
   FitColumnsToWidth(MasterGridView);
 }
 
@@ -1245,6 +1282,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::GridLevelExpandAll(QObject*, bool& 
 bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
   ShowPageOfMode();
   if (!OffersMode()) {
+    OffersRangeSet = false;
     GetBoardLoadBox()->SetOffersMode(false);
     const bool Opened = TvkoAbodePlacesAvailabilityViewFrame::OpenData();
     // The board loaded for the offers' rows before: its categories come back.
@@ -1263,6 +1301,10 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
       for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded, aniWait, imgOverloaded}) W->hide();
       FWaitTimer->stop();
       Box->SetOffersMode(true);
+      // A full load: the categories' boards of the last search are gone; once per switch to the
+      // mode the date grid takes the offers' range.
+      LoadedCategories.clear();
+      if (!OffersRangeSet) SetOffersRange();
       Box->LoadedRecords.Clear();
       ReserveManager->Clear();
       SetRequestMode(false);
@@ -1539,7 +1581,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::IsOfferNotAvailable(const TgarGridD
 TgarGridDBTableView* TvkoAbodePlacesAvailabilityExViewFrame::OpenedOffersView() const {
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (int R = 0; R < M->RecordCount(); ++R)
-    if (MasterGridView->IsMasterRecordExpanded(R))
+    if (MasterGridView->IsMasterRecordExpanded(R) && ShownDetailLevel(MasterGridView, R) == DetailTableViewLevel)
       if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel)) return V;
   return nullptr;
 }
@@ -1843,7 +1885,9 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::MasterGridViewKeyDown(int Key, Qt::
   if (!(Key == Qt::Key_Up || ((Key == Qt::Key_Left || Key == Qt::Key_Backtab) && AtFirstColumn))) return false;
   TgarGridDBDataController* M = MasterGridView->DataController();
   const int Above = M->index(Current.row() - 1, 0).data(TgarGridDBDataController::RecordIndexRole).toInt();
-  if (!MasterGridView->IsMasterRecordExpanded(Above)) return false;
+  // The row above shows its offers (the tab of "Подробно" keeps the key to the rows).
+  if (!MasterGridView->IsMasterRecordExpanded(Above) || ShownDetailLevel(MasterGridView, Above) != DetailTableViewLevel)
+    return false;
   TgarGridDBTableView* Offers = MasterGridView->DetailViewOfRecord(Above, DetailTableViewLevel);
   if (!Offers || Offers->DataController()->rowCount() == 0) return false;
   TgarGridDBDataController* C = Offers->DataController();

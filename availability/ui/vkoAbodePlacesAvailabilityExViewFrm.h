@@ -210,6 +210,14 @@ public:
   void SetupViewBoard();
   // The master rows hold the board's room categories (else the offers' or none).
   bool MasterOfBoard = false;
+  // The date grid's columns were set for the start-date mode since the last switch to it.
+  bool OffersRangeSet = false;
+  // The date grid emptied, its columns from the search's first start date to its last one plus the
+  // longest stay (the start-date mode's boards of room categories fall in there).
+  void SetOffersRange();
+  // The start-date mode shows "Заезды" beside "Подробно", as tabs (a row opens at "Заезды"); the
+  // trip-period mode shows "Подробно" alone, no tabs.
+  void ShowLevelsOfMode();
   // The room categories whose lines the board holds since the last full load, in the order loaded.
   std::vector<Variant> LoadedCategories;
   bool IsCategoryLoaded(const Variant& RoomCategoryId) const;

@@ -49,6 +49,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/grid/garDataGrid.h"
+#include "controls/grid/garGridDetailChoice.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulVclUtils.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
@@ -122,6 +123,14 @@ TvkoAbodePlacesAvailabilityExViewFrame* OpenTourStarts(TClientOnStandIn& Client)
 TvkoOrderBookEditFrame* VisibleBookEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
+  return nullptr;
+}
+
+// The detail tabs a widget of a category's row stands on (nullptr: none).
+QTabWidget* DetailTabsOf(QWidget* W) {
+  // Up to the rows' view (the view page's own tabs are further up).
+  for (W = W ? W->parentWidget() : nullptr; W && !qobject_cast<QAbstractItemView*>(W); W = W->parentWidget())
+    if (auto* Tabs = qobject_cast<QTabWidget*>(W)) return Tabs;
   return nullptr;
 }
 
@@ -691,6 +700,93 @@ TEST(PlacesAvailabilityEndToEnd, KeysLeavingACategoryUpwardsGoIntoTheLastOfferOf
     const QModelIndex In = Offers->currentIndex();
     EXPECT_EQ(In.isValid() && In.row() == Last, C.IntoOffers) << C.Row << " " << C.Key;
   }
+  // The row above on its "Подробно" tab: the key stays with the rows.
+  ASSERT_TRUE(ShowDetailLevel(Master, Above, View->DetailGridLevel));
+  Offers->setCurrentIndex(QModelIndex());
+  Master->setCurrentIndex(M->index(1, Shown));
+  QTest::keyClick(Master, Qt::Key_Up);
+  EXPECT_FALSE(Offers->currentIndex().isValid());
+  EXPECT_EQ(Master->currentIndex().row(), 0);
+}
+
+// The start-date search's category row shows "Подробно" and "Заезды" as tabs, opening at the
+// offers; "Подробно" loads the category's board once shown, over the date range the search set for
+// its offers; each tab's hint is its own.
+TEST(PlacesAvailabilityEndToEnd, AStartDateCategoryShowsItsOffersAndItsBoardOnTabs) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  // The date grid spans the first start to the last one plus the longest stay (a week).
+  EXPECT_TRUE(View->OffersRangeSet);
+  EXPECT_EQ(View->Board->HotelGrid()->BoardParams->BeginDate, June1);
+  EXPECT_EQ(View->Board->HotelGrid()->BoardParams->EndDate, June5 + 7);
+  TgarGridDBTableView* Master = View->MasterGridView;
+  TgarGridDBDataController* M = Master->DataController();
+  const int Record = ExpandFirstCategory(View);
+  const int32_t Category = VarToIntOrZero(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
+  size_t OfCategory = 0;
+  for (const TvkoOfferRow& O : Box->Offers) OfCategory += O.RoomCategoryId == Category;
+  TgarGridDBTableView* Offers = Master->DetailViewOfRecord(Record, View->DetailTableViewLevel);
+  ASSERT_NE(Offers, nullptr);
+  QTabWidget* Tabs = DetailTabsOf(Offers);
+  ASSERT_NE(Tabs, nullptr);
+  ASSERT_EQ(Tabs->count(), 2);
+  EXPECT_EQ(Tabs->tabText(0).toStdString(), "Подробно");
+  EXPECT_EQ(Tabs->tabText(1).toStdString(), "Заезды");
+  EXPECT_EQ(ShownDetailLevel(Master, Record), View->DetailTableViewLevel) << "the row opens at its offers";
+  EXPECT_TRUE(Offers->isVisible());
+  EXPECT_FALSE(View->IsCategoryLoaded(Variant(Category))) << "the board waits for its tab";
+  EXPECT_EQ(DetailTabHint(Master, Record, View->DetailTableViewLevel), "Заезды - " + std::to_string(OfCategory));
+  EXPECT_EQ(DetailTabHint(Master, Record, View->DetailGridLevel),
+            "Загруженных предложений - " + std::to_string(Box->Offers.size()));
+  EXPECT_TRUE(View->HasSelectedCell()) << "an open list of offers counts";
+  const size_t Found = Box->Offers.size();
+  // The user clicks "Подробно": the category's lines come in on the board; the offers stay.
+  QTest::mouseClick(Tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, Tabs->tabBar()->tabRect(0).center());
+  EXPECT_EQ(ShownDetailLevel(Master, Record), View->DetailGridLevel);
+  ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(Variant(Category)); }));
+  QApplication::processEvents();
+  TgarBoardView* Lines = View->CategoryBoardOf(Record);
+  ASSERT_NE(Lines, nullptr);
+  EXPECT_TRUE(Lines->isVisible());
+  ASSERT_GT(Lines->RowCount(), 0);
+  for (int32_t R = 0; R < Lines->RowCount(); ++R)
+    EXPECT_EQ(VarToIntOrZero(Box->LineValue(Lines->RowAt(R).Key, "RoomCategoryId")), Category);
+  EXPECT_TRUE(View->OffersMode());
+  EXPECT_TRUE(Box->GetOffersMode());
+  EXPECT_EQ(Box->Offers.size(), Found);
+  EXPECT_EQ(M->RecordCount(), int(Box->Summary.Rows().size())) << "the rows stay the offers' categories";
+  EXPECT_FALSE(View->HasSelectedCell()) << "no list of offers shows";
+  Master->FocusRecord(Record);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersCategoryBoard").empty());
+  // Back to the offers.
+  QTest::mouseClick(Tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, Tabs->tabBar()->tabRect(1).center());
+  EXPECT_EQ(ShownDetailLevel(Master, Record), View->DetailTableViewLevel);
+  EXPECT_TRUE(View->HasSelectedCell());
+  // The trip period: the whole board's categories again, not the one loaded for its tab; no tabs.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  QApplication::processEvents();
+  PressBySpace(View->rbPeriod);
+  ASSERT_FALSE(View->OffersMode());
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->MasterOfBoard; }));
+  EXPECT_FALSE(Box->GetOffersMode());
+  EXPECT_FALSE(View->OffersRangeSet);
+  std::set<int32_t> Categories;
+  for (int R = 0; R < M->RecordCount(); ++R) Categories.insert(VarToIntOrZero(M->GetFieldValue(R, M->DataSet()->FieldByName("RoomCategoryId"))));
+  EXPECT_GT(Categories.size(), 1u);
+  const int First = RecordOfRow(M, 0);
+  Master->ExpandMasterRecord(First, true);
+  ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(M->GetFieldValue(First, M->DataSet()->FieldByName("RoomCategoryId"))); }));
+  QApplication::processEvents();
+  EXPECT_TRUE(Master->IsMasterRecordExpanded(First));
+  EXPECT_EQ(ShownDetailLevel(Master, First), View->DetailGridLevel);
+  EXPECT_EQ(DetailTabsOf(View->CategoryBoardOf(First)), nullptr);
 }
 
 // The link under a category's offers switches the request mode, unless the first picked offer's
@@ -1463,6 +1559,8 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
   EXPECT_EQ(Loads, 1);
   EXPECT_EQ(BoardCategories(), std::set<int32_t>{First}) << "the first category's lines take the board's place";
   EXPECT_EQ(ShownCategories(0), std::set<int32_t>{First});
+  EXPECT_EQ(ShownDetailLevel(View->MasterGridView, 0), View->DetailGridLevel);
+  EXPECT_EQ(DetailTabsOf(View->CategoryBoardOf(0)), nullptr) << "the trip period shows no tabs";
   const int FirstRows = View->CategoryBoardOf(0)->RowCount();
   EXPECT_GT(FirstRows, 0);
   EXPECT_GE(View->MasterGridView->visualRect(M->index(0, 0, M->IndexOfRecord(0))).height(),
