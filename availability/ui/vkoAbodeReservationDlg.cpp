@@ -1602,9 +1602,11 @@ bool TvkoAbodeReservationDialog::ShowPaymentSchedule() {
 TvkoAvoidConditionsParams TvkoAbodeReservationDialog::AvoidConditionsParams() {
   TvkoAvoidConditionsParams P;
   P.RequestText = QuietDocumentText();
+  // The buyer's stored customer type, as the booking sends it (the environment numbers its customers
+  // by kind: a corporate client there is a private person here).
+  P.CustomerType = Variant(GetCustomerType());
   if (std::shared_ptr<IvkoEnvironment> Env = BuyerEnvironment()) {
     P.OrgId = Env->GetOrgId();
-    P.CustomerType = Variant(Env->GetCustomerType());
     P.PriceListId = Env->GetPriceListId();
     P.ExchangeRuleId = Env->GetExchangeRuleId();
     P.TouragencyContractId = Env->GetTouragencyContractId();

@@ -11,6 +11,7 @@
 #include "boards/resources/vkcHotelReservationGrid.h"
 #include "clientdata/pulDBClient.h"
 #include "orders/model/vkoOrderKinds.h"
+#include "orders/transport/vkoAvoidConditionsDlg.h"
 #include "protocol/protCustomerTypes.h"
 #include "runtime/pulMultiLanguage.h"
 #include "runtime/pulCodePage.h"
@@ -317,6 +318,8 @@ TEST(BoardStayChecks, TheBookingsCustomerTypeIsTheBuyersKindAsItsStoredType) {
     R.Customer.Kind = C.Kind;
     TvkoAbodeReservationDialog D(Box, R);
     EXPECT_EQ(D.GetCustomerType(), C.CustomerType) << int(C.Kind) << " " << C.SearchType;
+    // "Условия аннуляции" asks for the same buyer.
+    EXPECT_EQ(VarToIntOrZero(D.AvoidConditionsParams().CustomerType), C.CustomerType) << int(C.Kind) << " " << C.SearchType;
   }
 }
 
