@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -40,6 +41,34 @@ QString HeaderSheet(int Style) {
                  "QPushButton:hover{color:%4;}")
       .arg(Text.name(), A.name(), B.name(), Style ? "#000000" : "#dde8ff");
 }
+
+// A group's header: a caption wider than the column is cut with "…" like the items' (the button
+// itself clipped it mid-letter), and the whole caption is then its hint.
+class TNavBarGroupHeader : public QPushButton {
+public:
+  explicit TNavBarGroupHeader(QWidget* Parent) : QPushButton(Parent) {}
+  QString ShownText() const {
+    QStyleOptionButton O;
+    initStyleOption(&O);
+    const QRect Room = style()->subElementRect(QStyle::SE_PushButtonContents, &O, this);
+    const int Icon = icon().isNull() ? 0 : iconSize().width() + 4;
+    return fontMetrics().elidedText(text(), Qt::ElideRight, std::max(0, Room.width() - Icon));
+  }
+  void UpdateHint() { setToolTip(ShownText() == text() ? QString() : text()); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter P(this);
+    QStyleOptionButton O;
+    initStyleOption(&O);
+    O.text = ShownText();
+    P.drawControl(QStyle::CE_PushButton, O);
+  }
+  void resizeEvent(QResizeEvent* Event) override {
+    QPushButton::resizeEvent(Event);
+    UpdateHint();
+  }
+};
 
 }  // namespace
 
@@ -134,7 +163,7 @@ TbifNavBarGroup::TbifNavBarGroup(TbifNavBar* Bar, QWidget* Parent) : QFrame(Pare
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->setSpacing(0);
-  FHeader = new QPushButton(this);
+  FHeader = new TNavBarGroupHeader(this);
   FHeader->setObjectName("Header");
   FHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   FHeader->setCursor(Qt::PointingHandCursor);
@@ -163,10 +192,10 @@ std::string TbifNavBarGroup::Caption() const { return FHeader->text().toStdStrin
 void TbifNavBarGroup::SetCaption(const std::string& Value) {
   FHeader->setText(QString::fromStdString(Value));
   // The hint shows a caption the header cannot hold.
-  FHeader->setToolTip(FHeader->fontMetrics().horizontalAdvance(FHeader->text()) > FHeader->width() - 20
-                          ? FHeader->text()
-                          : QString());
+  static_cast<TNavBarGroupHeader*>(FHeader)->UpdateHint();
 }
+
+QString TbifNavBarGroup::ShownCaption() const { return static_cast<const TNavBarGroupHeader*>(FHeader)->ShownText(); }
 
 void TbifNavBarGroup::SetExpanded(bool Value) {
   FExpanded = Value;

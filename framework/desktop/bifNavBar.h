@@ -69,6 +69,9 @@ public:
   TbifNavBar* Bar() const { return FBar; }
   std::string Caption() const;
   void SetCaption(const std::string& Value);
+  // The caption as the header draws it: cut with "…" when the column is narrower (the whole
+  // caption is then the header's hint).
+  QString ShownCaption() const;
   bool Expanded() const { return FExpanded; }
   void SetExpanded(bool Value);
   bool Expandable() const { return FExpandable; }

@@ -136,6 +136,18 @@ TEST(ReferenceBooksNavigation, TheTourismReferenceBooksAreOfferedInTheirFoldersW
     G->SetExpanded(TreeGroups.count(G->Caption()) > 0 && G->Caption() != "Объекты размещения");
   D->resize(1100, 1500);
   QApplication::processEvents();
+  // A group's caption is drawn whole, or cut with "…" and whole in the header's hint.
+  for (TbifNavBarGroup* G : D->bifNavBarFrame->nbMenu->Groups()) {
+    if (G->isHidden()) continue;
+    const QString Whole = QString::fromStdString(G->Caption()), Shown = G->ShownCaption();
+    EXPECT_LE(G->Header()->fontMetrics().horizontalAdvance(Shown), G->Header()->width()) << G->Caption();
+    if (Shown == Whole) {
+      EXPECT_TRUE(G->Header()->toolTip().isEmpty()) << G->Caption();
+      continue;
+    }
+    EXPECT_TRUE(Shown.endsWith(QChar(0x2026)) && Whole.startsWith(Shown.chopped(1))) << G->Caption() << ": " << Shown.toStdString();
+    EXPECT_EQ(G->Header()->toolTip(), Whole);
+  }
   EXPECT_FALSE(RenderWidgetToPng(D, "DesktopReferenceBooks").empty());
   EXPECT_TRUE(Script.Seen.empty());
 }
