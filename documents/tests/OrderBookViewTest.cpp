@@ -56,10 +56,13 @@ struct TViewTest : ::testing::Test {
   TStandInServer Server{"booklist_view"};
   std::unique_ptr<TComponent> Module;
   std::unique_ptr<TvkoOrderBookView> View;
+  // The program's own lock service, given back when the test ends (the next tests lock books).
+  TvkoOrderBookEditFrame::TLockService SavedLocks;
   void SetUp() override {
     // The order book document the list opens books with (a session makes it at log-in).
     Module = CreateOrderBookModule();
     // No server session here: the book's lock has nobody to ask.
+    SavedLocks = TvkoOrderBookEditFrame::LockService();
     TvkoOrderBookEditFrame::LockService() = {[](const std::string&, const std::string&, TGUID&) { return true; },
                                              [](const TGUID&) {}};
     OrderBookConnectHook() = [P = Server.Providers](TvkoOrderBookFrameTree& Book) { Book.SetAppServer(P); };
@@ -78,6 +81,7 @@ struct TViewTest : ::testing::Test {
     View.reset();
     Module.reset();
     OrderBookConnectHook() = nullptr;
+    TvkoOrderBookEditFrame::LockService() = SavedLocks;
   }
   TField* Param(const char* Name) { return View->DataFrameParams()->FieldByName(Name); }
   void SetParam(const char* Name, const Variant& V) {
