@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/grid/garCtrls.h"
@@ -41,6 +43,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkoPersonNames.h"
 #include "protocol/protOrderBookData.h"
 
 namespace DocField = protDocuments::Field;
@@ -205,7 +208,10 @@ void TvkoBaseDocumentEditBox::BuildHeader() {
   };
   Shown("eBankAccountId", "Банковский счет продавца:", DocField::BankAccountId, {2, 4}, Account);
   Lookup("ePartnerId", "Покупатель:", DocField::PartnerId, "cdsPartnerLookup", {3, 0});
-  Lookup("ePersonId", "Частный клиент:", DocField::PersonId, "cdsPersonLookup", {3, 0});
+  // The private person by his name, read once for the box; he has the buyer's whole row (a
+  // person's book has no buyer, no buyer's juridical person and no buyer's account).
+  Shown("ePersonId", "Частный клиент:", DocField::PersonId, {3, 0},
+        [Persons = std::make_shared<TvkoPersonNames>()](const Variant& V) { return Persons->NameOf(V); }, 5);
   Lookup("ePartnerJuridicalPersonId", "Юр. лицо покупателя:", DocField::PartnerJuridicalPersonId, "cdsJuridicalPersonLookup", {3, 2});
   Shown("ePartnerBankAccountId", "Банковский счет покупателя:", DocField::PartnerBankAccountId, {3, 4}, Account);
   Money("ePrepayValue", "Оплачено:", DocField::PrepayValue, {4, 0});

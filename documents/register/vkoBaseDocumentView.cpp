@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -60,6 +61,7 @@
 #include "tourism/common/vkcDisplayTexts.h"
 #include "tourism/common/vkcEnvironment.h"
 #include "tourism/common/vkcTextUtils.h"
+#include "tourism/common/vkoPersonNames.h"
 #include "documents/invoices/vkoInvoiceGrids.h"
 #include "documents/invoices/vkoPaymentRecords.h"
 #include "documents/invoices/vkoBaseDocumentEditBox.h"
@@ -136,14 +138,18 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
     F->SetFieldKind(fkInternalCalc);
     D->AddField(std::move(F));
   }
-  D->OnCalcFields = [](TDataSet* Row) {
+  // Each private person of the rows read is asked for once; a list read again asks again.
+  auto Persons = std::make_shared<TvkoPersonNames>();
+  D->OnCalcFields = [Persons](TDataSet* Row) {
     if (Row->State() != dsInternalCalc && Row->State() != dsCalcFields) return;
     Row->FieldByName("PayRate")->SetValue(PayRate(Row->FieldByName(DocField::Total)->Value(), Row->FieldByName(DocField::PrepayValue)->Value()));
-    Row->FieldByName(DocField::PersonName)->SetValue(
-        VarIsEmptyValue(Row->FieldByName(DocField::PersonId)->Value()) ? Variant::Null()
-                                                                : Variant(ReferenceNameOf("cdsPersonLookup", Row->FieldByName(DocField::PersonId)->Value())));
+    const Variant Person = Row->FieldByName(DocField::PersonId)->Value();
+    Row->FieldByName(DocField::PersonName)->SetValue(VarIsEmptyValue(Person) ? Variant::Null() : Variant(Persons->NameOf(Person)));
   };
-  D->BeforeOpen = [this](TDataSet*) { SetViewParams(); };
+  D->BeforeOpen = [this, Persons](TDataSet*) {
+    Persons->Clear();
+    SetViewParams();
+  };
   D->AfterOpen = [this](TDataSet*) {
     FDescriptionsRead = false;
     SetupGrid();

@@ -31,6 +31,7 @@
 #include "controls/pulFormRender.h"
 #include "controls/pulForms.h"
 #include "availability/ui/vkoAbodeQuotaReservationDlg.h"
+#include "documents/invoices/vkoBaseDocumentEditBox.h"
 #include "documents/register/tests/MoneyTestKit.h"
 #include "documents/register/vkoBaseDocumentView.h"
 #include "documents/vkoOrderBookView.h"
@@ -585,4 +586,30 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   EXPECT_EQ(std::to_string(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()).Value / (Currency::Scale / 100)), Kopecks) << Cost;
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPersonInvoiced").empty());
+
+  // The invoice names its private client, and so does the register: his name, not his number.
+  TvkoBaseDocumentEditBox* InvoiceBox = nullptr;
+  for (auto* B : Editor->findChildren<TvkoBaseDocumentEditBox*>())
+    if (B->isVisible()) InvoiceBox = B;
+  ASSERT_NE(InvoiceBox, nullptr);
+  TgarCustomEdit* Client = InvoiceBox->HeaderEditor("ePersonId");
+  ASSERT_NE(Client, nullptr);
+  EXPECT_TRUE(Client->isVisible());
+  EXPECT_EQ(InvoiceBox->HeaderLabel("ePersonId")->text().toStdString(), "Частный клиент:");
+  EXPECT_EQ(Client->EditingText(), "Лебедев Игорь Павлович");
+  const int32_t InvoiceNumber = Invoices->FieldByName("DocNumber")->AsInteger();
+  Editor->window()->close();
+  QApplication::processEvents();
+  {
+    money_test::TAnswers Answers;
+    TvkoBaseDocumentViewFrame* Register = money_test::OpenRegister(Road.Client, std::to_string(InvoiceNumber));
+    ASSERT_NE(Register, nullptr);
+    ASSERT_EQ(Register->DataSet()->RecordCount(), 1);
+    EXPECT_EQ(FirstRowText(Register->GridView, "Частный клиент"), "Лебедев Игорь Павлович");
+    D->resize(1600, 700);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(D, "WholeRoadPersonRegister").empty());
+    EXPECT_TRUE(Answers.Messages.empty()) << Answers.Messages.front();
+  }
+  Road.Install();
 }
