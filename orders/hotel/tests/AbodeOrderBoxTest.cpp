@@ -5154,11 +5154,12 @@ TEST_F(TAbodeBoxTest, TheRoomCategoryListOffersWhatTheBoardSellsOrTheHotelsActiv
 // ages are taken, the tourists it accepts without a place and its packets. Without both dates it
 // shows nothing.
 TEST_F(TAbodeBoxTest, TheHotelSetsEllipsisShowsTheSetsCardForTheStay) {
-  // Read in Russian.
-  SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
+  // Read in Russian; the program's own language comes back after (the next tests read in it).
   struct TRestore {
-    ~TRestore() { SetDataLanguageHook(nullptr); }
+    TpulDataLanguageHook Saved = DataLanguageHook();
+    ~TRestore() { SetDataLanguageHook(Saved); }
   } Restore;
+  SetDataLanguageHook([] { return LanguageCodeToId("RUS"); });
   TvkoOrderBookAbodeOrderEditBox* Box = NewOrderWithoutContract();
   ASSERT_NE(Box, nullptr);
   std::map<std::string, std::string> Shown;
