@@ -444,19 +444,7 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
       EXPECT_EQ(VarToIntOrZero(Buyer.TouragencyId), 3);
       EXPECT_TRUE(E->vkoOrderBookCustomerBox->rbTouragency->isChecked());
     }
-    E->SetTouristData(0, "Соколов Иван", Variant::Null(), "");
-    E->SetTouristData(1, "Соколова Мария", Variant::Null(), "");
-    std::vector<std::string> Said;
-    AnswerModalFormsYes(Said);
-    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-    bool Ok = false;
-    try {
-      Ok = Dlg.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
-    EXPECT_TRUE(Said.empty()) << Said.front();
+    const bool Ok = BookWithTouristsNamed(Dlg, {"Соколов Иван", "Соколова Мария"});
     Booked = Dlg.BookedOrders;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
@@ -543,19 +531,7 @@ TEST(PlacesAvailabilityEndToEnd, AStayBookedForACorporateClientNamesItsStoredTyp
       EXPECT_EQ(VarToIntOrZero(Buyer.CorporativeClientId), 9);
     }
     EXPECT_EQ(Dlg.GetCustomerType(), protCustomerType::CorporativeClient);
-    E->SetTouristData(0, "Соколов Иван", Variant::Null(), "");
-    E->SetTouristData(1, "Соколова Мария", Variant::Null(), "");
-    std::vector<std::string> Said;
-    AnswerModalFormsYes(Said);
-    Dlg.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
-    bool Ok = false;
-    try {
-      Ok = Dlg.Book();
-    } catch (const std::exception& X) {
-      ADD_FAILURE() << X.what();
-    }
-    FailUnansweredModalForms();
-    EXPECT_TRUE(Said.empty()) << Said.front();
+    const bool Ok = BookWithTouristsNamed(Dlg, {"Соколов Иван", "Соколова Мария"});
     Booked = Dlg.BookedOrders;
     return Ok ? int(QDialog::Accepted) : int(QDialog::Rejected);
   };
