@@ -5,6 +5,8 @@
 // into a new order book of the tour, whose editor opens.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 
 #include <QAbstractButton>
@@ -323,6 +325,22 @@ std::pair<TvkcHotelDateIntervalItem*, TvkcHotelDateIntervalItem*> JuneStayItems(
   return {First, Last};
 }
 
+// The extended hotel view of tour 11 from 1 June (stays up to the 20th), the buyer chosen by the
+// given step, its board shown and loaded (null when it does not open or load).
+TvkoAbodePlacesAvailabilityExViewFrame* OpenJuneBoardOfTour11(
+    TClientOnStandIn& Client, const std::function<void(TvkoAbodePlacesAvailabilityExViewFrame*)>& ChooseBuyer) {
+  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  if (!View) return nullptr;
+  SetParam(View, "TourId", Variant(11));
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  ChooseBuyer(View);
+  View->window()->resize(1200, 700);
+  QApplication::processEvents();
+  if (!View->SetActivePage(View->tsView) || !View->vkoHotelReservationBoardLoadBox->Loaded) return nullptr;
+  return View;
+}
+
 TvkoOrderBookEditFrame* VisibleEditor() {
   for (QWidget* W : QApplication::topLevelWidgets())
     if (auto* E = W->findChild<TvkoOrderBookEditFrame*>(); E && W->isVisible()) return E;
@@ -491,19 +509,13 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
 TEST(PlacesAvailabilityEndToEnd, AStayBookedForACorporateClientNamesItsStoredTypeAndOpensItsBook) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  auto* View = OpenJuneBoardOfTour11(Client, [](auto* V) {
+    V->vkoOrderBookCustomerBox->rbCorporativeClient->click();
+    SetParam(V, "CorporativeClientId", Variant(9));
+  });
   ASSERT_NE(View, nullptr);
-  SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
-  View->vkoOrderBookCustomerBox->rbCorporativeClient->click();
-  SetParam(View, "CorporativeClientId", Variant(9));
   ASSERT_EQ(View->GetCustomerInfo().Kind, ckCorporativeClient);
-  View->window()->resize(1200, 700);
-  QApplication::processEvents();
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
-  ASSERT_TRUE(Box->Loaded);
   TvkoHotelReservationBoardDialog* Board = View->Board;
   Board->ResourceGridView->SetAllGroupsExpanded(true);
   auto [First, Last] = JuneStayItems(Board, Box);
@@ -557,17 +569,9 @@ TEST(PlacesAvailabilityEndToEnd, AStayBookedForACorporateClientNamesItsStoredTyp
 TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialogsHeaderAndTourists) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  auto* View = OpenJuneBoardOfTour11(Client, [](auto* V) { SetParam(V, "TouragencyId", Variant(3)); });
   ASSERT_NE(View, nullptr);
-  SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
-  SetParam(View, "TouragencyId", Variant(3));
-  View->window()->resize(1200, 700);
-  QApplication::processEvents();
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
-  ASSERT_TRUE(Box->Loaded);
   auto Result = [](int32_t OrderNumber) {
     return TvkoReservationResultsList{std::make_shared<TvkoReservationResults>(Variant(OrderNumber), false, Null)};
   };
@@ -660,17 +664,9 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
 TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNextOrderAfterIt) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
+  auto* View = OpenJuneBoardOfTour11(Client, [](auto* V) { SetParam(V, "TouragencyId", Variant(3)); });
   ASSERT_NE(View, nullptr);
-  SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
-  SetParam(View, "TouragencyId", Variant(3));
-  View->window()->resize(1200, 700);
-  QApplication::processEvents();
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
-  ASSERT_TRUE(Box->Loaded);
   TvkoHotelReservationBoardDialog* Board = View->Board;
   TgarDateIntervalItemStorage* S = Board->HotelGrid()->GetItemStorage();
   TvkcHotelDateIntervalItem *First = nullptr, *Last = nullptr;
