@@ -366,19 +366,14 @@ TEST(HotelOrderEndToEnd, AServiceOutsideTheHotelSetIsDefinedInTheBooksSubDocumen
   ASSERT_TRUE(Cells.Service->Editing);
   TgarGridDBTableView& View = *Cells.View;
   const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
-  View.setCurrentIndex(At);
-  static_cast<QAbstractItemView&>(View).edit(At);
-  auto* Cell = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+  auto* Cell = OpenGridCellEditor<TgarExtLookupComboBox>(View, At);
   ASSERT_NE(Cell, nullptr);
   EXPECT_EQ(Cell->EditValue(), Service);
   Cell->DropDown();
   QApplication::processEvents();
   TgarGridDBTableView* List = Cell->ListView();
   TgarGridDBDataController* C = List->DataController();
-  std::vector<std::string> Columns;
-  for (int I = 0; I < C->ColumnCount(); ++I)
-    if (!List->header()->isSectionHidden(I)) Columns.push_back(C->Column(I)->Caption);
-  EXPECT_EQ(Columns, (std::vector<std::string>{"Название", "Способ представления", "На человека"}));
+  EXPECT_EQ(ShownColumnCaptions(*List), (std::vector<std::string>{"Название", "Способ представления", "На человека"}));
   ASSERT_EQ(List->model()->rowCount(), 1);
   EXPECT_EQ(List->model()->index(0, 0).data().toString().toStdString(), "Тип услуги: Экскурсии (1)");
   EXPECT_EQ(List->FocusedRecordIndex(), C->FindRecordIndexByKey(Service));

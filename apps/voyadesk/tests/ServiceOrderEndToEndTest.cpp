@@ -306,10 +306,7 @@ TEST(ServiceOrderEndToEnd, AddingAServiceOutsideAContractDefinesItInTheBooksSubD
   Box->UpdateServiceColumns();
   ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
   TgarGridDBTableView& View = *Box->gvServiceOrderService;
-  const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
-  View.setCurrentIndex(At);
-  static_cast<QAbstractItemView&>(View).edit(At);
-  auto* Cell = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+  auto* Cell = OpenGridCellEditor<TgarExtLookupComboBox>(View, GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId));
   ASSERT_NE(Cell, nullptr);
   EXPECT_EQ(Cell->EditValue(), Service);
   Shown = 0;
@@ -365,10 +362,7 @@ TEST(ServiceOrderEndToEnd, ABooksOwnServicesAreListedByTypeAndAnotherIsPickedFor
   Box->UpdateServiceColumns();
   ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
   TgarGridDBTableView& View = *Box->gvServiceOrderService;
-  const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
-  View.setCurrentIndex(At);
-  static_cast<QAbstractItemView&>(View).edit(At);
-  auto* Cell = qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+  auto* Cell = OpenGridCellEditor<TgarExtLookupComboBox>(View, GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId));
   ASSERT_NE(Cell, nullptr);
   EXPECT_EQ(Cell->EditValue(), Trip);
   Cell->DropDown();
@@ -376,10 +370,7 @@ TEST(ServiceOrderEndToEnd, ABooksOwnServicesAreListedByTypeAndAnotherIsPickedFor
   ASSERT_TRUE(Cell->DroppedDown());
   TgarGridDBTableView* List = Cell->ListView();
   TgarGridDBDataController* C = List->DataController();
-  std::vector<std::string> Columns;
-  for (int I = 0; I < C->ColumnCount(); ++I)
-    if (!List->header()->isSectionHidden(I)) Columns.push_back(C->Column(I)->Caption);
-  EXPECT_EQ(Columns, (std::vector<std::string>{"Название", "Способ представления", "На человека"}));
+  EXPECT_EQ(ShownColumnCaptions(*List), (std::vector<std::string>{"Название", "Способ представления", "На человека"}));
   ASSERT_NE(C->ColumnByFieldName("ServiceTypeId"), nullptr);
   EXPECT_EQ(C->ColumnByFieldName("ServiceTypeId")->GroupIndex, 0);
   ASSERT_EQ(C->RecordCount(), 3);

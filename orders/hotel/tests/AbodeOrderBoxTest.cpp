@@ -4285,10 +4285,7 @@ TEST_F(TAbodeBoxTest, ServicesOutsideTheHotelSetAreDefinedInTheBooksSubDocument)
   auto OpenCell = [&]() -> TgarExtLookupComboBox* {
     Settle();
     Box->UpdateAvoidButtons();
-    const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Cells.Service);
-    View.setCurrentIndex(At);
-    static_cast<QAbstractItemView&>(View).edit(At);
-    return qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+    return OpenGridCellEditor<TgarExtLookupComboBox>(View, GridCell(View, View.FocusedRecordIndex(), Cells.Service));
   };
   auto Press = [&](TgarExtLookupComboBox* Cell) {
     ASSERT_NE(Cell, nullptr);

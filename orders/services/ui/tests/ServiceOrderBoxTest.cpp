@@ -1247,10 +1247,7 @@ TEST_F(TServiceBoxTest, ANonStandardLinesServiceIsPickedInItsCell) {
   ASSERT_TRUE(Box->gvServiceOrderServiceId->Editing);
   TgarGridDBTableView& View = *Box->gvServiceOrderService;
   auto OpenCell = [&]() -> TgarExtLookupComboBox* {
-    const QModelIndex At = GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId);
-    View.setCurrentIndex(At);
-    static_cast<QAbstractItemView&>(View).edit(At);
-    return qobject_cast<TgarExtLookupComboBox*>(View.CellEditor());
+    return OpenGridCellEditor<TgarExtLookupComboBox>(View, GridCell(View, View.FocusedRecordIndex(), Box->gvServiceOrderServiceId));
   };
   TgarExtLookupComboBox* Pick = OpenCell();
   ASSERT_NE(Pick, nullptr);
@@ -1735,10 +1732,7 @@ TEST_F(TServiceBoxTest, ARowsTypeAndTouristArePickedInTheGridAndCheckedByAge) {
       if (auto* Button = F.findChild<TpulButton*>(B)) return Button->click();
   });
   auto Open = [&](const TgarGridColumn* Column) {
-    const QModelIndex At = GridCell(View, 0, Column);
-    View.setCurrentIndex(At);
-    static_cast<QAbstractItemView&>(View).edit(At);
-    return qobject_cast<QComboBox*>(View.CellEditor());
+    return OpenGridCellEditor<QComboBox>(View, GridCell(View, 0, Column));
   };
   auto IndexOf = [](QComboBox* List, int32_t Id) {
     for (int I = 0; I < List->count(); ++I)
