@@ -9,6 +9,7 @@
 #include "framework/garDBClient.h"
 #include "session/garDeclaredCalls.h"
 #include "session/garDsnapSessionData.h"
+#include "session/garServerLanguages.h"
 #include "framework/garLanguageManager.h"
 #include "framework/garProfileManager.h"
 #include "protocol/protCheck.h"
@@ -109,7 +110,8 @@ TgarProfileManager* Profiles(TgarDsnapSessionData& S) {
 }
 
 // One number-word item: the number in two 32-bit halves, three words, and for powers of a
-// thousand the gender. The number picks the slot; a later item for a slot replaces an earlier.
+// thousand the gender (0 male, 1 female, 2 neuter; another raises, since the words are spoken in it).
+// The number picks the slot; a later item for a slot replaces an earlier.
 void PlaceNumberWords(TpulNumberWords& Words, const std::vector<Variant>& Item) {
   if (Item.size() < 5) return;
   uint32_t low = static_cast<uint32_t>(Item[0].AsInteger());
@@ -125,27 +127,33 @@ void PlaceNumberWords(TpulNumberWords& Words, const std::vector<Variant>& Item) 
     long k = std::lround(std::log(static_cast<double>(number)) / std::log(1000.0));
     if (k < 1 || k > 4) return;
     Words.ScaleNames[static_cast<size_t>(k - 1)] = forms;
-    if (Item.size() > 5 && !Item[5].IsNull() && !Item[5].IsEmpty())
-      Words.ScaleGenders[static_cast<size_t>(k - 1)] = static_cast<TpulGrammaticalGender>(Item[5].AsInteger());
+    if (Item.size() > 5 && !Item[5].IsNull() && !Item[5].IsEmpty()) {
+      const int32_t gender = Item[5].AsInteger();
+      if (gender < 0 || gender > static_cast<int32_t>(TpulGrammaticalGender::Neuter))
+        throw EpulError("Язык '" + LanguageIdToCode(Words.Language) + "': недопустимый род числительного " +
+                        std::to_string(number) + ": " + std::to_string(gender));
+      Words.ScaleGenders[static_cast<size_t>(k - 1)] = static_cast<TpulGrammaticalGender>(gender);
+    }
   }
 }
-
 } // namespace
 
 // ---- languages, databases, profiles ----------------------------------------------------------------------
 
-void TgarDsnapSessionData::ReadLanguages(const Variant& LanguageList) {
+void ReadServerLanguages(const Variant& LanguageList) {
+  // Read whole before anything is replaced: a damaged list leaves the languages as they were.
+  struct TLanguage {
+    TpulLanguageId Code, UILanguage, FormatLanguage;
+    Variant Names;
+  };
+  std::vector<TLanguage> languages;
   TpulNumberWordsTable table;
-  TgarLanguageManager::BeginAvailableLanguages();
-  struct TEnd {
-    ~TEnd() { TgarLanguageManager::EndAvailableLanguages(); }
-  } end;
   for (auto& entry : Elements(LanguageList)) {
     auto items = Elements(entry);
     if (items.size() < 4) continue;
     auto code = static_cast<TpulLanguageId>(items[0].AsInteger());
-    TgarLanguageManager::RegisterAvailableLanguage(code, static_cast<TpulLanguageId>(items[2].AsInteger()),
-                                                   static_cast<TpulLanguageId>(items[3].AsInteger()), items[1]);
+    languages.push_back({code, static_cast<TpulLanguageId>(items[2].AsInteger()),
+                         static_cast<TpulLanguageId>(items[3].AsInteger()), items[1]});
     if (items.size() > 4 && VarIsArray(items[4])) {
       TpulNumberWords words;
       words.Language = code;
@@ -153,8 +161,16 @@ void TgarDsnapSessionData::ReadLanguages(const Variant& LanguageList) {
       AddNumberWords(table, words);
     }
   }
+  TgarLanguageManager::BeginAvailableLanguages();
+  struct TEnd {
+    ~TEnd() { TgarLanguageManager::EndAvailableLanguages(); }
+  } end;
+  for (const TLanguage& l : languages)
+    TgarLanguageManager::RegisterAvailableLanguage(l.Code, l.UILanguage, l.FormatLanguage, l.Names);
   SetNumberWords(std::move(table));
 }
+
+void TgarDsnapSessionData::ReadLanguages(const Variant& LanguageList) { ReadServerLanguages(LanguageList); }
 
 void TgarDsnapSessionData::ReloadLanguages() {
   std::vector<Variant> args = {rotGuidToVariant(FConnectionConfiguration ? FConnectionConfiguration->DatabaseGUID() : TGUID{})};

@@ -8,6 +8,7 @@
 #include "framework/garDBClient.h"
 #include "framework/garLanguageManager.h"
 #include "framework/garProfileManager.h"
+#include "session/garServerLanguages.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulInWords.h"
 #include "runtime/pulMultiLanguage.h"
@@ -301,4 +302,38 @@ TEST(DsnapSession, NumberWordsTakeTheirSlots) {
   // 95 lands on the thousands (log base 1000 rounds to 1), a million on the millions.
   EXPECT_EQ(NumberToWords(LanguageCodeToId("TST"), TpulGrammaticalGender::Male, 3043), "три тысяча сорок три");
   EXPECT_EQ(NumberToWords(LanguageCodeToId("TST"), TpulGrammaticalGender::Male, 3000000), "три миллион");
+}
+
+TEST(DsnapSession, AThousandsGenderBeyondTheThreeIsRefusedAndChangesNothing) {
+  const Variant Tst(static_cast<int>(LanguageCodeToId("TST"))), Tsu(static_cast<int>(LanguageCodeToId("TSU")));
+  auto item = [](int N, const char16_t* W, int Gender) {
+    return VarArrayOf({Variant(N), Variant(0), Variant(W), Variant(W), Variant(W), Variant(Gender)});
+  };
+  auto language = [&](const Variant& Code, int Gender) {
+    return VarArrayOf({Code, Variant(u"Test"), Code, Code, VarArrayOf({item(3, u"три", 0), item(1000, u"тысяча", Gender)})});
+  };
+  auto codes = [] {
+    std::vector<TpulLanguageId> Codes;
+    for (const TgarAvailableLanguage& L : TgarLanguageManager::AvailableLanguages()) Codes.push_back(L.Code);
+    return Codes;
+  };
+  struct Case {
+    int Gender;
+    const char* Refusal;
+  } Cases[] = {{0, ""}, {1, ""}, {2, ""},
+               {3, "Язык 'TST': недопустимый род числительного 1000: 3"},
+               {-1, "Язык 'TST': недопустимый род числительного 1000: -1"},
+               {255, "Язык 'TST': недопустимый род числительного 1000: 255"}};
+  for (const Case& C : Cases) {
+    ReadServerLanguages(VarArrayOf({language(Tst, 0)}));
+    // A damaged item after a sound language: neither is taken, the words stay as they were.
+    EXPECT_EQ(What([&] { ReadServerLanguages(VarArrayOf({language(Tsu, 0), language(Tst, C.Gender)})); }), C.Refusal)
+        << C.Gender;
+    if (*C.Refusal) {
+      EXPECT_EQ(codes(), std::vector<TpulLanguageId>{LanguageCodeToId("TST")}) << C.Gender;
+    } else {
+      EXPECT_EQ(codes(), (std::vector<TpulLanguageId>{LanguageCodeToId("TSU"), LanguageCodeToId("TST")})) << C.Gender;
+    }
+    EXPECT_EQ(NumberToWords(LanguageCodeToId("TST"), TpulGrammaticalGender::Male, 3000), "три тысяча") << C.Gender;
+  }
 }
