@@ -65,20 +65,9 @@ Variant CallOrderBookServer(const TprotCall& Call, std::vector<Variant>& Args) {
 }
 
 TvkoWalletFigures ReadWalletFigures(const Variant& WalletId) {
-  TvkoWalletFigures F;
-  if (VarIsEmptyValue(WalletId)) return F;
+  if (VarIsEmptyValue(WalletId)) return {};
   std::vector<Variant> Args = {Variant(), Variant::Null(), WalletId};
-  const Variant A = CallOrderBookServer(protOrderBook::CustomerBalance, Args);
-  if (!VarIsArray(A) || VarArrayElementCount(A) < protDocuments::wfCount) return F;
-  const int32_t Low = VarArrayLowBound(A, 1);
-  auto At = [&](int32_t I) { return VarArrayGet(A, {Low + I}); };
-  F.Debt = VarToCurrOrZero(At(protDocuments::wfDebt));
-  F.OverdueDebt = VarToCurrOrZero(At(protDocuments::wfOverdueDebt));
-  F.AnnulledBalance = VarToCurrOrZero(At(protDocuments::wfAnnulledBalance));
-  F.WalletBalance = VarToCurrOrZero(At(protDocuments::wfWalletBalance));
-  F.CreditBalance = VarToCurrOrZero(At(protDocuments::wfCreditBalance));
-  F.CurrencyId = At(protDocuments::wfCurrencyId);
-  return F;
+  return ReadWalletFiguresAnswer(CallOrderBookServer(protOrderBook::CustomerBalance, Args));
 }
 
 TvkoBaseDocumentIndebtednessListViewFrame::TvkoBaseDocumentIndebtednessListViewFrame(QWidget* Owner)

@@ -9,14 +9,10 @@
 class QLabel;
 #include <vector>
 
+#include "protocol/protWalletFigures.h"
 #include "runtime/Variant.h"
 
-// The six figures of a wallet by their one meaning (protDocuments::TWalletFigure); empty values
-// count as 0, the currency is Null when the server names none.
-struct TvkoWalletFigures {
-  Currency Debt, OverdueDebt, AnnulledBalance, WalletBalance, CreditBalance;
-  Variant CurrencyId;
-};
+// The wallet's six figures as call 302 answers them now (none for no wallet).
 TvkoWalletFigures ReadWalletFigures(const Variant& WalletId);
 // A call of the order book module with its answer (the hook of the order boxes answers in tests).
 struct TprotCall;

@@ -1,14 +1,60 @@
-// Seeds of the framework's readers: a user profile, a file cache entry and the change log's deltas.
+// Seeds of the framework's readers: a user profile, a file cache entry, the change log's deltas and
+// the lock answers of a records request.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "fuzz/seeds/FuzzSeeds.h"
 #include "clientdata/pulDBClient.h"
+#include "connection/rotInterchange.h"
+#include "connection/rotWireVariant.h"
+#include "framework/garDBClient.h"
 #include "framework/pulFileCache.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulVariants.h"
+
+namespace {
+
+// The first byte: bit 0 asks for the document lock, bits 1-2 count the user's retries.
+void LockAnswerSeed(const std::string& Name, uint8_t Mode, const Variant& OwnerData) {
+  TrotWireWriter W;
+  W.WriteVariant(OwnerData);
+  std::string S(1, static_cast<char>(Mode));
+  S.append(W.Data().begin(), W.Data().end());
+  WriteSeed("fuzz_lock_answers", Name, S);
+}
+
+void LockAnswerSeeds() {
+  TrotLinkData Link;
+  Link.SessionId = 7;
+  Link.SessionGUID = TextToGUID("{0F0F0F0F-0000-4000-8000-000000000007}");
+  Variant Granted = Variant::Null();
+  AddNamedValue(Granted, odkLinkData, WriteLinkData(Link));
+  AddNamedValue(Granted, odkInnerOwnerData, Variant(u"мои данные"));
+  AddNamedValue(Granted, odkLockRequest,
+                VarArrayOf({GUIDToVarByteArray(TextToGUID("{0F0F0F0F-0000-4000-8000-000000000001}")), Variant(true),
+                            Variant("1")}));
+  LockAnswerSeed("lock-granted", 1, Granted);
+  TrotBlockerInfo Blocker;
+  Blocker.Exclusive = true;
+  Blocker.ComputerName = "pc1";
+  Blocker.ApplicationName = "voyadesk";
+  Blocker.UserName = "Иванов";
+  Blocker.LockTime = 46000.5;
+  Variant Blocked = Variant::Null();
+  AddNamedValue(Blocked, odkLinkData, WriteLinkData(Link));
+  AddNamedValue(Blocked, odkBlockedInfo, WriteBlockedInfo({{"vkc_Bank:1", {Blocker}}}));
+  LockAnswerSeed("blocked-cancel", 1, Blocked);
+  LockAnswerSeed("blocked-retry-twice", 5, Blocked);
+  Variant Plain = Variant::Null();
+  AddNamedValue(Plain, odkLinkData, WriteLinkData(Link));
+  LockAnswerSeed("link-data-only", 0, Plain);
+}
+
+}  // namespace
 
 void WriteFrameworkSeeds() {
+  LockAnswerSeeds();
   WriteSeed("fuzz_user_profile", "profile.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile><TgarApplicationEditDialog><Left>10</Left><Top>20"
             "</Top><Width>640</Width><Height>480</Height><WindowState>1</WindowState><Grid><Column Name=\"Имя\"/>"

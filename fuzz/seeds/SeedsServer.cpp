@@ -1,12 +1,14 @@
 // Seeds of the stand-in server's request path: provider packets and deltas as clients send them.
 #include <initializer_list>
 
+#include "appserver/AppServerLanguages.h"
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/TranspTickets.h"
 #include "fuzz/seeds/FuzzSeeds.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
+#include "runtime/pulMultiLanguage.h"
 #include "connection/pulDataBlock.h"
 #include "connection/pulDispatchAppServer.h"
 #include "runtime/pulSysUtils.h"
@@ -278,9 +280,43 @@ void SaveAnswerSeeds() {
   Seed("balance", 5, VarArrayOf({Variant(1500.0), Variant(0.0), Variant(0.0), Variant(250.0), Variant(-1250.0), Variant(1)}));
 }
 
+// The stand-in's languages as its log-in answer carries them, and a list with the genders of the
+// thousands and millions given.
+void LanguageSeeds() {
+  auto Seed = [](const std::string& Name, const Variant& List) {
+    TrotWireWriter W;
+    W.WriteVariant(List);
+    WriteSeed("fuzz_server_languages", Name, std::string(W.Data().begin(), W.Data().end()));
+  };
+  Seed("stand-in", AppServerLanguageList());
+  auto Item = [](int32_t N, const char16_t* W, int32_t Gender) {
+    return VarArrayOf({Variant(N), Variant(0), Variant(W), Variant(W), Variant(W), Variant(Gender)});
+  };
+  const Variant Code(static_cast<int32_t>(LanguageCodeToId("TST")));
+  Seed("scale-genders", VarArrayOf({VarArrayOf({Code, Variant(u"Test"), Code, Code,
+                                                VarArrayOf({Item(3, u"три", 0), Item(40, u"сорок", 0),
+                                                            Item(1000, u"тысяча", 1), Item(1000000, u"миллион", 0)})})}));
+}
+
+// A wallet's figures as the stand-in answers call 302: amounts and the currency's key, or six Nulls
+// for a wallet it does not know.
+void WalletFigureSeeds() {
+  auto Seed = [](const std::string& Name, const Variant& Answer) {
+    TrotWireWriter W;
+    W.WriteVariant(Answer);
+    WriteSeed("fuzz_wallet_figures", Name, std::string(W.Data().begin(), W.Data().end()));
+  };
+  Seed("wallet", VarArrayOf({Variant(Currency::FromInt(1500)), Variant(Currency::FromInt(0)), Variant(Currency::FromInt(0)),
+                             Variant(Currency::FromInt(48600)), Variant(Currency::FromInt(-1250)), Variant(1)}));
+  Seed("unknown-wallet", VarArrayOf({Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null(),
+                                     Variant::Null()}));
+}
+
 } // namespace
 
 void WriteServerSeeds() {
+  LanguageSeeds();
+  WalletFigureSeeds();
   DeltaSeeds();
   RequestSeeds();
   CallSeeds();
