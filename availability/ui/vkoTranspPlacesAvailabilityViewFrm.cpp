@@ -747,7 +747,7 @@ TvkoTranspPlacesAvailabilityViewFrame::TSearchParams TvkoTranspPlacesAvailabilit
     S.CustomerType = CustomerKindToCustomerType(Customer.Kind);
   } else if (Env) {
     S.SubagencyId = Env->GetSubagencyId(), S.CorporativeClientId = Env->GetCorporativeClientId();
-    S.CustomerType = Env->GetCustomerType();
+    S.CustomerType = EnvironmentCustomerType(Env.get());
   }
   if (Env) {
     S.CustomerOrgId = Env->GetPartnerOrgId();

@@ -276,7 +276,7 @@ TvkoTranspCustomer TvkoTranspReservationRegistryDialog::HeaderCustomer() {
   if (!Env) return C;
   C.TouragencyId = Env->GetTouragencyId(), C.SubagencyId = Env->GetSubagencyId();
   C.CorporativeClientId = Env->GetCorporativeClientId(), C.CustomerOrgId = Env->GetPartnerOrgId();
-  C.CustomerType = Env->GetCustomerType();
+  C.CustomerType = EnvironmentCustomerType(Env.get());
   // The buyer's pricing where its environment has one.
   for (auto [Value, Own] : {std::pair{Env->GetCurrencyId(), &C.CurrencyId}, std::pair{Env->GetExchangeRuleId(), &C.ExchangeRuleId},
                             std::pair{Env->GetPriceListId(), &C.PriceListId}})

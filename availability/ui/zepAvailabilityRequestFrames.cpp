@@ -166,9 +166,7 @@ void TzepAvailabilityRequestEditFrame::OpenBookedOrderBook(const Variant& Key) {
 }
 
 int32_t AgentBookCustomerType() {
-  // The environment numbers its customers as the customer kinds do (1 touragency, 2 subagency, 3
-  // corporate client, 4 person), not as the books store them.
-  return CustomerKindToCustomerType(static_cast<uint8_t>(GetVkoEnvironment()->GetCustomerType()));
+  return EnvironmentCustomerType(GetVkoEnvironment().get());
 }
 
 void OpenNewAgentOrderBook(const Variant& Packet) {

@@ -6,6 +6,7 @@
 #include "orders/model/vkoOrderBookIntf.h"
 #include "protocol/protCustomerTypes.h"
 #include "protocol/protOrderBookData.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -41,6 +42,12 @@ int32_t CustomerKindToCustomerType(uint8_t Kind) {
   case ckPrivatePerson: return protCustomerType::PrivatePerson;
   default: return protCustomerType::None;
   }
+}
+
+int32_t EnvironmentCustomerType(IvkoEnvironment* Env) {
+  if (!Env) return protCustomerType::None;
+  const int32_t Kind = Env->GetCustomerType();
+  return Kind >= 0 && Kind <= 255 ? CustomerKindToCustomerType(static_cast<uint8_t>(Kind)) : protCustomerType::None;
 }
 
 uint8_t CustomerTypeToCustomerKind(int32_t CustomerType) {

@@ -7,6 +7,7 @@
 #include "runtime/Variant.h"
 
 class IvkoOrderBookDataFrameAccess;
+class IvkoEnvironment;
 
 // Order kinds as OrderType (structure rows, requests, the order datasets).
 enum : int32_t { otAbode = 101, otTransp = 102, otTransfer = 103, otService = 104, otCustom = 105 };
@@ -21,6 +22,9 @@ bool IsOrderType(int32_t OrderType);
 
 int32_t CustomerKindToCustomerType(uint8_t Kind);
 uint8_t CustomerTypeToCustomerKind(int32_t CustomerType);
+// The stored customer type of an environment's customer: environments number their customers as
+// the customer kinds do, not as calls and books store them; 0 without an environment.
+int32_t EnvironmentCustomerType(IvkoEnvironment* Env);
 void CustomerKindToClientType(uint8_t Kind, Variant& ClientType);
 
 struct TvkoCustomerInfo {

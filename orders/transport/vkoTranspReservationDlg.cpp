@@ -1091,7 +1091,7 @@ bool TvkoTranspReservationDialog::Reserve() {
   const std::string Document = BuildRequest();
   // The customer's contracts and person name whom a new book is for.
   const std::shared_ptr<IvkoEnvironment> E = GetBookingEnvironment();
-  const int32_t CustomerType = E ? E->GetCustomerType() : FCustomer.CustomerType;
+  const int32_t CustomerType = E ? EnvironmentCustomerType(E.get()) : FCustomer.CustomerType;
   std::vector<Variant> Args = BookingBuyerArgs(E.get());
   Args.insert(Args.end(), {Variant(CustomerType), Variant(Utf8ToWide(Document)),
                            RemotePrice, Variant(1), Variant(false), Variant(false),

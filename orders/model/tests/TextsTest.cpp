@@ -9,6 +9,7 @@
 #include "orders/model/vkoOrderHistoryCodes.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "orders/model/vkoOrderStatusTexts.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 std::string Str(const Variant& V) { return V.AsString(); }
@@ -46,6 +47,22 @@ TEST(DocumentNumbers, VoucherNumbers) {
   const Case Cases[] = {{Null(), V(7), ""}, {T(""), V(7), ""}, {T("EX-%PAD;0;4%"), Null(), Later},
                         {T("EX-%PAD;0;4%"), V(0), Later}, {T("EX-%PAD;0;4%"), V(7), "EX-0007"}};
   for (const Case& C : Cases) EXPECT_EQ(VoucherNumberText(C.Prefix, C.Number), C.Text) << VarToStr(C.Prefix) << "/" << VarToStr(C.Number);
+}
+
+// Environments number their customers as the customer kinds do; calls and books carry the stored
+// type (a subagency is 4, not 2, which is stored as a corporate client).
+TEST(OrderKinds, AnEnvironmentsCustomerIsCarriedAsItsStoredType) {
+  struct TKindEnvironment : TvkoEnvironment {
+    int32_t Kind = 0;
+    int32_t GetCustomerType() override { return Kind; }
+  };
+  const std::pair<int32_t, int32_t> Cases[] = {{0, 0}, {1, 1}, {2, 4}, {3, 2}, {4, 3}, {5, 0}, {-1, 0}, {258, 0}};
+  for (const auto& [Kind, Stored] : Cases) {
+    TKindEnvironment E;
+    E.Kind = Kind;
+    EXPECT_EQ(EnvironmentCustomerType(&E), Stored) << Kind;
+  }
+  EXPECT_EQ(EnvironmentCustomerType(nullptr), 0);
 }
 
 TEST(OrderKinds, Codings) {

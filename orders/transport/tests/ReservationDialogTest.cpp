@@ -33,6 +33,7 @@
 #include "runtime/pulVariants.h"
 #include "runtime/pulXmlUtils.h"
 #include "protocol/protTransport.h"
+#include "tourism/common/vkoEnvironment.h"
 
 namespace {
 
@@ -173,6 +174,40 @@ TEST_F(TDialogTest, ABookingHoldsTheSeatsAndAnswersTheOrders) {
   Load(Again, true);
   EXPECT_EQ(Again.ThereGrid->item(0, 8)->text().toStdString(), "12");
   EXPECT_EQ(Again.BackGrid->item(0, 8)->text().toStdString(), "12");
+}
+
+// A booking for a customer the host names carries that customer's stored type: the environments
+// number their customers as the customer kinds do (a subagency 2), the booking call as books store
+// them (a subagency 4; 2 is a corporate client).
+TEST_F(TDialogTest, ABookingForAHostsCustomerCarriesItsStoredCustomerType) {
+  struct TKindEnvironment : TvkoEnvironment {
+    int32_t Kind = 0;
+    int32_t GetCustomerType() override { return Kind; }
+  };
+  struct THostedDialog : TvkoTranspReservationDialog {
+    std::shared_ptr<TKindEnvironment> Env = std::make_shared<TKindEnvironment>();
+    std::shared_ptr<IvkoEnvironment> GetBookingEnvironment() override { return Env; }
+  };
+  Variant Sent;
+  OrderBookModuleHook() = [this, &Sent](const TprotCall& Call, std::vector<Variant>& Args) {
+    // The booking's arguments are looked at and it is refused: nothing is held.
+    if (Call.DispID == protTransport::ReserveTrip.DispID) {
+      Sent = Args[7], Args[14] = Variant(-1);
+      return;
+    }
+    Args[0] = WriteLinkData(Link);
+    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
+  };
+  const std::pair<int32_t, int32_t> Cases[] = {{1, 1}, {2, 4}, {3, 2}, {4, 3}};
+  for (const auto& [Kind, Stored] : Cases) {
+    THostedDialog D;
+    D.Env->Kind = Kind;
+    Load(D, false);
+    Order(D, false, 0, 1);
+    Sent = Variant();
+    EXPECT_FALSE(D.Reserve());
+    EXPECT_EQ(VarToIntOrZero(Sent), Stored) << Kind;
+  }
 }
 
 // Trips searched within the club's promo action for a member: the booking's document names the
