@@ -25,6 +25,7 @@
 #include "appserver/OrderBookPricing.h"
 #include "appserver/OrderBoxCalls.h"
 #include "clientdata/pulDBClient.h"
+#include "protocol/protCheck.h"
 #include "protocol/protOrderBook.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulCodePage.h"
@@ -34,7 +35,13 @@
 
 namespace {
 
-double DayOf(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : V.AsDouble(); }
+// A stored moment far beyond the calendar (a damaged save) is refused by its column before days
+// are counted with it (they were cast to day numbers, which overflowed).
+double DayOf(const Variant& V, const char* Column) {
+  if (V.IsNull() || V.IsEmpty()) return 0;
+  if (!protDateInCalendar(V)) throw Exception(std::string("Дата «") + Column + "» вне календаря (до 31.12.9999)");
+  return V.AsDouble();
+}
 
 struct TPenaltyRow {
   int32_t OrderType = 0, OrderNumber = 0;
@@ -56,6 +63,7 @@ struct TPenaltyRow {
 class TAvoidanceReader {
 public:
   TAvoidanceReader(TAppServerDatabase& Db, TDateTime Moment) : FDb(Db), FPrices(DemoPriceLookup(Db)), FRules(DemoPenaltyRules(Db)) {
+    if (!protDateInCalendar(Variant(Moment))) throw Exception("Момент аннуляции вне календаря (до 31.12.9999)");
     FToday = static_cast<int32_t>(std::floor(Moment.Value));
   }
   std::vector<TPenaltyRow> Rows;
@@ -77,7 +85,7 @@ public:
                                      "JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId WHERE r.AbodeOrderId = :o "
                                      "AND COALESCE(r.IsAvoided, 0) = 0 ORDER BY r.Id, p.Id",
                                      {{"o", O[0]}}).Rows) {
-        TPenaltyRow R = Order(101, O);
+        TPenaltyRow R = Order(101, O, "vko_abodeorder.OrderDateTime");
         R.Ref2 = domain_values::Int(P[3]);
         R.Ref3 = domain_values::Int(P[0]);
         R.TouristId = P[1];
@@ -88,12 +96,12 @@ public:
         if (!domain_values::Has(P[4])) R.RoomPlacingName = Text(P[5]);
         R.BeginDate = O[6];
         R.EndDate = O[7];
-        R.Begin = DayOf(O[6]);
+        R.Begin = DayOf(O[6], "vko_abodeorder.BeginDate");
         TOrderCalcLine L;
         L.HotelId = domain_values::Int(O[4]);
-        L.BeginDate = static_cast<int32_t>(DayOf(O[6]));
+        L.BeginDate = static_cast<int32_t>(R.Begin);
         // The nights of the stay: the check-out day is not paid.
-        L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(DayOf(O[7])) - 1);
+        L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(DayOf(O[7], "vko_abodeorder.EndDate")) - 1);
         Price(R, L);
         Rows.push_back(R);
       }
@@ -107,7 +115,7 @@ public:
                                      "FROM vko_transporderseat "
                                      "WHERE TranspOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
-        TPenaltyRow R = Order(102, O);
+        TPenaltyRow R = Order(102, O, "vko_transporder.OrderDateTime");
         R.Ref2 = domain_values::Int(S[0]);
         R.Ref3 = domain_values::Int(S[1]);
         R.TouristId = S[1];
@@ -119,10 +127,10 @@ public:
         R.DeparturePointId = O[7];
         R.ArrivalPointId = O[8];
         R.TransportClassId = O[9];
-        R.Begin = DayOf(O[5]);
+        R.Begin = DayOf(O[5], "vko_transporder.DepartureDateTime");
         TOrderCalcLine L;
         L.TripId = domain_values::Int(O[4]);
-        L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
+        L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(R.Begin));
         // A seat booked from a quota carries the fare it was sold at: a trip without a row in the
         // price list is charged by that fare.
         std::optional<TDemoPrice> Fare;
@@ -145,7 +153,7 @@ public:
       for (const auto& T : FDb.Query("SELECT Id, TouristId, TouristTypeId FROM vko_transferordertourist "
                                      "WHERE TransferOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
-        TPenaltyRow R = Order(103, O);
+        TPenaltyRow R = Order(103, O, "vko_transferorder.OrderDateTime");
         R.Ref2 = domain_values::Int(T[0]);
         R.Ref3 = domain_values::Int(T[1]);
         R.TouristId = T[1];
@@ -164,11 +172,11 @@ public:
         // A contract transfer runs between its zones, which the row's text names.
         R.DepartureTransferZoneId = O[14];
         R.ArrivalTransferZoneId = O[15];
-        R.Begin = DayOf(O[5]);
+        R.Begin = DayOf(O[5], "vko_transferorder.DepartureDateTime");
         TOrderCalcLine L;
         L.TransferId = domain_values::Int(O[4]);
         L.Amount = 1;
-        L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(DayOf(O[5])));
+        L.BeginDate = L.EndDate = static_cast<int32_t>(std::floor(R.Begin));
         Price(R, L);
         Rows.push_back(R);
       }
@@ -180,7 +188,7 @@ public:
       for (const auto& S : FDb.Query("SELECT Id, ServiceId, BeginDate, EndDate, OrderAmount, TouristId FROM vko_serviceorderservice "
                                      "WHERE ServiceOrderId = :o AND COALESCE(IsAvoided, 0) = 0 ORDER BY Id",
                                      {{"o", O[0]}}).Rows) {
-        TPenaltyRow R = Order(104, O);
+        TPenaltyRow R = Order(104, O, "vko_serviceorder.OrderDateTime");
         R.Ref2 = domain_values::Int(S[0]);
         R.Ref3 = domain_values::Int(S[5]);
         R.TouristId = S[5];
@@ -189,11 +197,11 @@ public:
         R.BeginDate = S[2];
         R.EndDate = S[3];
         R.OrderAmount = S[4];
-        R.Begin = DayOf(S[2]);
+        R.Begin = DayOf(S[2], "vko_serviceorderservice.BeginDate");
         TOrderCalcLine L;
         L.ServiceId = domain_values::Int(S[1]);
-        L.BeginDate = static_cast<int32_t>(std::floor(DayOf(S[2])));
-        L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(std::floor(DayOf(S[3]))));
+        L.BeginDate = static_cast<int32_t>(std::floor(R.Begin));
+        L.EndDate = std::max(L.BeginDate, static_cast<int32_t>(std::floor(DayOf(S[3], "vko_serviceorderservice.EndDate"))));
         L.Amount = std::max(1, domain_values::Int(S[4]));
         Price(R, L);
         Rows.push_back(R);
@@ -205,13 +213,13 @@ public:
                                    "ORDER BY OrderNumber, Id",
                                    {{"b", Book}}).Rows) {
       if (!Wanted(O[1])) continue;
-      TPenaltyRow R = Order(105, O);
+      TPenaltyRow R = Order(105, O, "vko_customorder.OrderDateTime");
       R.Ref2 = domain_values::Int(O[0]);
       R.BeginDate = O[4];
       R.EndDate = O[5];
       R.OrderClsid = O[6];
       R.OrderData = O[7];
-      R.Begin = DayOf(O[4]);
+      R.Begin = DayOf(O[4], "vko_customorder.BeginDate");
       Rows.push_back(R);
     }
   }
@@ -223,13 +231,13 @@ private:
   int32_t FToday = 0;
 
   static std::string Text(const Variant& V) { return V.IsNull() || V.IsEmpty() ? std::string() : VarToStr(V); }
-  static TPenaltyRow Order(int32_t Type, const std::vector<Variant>& O) {
+  static TPenaltyRow Order(int32_t Type, const std::vector<Variant>& O, const char* OrderDateColumn) {
     TPenaltyRow R;
     R.OrderType = Type;
     R.Ref1 = domain_values::Int(O[0]);
     R.OrderNumber = domain_values::Int(O[1]);
     R.SupplierNoPenalty = O[2].IsNull() || O[2].IsEmpty();
-    R.OrderDateTime = DayOf(O[3]);
+    R.OrderDateTime = DayOf(O[3], OrderDateColumn);
     return R;
   }
   void Price(TPenaltyRow& R, TOrderCalcLine L, const std::optional<TDemoPrice>& Fallback = std::nullopt) {

@@ -387,3 +387,25 @@ TEST(AbodeQuotaReservation, ABlocksRoomsAreOnlyForItsAgencyAndTheSubagenciesItsC
   // Without a block the quota's rooms are anybody's.
   EXPECT_GT(ChoiceFree(U, nullptr, Variant(), 0, 0), 0);
 }
+
+// The quota choices count nights between their two days: a day beyond the calendar is refused by
+// its argument's name before any day number is made of it.
+TEST(AbodeQuotaReservation, AQuotaChoiceDayBeyondTheCalendarIsRefusedByItsName) {
+  TFrontServer S("abode_quota_calendar");
+  TUser U(S, "admin");
+  const std::string Title = "Метод сервера 381 (AbodeQuotaChoices, модуль OrderBook): ";
+  for (double Bad : {1e300, -1e300, 2958466.0}) {
+    auto Choices = [&](double Begin, double End) {
+      try {
+        U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(Begin)),
+                                                      Variant(TDateTime(End)), Variant(), Variant(), Variant(7), Variant(0)});
+      } catch (const std::exception& E) {
+        return std::string(E.what());
+      }
+      return std::string();
+    };
+    EXPECT_EQ(Choices(Bad, QuotaNight + 1), Title + "аргумент 4 «BeginDate» вне календаря (до 31.12.9999)") << Bad;
+    EXPECT_EQ(Choices(QuotaNight, Bad), Title + "аргумент 5 «EndDate» вне календаря (до 31.12.9999)") << Bad;
+  }
+  EXPECT_GT(ChoiceFree(U), 0);
+}

@@ -3,6 +3,7 @@
 // the save carries them (malformed ones refused), and a save that annuls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "connection/rotInterchange.h"
 #include "runtime/pulVariants.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/pulThrownText.h"
 
 namespace {
 
@@ -247,4 +249,58 @@ TEST(OrderBookAvoidance, ASeatBookedFromAQuotaIsChargedByItsFare) {
     }
     D.Next();
   }
+}
+
+// A moment beyond the calendar, given or stored by a damaged save, is refused by its name before
+// the penalty days are counted with it (they overflowed as day numbers); the last day still counts.
+TEST(OrderBookAvoidance, AMomentBeyondTheCalendarIsRefusedByItsName) {
+  TServer S;
+  // Book 2 gets a seat, a service and a custom order beside its stay and transfer.
+  S.Db().ExecScript(
+      "INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, OrderDateTime, DepartureDateTime) "
+      "VALUES (9101, 2, 91, 1, 46300, 46600.5);"
+      "INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristId) VALUES (9101, 9101, 3);"
+      "INSERT INTO vko_serviceorder (Id, OrderBookId, OrderNumber, SupplierId, OrderDateTime) VALUES (9102, 2, 92, 1, 46300);"
+      "INSERT INTO vko_serviceorderservice (Id, ServiceOrderId, BeginDate, EndDate, OrderAmount, TouristId) "
+      "VALUES (9102, 9102, 46600, 46603, 1, 3);"
+      "INSERT INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, OrderDateTime, BeginDate, EndDate) "
+      "VALUES (9103, 2, 93, 1, 46300, 46600, 46601);");
+  struct Case {
+    const char *Table, *Column;
+    int Id;
+    const char* Refusal;
+  };
+  const Case Cases[] = {
+      {"vko_abodeorder", "BeginDate", 3, "Дата «vko_abodeorder.BeginDate» вне календаря (до 31.12.9999)"},
+      {"vko_abodeorder", "EndDate", 3, "Дата «vko_abodeorder.EndDate» вне календаря (до 31.12.9999)"},
+      {"vko_abodeorder", "OrderDateTime", 3, "Дата «vko_abodeorder.OrderDateTime» вне календаря (до 31.12.9999)"},
+      {"vko_transporder", "DepartureDateTime", 9101, "Дата «vko_transporder.DepartureDateTime» вне календаря (до 31.12.9999)"},
+      {"vko_transferorder", "DepartureDateTime", 4, "Дата «vko_transferorder.DepartureDateTime» вне календаря (до 31.12.9999)"},
+      {"vko_serviceorderservice", "BeginDate", 9102, "Дата «vko_serviceorderservice.BeginDate» вне календаря (до 31.12.9999)"},
+      {"vko_serviceorderservice", "EndDate", 9102, "Дата «vko_serviceorderservice.EndDate» вне календаря (до 31.12.9999)"},
+      {"vko_customorder", "BeginDate", 9103, "Дата «vko_customorder.BeginDate» вне календаря (до 31.12.9999)"},
+  };
+  Variant Texts;
+  auto Rows = [&](const Variant& Moment) {
+    TpulClientDataSet D;
+    D.SetData(OrderBookAvoidancePenalties(S.Db(), nullptr, Variant(2), Variant::Null(), Moment, Texts));
+    D.Open();
+    return D.RecordCount();
+  };
+  ASSERT_EQ(Rows(Variant(46371.5)), 5);
+  for (const Case& C : Cases)
+    for (double Bad : {1e300, -1e300, 2958466.0, -700001.0}) {
+      const std::string Where = std::string(" FROM ") + C.Table + " WHERE Id = " + std::to_string(C.Id);
+      const Variant Kept = S.One("SELECT " + std::string(C.Column) + Where);
+      char Value[32];
+      std::snprintf(Value, sizeof Value, "%.17g", Bad);
+      S.Db().Execute(std::string("UPDATE ") + C.Table + " SET " + C.Column + " = " + Value + " WHERE Id = " + std::to_string(C.Id));
+      EXPECT_EQ(What([&] { Rows(Variant(46371.5)); }), C.Refusal) << C.Table << "." << C.Column << " " << Bad;
+      S.Db().Execute(std::string("UPDATE ") + C.Table + " SET " + C.Column + " = :v WHERE Id = " + std::to_string(C.Id),
+                     {{"v", Kept}});
+    }
+  // The moment itself: the last day of the calendar counts, a day after it is refused.
+  EXPECT_EQ(Rows(Variant(TDateTime{2958465.5})), 5);
+  for (double Bad : {2958466.0, 1e300, -1e300})
+    EXPECT_EQ(What([&] { Rows(Variant(TDateTime{Bad})); }), "Момент аннуляции вне календаря (до 31.12.9999)") << Bad;
 }
