@@ -15,7 +15,7 @@
 
 class TAppServer;
 struct TAppServerSession;
-struct TAppServerLinkSessions;
+class TAppServerLinkSessions;
 using TAppServerSessionPtr = std::shared_ptr<TAppServerSession>;
 
 // What a call needs before its handler runs.

@@ -52,7 +52,7 @@ private:
   TpulNavigationBookmark* FMaster = nullptr;
 };
 
-class TpulNavigationHistory : public IpulNavigationBookmarkList {
+class TpulNavigationHistory final : public IpulNavigationBookmarkList {
 public:
   explicit TpulNavigationHistory(int Capacity) : FCapacity(Capacity) {}
   ~TpulNavigationHistory();

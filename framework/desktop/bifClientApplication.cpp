@@ -176,7 +176,7 @@ TbifClientApplication* ClientApplication() { return TheApplication().get(); }
 
 TbifClientApplication::TbifClientApplication()
     : FEvents(std::make_unique<TbifApplicationEvents>(FShortcutHooks)) {
-  SetOnApplicationException([this](const void*, std::exception_ptr E) {
+  SetOnApplicationException([](const void*, std::exception_ptr E) {
     try {
       std::rethrow_exception(E);
     } catch (const EgarAccessDenied& A) {

@@ -171,7 +171,7 @@ TbifDesktopForm::TbifDesktopForm(QWidget* Owner) : TgarApplicationForm(Owner) {
   FWorkspaceLayout->addWidget(lWorkspaceHint, 1);
 
   // Actions.
-  auto Act = [this](TpulActionList* List, const char* Name, const char* Caption, const char* Hint, int Image) {
+  auto Act = [](TpulActionList* List, const char* Name, const char* Caption, const char* Hint, int Image) {
     auto* A = new TpulAction(List);
     A->setObjectName(Name);
     A->SetCaption(Caption);

@@ -377,7 +377,7 @@ TvkcTourSelectBox::TvkcTourSelectBox(QWidget* Parent)
     eTourId->GetProperties()->SetListSource(S);
     eTourId->GetProperties()->SetDropDownListSource(FTourSource.get());
   }
-  auto Row = [this](QLabel* L, QWidget* E, int Y) {
+  auto Row = [](QLabel* L, QWidget* E, int Y) {
     L->setGeometry(0, Y + 3, 120, 20);
     E->setGeometry(124, Y, 260, 24);
   };
