@@ -449,7 +449,7 @@ Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Pa
         .Set("HotelQuotaId", Variant(L.QuotaId)).Set("HotelVisitTimetableId", Variant(L.TimetableId))
         .Set("HotelSetId", Variant(L.HotelSetId)).Set("HotelId", Variant(L.HotelId)).Set("HotelName", Variant(L.HotelName))
         .Set("HotelContractId", Variant(L.ContractId)).Set("HotelContractName", Variant(L.ContractName))
-        .Set("HotelContractDate", Variant(TDateTime(L.ContractDate)))
+        .Set("HotelContractDate", Variant(TDateTime(L.ContractDate))).Set("OnArrivalPayment", Variant(L.OnArrival))
         .Set("SupplierId", Variant(L.SupplierId)).Set("CalendarId", L.CalendarId ? Variant(L.CalendarId) : Null())
         .Set("NowDatetime", Variant(TDateTime(Now))).Set("StopSale", Variant(L.StopSale))
         .Set("ByRequestAfterStopSale", Variant(L.ByRequestAfterStopSale)).Set("RoomCategoryName", Variant(L.CategoryName))

@@ -13,7 +13,7 @@ constexpr TprotField LineFields[] = {
     {Field::HotelContractDate, F::DateTime}, {Field::SupplierId, F::Integer},     {Field::CalendarId, F::Integer},
     {Field::NowDatetime, F::DateTime},   {Field::StopSale, F::Integer},           {Field::ByRequestAfterStopSale, F::Boolean},
     {Field::RoomCategoryName, F::String, 100}, {Field::QuotaName, F::String, 40}, {Field::TimetableName, F::String, 20},
-    {Field::HotelContractId, F::Integer}};
+    {Field::HotelContractId, F::Integer}, {Offer::OnArrivalPayment, F::Boolean}};
 constexpr TprotField CellFields[] = {
     {Field::Id, F::Integer, 0, ffKey},   {Field::FirstLevelId, F::Integer},      {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},       {Field::CleanupDay, F::Boolean},        {Field::RoomQuantity, F::Integer},

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -81,12 +82,22 @@
 #include "tourism/ui/vkcCheckCombos.h"
 #include "tourism/common/vkcWebLinks.h"
 #include "tourism/ui/vkcHyperLinks.h"
+#include "tourism/ui/vkcGridStyles.h"
+#include "tourism/cards/vkcCommonImages.h"
+#include "controls/pulImageList.h"
 #include "tourism/ui/vkoReservationVariantsViews.h"
 #include "tourism/common/vkcIdLists.h"
 #include "tourism/common/vkcNameTexts.h"
 #include "tourism/common/vkcPeriodValidation.h"
 
+namespace AvailField = protAvailability::Field;
+namespace AvailOffer = protAvailability::Offer;
+
 namespace {
+
+constexpr char OnArrivalPaymentHint[] = "Оплата на месте";
+// The common check picture the on-arrival flags show.
+constexpr int OnArrivalPaymentImage = 73;
 
 // A packed id list of the params as the load box keeps it (empty: no restriction).
 std::string PackedParam(TDataSet& P, const char* Field) { return TouristAgeBytes(UnpackIds(P.FieldByName(Field)->Value())); }
@@ -849,12 +860,11 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
     return RoomCategoryActionTypes(MasterGridView->DataController(), Index.data(TgarGridDBDataController::RecordIndexRole).toInt());
   };
   MasterGridView->setItemDelegateForColumn(M->IndexOfColumn(Actions), Icons);
+  // The check picture on a category paid at the hotel, nothing on others.
   TgarGridColumn* Arrival = M->ColumnByName("MasterGridViewOnArrivalPayment");
-  Arrival->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolOrFalse(RowValue(C, R, "OnArrivalPayment")) ? std::string("$") : std::string();
-  };
+  DrawBooleanImageCell(Arrival);
   Arrival->OnGetHint = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolOrFalse(RowValue(C, R, "OnArrivalPayment")) ? std::string("Оплата на месте") : std::string();
+    return VarToBoolOrFalse(RowValue(C, R, "OnArrivalPayment")) ? std::string(OnArrivalPaymentHint) : std::string();
   };
   TgarGridColumn* Avail = M->ColumnByName("MasterGridViewAvail");
   Avail->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
@@ -1071,7 +1081,34 @@ public:
     const int Rows = std::clamp(TotalRowsHeight(), DataRowHeight, DataRowHeight * 15);
     return {400, HeaderHeight() + Rows + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth() + 2};
   }
+  // The hint of a leading cell (empty: the board's own hints).
+  std::function<std::string(const QPoint& At)> CellHint;
+
+protected:
+  bool viewportEvent(QEvent* E) override {
+    if (E->type() == QEvent::ToolTip && CellHint) {
+      auto* Help = static_cast<QHelpEvent*>(E);
+      if (const std::string Hint = CellHint(Help->pos()); !Hint.empty()) {
+        QToolTip::showText(Help->globalPos(), QString::fromStdString(Hint), viewport());
+        return true;
+      }
+    }
+    return TgarBoardView::viewportEvent(E);
+  }
 };
+
+std::vector<TgarFixedColumn> ShownColumns(const std::vector<TvkoAbodePlacesAvailabilityExViewFrame::TCategoryBoardColumn>& All) {
+  std::vector<TgarFixedColumn> Shown;
+  for (const auto& C : All)
+    if (C.Visible) Shown.push_back(TgarFixedColumn{C.FieldName, C.Caption, C.Width});
+  return Shown;
+}
+
+bool SameColumns(const std::vector<TgarFixedColumn>& A, const std::vector<TgarFixedColumn>& B) {
+  return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](const TgarFixedColumn& X, const TgarFixedColumn& Y) {
+    return X.FieldName == Y.FieldName && X.Caption == Y.Caption && X.Width == Y.Width;
+  });
+}
 
 }  // namespace
 
@@ -1080,9 +1117,17 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupViewBoard() {
   auto& Fixed = Board->ResourceGridView->FixedColumns;
   Fixed.insert(Fixed.begin(), TgarFixedColumn{"", "", 80});
   auto* G = static_cast<TvkoHotelReservationGrid*>(Board->HotelGrid());
-  G->PictureColumn = BoardActionsColumn;
-  G->DrawPictureCell = [this](QPainter& P, const QRect& R, int32_t Line) {
-    PaintActionIcons(P, R, BoardLineActionTypes(Line), Board->ResourceGridView->font());
+  // The icons lead every board view; a category's board also marks the lines paid at the hotel.
+  G->IsPictureColumn = [](const TgarBoardView* V, int32_t Column) {
+    return Column == BoardActionsColumn ||
+           (Column < int32_t(V->FixedColumns.size()) && V->FixedColumns[size_t(Column)].FieldName == AvailOffer::OnArrivalPayment);
+  };
+  G->DrawPictureCell = [this](QPainter& P, const QRect& R, const TgarBoardView*, int32_t Column, int32_t Line) {
+    if (Column == BoardActionsColumn) return PaintActionIcons(P, R, BoardLineActionTypes(Line), Board->ResourceGridView->font());
+    // The category rows' check picture, on the lines paid at the hotel.
+    if (!VarToBoolOrFalse(GetBoardLoadBox()->LineValue(Line, AvailOffer::OnArrivalPayment))) return;
+    const QPixmap Check = VkcCommonImages().ilImages16x16->GetPixmap(OnArrivalPaymentImage);
+    P.drawPixmap(R.left() + (R.width() - Check.width()) / 2, R.top() + (R.height() - Check.height()) / 2, Check);
   };
   G->OnAfterLoad = [this, Previous = G->OnAfterLoad](TgarAbstractDateGrid* Grid) {
     if (Previous) Previous(Grid);
@@ -1116,6 +1161,8 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
     View->RowFilter = [this, Box, Category](int32_t Key) {
       return VarSameValues(Box->LineValue(Key, "RoomCategoryId"), Category) && FilterBoardRecord(Key);
     };
+    View->FixedColumns = ShownColumns(CategoryBoardColumns());
+    View->CellHint = [this, View](const QPoint& At) { return CategoryBoardHintAt(View, At); };
     Board->HotelGrid()->AddLinkedView(View);
     // Its lines come with the category's own load, once the row stands (in the start-date mode once
     // its tab is first shown: the offers come first).
@@ -1190,6 +1237,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::LoadRoomCategory(const Variant& Roo
   Restore();
   if (!Box.Loaded) return;
   LoadedCategories.push_back(RoomCategoryId);
+  ShowCategoryBoardColumns();
   // The opened rows take the height of their boards.
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (int R = 0; R < M->RecordCount(); ++R)
@@ -1211,6 +1259,55 @@ void TvkoAbodePlacesAvailabilityExViewFrame::BoardLoadStarting() {
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowGroupBlockColumn() {
   if (!OffersMode()) TvkoAbodePlacesAvailabilityViewFrame::ShowGroupBlockColumn();
+  ShowCategoryBoardColumns();
+}
+
+std::vector<TvkoAbodePlacesAvailabilityExViewFrame::TCategoryBoardColumn>
+TvkoAbodePlacesAvailabilityExViewFrame::CategoryBoardColumns() const {
+  const std::vector<TgarFixedColumn>& Home = Board->ResourceGridView->FixedColumns;
+  const bool Blocks = std::any_of(Home.begin(), Home.end(),
+                                  [](const TgarFixedColumn& C) { return C.FieldName == AvailField::GroupBlockShortName; });
+  return {{"GridViewBandedQuotaActions", "", "", 80, true},
+          {"GridViewBandedOnArrivalPayment", AvailOffer::OnArrivalPayment, "", 28, true},
+          {"GridViewRoomCategoryId", "RoomCategoryName", "Категория номера", 210, false},
+          {"GridViewHotelQuotaId", "QuotaName", "Квота", 100, true},
+          {"GridViewBandedBaseSeatQuantity", "BaseSeatQuantity", "Осн.", 45, false},
+          {"GridViewBandedExtSeatQuantity", "ExtSeatQuantity", "Доп.", 45, false},
+          {"GridViewGroupBlockId", AvailField::GroupBlockShortName, "Блок", 90, Blocks},
+          {"GridViewBandedHotelVisitTimetableId", "TimetableName", "Заезд", 80, true},
+          {"GridViewHotelId", "HotelName", "Отель", 130, false},
+          {"GridViewHotelContractId", "HotelContractId", "", 40, false}};
+}
+
+void TvkoAbodePlacesAvailabilityExViewFrame::ShowCategoryBoardColumns() {
+  TvkcHotelReservationGrid* G = Board->HotelGrid();
+  if (!G) return;
+  const std::vector<TgarFixedColumn> Shown = ShownColumns(CategoryBoardColumns());
+  TDataSet* Rows = G->ReservationData ? G->ReservationData->RowsDataSet : nullptr;
+  for (TgarBoardView* V : G->LinkedViews) {
+    if (!dynamic_cast<TCategoryBoardView*>(V) || SameColumns(V->FixedColumns, Shown)) continue;
+    V->FixedColumns = Shown;
+    // The rows' texts follow the columns.
+    const int32_t H = G->DefaultRowHeight();
+    V->LoadRows(Rows, [H](int32_t) { return H; });
+    V->UpdateScrollBars();
+    V->viewport()->update();
+  }
+}
+
+std::string TvkoAbodePlacesAvailabilityExViewFrame::CategoryBoardHintAt(const TgarBoardView* V, const QPoint& At) const {
+  const int32_t Row = V ? V->RowAtY(At.y()) : -1;
+  if (Row < 0 || At.x() < 0) return {};
+  int32_t Left = 0;
+  for (const TgarFixedColumn& C : V->FixedColumns) {
+    if (At.x() < Left + C.Width) {
+      const bool Mark = C.FieldName == AvailOffer::OnArrivalPayment &&
+                        VarToBoolOrFalse(GetBoardLoadBox()->LineValue(V->RowAt(Row).Key, AvailOffer::OnArrivalPayment));
+      return Mark ? std::string(OnArrivalPaymentHint) : std::string();
+    }
+    Left += C.Width;
+  }
+  return {};
 }
 
 void TvkoAbodePlacesAvailabilityExViewFrame::ShowBoard() {

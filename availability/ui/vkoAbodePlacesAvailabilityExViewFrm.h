@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QString>
 
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkoAbodeReservationDlg.h"
@@ -230,6 +231,24 @@ public:
   bool CategoryLoading() const { return FCategoryLoad; }
   // The board view under an opened room category's row (nullptr: closed, or the offers mode).
   TgarBoardView* CategoryBoardOf(int MasterRecord) const;
+  // A column of a room category's board: its name, the line field it shows, its caption and width.
+  // A hidden one shows nothing; it names a line field the category's rows hold.
+  struct TCategoryBoardColumn {
+    std::string Name, FieldName;
+    QString Caption;
+    int32_t Width = 80;
+    bool Visible = true;
+  };
+  // A category's board leads with its actions' icons and the on-arrival payment mark, then the
+  // quota, the block (while the board shows block groups) and the visit timetable; the category, its
+  // places, the hotel and the contract are its row's and stay hidden.
+  std::vector<TCategoryBoardColumn> CategoryBoardColumns() const;
+  // The category boards' leading columns as CategoryBoardColumns has them (their rows read anew
+  // when they change).
+  void ShowCategoryBoardColumns();
+  // The hint of a category board's cell at a point of its viewport: "Оплата на месте" on the mark of
+  // a line paid at the hotel (empty elsewhere).
+  std::string CategoryBoardHintAt(const TgarBoardView* V, const QPoint& At) const;
   // The master rows from the board's room categories (names from the category lookup), the rows
   // kept open before the load opened again and the first visible row restored.
   void PrepareGrid();

@@ -55,11 +55,12 @@ std::unique_ptr<TgarReservationBoardParams> TvkoHotelReservationGrid::CreateBoar
 
 void TvkoHotelReservationGrid::DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex,
                                              int32_t Column) {
-  TvkcHotelReservationGrid::DrawFixedCell(P, R, Column == PictureColumn ? QString() : Text, RowIndex, Column);
-  if (Column != PictureColumn || !DrawPictureCell || RowIndex < 0 || RowIndex >= View->RowCount()) return;
+  const bool Picture = IsPictureColumn && IsPictureColumn(View, Column);
+  TvkcHotelReservationGrid::DrawFixedCell(P, R, Picture ? QString() : Text, RowIndex, Column);
+  if (!Picture || !DrawPictureCell || RowIndex < 0 || RowIndex >= View->RowCount()) return;
   P.save();
   P.setClipRect(R, Qt::IntersectClip);
-  DrawPictureCell(P, R, View->RowAt(RowIndex).Key);
+  DrawPictureCell(P, R, View, Column, View->RowAt(RowIndex).Key);
   P.restore();
 }
 

@@ -49,9 +49,10 @@ public:
   std::function<TDataSet*()> StopSalePeriods;
   std::function<bool()> StopSaleOption;
   void Prepare() override;
-  // A frozen column of pictures (-1: none): its cells are drawn by DrawPictureCell for the row's key
-  // over the grid's empty cell, never from the grid's pictures kept by text.
-  int32_t PictureColumn = -1;
-  std::function<void(QPainter& P, const QRect& R, int32_t RowKey)> DrawPictureCell;
+  // Frozen columns of pictures (none while unset): a column of the painted view for which
+  // IsPictureColumn answers true is drawn by DrawPictureCell for the row's key over the grid's empty
+  // cell, never from the grid's pictures kept by text.
+  std::function<bool(const TgarBoardView* View, int32_t Column)> IsPictureColumn;
+  std::function<void(QPainter& P, const QRect& R, const TgarBoardView* View, int32_t Column, int32_t RowKey)> DrawPictureCell;
   void DrawFixedCell(QPainter& P, const QRect& R, const QString& Text, int32_t RowIndex, int32_t Column) override;
 };

@@ -1315,7 +1315,8 @@ void TgarDateQuantumGrid::AddLinkedView(TgarBoardView* L) {
   if (!IsLinkedView(L)) {
     LinkedViews.push_back(L);
     L->Grid = this;
-    L->FixedColumns = HomeView->FixedColumns;
+    // A view with leading columns of its own keeps them (its rows show other fields of the lines).
+    if (L->FixedColumns.empty()) L->FixedColumns = HomeView->FixedColumns;
     L->ColumnWidth = HomeView->ColumnWidth;
     L->DataRowHeight = HomeView->DataRowHeight;
     L->DateColumns() = HomeView->DateColumns();

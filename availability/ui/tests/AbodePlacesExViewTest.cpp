@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,8 @@
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "tourism/common/zepEnvironment.h"
+#include "tourism/cards/vkcCommonImages.h"
+#include "controls/pulImageList.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
 #include "tourism/boxes/vkcListFilterBoxes.h"
@@ -132,6 +135,17 @@ QTabWidget* DetailTabsOf(QWidget* W) {
   for (W = W ? W->parentWidget() : nullptr; W && !qobject_cast<QAbstractItemView*>(W); W = W->parentWidget())
     if (auto* Tabs = qobject_cast<QTabWidget*>(W)) return Tabs;
   return nullptr;
+}
+
+// The pixels of a board row's leading cell painted other than its background (its first pixel).
+int PaintedInFixedCell(const QImage& Shown, const TgarBoardView* V, int32_t Row, size_t Column) {
+  int Left = 0;
+  for (size_t C = 0; C < Column; ++C) Left += V->FixedColumns[C].Width;
+  const QRgb Background = Shown.pixel(Left + 1, V->RowTop(Row) + 1);
+  int Painted = 0;
+  for (int Y = V->RowTop(Row) + 1; Y < V->RowTop(Row) + V->RowHeight(Row) - 1; ++Y)
+    for (int X = Left + 1; X < Left + V->FixedColumns[Column].Width - 1; ++X) Painted += Shown.pixel(X, Y) != Background;
+  return Painted;
 }
 
 int RecordOfRow(TgarGridDBDataController* C, int Row) {
@@ -1427,6 +1441,8 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
     EXPECT_TRUE(std::none_of(Rows->FixedColumns.begin(), Rows->FixedColumns.end(),
                              [](const TgarFixedColumn& C) { return C.FieldName == "GroupBlockShortName"; }))
         << "a board without block groups has no \"Блок\"";
+    ASSERT_GE(Rows->FixedColumns.size(), 2u);
+    EXPECT_EQ(Rows->FixedColumns[1].FieldName, "OnArrivalPayment");
     const QImage Shown = Rows->viewport()->grab().toImage();
     for (int32_t R = 0; R < Rows->RowCount(); ++R) {
       const int32_t Line = Rows->RowAt(R).Key;
@@ -1438,6 +1454,9 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
       const std::vector<int32_t> Types = Expected(Category, Quota);
       EXPECT_EQ(View->BoardLineActionTypes(Line), Types) << "category " << Category << ", quota " << Quota;
       if (Category == 11 && Quota == 7 && StandardRow < 0) StandardRow = R, Standard = Rows;
+      // «Морская звезда» is paid in advance: no mark, no hint.
+      EXPECT_EQ(PaintedInFixedCell(Shown, Rows, R, 1), 0) << "row " << R;
+      EXPECT_EQ(View->CategoryBoardHintAt(Rows, QPoint(Rows->FixedColumns[0].Width + 5, Rows->RowTop(R) + 5)), "");
       // The icons are painted into the row's first cell: coloured badges, nothing where none fits.
       int Coloured = 0;
       for (int Y = Rows->RowTop(R) + 1; Y < Rows->RowTop(R) + Rows->RowHeight(R) - 1; ++Y)
@@ -1619,6 +1638,81 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
   EXPECT_TRUE(View->MasterGridView->IsMasterRecordExpanded(1));
   EXPECT_EQ(ShownCategories(0), std::set<int32_t>{First});
   EXPECT_EQ(ShownCategories(1), std::set<int32_t>{Second});
+}
+
+// «Ривьера» (hotel 205), whose private guests pay at the hotel, over June: its rows and the lines of
+// a category's board carry the "$" mark with "Оплата на месте"; the category's board leads with the
+// icons and the mark, shows the quota and the visit timetable, and keeps the category, its places,
+// the hotel and the contract hidden; the whole board keeps its own columns.
+TEST(PlacesAvailabilityEndToEnd, ACategorysBoardLeadsWithTheIconsAndTheMarkOfPaymentAtTheHotel) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  SetParam(View, "HotelId", Variant(205));
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  ASSERT_FALSE(View->OffersMode());
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  ASSERT_GE(M->RecordCount(), 1);
+  TgarGridColumn* Mark = M->ColumnByName("MasterGridViewOnArrivalPayment");
+  const QImage Check = VkcCommonImages().ilImages16x16->GetPixmap(73).toImage();
+  for (int R = 0; R < M->RecordCount(); ++R) {
+    const QModelIndex Cell = M->IndexOfRecord(R, M->IndexOfColumn(Mark));
+    EXPECT_EQ(M->data(Cell, Qt::DisplayRole).toString(), QString()) << R;
+    EXPECT_FALSE(M->data(Cell, Qt::CheckStateRole).isValid()) << "a picture, not a box";
+    EXPECT_EQ(qvariant_cast<QPixmap>(M->data(Cell, Qt::DecorationRole)).toImage(), Check) << R;
+    EXPECT_EQ(M->data(Cell, Qt::ToolTipRole).toString().toStdString(), "Оплата на месте") << R;
+  }
+  const int32_t Category = VarToIntOrZero(M->GetFieldValue(0, M->DataSet()->FieldByName("RoomCategoryId")));
+  View->MasterGridView->ExpandMasterRecord(0, true);
+  ASSERT_TRUE(WaitUntil([&] { return View->IsCategoryLoaded(Variant(Category)); }));
+  QApplication::processEvents();
+  TgarBoardView* Rows = View->CategoryBoardOf(0);
+  ASSERT_NE(Rows, nullptr);
+  ASSERT_GT(Rows->RowCount(), 0);
+  // The columns shown, in order, and those kept hidden.
+  auto Captions = [](const TgarBoardView* V) {
+    std::vector<std::string> Shown;
+    for (const TgarFixedColumn& C : V->FixedColumns) Shown.push_back(C.Caption.toStdString());
+    return Shown;
+  };
+  EXPECT_EQ(Captions(Rows), (std::vector<std::string>{"", "", "Квота", "Заезд"}));
+  std::vector<std::string> Shown, Hidden;
+  for (const auto& C : View->CategoryBoardColumns()) (C.Visible ? Shown : Hidden).push_back(C.Name);
+  EXPECT_EQ(Shown, (std::vector<std::string>{"GridViewBandedQuotaActions", "GridViewBandedOnArrivalPayment",
+                                             "GridViewHotelQuotaId", "GridViewBandedHotelVisitTimetableId"}));
+  EXPECT_EQ(Hidden, (std::vector<std::string>{"GridViewRoomCategoryId", "GridViewBandedBaseSeatQuantity",
+                                              "GridViewBandedExtSeatQuantity", "GridViewGroupBlockId", "GridViewHotelId",
+                                              "GridViewHotelContractId"}));
+  EXPECT_EQ(Rows->FixedColumns[1].FieldName, "OnArrivalPayment");
+  EXPECT_EQ(Captions(View->Board->ResourceGridView),
+            (std::vector<std::string>{"", "Отель", "Квота", "Заезд", "Категория номера"}))
+      << "the whole board keeps its columns";
+  // Every line is of the hotel's contract and paid at the hotel: the mark is painted, its hint says so.
+  const QImage Painted = Rows->viewport()->grab().toImage();
+  const int32_t MarkLeft = Rows->FixedColumns[0].Width, MarkWidth = Rows->FixedColumns[1].Width;
+  for (int32_t R = 0; R < Rows->RowCount(); ++R) {
+    SCOPED_TRACE(R);
+    const int32_t Line = Rows->RowAt(R).Key;
+    EXPECT_EQ(VarToIntOrZero(Box->LineValue(Line, "HotelContractId")), 205);
+    EXPECT_TRUE(VarToBoolOrFalse(Box->LineValue(Line, "OnArrivalPayment")));
+    EXPECT_GT(PaintedInFixedCell(Painted, Rows, R, 1), 20) << "the check picture is drawn";
+    const int32_t Middle = Rows->RowTop(R) + Rows->RowHeight(R) / 2;
+    EXPECT_EQ(View->CategoryBoardHintAt(Rows, QPoint(MarkLeft + MarkWidth / 2, Middle)), "Оплата на месте");
+    EXPECT_EQ(View->CategoryBoardHintAt(Rows, QPoint(MarkLeft + MarkWidth + 10, Middle)), "") << "the quota has no such hint";
+  }
+  // The viewport's own hint event shows it.
+  const QPoint At(MarkLeft + MarkWidth / 2, Rows->RowTop(0) + Rows->RowHeight(0) / 2);
+  QHelpEvent Help(QEvent::ToolTip, At, Rows->viewport()->mapToGlobal(At));
+  QApplication::sendEvent(Rows->viewport(), &Help);
+  EXPECT_EQ(QToolTip::text().toStdString(), "Оплата на месте");
+  QToolTip::hideText();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchBoardOnArrival").empty());
 }
 
 // Offers of an agency's block: "Блок" shows their block to a touragency's search that found some

@@ -220,6 +220,26 @@ TEST(BoardGrid, LinkedViewsShowTheSameCells) {
   SUCCEED();
 }
 
+// A linked view that has leading columns before it is linked keeps them: its rows read their own
+// fields and its date cells start after its own columns; one without any takes the home view's.
+TEST(BoardGrid, ALinkedViewWithLeadingColumnsOfItsOwnKeepsThem) {
+  TBoard B;
+  TgarBoardView Own, Plain;
+  for (TgarBoardView* V : {&Own, &Plain}) V->resize(500, 150);
+  Own.FixedColumns = {{"", "", 40}, {"Id", "Код", 50}};
+  B.Grid.AddLinkedView(&Own);
+  B.Grid.AddLinkedView(&Plain);
+  ASSERT_EQ(Own.FixedColumns.size(), 2u);
+  EXPECT_EQ(Own.FixedColumns[1].Caption, QString("Код"));
+  EXPECT_EQ(Own.FixedWidth(), 90);
+  ASSERT_GT(Own.RowCount(), 0);
+  EXPECT_EQ(Own.RowAt(0).Texts, (std::vector<QString>{QString(), QString::number(Own.RowAt(0).Key)}));
+  EXPECT_EQ(Own.ColumnLeft(0), 90);
+  ASSERT_EQ(Plain.FixedColumns.size(), B.View.FixedColumns.size());
+  EXPECT_EQ(Plain.FixedColumns[0].Caption, B.View.FixedColumns[0].Caption);
+  EXPECT_EQ(Plain.RowAt(0).Texts, B.View.RowAt(0).Texts);
+}
+
 TEST(BoardGrid, UnfocusedSelectionIsAGreyWash) {
   TBoard B;
   B.Grid.SelectItem(1, false);
