@@ -1190,9 +1190,10 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
   });
   GridLevel->OnExpandAll = [this](QObject* Sender, bool& Handled) { GridLevelExpandAll(Sender, Handled); };
   DetailGridLevel->OnDataHint = GridLevel->OnDataHint;
-  // Opening a category's board focuses its row.
+  // Opening a room category's row focuses it, in both modes: only the view's focus moves (the rows'
+  // data set stays where it is, so no detail is rebuilt and the row keeps the tab it shows).
   connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
-    if (MasterOfBoard) MasterGridView->FocusRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), false);
+    MasterGridView->FocusRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), false);
   });
 }
 

@@ -723,6 +723,82 @@ TEST(PlacesAvailabilityEndToEnd, KeysLeavingACategoryUpwardsGoIntoTheLastOfferOf
   EXPECT_EQ(Master->currentIndex().row(), 0);
 }
 
+// Opening a room category's row focuses it in either mode; the detail of a row already open keeps
+// its rows and the tab the user picked, and a row opened again comes back at that tab.
+TEST(PlacesAvailabilityEndToEnd, OpeningARoomCategoryFocusesItsRowAndKeepsTheDetailsAndTheirTabs) {
+  const struct {
+    const char* Mode;
+    bool StartDates, BoardTab;
+  } Cases[] = {{"the trip period", false, true}, {"start dates at \"Заезды\"", true, false}, {"start dates at \"Подробно\"", true, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Mode);
+    TClientOnStandIn Client;
+    ASSERT_TRUE(Client.Started());
+    TvkoAbodePlacesAvailabilityExViewFrame* View = nullptr;
+    if (C.StartDates) {
+      View = OpenTourStarts(Client);
+    } else {
+      View = OpenHotelSearch(Client);
+      ASSERT_NE(View, nullptr);
+      View->window()->resize(1280, 760);
+      SetParam(View, "HotelId", Variant(1));
+      SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+      SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+      ASSERT_TRUE(View->SetActivePage(View->tsView));
+    }
+    ASSERT_NE(View, nullptr);
+    ASSERT_EQ(View->OffersMode(), C.StartDates);
+    TgarGridDBTableView* Master = View->MasterGridView;
+    TgarGridDBDataController* M = Master->DataController();
+    ASSERT_GE(M->RecordCount(), 2);
+    TgarDataGridLevel* Level = C.BoardTab ? View->DetailGridLevel : View->DetailTableViewLevel;
+    auto CategoryOf = [M](int Record) { return M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")); };
+    auto DetailOf = [&](int Record) -> QWidget* {
+      if (C.BoardTab) return View->CategoryBoardOf(Record);
+      return Master->DetailViewOfRecord(Record, Level);
+    };
+    auto RowsOf = [&](QWidget* W) {
+      if (auto* Board = qobject_cast<TgarBoardView*>(W)) return Board->RowCount();
+      auto* Offers = qobject_cast<TgarGridDBTableView*>(W);
+      return Offers ? Offers->DataController()->rowCount() : -1;
+    };
+    // A row shown at its board waits for its category's lines.
+    auto Opened = [&](int Record) {
+      QApplication::processEvents();
+      if (ShownDetailLevel(Master, Record) != View->DetailGridLevel) return true;
+      return WaitUntil([&] { return View->IsCategoryLoaded(CategoryOf(Record)); });
+    };
+    const int First = RecordOfRow(M, 0), Second = RecordOfRow(M, 1);
+    Master->FocusRecord(First);
+    Master->ExpandMasterRecord(Second, true);
+    if (C.StartDates && C.BoardTab) {
+      ASSERT_TRUE(ShowDetailLevel(Master, Second, View->DetailGridLevel));
+    }
+    ASSERT_TRUE(Opened(Second));
+    EXPECT_EQ(Master->FocusedRecordIndex(), Second) << "the row opened takes the focus";
+    const QPointer<QWidget> Detail = DetailOf(Second);
+    ASSERT_FALSE(Detail.isNull());
+    const int Rows = RowsOf(Detail);
+    EXPECT_GT(Rows, 0);
+    // The row above opened: it takes the focus; the one open keeps its detail, rows and tab.
+    Master->ExpandMasterRecord(First, true);
+    ASSERT_TRUE(Opened(First));
+    EXPECT_EQ(Master->FocusedRecordIndex(), First);
+    EXPECT_EQ(DetailOf(Second), Detail.data()) << "the open detail is not made anew";
+    EXPECT_EQ(RowsOf(Detail), Rows);
+    EXPECT_EQ(ShownDetailLevel(Master, Second), Level);
+    EXPECT_TRUE(Master->IsMasterRecordExpanded(Second));
+    // Closed and opened again: focused, at the tab it showed.
+    Master->ExpandMasterRecord(Second, false);
+    Master->FocusRecord(First);
+    Master->ExpandMasterRecord(Second, true);
+    QApplication::processEvents();
+    EXPECT_EQ(Master->FocusedRecordIndex(), Second);
+    EXPECT_EQ(ShownDetailLevel(Master, Second), Level);
+    EXPECT_EQ(RowsOf(DetailOf(Second)), Rows);
+  }
+}
+
 // The start-date search's category row shows "Подробно" and "Заезды" as tabs, opening at the
 // offers; "Подробно" loads the category's board once shown, over the date range the search set for
 // its offers; each tab's hint is its own.
