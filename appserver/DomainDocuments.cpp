@@ -19,6 +19,7 @@
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
+#include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookAccess.h"
 #include "clientdata/pulDB.h"
 #include "clientdata/pulDBClient.h"
@@ -545,6 +546,7 @@ void ChangeInvoiceStatus(TAppServerDatabase& Db, const TAppServerSession* Sessio
   if (NewStatus == OldStatus) return;
   if (Allowed && !Allowed->count(NewStatus)) throw Exception("Недопустимый статус счета");
   Db.Execute("UPDATE vko_basedocument SET DocumentStatus = :s WHERE Id = :id", {{"s", Variant(NewStatus)}, {"id", Id}});
+  RecomputeOrderBookStatus(Db, Book);
   if (NewStatus == 6)
     WriteHistory(Db, Book, 4022, Session, {Number});
   else
@@ -629,7 +631,7 @@ Variant ApplySubCustomerInvoices(TAppServer& Server, const Variant& DeltaPacket,
 // The invoice's paid amount, pay date, documents and status from its payments that are not
 // cancelled, as the client's payment summary computes them.
 void RecomputeInvoice(TAppServerDatabase& Db, const Variant& InvoiceId) {
-  auto Doc = Db.Query("SELECT Total, DocumentStatus FROM vko_basedocument WHERE Id = :id", {{"id", InvoiceId}});
+  auto Doc = Db.Query("SELECT Total, DocumentStatus, OrderBookId FROM vko_basedocument WHERE Id = :id", {{"id", InvoiceId}});
   if (Doc.Rows.empty()) return;
   const Currency Total = VarToCurrOrZero(Doc.Rows[0][0]);
   const int32_t Status = VarToIntOrZero(Doc.Rows[0][1]);
@@ -670,6 +672,8 @@ void RecomputeInvoice(TAppServerDatabase& Db, const Variant& InvoiceId) {
               {"docs", Pays.Rows.empty() ? Variant::Null() : Variant(Documents)},
               {"status", Variant(New)},
               {"id", InvoiceId}});
+  // A paid invoice moves its book's status on.
+  RecomputeOrderBookStatus(Db, Doc.Rows[0][2]);
 }
 
 Variant ReadWallet(TAppServer& Server, const std::vector<TAppServerParam>& Params) {

@@ -761,6 +761,8 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, Varian
     ApplyRemoteBooking(Db, Saver.BookId, OwnerData);
     const Variant Issued = ApplyTicketOperations(Db, Saver.BookId, OwnerData);
     if (!VarIsEmptyValue(Issued)) SetExtraAnswer(OwnerData, TicketIssueKey, Issued);
+    // The documents as the save left them decide the book's status.
+    RecomputeOrderBookStatus(Db, Saver.BookId);
     // The server's own event of a new book: it was made, with its number.
     if (Saver.NewBook) {
       Db.Execute("INSERT INTO vko_orderbookhistory (OrderBookId, Event, EventDateTime, IsRead) VALUES (:book, 1001, "

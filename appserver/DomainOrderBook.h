@@ -42,6 +42,10 @@ struct TInvoiceOperationList {
 std::vector<TInvoiceOperationList> ReadInvoiceOperations(const Variant& Value, std::string& RateDate);
 // Makes and annuls the book's documents as the lists ask (inside the caller's transaction).
 void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& Value);
+// Moves a stored book's Status and StatusWithCISAbsent after its invoices as they now stand:
+// issued, paid, annulled (inside the caller's transaction). An annulled book and an availability
+// request keep theirs, and so does a book without summary rows.
+void RecomputeOrderBookStatus(TAppServerDatabase& Db, const Variant& BookId);
 
 // Call 318: the packed requests priced; the answer is [order totals, results per line], two data
 // packets (Mode is the client's choice and prices alike here).

@@ -6,6 +6,7 @@
 #include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookPricing.h"
 #include "appserver/OrderBoxCalls.h"
+#include "protocol/protOrderBookStatus.h"
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 
@@ -152,7 +153,113 @@ void AnnulDocuments(TAppServerDatabase& Db, const Variant& BookId, const char* T
                {{"book", BookId}, {"n", Variant(Number)}});
 }
 
+// Per order table: its orders of the book :book (a return transport leg is judged with its outbound
+// order), whether the order :id is annulled (every row of it), and whether an annulled order still
+// carries a penalty sum on one of its rows (the supplier's counts only for a book with a customer,
+// :cust), so that it is billed.
+const struct {
+  const char* Table;
+  const char* OrdersSql;
+  const char* AvoidedSql;
+  const char* RowsSql;
+} StatusKinds[] = {
+    {"vko_abodeorder", "SELECT Id, OrderNumber FROM vko_abodeorder WHERE OrderBookId = :book",
+     "SELECT 1 WHERE EXISTS (SELECT 1 FROM vko_abodeorderroom WHERE AbodeOrderId = :id) AND NOT EXISTS (SELECT 1 FROM "
+     "vko_abodeorderroom WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) = 0)",
+     "SELECT 1 FROM vko_abodeorderroom WHERE AbodeOrderId = :id AND (CustomerPenaltySum IS NOT NULL OR :cust AND "
+     "SupplierPenaltySum IS NOT NULL) UNION ALL SELECT 1 FROM vko_abodeorderroomservice WHERE AbodeOrderRoomId IN "
+     "(SELECT Id FROM vko_abodeorderroom WHERE AbodeOrderId = :id) AND (CustomerPenaltySum IS NOT NULL OR :cust AND "
+     "SupplierPenaltySum IS NOT NULL) UNION ALL SELECT 1 FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON "
+     "r.Id = p.AbodeOrderRoomId JOIN vko_abodeordertouristservice s ON s.AbodeOrderPlaceId = p.Id WHERE r.AbodeOrderId = "
+     ":id AND (s.CustomerPenaltySum IS NOT NULL OR :cust AND s.SupplierPenaltySum IS NOT NULL) UNION ALL SELECT 1 FROM "
+     "vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId JOIN vko_abodeorderpacket k ON "
+     "k.AbodeOrderPlaceId = p.Id WHERE r.AbodeOrderId = :id AND (k.CustomerPenaltySum IS NOT NULL OR :cust AND "
+     "k.SupplierPenaltySum IS NOT NULL) LIMIT 1"},
+    {"vko_transporder",
+     "SELECT Id, OrderNumber FROM vko_transporder WHERE OrderBookId = :book AND COALESCE(IsBackTranspOrder, 0) = 0",
+     "SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM vko_transporderseat WHERE TranspOrderId = :id AND COALESCE(IsAvoided, 0) = 0)",
+     "SELECT 1 FROM vko_transporderseat WHERE TranspOrderId = :id AND (CustomerPenaltySum IS NOT NULL OR :cust AND "
+     "SupplierPenaltySum IS NOT NULL) UNION ALL SELECT 1 FROM vko_transporderservice s JOIN vko_transporderseat t ON "
+     "t.Id = s.TranspOrderSeatId WHERE t.TranspOrderId = :id AND (s.CustomerPenaltySum IS NOT NULL OR :cust AND "
+     "s.SupplierPenaltySum IS NOT NULL) LIMIT 1"},
+    {"vko_transferorder", "SELECT Id, OrderNumber FROM vko_transferorder WHERE OrderBookId = :book",
+     "SELECT 1 WHERE EXISTS (SELECT 1 FROM vko_transferordertourist WHERE TransferOrderId = :id) AND NOT EXISTS (SELECT 1 "
+     "FROM vko_transferordertourist WHERE TransferOrderId = :id AND COALESCE(IsAvoided, 0) = 0)",
+     "SELECT 1 FROM vko_transferordertourist WHERE TransferOrderId = :id AND (CustomerPenaltySum IS NOT NULL OR :cust "
+     "AND SupplierPenaltySum IS NOT NULL) LIMIT 1"},
+    {"vko_serviceorder", "SELECT Id, OrderNumber FROM vko_serviceorder WHERE OrderBookId = :book",
+     "SELECT 1 WHERE EXISTS (SELECT 1 FROM vko_serviceorderservice WHERE ServiceOrderId = :id) AND NOT EXISTS (SELECT 1 "
+     "FROM vko_serviceorderservice WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0)",
+     "SELECT 1 FROM vko_serviceordervoidedservice v JOIN vko_serviceordertourist t ON t.Id = v.ServiceOrderTouristId "
+     "WHERE t.ServiceOrderId = :id AND (v.CustomerPenaltySum IS NOT NULL OR :cust AND v.SupplierPenaltySum IS NOT NULL) "
+     "LIMIT 1"},
+    {"vko_customorder", "SELECT Id, OrderNumber FROM vko_customorder WHERE OrderBookId = :book",
+     "SELECT 1 FROM vko_customorder WHERE Id = :id AND COALESCE(IsAvoided, 0) <> 0",
+     "SELECT 1 FROM vko_customorder WHERE Id = :id AND (CustomerPenaltySum IS NOT NULL OR :cust AND SupplierPenaltySum "
+     "IS NOT NULL)"},
+};
+
+bool IsTrueValue(const Variant& V) { return !VarIsEmptyValue(V) && VarToIntOrZero(V) != 0; }
+
+// The customer invoice state of one order: 1 when it needs no invoice (an annulled order without
+// a penalty, or one whose supplier is the book's own agency), else the state of the first counted
+// customer document (type 1 or 3) that lists it, 2 when none does. Book: TouragencyId,
+// SubagencyId, CorporativeClientId, PersonId.
+protOrderBookStatus::TOrderInvoiceState OrderInvoiceState(TAppServerDatabase& Db, const Variant& BookId,
+                                                          const std::vector<Variant>& Book, const char* Table,
+                                                          const char* RowsSql, const Variant& OrderId,
+                                                          const Variant& OrderNumber, bool Avoided) {
+  auto Order = Db.Query(std::string("SELECT SupplierId, CustomerPenaltyScheduleExists, SupplierPenaltyScheduleExists FROM ") +
+                            Table + " WHERE Id = :id",
+                        {{"id", OrderId}});
+  if (Order.Rows.empty()) return {};
+  const Variant &Agency = Book[0], &Subagency = Book[1];
+  const bool WithCustomer = !VarIsEmptyValue(Book[0]) || !VarIsEmptyValue(Book[2]) || !VarIsEmptyValue(Book[3]);
+  if (Avoided && !IsTrueValue(Order.Rows[0][1]) && !(WithCustomer && IsTrueValue(Order.Rows[0][2])) &&
+      Db.Query(RowsSql, {{"id", OrderId}, {"cust", Variant(WithCustomer ? 1 : 0)}}).Rows.empty())
+    return {1, false};
+  const Variant& Supplier = Order.Rows[0][0];
+  if (!VarIsEmptyValue(Supplier) && !VarIsEmptyValue(Agency) &&
+      (VarToIntOrZero(Supplier) == VarToIntOrZero(Agency) ||
+       (!VarIsEmptyValue(Subagency) && VarToIntOrZero(Supplier) == VarToIntOrZero(Subagency))))
+    return {1, false};
+  auto Document = Db.Query(
+      "SELECT d.DocumentStatus, d.Total FROM vko_basedocument d WHERE d.OrderBookId = :book AND d.DocumentType IN (1, 3) "
+      "AND COALESCE(d.DocumentStatus, 0) <> 6 AND EXISTS (SELECT 1 FROM vko_basedocumentitem i WHERE i.BaseDocumentId = d.Id "
+      "AND i.OrderNumber = :n) ORDER BY d.Id LIMIT 1",
+      {{"book", BookId}, {"n", OrderNumber}});
+  if (Document.Rows.empty()) return {2, false};
+  return {protOrderBookStatus::InvoiceStatusOfDocument(static_cast<int32_t>(VarToIntOrZero(Document.Rows[0][0]))),
+          VarToCurrOrZero(Document.Rows[0][1]) == Currency()};
+}
+
 }  // namespace
+
+void RecomputeOrderBookStatus(TAppServerDatabase& Db, const Variant& BookId) {
+  auto Book = Db.Query("SELECT TouragencyId, SubagencyId, CorporativeClientId, PersonId, Status FROM vko_orderbook WHERE Id = :id",
+                       {{"id", BookId}});
+  if (Book.Rows.empty()) return;
+  const int32_t Current = static_cast<int32_t>(VarToIntOrZero(Book.Rows[0][4]));
+  // An availability request and an annulled book keep the status their own commands gave them.
+  if (Current == 5 || Current == 9 || Current == 10) return;
+  std::vector<protOrderBookStatus::TOrderInvoiceState> States;
+  bool AllAvoided = true;
+  for (const auto& K : StatusKinds)
+    for (const auto& O : Db.Query(K.OrdersSql, {{"book", BookId}}).Rows) {
+      const bool Avoided = !Db.Query(K.AvoidedSql, {{"id", O[0]}}).Rows.empty();
+      AllAvoided = AllAvoided && Avoided;
+      States.push_back(OrderInvoiceState(Db, BookId, Book.Rows[0], K.Table, K.RowsSql, O[0], O[1], Avoided));
+    }
+  // A book without orders has nothing to decide from; one whose every order is annulled is the
+  // annulment's to settle.
+  if (States.empty() || AllAvoided) return;
+  protOrderBookStatus::TBookInvoiceFacts Facts;
+  Facts.CurrentStatus = Current;
+  Facts.Orders = States;
+  const int32_t Status = protOrderBookStatus::BookStatus(Facts);
+  Db.Execute("UPDATE vko_orderbook SET Status = :s, StatusWithCISAbsent = :shown WHERE Id = :id",
+             {{"s", Variant(Status)}, {"shown", Variant(protOrderBookStatus::ShownBookStatus(Status, States))}, {"id", BookId}});
+}
 
 std::vector<TInvoiceOperationList> ReadInvoiceOperations(const Variant& Value, std::string& RateDate) {
   if (!VarIsArray(Value) || VarArrayDimCount(Value) != 1 || VarArrayElementCount(Value) != 8) Malformed();

@@ -268,3 +268,37 @@ TEST(OrderBookCalls, TheEditorsLoadersAnswerTariffsAccountsAndContacts) {
                                                          {"SubagencyCardId", Variant::Null()}}),
             (std::vector<int64_t>{1}));
 }
+
+TEST(OrderBookCalls, ABooksStatusFollowsItsInvoiceAndItsPayments) {
+  TBookCallsServer S;
+  auto Status = [&] {
+    const auto R = S.Db().Query("SELECT Status, StatusWithCISAbsent FROM vko_orderbook WHERE Id = 21");
+    return std::make_pair(VarToIntOrZero(R.Rows[0][0]), VarToIntOrZero(R.Rows[0][1]));
+  };
+  auto Document = [&](int32_t DocumentStatus) {
+    S.Db().Execute("UPDATE vko_basedocument SET DocumentStatus = :s WHERE Id = 101", {{"s", Variant(DocumentStatus)}});
+    RecomputeOrderBookStatus(S.Db(), Variant(21));
+    return Status();
+  };
+  // Book 1530's yacht trip stands on invoice 101.
+  S.Db().Execute("UPDATE vko_orderbook SET Status = 1, StatusWithCISAbsent = NULL WHERE Id = 21");
+  EXPECT_EQ(Document(2), std::make_pair(2, 2));  // issued: "Выписан счёт"
+  EXPECT_EQ(Document(3), std::make_pair(3, 3));  // paid in part: "Предоплачено"
+  EXPECT_EQ(Document(5), std::make_pair(4, 4));  // paid: "Оплачено"
+  // A second order with no invoice yet: paid in part, and shown as such with orders uninvoiced.
+  S.Db().Execute("INSERT INTO vko_customorder (Id, OrderBookId, OrderNumber, SupplierId, IsAvoided, Cost) "
+                 "VALUES (102, 21, 2, 41, 0, 500)");
+  EXPECT_EQ(Document(5), std::make_pair(3, 13));
+  // Once that order is annulled without a penalty it needs no invoice.
+  S.Db().Execute("UPDATE vko_customorder SET IsAvoided = 1 WHERE Id = 102");
+  EXPECT_EQ(Document(5), std::make_pair(4, 4));
+  // With a penalty it needs one again.
+  S.Db().Execute("UPDATE vko_customorder SET CustomerPenaltySum = 100 WHERE Id = 102");
+  EXPECT_EQ(Document(5), std::make_pair(3, 13));
+  S.Db().Execute("DELETE FROM vko_customorder WHERE Id = 102");
+  // Its invoice annulled, the book falls back to an invoiced one, not to a booking.
+  EXPECT_EQ(Document(6), std::make_pair(2, 12));
+  // An annulled book keeps the status of its annulment.
+  S.Db().Execute("UPDATE vko_orderbook SET Status = 5, StatusWithCISAbsent = 5 WHERE Id = 21");
+  EXPECT_EQ(Document(2), std::make_pair(5, 5));
+}

@@ -2,6 +2,7 @@
 #include "orders/model/vkoFieldShortcuts.h"
 
 #include <cmath>
+#include <vector>
 
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
@@ -11,6 +12,7 @@
 #include "orders/model/vkoOrderInvoiceFilters.h"
 #include "orders/model/vkoOrderKinds.h"
 #include "protocol/protOrderBookData.h"
+#include "protocol/protOrderBookStatus.h"
 
 namespace BookField = protOrderBook::Field;
 
@@ -194,15 +196,7 @@ bool IsFreeOfSupplierInvoice(TpulCustomClientDataSet& Clone, int32_t OrderType, 
 }  // namespace
 
 int32_t DocumentStatusToInvoiceStatus(const Variant& DocumentStatus) {
-  switch (VarToIntDefZero(DocumentStatus)) {
-  case 1: case 2: return 3;
-  case 3: return 4;
-  case 5: return 5;
-  case 7: return 6;
-  case 8: return 7;
-  case 9: return 8;
-  default: return 0;
-  }
+  return protOrderBookStatus::InvoiceStatusOfDocument(VarToIntDefZero(DocumentStatus));
 }
 
 int32_t GetOrderCustomerInvoiceStatus(TpulCustomDataFrame* BookFrame, int32_t OrderType, const Variant& OrderNumber,
@@ -265,31 +259,18 @@ TDateTime GetOrderInvoiceDate(TpulCustomDataFrame* BookFrame, int32_t CustomerIn
 }
 
 int32_t CalcOrderBookStatus(TDataSet& Book) {
-  const int32_t Current = VarToIntDefZero(FieldValueOrNull(Book, BookField::Status));
-  bool S[9] = {}, Z[9] = {}, N[9] = {};
+  std::vector<protOrderBookStatus::TOrderInvoiceState> Orders;
   TpulCustomClientDataSet* AllOrders = GetAllOrderDataSet(Book);
   if (AllOrders->Active())
     for (int32_t I = 1; I <= AllOrders->RecordCount(); ++I) {
       const Variant Row = AllOrders->GetRecordValues(I, "CustomerInvoiceStatus;IsZeroInvoice");
-      const int32_t Status = VarToIntDefZero(Row.GetElement(0));
-      if (Status < 1 || Status > 8) continue;
-      S[Status] = true;
-      (VarToBoolOrFalse(Row.GetElement(1)) ? Z : N)[Status] = true;
+      Orders.push_back({VarToIntDefZero(Row.GetElement(0)), VarToBoolOrFalse(Row.GetElement(1))});
     }
-  const bool AnyN = N[4] || N[5] || N[7] || N[8], AnyZ = Z[4] || Z[5] || Z[7] || Z[8];
-  auto Decision = [&]() -> int32_t {
-    if (!S[2] && S[6] && !S[3] && !AnyN) return 6;
-    if (!S[2] && S[1] && !S[3] && !S[6] && !AnyN) return 4;
-    if (!S[2] && AnyZ && !S[3] && !S[6] && !AnyN) return (Z[7] || Z[8]) ? 8 : 4;
-    if (!S[2] && (N[5] || N[8]) && !S[3] && !S[6] && !N[4] && !N[7]) return N[8] ? 8 : 4;
-    if (N[4] || N[7]) return N[7] ? 7 : 3;
-    if ((N[5] || N[8]) && (S[2] || S[3] || S[6])) return N[8] ? 7 : 3;
-    if (!S[2] && S[3] && !S[6] && !AnyN) return 2;
-    if (AnyZ && (S[2] || S[3]) && !AnyN) return 2;
-    return 1;
-  };
-  if (VarToBoolOrFalse(FieldValueOrNull(Book, BookField::IsAvoided))) {
-    if (S[2]) return 2;
+  protOrderBookStatus::TBookInvoiceFacts Facts;
+  Facts.CurrentStatus = VarToIntDefZero(FieldValueOrNull(Book, BookField::Status));
+  Facts.Avoided = VarToBoolOrFalse(FieldValueOrNull(Book, BookField::IsAvoided));
+  Facts.Orders = Orders;
+  if (Facts.Avoided) {
     // The documents' total, summed exactly.
     Currency Total;
     TpulCustomClientDataSet* Documents = GetBaseDocumentDataSet(Book);
@@ -299,13 +280,10 @@ int32_t CalcOrderBookStatus(TDataSet& Book) {
         const int32_t Type = VarToIntDefZero(Row.GetElement(0));
         if ((Type == 1 || Type == 3) && VarToIntDefZero(Row.GetElement(1)) != 6) Total = Total + VarToCurrOrZero(Row.GetElement(2));
       }
-    if (Total != Currency()) return Decision();
-    TpulCustomClientDataSet* Invoices = GetSupplierInvoiceDataSet(Book);
-    return RowExists(*Invoices, "IsPenalty = True and Total <> 0") ? 4 : 5;
+    Facts.DocumentsTotalZero = Total == Currency();
+    Facts.PenaltySupplierInvoice = RowExists(*GetSupplierInvoiceDataSet(Book), "IsPenalty = True and Total <> 0");
   }
-  const int32_t Result = Decision();
-  if (Result == 1 && (Current == 2 || Current == 3 || Current == 4 || Current == 6 || Current == 7 || Current == 8)) return 2;
-  return Result;
+  return protOrderBookStatus::BookStatus(Facts);
 }
 
 bool IsOrderBookWithoutCustomer(const TDataSet& Book) {

@@ -315,6 +315,9 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   EXPECT_EQ(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()), Currency::FromInt(43200));
   EXPECT_EQ(Invoices->FieldByName("DocumentStatus")->AsInteger(), 2);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_basedocument WHERE OrderBookId = " + Stored), 0), 1);
+  // The book is invoiced now: "Выписан счёт".
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT Status FROM vko_orderbook WHERE Id = " + Stored), 0), 2);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT StatusWithCISAbsent FROM vko_orderbook WHERE Id = " + Stored), 0), 2);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadInvoiced").empty());
   Editor->window()->close();
@@ -387,6 +390,8 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(D, "WholeRoadPaid").empty());
   EXPECT_EQ(money_test::StoredInvoice(Variant(BookId), InvoiceId), std::make_pair(int32_t(3), Currency::FromInt(10000)));
+  // Paid in part, the book is prepaid: "Предоплачено".
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT Status FROM vko_orderbook WHERE Id = " + Stored), 0), 3);
   }
   Road.Install();
 
@@ -400,6 +405,8 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   ASSERT_TRUE(List->SetActivePage(List->tsView));
   ASSERT_TRUE(WaitUntil([&] { return List->DataSet()->Active(); }));
   ASSERT_EQ(List->DataSet()->RecordCount(), 1);
+  // The list shows the book prepaid.
+  EXPECT_EQ(VarToIntDef(List->DataSet()->FieldByName("StatusWithCISAbsent")->Value(), 0), 3);
   TgarEditFrame* Before = List->LastEditor();
   List->GridView->setFocus();
   QTest::keyClick(List->GridView, Qt::Key_Return);
@@ -407,6 +414,8 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   Editor = dynamic_cast<TvkoOrderBookEditFrame*>(List->LastEditor());
   ASSERT_NE(Editor, nullptr);
   QApplication::processEvents();
+  // So does the editor.
+  EXPECT_EQ(Editor->eStatus->EditingText(), "Предоплачено");
 
   // The book's invoice printed to a PDF file: its number, the stay and the sum.
   const std::string Pdf = Road.Client.Dir.filePath("invoice.pdf").toStdString();
