@@ -102,10 +102,12 @@ const std::string ServiceVoucher = Voucher(
 const std::string CustomVoucher = Voucher("Ваучер произвольного заказа", "на произвольный заказ", "cdsCustomOrder",
                                           Line(24, "Номер ваучера:", "[cdsCustomOrder.DisplayVoucherNumber]"));
 
+// The book's invoice: the letterhead names the seller, the organisation of the book.
 const char* const PaymentScheme = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <Report Version="1" Name="Схема оплаты заявки" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
   <Page Name="Main">
     <PageHeader Name="Head" Height="16">
+      <Text Name="Company" Left="14" Top="0" Width="110" Height="7" FontSize="12" FontStyle="B" Color="#FF1F4E8C">[vkc_Org_Lookup(vko_OrderBook_Lookup(null, 'OrgId'), 'ShortName')]</Text>
       <Text Name="Title" Left="125" Top="0" Width="60" Height="12" FontSize="9" HAlign="Right">Счет</Text>
     </PageHeader>
     <ReportTitle Name="InvoiceTitle" Height="24">

@@ -106,6 +106,9 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
     const std::string Invoice = PdfText(InvoicePdf);
     EXPECT_NE(Invoice.find("Счет за заявку № 1521"), std::string::npos) << Invoice;
+    // The letterhead is the seller's, the book's organisation (this demo book names none), not
+    // the template's.
+    EXPECT_EQ(Invoice.find("Велмар тур"), std::string::npos) << Invoice;
     // One row per order billed: the stay and the transfer, paid in full in roubles, named as the
     // currency lookup names them (not by the currency's id).
     EXPECT_TRUE(std::regex_search(Invoice, std::regex("1\\s+Полная оплата\\s+68\\D{0,3}600[.,]00\\s+руб\\."))) << Invoice;

@@ -428,6 +428,9 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   const std::string Printed = PdfText(Pdf);
   EXPECT_NE(Printed.find("Счет за заявку № " + std::to_string(Number)), std::string::npos) << Printed;
   EXPECT_TRUE(std::regex_search(Printed, std::regex("43\\D{0,3}200[.,]00"))) << Printed;
+  // The letterhead names the seller, the book's organisation.
+  EXPECT_NE(Printed.find("Вояж"), std::string::npos) << Printed;
+  EXPECT_EQ(Printed.find("Велмар тур"), std::string::npos) << Printed;
   EXPECT_EQ(std::system(("pdftoppm -png -r 70 -f 1 -l 1 -singlefile '" + Pdf + "' '" + RenderFolder() + "/WholeRoadInvoicePdf'").c_str()), 0);
 
   // "Аннулировать заявку": the annulment dialog shows the penalties, OK annuls the book.
