@@ -44,15 +44,28 @@ size_t Characters(const std::string& Text) {
 
 }  // namespace
 
+constexpr char TourMark[] = ";TOUR|";
+
 bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& L) {
   std::vector<int32_t> V;
-  if (!KeyNumbers(Bytes, "ABODE|", V) || V.size() < 8 || V.size() > 10 || V[5] < 1 || V[5] > 60) return false;
+  const size_t Mark = Bytes.find(TourMark);
+  L.TourId = 0;
+  if (Mark != std::string::npos) {
+    L.TourId = Digits(Bytes.substr(Mark + sizeof(TourMark) - 1));
+    if (L.TourId <= 0) return false;
+  }
+  if (!KeyNumbers(Bytes.substr(0, Mark), "ABODE|", V) || V.size() < 8 || V.size() > 10 || V[5] < 1 || V[5] > 60) return false;
   L.HotelId = V[0], L.QuotaId = V[1], L.TimetableId = V[2], L.CategoryId = V[3];
   L.Begin = double(V[4]), L.Nights = V[5], L.Adults = V[6], L.Children = V[7];
   L.RoomPlacingId = V.size() > 8 ? V[8] : 0;
   L.BlockId = V.size() > 9 ? V[9] : 0;
   if (V.size() > 9 && L.BlockId == 0) return false;
   return true;
+}
+
+std::string AbodeOfferLineOfTour(const std::string& Bytes, int32_t TourId) {
+  if (TourId <= 0 || Bytes.find(TourMark) != std::string::npos) return Bytes;
+  return Bytes + TourMark + std::to_string(TourId);
 }
 
 std::string AbodeOfferLineBytes(const TpulXMLNode& Reservation) {

@@ -17,12 +17,15 @@ struct TAbodeOfferLine {
   double Begin = 0;  // the check-in day
   int32_t RoomPlacingId = 0;  // the placing the offer was found for (0: none named)
   int32_t BlockId = 0;        // the agency's block the offer was found in (0: the quota's own rooms)
+  int32_t TourId = 0;         // the tour an availability request asked the line for (0: none named)
 };
 
 // The line of its bytes ("ABODE|hotel|quota|timetable|category|day|nights|adults|children", then
-// the room placing when the offer names one or is of a block, then the block); false when they are
-// none.
+// the room placing when the offer names one or is of a block, then the block; a line asked for an
+// availability request ends in ";TOUR|" and the tour); false when they are none.
 bool ParseAbodeOfferLine(const std::string& Bytes, TAbodeOfferLine& Line);
+// An offer's line as an availability request of the tour asks for it (the line itself without a tour).
+std::string AbodeOfferLineOfTour(const std::string& Bytes, int32_t TourId);
 // The bytes of a Reservation element's Line attribute (Base64); empty when it has none.
 std::string AbodeOfferLineBytes(const TpulXMLNode& Reservation);
 

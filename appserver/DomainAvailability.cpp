@@ -847,6 +847,9 @@ Variant ReadOfferLines(TAppServer& Server, const std::vector<TAppServerParam>& P
         if (Error == std::errc() && End == Id.data() + Id.size() && Value > 0) Ids.push_back(Value);
       }
   }
+  // The lines name the request's tour: the request becomes a book of that tour.
+  const Variant Tour = Param(Params, "TourId");
+  const int32_t TourId = Has(Tour) && VarIsNumeric(Tour) ? VarToIntOrZero(Tour) : 0;
   {
     std::lock_guard Guard(OfferLinesLock());
     auto It = OfferLines().find({&Server, Session ? Session->Id : 0});
@@ -855,7 +858,8 @@ Variant ReadOfferLines(TAppServer& Server, const std::vector<TAppServerParam>& P
       for (int32_t Id : Ids) {
         auto Line = It->second.Lines.find(Id);
         if (Line == It->second.Lines.end() || !Written.insert(Id).second) continue;
-        TRow(Rows).Set("OfferId", Variant(Id)).Set("Line", VarArrayOfBytes(Line->second.data(), Line->second.size())).Add();
+        const std::string Bytes = AbodeOfferLineOfTour(Line->second, TourId);
+        TRow(Rows).Set("OfferId", Variant(Id)).Set("Line", VarArrayOfBytes(Bytes.data(), Bytes.size())).Add();
       }
     }
   }
@@ -1513,6 +1517,24 @@ TBookingResult BookDocument(TAppServerCall& C, const std::string& Text, bool May
   if (!ReadBookHeader(Db, Root, TourId, TourPointId)) {
     Out.Code = -3;
     return Out;
+  }
+  // Without a header the lines of an availability request name its tour (all the same one); its
+  // orders belong to the tour's point that sells the hotel.
+  if (!Has(TourId) && Lines.front().TourId > 0) {
+    for (const TBookedLine& L : Lines)
+      if (L.TourId != Lines.front().TourId) {
+        Out.Code = -3;
+        return Out;
+      }
+    const auto Point = Db.Query("SELECT p.Id FROM vkc_tourpoint p LEFT JOIN vkc_tourservice s ON s.TourPointId = p.Id "
+                                "WHERE p.TourId = :t AND p.ServiceTypeId = 1 AND p.Inactive = 0 "
+                                "AND COALESCE(s.HotelId, p.HotelId) = :h ORDER BY p.Id LIMIT 1",
+                                {{"t", Variant(Lines.front().TourId)}, {"h", Variant(Lines.front().HotelId)}});
+    if (Point.Rows.empty()) {
+      Out.Code = -3;
+      return Out;
+    }
+    TourId = Variant(Lines.front().TourId), TourPointId = Point.Rows[0][0];
   }
   // The promo action the rooms were priced within: still in work, and a member it asks for checked
   // by his code; the rooms take its discount as the offers did.

@@ -1024,14 +1024,16 @@ TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequest
   };
   const std::string Xml = "<OfferList><Offer Id=\"" + std::to_string(First) + "\"/><Offer Id=\"999999\"/><Offer Id=\"" +
                           std::to_string(Second) + "\"/><Offer Id=\"x1\"/></OfferList>";
-  // Offers the session was not given have no row.
-  EXPECT_EQ(Lines(U, Xml), (std::map<int32_t, std::string>{{First, Given[First]}, {Second, Given[Second]}}));
+  // Offers the session was not given have no row; the lines name the request's tour.
+  const std::map<int32_t, std::string> Asked = Lines(U, Xml);
+  EXPECT_EQ(Asked, (std::map<int32_t, std::string>{{First, Given[First] + ";TOUR|10"}, {Second, Given[Second] + ";TOUR|10"}}));
   TAgent Manager(S, "manager");
   EXPECT_TRUE(Lines(Manager, Xml).empty());
   EXPECT_THROW(Lines(U, "<OfferList"), std::exception);
   TAgent Nobody(S, "noemployee");
   EXPECT_THROW(Lines(Nobody, Xml), std::exception);
-  // The request: a book of status 9 for the touragency of contract 7 with the offer's hotel order.
+  // The request: a book of status 9 of the tour for the touragency of contract 7 with the offer's
+  // hotel order at the tour's stay in the hotel.
   auto Request = [&](const std::string& Line, int32_t AgencyContract) {
     const std::string Doc =
         "<ReservationData><ReservationList><Reservation Line=\"" + LineAttribute(Line) + "\"/></ReservationList></ReservationData>";
@@ -1039,19 +1041,26 @@ TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequest
                                               Variant(Utf8ToWide(Doc)), Variant(std::u16string()), Variant(0),
                                               Variant(std::u16string()), Variant(0)});
   };
-  auto A = Request(Given[First], 7);
+  ASSERT_EQ(Asked.count(First), 1u);
+  auto A = Request(Asked.at(First), 7);
   const int32_t Key = VarToIntOrZero(A[9]);
   ASSERT_GT(Key, 0);
   {
     std::lock_guard G(S.Server->Database().Lock());
-    const auto Book = S.Server->Database().Query("SELECT Status, TouragencyId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Key)}});
+    const auto Book = S.Server->Database().Query("SELECT Status, TouragencyId, TourId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Key)}});
     ASSERT_EQ(Book.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3);
-    EXPECT_EQ(S.Server->Database().Query("SELECT Id FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Variant(Key)}}).Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Book.Rows[0][2]), 10);
+    const auto Orders = S.Server->Database().Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Variant(Key)}});
+    ASSERT_EQ(Orders.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), 1);
   }
-  // A line the server never gave, and an unknown customer: refused with a reason.
+  // A line the server never gave, a tour that does not sell the hotel, a tour mark without a tour
+  // and an unknown customer: refused with a reason.
   EXPECT_THROW(Request("ABODE|1|2", 7), std::exception);
+  EXPECT_THROW(Request(Given[First] + ";TOUR|999", 7), std::exception);
+  EXPECT_THROW(Request(Given[First] + ";TOUR|", 7), std::exception);
   EXPECT_THROW(Request(Given[First], 999), std::exception);
 }
 

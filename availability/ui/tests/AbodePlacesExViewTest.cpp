@@ -21,6 +21,7 @@
 #include <tuple>
 
 #include "appserver/AppServerDatabase.h"
+#include "availability/ui/tests/AvailabilityRequestTestKit.h"
 #include "availability/ui/tests/RegistryBookingTestKit.h"
 #include "availability/ui/vkcGetHotelListFrm.h"
 #include "availability/ui/vkcGetRoomTypeListFrm.h"
@@ -937,6 +938,129 @@ TEST(PlacesAvailabilityEndToEnd, PickedOffersBecomeAnAvailabilityRequestInTheReq
   const auto Book = Db.Query("SELECT Status FROM vko_orderbook WHERE Id = :b", {{"b", Opened}});
   ASSERT_EQ(Book.Rows.size(), 1u);
   EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9) << "a book in the status of an availability request";
+}
+
+// A request's whole road from the desktop: the start-date search finds a room on request, the
+// link of its category's price box turns the booking into a request, the request is sent for an
+// agency and its editor opens; "Запросы наличия" lists it; opened from its row the hotel's
+// confirmation is checked and saved, "Забронировать" books it and the request is the order book.
+TEST(PlacesAvailabilityEndToEnd, ARequestMadeFromTheSearchIsListedConfirmedAndBookedFromItsEditor) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+  {
+    // The second hotel of the tour's stay sells its season quota (8) on request in early June.
+    std::lock_guard G(Db.Lock());
+    Db.Execute("INSERT INTO vkc_hotelquotastopsale (Id, HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest) "
+               "VALUES (9001, 8, NULL, :b, :e, 1)",
+               {{"b", Variant(June1)}, {"e", Variant(June5 + 10)}});
+  }
+  auto* View = OpenTourStarts(Client);
+  ASSERT_NE(View, nullptr);
+  // A room category with an offer on request, opened.
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  int Master = -1;
+  for (int Row = 0; Row < M->rowCount() && Master < 0; ++Row) {
+    const int32_t Category = VarToIntOrZero(M->GetFieldValue(RecordOfRow(M, Row), M->DataSet()->FieldByName("RoomCategoryId")));
+    for (const TvkoOfferRow& O : Box->Offers)
+      if (O.RoomCategoryId == Category && O.Quantity == -1) Master = RecordOfRow(M, Row);
+  }
+  ASSERT_GE(Master, 0) << "the search found no room on request";
+  View->MasterGridView->ExpandMasterRecord(Master, true);
+  QApplication::processEvents();
+  TgarGridDBTableView* Offers = View->MasterGridView->DetailViewOfRecord(Master);
+  ASSERT_NE(Offers, nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  int OnRequest = -1;
+  for (int Row = 0; Row < O->rowCount() && OnRequest < 0; ++Row)
+    if (VarToIntOrZero(O->GetFieldValue(RecordOfRow(O, Row), O->DataSet()->FieldByName("Quantity"))) == -1) OnRequest = RecordOfRow(O, Row);
+  ASSERT_GE(OnRequest, 0);
+  const int32_t HotelId = VarToIntOrZero(O->GetFieldValue(OnRequest, O->DataSet()->FieldByName("HotelId")));
+  const int32_t OfferId = VarToIntOrZero(O->GetFieldValue(OnRequest, O->DataSet()->FieldByName("Id")));
+  const auto Offer = std::find_if(Box->Offers.begin(), Box->Offers.end(), [OfferId](const TvkoOfferRow& R) { return R.Id == OfferId; });
+  ASSERT_NE(Offer, Box->Offers.end());
+  const std::string HotelName = Offer->HotelName;
+  View->SetOfferRooms(O, OnRequest, Variant(1));
+  auto* Price = PrecisePriceBoxOfLine(View, Master);
+  ASSERT_NE(Price, nullptr);
+  emit Price->lTempWarning->linkActivated("aL");
+  ASSERT_TRUE(View->RequestMode) << "an offer on request may be asked for";
+  ASSERT_EQ(View->bOffersReservationDlg->text().toStdString(), "Просмотр и оформление запроса наличия");
+  // The request for «Солнечный берег» (3): sent, its editor opens on it.
+  AvailabilityRequestDialogRunHook() = [&](TvkoAvailabilityRequestOfferListDialog& D) -> int {
+    EXPECT_EQ(D.gvOffers->rowCount(), 1);
+    D.show();
+    D.vkoOrderBookCustomerBox->rbTouragency->click();
+    D.vkoOrderBookCustomerBox->eTouragencyId->SetEditValueAsTyped(Variant(3), true);
+    D.resize(900, 420);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "AvailabilityRequestOfferList").empty());
+    QTest::mouseClick(D.bOK, Qt::LeftButton);
+    return int(D.result());
+  };
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  AvailabilityRequestDialogRunHook() = nullptr;
+  TvkoAvailabilityRequestEditFrame* Made = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Made = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  auto One = [&Db](const std::string& Sql, const Variant& Key) {
+    std::lock_guard G(Db.Lock());
+    const auto Rows = Db.Query(Sql, {{"k", Key}}).Rows;
+    return Rows.empty() ? Variant::Null() : Rows[0][0];
+  };
+  const Variant Key = Made->DataFrame()->GetDataSet()->FieldByName("Id")->Value();
+  ASSERT_FALSE(VarIsEmptyValue(Key));
+  EXPECT_EQ(VarToIntOrZero(One("SELECT Status FROM vko_orderbook WHERE Id = :k", Key)), 9);
+  const int32_t Number = VarToIntOrZero(One("SELECT DocNumber FROM vko_orderbook WHERE Id = :k", Key));
+  ASSERT_NE(Number, 0);
+  ASSERT_EQ(Made->OrderLinks(1), std::vector<std::string>{"Аннулировать"}) << "not confirmed yet";
+  Made->window()->close();
+  QApplication::processEvents();
+  // The list: the request, with its hotel, neither sent nor confirmed.
+  TvkoAvailabilityRequestViewFrame* List = OpenList(Client);
+  ASSERT_NE(List, nullptr);
+  SetParam(List, "DocNumbers", Variant(std::to_string(Number)));
+  ASSERT_TRUE(List->SetActivePage(List->tsView));
+  std::map<int32_t, TShown> Rows = Shown(List);
+  ASSERT_EQ(Rows.count(Number), 1u);
+  EXPECT_EQ(Rows[Number].Status, 9);
+  EXPECT_FALSE(VarToBoolOrFalse(Rows[Number].Confirmed));
+  EXPECT_NE(Rows[Number].Hotels.find(HotelName), std::string::npos) << Rows[Number].Hotels << " / " << HotelName;
+  // Opened from its row: the hotel's confirmation checked and saved, then booked from its link.
+  List->OpenRequest();
+  TvkoAvailabilityRequestEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = OpenWindowOf<TvkoAvailabilityRequestEditFrame>()) != nullptr; }, 30000));
+  TgarGridDBTableView* V = Editor->gvOrders;
+  const QModelIndex Confirmed = OrderCell(V, 1, "gvOrdersIsConfirmed");
+  ASSERT_TRUE(Confirmed.isValid());
+  ASSERT_TRUE(V->DataController()->setData(Confirmed, Qt::Checked, Qt::CheckStateRole));
+  ASSERT_EQ(Editor->OrderLinks(1), (std::vector<std::string>{"Забронировать", "Аннулировать"}));
+  ASSERT_TRUE(Editor->Apply());
+  EXPECT_EQ(VarToIntOrZero(One("SELECT MIN(r.IsConfirmed) FROM vko_abodeorderroom r JOIN vko_abodeorder a ON a.Id = r.AbodeOrderId "
+                               "WHERE a.OrderBookId = :k", Key)), 1);
+  bool Booked = false;
+  Editor->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    EXPECT_EQ(D.RequestBlock().OrderNumber, 1);
+    EXPECT_GT(D.ChosenRooms(), 0) << "the request's room";
+    std::vector<std::string> Names;
+    for (int32_t R = 0; R < D.vkoOrderBookCommonLightEditBox->TouristCount(); ++R) Names.push_back("Турист " + std::to_string(R + 1));
+    EXPECT_FALSE(Names.empty());
+    Booked = BookWithTouristsNamed(D, Names);
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  PressOrderLink(V, 1, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Booked; }));
+  // The request is the order book now, its room booked in the hotel of the offer; its editor opens.
+  EXPECT_EQ(VarToIntOrZero(One("SELECT Status FROM vko_orderbook WHERE Id = :k", Key)), 1);
+  EXPECT_EQ(VarToIntOrZero(One("SELECT COUNT(*) FROM vko_abodeorder WHERE OrderBookId = :k AND HotelId = " + std::to_string(HotelId), Key)), 1);
+  EXPECT_GE(VarToIntOrZero(One("SELECT COUNT(*) FROM vko_tourist WHERE OrderBookId = :k", Key)), 1);
+  TvkoOrderBookEditFrame* Book = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
+  Book->window()->resize(1280, 760);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(Book->window(), "RequestBookedFromTheSearch").empty());
+  Book->window()->close();
 }
 
 // Back on the view page every category's promo box takes the main box's action; the main box looks
