@@ -940,6 +940,52 @@ TEST(PlacesAvailabilityEndToEnd, PickedOffersBecomeAnAvailabilityRequestInTheReq
   EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9) << "a book in the status of an availability request";
 }
 
+// Offers that come in later portions wait until the user asks for them: the view says how many
+// wait, and "Показать..." brings them into the lists with the opened category kept open.
+TEST(PlacesAvailabilityEndToEnd, OffersOfLaterPortionsJoinTheListsWhenTheUserAsks) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  auto* View = OpenHotelSearch(Client);
+  ASSERT_NE(View, nullptr);
+  View->window()->resize(1280, 760);
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  // The smallest portion: the stand-in answers the tour's hotels one by one.
+  Box->OfferPortionSize = 1;
+  ASSERT_TRUE(SearchTourStarts(View));
+  TgarGridDBDataController* M = View->MasterGridView->DataController();
+  const size_t First = Box->Offers.size();
+  const int FirstCategories = M->RecordCount();
+  ASSERT_GT(First, 0u);
+  ASSERT_TRUE(WaitUntil([&] { return !Box->IsOfferPolling(); }, 60000));
+  QApplication::processEvents();
+  ASSERT_TRUE(View->lOffersShow->isVisibleTo(View));
+  EXPECT_FALSE(View->aniWait->isVisibleTo(View)) << "the search is over";
+  const std::string Waiting = View->lNewDataAvail->text().toStdString();
+  EXPECT_EQ(Box->Offers.size(), First) << "nothing joins before the user asks";
+  EXPECT_EQ(M->RecordCount(), FirstCategories);
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersWaiting").empty());
+  const int Opened = RecordOfRow(M, 0);
+  const Variant OpenedCategory = M->GetFieldValue(Opened, M->DataSet()->FieldByName("RoomCategoryId"));
+  View->MasterGridView->ExpandMasterRecord(Opened, true);
+  QApplication::processEvents();
+  emit View->lOffersShow->linkActivated("show");
+  QApplication::processEvents();
+  ASSERT_GT(Box->Offers.size(), First);
+  EXPECT_EQ(Waiting, "Загрузка предложений закончена. Для просмотра доступно еще " + std::to_string(Box->Offers.size() - First) +
+                         " предложений.");
+  EXPECT_GT(M->RecordCount(), FirstCategories) << "the next hotel's room categories";
+  EXPECT_FALSE(View->lOffersShow->isVisibleTo(View));
+  EXPECT_FALSE(View->lNewDataAvail->isVisibleTo(View));
+  int Kept = -1;
+  for (int R = 0; R < M->RecordCount(); ++R)
+    if (VarSameValues(M->GetFieldValue(R, M->DataSet()->FieldByName("RoomCategoryId")), OpenedCategory)) Kept = R;
+  ASSERT_GE(Kept, 0);
+  EXPECT_TRUE(View->MasterGridView->IsMasterRecordExpanded(Kept));
+  View->MasterGridView->FocusRecord(Kept);
+  QApplication::processEvents();
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersShown").empty());
+}
+
 // A request's whole road from the desktop: the start-date search finds a room on request, the
 // link of its category's price box turns the booking into a request, the request is sent for an
 // agency and its editor opens; "Запросы наличия" lists it; opened from its row the hotel's
