@@ -30,6 +30,7 @@
 #include "AppServerSql.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/rotInterchange.h"
+#include "protocol/protCheck.h"
 #include "protocol/protTransport.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulExceptions.h"
@@ -1088,6 +1089,9 @@ Variant RemoteCheck(TAppServerCall& C) {
   struct TLeg {
     Variant Trip, Quota, Block, Date;
   } Legs[] = {{C.Args[6], C.Args[4], C.Args[5], C.Args[8]}, {C.Args[12], C.Args[10], C.Args[11], C.Args[14]}};
+  // The return day is no declared date: one beyond the calendar is refused before the quota's day
+  // is counted with it (the day number overflowed).
+  if (Has(Legs[1].Date) && !protDateInCalendar(Legs[1].Date)) throw Exception("Дата «DateBack» вне календаря (до 31.12.9999)");
   TReader R(Bytes);
   const int32_t Count = R.I32();
   if (Count < 0 || Count > 1000) throw Exception("Неверная строка бронирования");

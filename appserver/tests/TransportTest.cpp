@@ -597,6 +597,33 @@ TEST(Transport, TheRemoteCheckFindsNothingRemote) {
   EXPECT_EQ(A[22].AsInteger(), 0);
 }
 
+// The remote check counts the remote quota's seats on each leg's day: a return day beyond the
+// calendar is refused by its name (it overflowed the quota's day number), a day within it is counted.
+TEST(Transport, TheRemoteCheckRefusesAReturnDayBeyondTheCalendarByItsName) {
+  TFrontServer S("transport_remote_day");
+  TSeller U(S, "admin");
+  // One line: a seat of tourist type 1 on the Antalya charter (trip 504), whatever its fare's kind.
+  std::string Lines;
+  auto Put = [&](uint32_t V, int Bytes) {
+    for (int I = 0; I < Bytes; ++I) Lines.push_back(static_cast<char>((V >> (8 * I)) & 0xFF));
+  };
+  Put(1, 4), Put(504, 4), Put(1, 4), Put(1, 4), Put(0xFFFF, 2), Put(0xFFFF, 2);
+  auto Check = [&](const Variant& DateBack) {
+    std::vector<Variant> Args(23, Variant::Null());
+    Args[1] = 13, Args[2] = 11, Args[5] = 504, Args[6] = 1, Args[7] = Variant(TDateTime(July7 - 7)), Args[17] = Variant(true);
+    // The return on the charter's remote quota 6.
+    Args[9] = 6, Args[11] = 504, Args[12] = 1, Args[13] = DateBack;
+    Args[18] = BufferToVarByteArray(Lines.data(), Lines.size());
+    Args[19] = Variant(), Args[20] = Variant(), Args[21] = Variant(), Args[22] = Variant(true);
+    return U.Invoke(protTransport::RemoteCheck, Args);
+  };
+  const auto A = Check(Variant(TDateTime(July7)));
+  EXPECT_TRUE(VarIsByteArray(A[20]));
+  EXPECT_EQ(A[22].AsInteger(), 0);
+  for (double Bad : {1e300, -1e300, 2958466.0})
+    EXPECT_EQ(ServerErrorOf([&] { Check(Variant(Bad)); }), "Дата «DateBack» вне календаря (до 31.12.9999)") << Bad;
+}
+
 // The specified price of a trip is its carrier's fare of each remote quota that still has free seats
 // (the Antalya charter's economy: 16 200); a trip without a remote quota has none (Null). The quota
 // list given that price sells the remote quota at the carrier's fare, and not at all once its seats
