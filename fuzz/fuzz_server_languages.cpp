@@ -1,7 +1,8 @@
 // The server's languages as the log-in answer and the languages call give them (codes, names, the
 // interface and format languages, the number words), each list a variant as the wire carries it.
-// A list that is read becomes the available languages, and every language speaks numbers in its
-// words without a fault; a list that raises leaves the languages that were there before.
+// A list that is read becomes the available languages: their names show in the language list,
+// each is found by its code and speaks numbers in its words without a fault; a list that raises
+// leaves the languages that were there before.
 // links: session framework connection clientdata engine runtime
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   } catch (const Exception&) {
     if (!SameCodes(Before, TgarLanguageManager::AvailableLanguages())) std::abort();
     return 0;
+  }
+  static TgarLanguageManager Manager;
+  try {
+    std::vector<std::pair<std::u16string, TpulLanguageId>> Names;
+    Manager.GetLanguageList(Names);
+  } catch (const Exception&) {
+  }
+  for (const TgarAvailableLanguage& L : TgarLanguageManager::AvailableLanguages()) {
+    TpulLanguageId Code = L.Code, UI = 0, Format = 0;
+    std::u16string Name;
+    try {
+      if (!Manager.FindAvailableLanguageName(Code, false, UI, Format, Name) && L.Code != 0) std::abort();
+    } catch (const Exception&) {
+    }
   }
   static const int64_t Numbers[] = {0, 7, 19, 42, 95, 100, 999, 1000, 2021, 1000000, 5000000000, 999999999999999};
   for (const TgarAvailableLanguage& L : TgarLanguageManager::AvailableLanguages())
