@@ -17,11 +17,15 @@ public:
   using TgarDBEditOf<Base>::TgarDBEditOf;
 
 protected:
+  // The limit goes first, and only when it changes: a line edit given a limit takes its text
+  // again with the caret at its end, so a long text showed its end, not its beginning.
   void DisplayValue() override {
+    if (this->Properties()->MaxLength() <= 0)
+      if (auto* E = this->InnerEdit()) {
+        const int L = GetFieldMaxLength(this->DataBinding()->Field());
+        if (E->maxLength() != (L > 0 ? L : 32767)) E->setMaxLength(L > 0 ? L : 32767);
+      }
     Base::DisplayValue();
-    if (this->Properties()->MaxLength() > 0) return;
-    const int L = GetFieldMaxLength(this->DataBinding()->Field());
-    if (auto* E = this->InnerEdit()) E->setMaxLength(L > 0 ? L : 32767);
   }
 };
 

@@ -302,6 +302,44 @@ TEST_F(TMLFixture, LocaleComboBoxTexts) {
   EXPECT_EQ(Languages.EditValueType(), levAbbrevLangName);
 }
 
+// A bound text longer than its box shows its beginning, for each record it shows; the field's
+// length limits the typing.
+TEST_F(TMLFixture, ABoundLongTextShowsItsBeginning) {
+  TpulClientDataSet Flights;
+  Flights.FieldDefs().Add("Id", ftInteger);
+  Flights.AddMultiLanguageFieldDef("Info", 200, false);
+  Flights.CreateDataSet();
+  const std::pair<int, Variant> Rows[] = {
+      {1, ML({{RUS, u"Аэрофлот, Москва - Адлер. Время вылета: 20.01.2027 09:00, время прибытия: 20.01.2027 12:00"}})},
+      {2, ML({{RUS, u"Уральские авиалинии, Екатеринбург - Адлер. Время прибытия: 20.01.2027 15:40"}})}};
+  for (const auto& [Id, Info] : Rows) {
+    Flights.Append();
+    Flights.FieldByName("Id")->SetAsInteger(Id);
+    Flights.FieldByName("Info")->SetAsVariant(Info);
+    Flights.Post();
+  }
+  Flights.MergeChangeLog();
+  Flights.First();
+  TDataSource Source;
+  Source.SetDataSet(&Flights);
+  auto* Other = Add<TgarTextEdit>("eOther");
+  auto* Info = Add<TgarDBMultiLanguageEdit>("eDepInfoId");
+  Info->setFixedWidth(160);
+  Info->Properties()->SetReadOnly(true);
+  Info->DataBinding()->SetDataSource(&Source);
+  Info->DataBinding()->SetDataField("Info");
+  ShowActive();
+  Focus(Other);
+  for (int Id : {1, 2}) {
+    ASSERT_TRUE(Flights.Locate("Id", Variant(Id), 0));
+    EXPECT_EQ(Info->InnerEdit()->text().toStdString(), Text(Flights.FieldByName("Info")->Value(), RUS)) << Id;
+    EXPECT_EQ(Info->InnerEdit()->cursorPosition(), 0) << Id;
+  }
+  EXPECT_EQ(Info->InnerEdit()->maxLength(), 200);
+  EXPECT_FALSE(RenderWidgetToPng(Window.get(), "MLEditBoundLongText").empty());
+  Source.SetDataSet(nullptr);
+}
+
 TEST_F(TMLFixture, GridColumnEditsOneLanguageAndFallsBack) {
   TpulClientDataSet Cities;
   Cities.FieldDefs().Add("Id", ftInteger);

@@ -177,6 +177,10 @@ struct TTransferBoxTest : ::testing::Test {
     Box->eArrivalHotelId->SetEditValueAsTyped(Variant(2), true);
     Box->eDepTime->SetEditValueAsTyped(Variant(TDateTime(46539.5)), true);
     EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "TransferId")), 602);
+    // Its only contract partner is the supplier: he is chosen with the transfer, under its contract.
+    EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "SupplierId")), 42);
+    EXPECT_EQ(VarToIntOrZero(Field(Box->GetDataFrame()->GetDataSet(), "GiveByContractId")), 6021);
+    EXPECT_EQ(Box->eSupplierId->EditingText(), "Трансфер Юг");
     Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
     return Box;
   }
@@ -241,6 +245,9 @@ TEST_F(TTransferBoxTest, ATransferFromTheAirportToTheHotelAndItsWayBack) {
   bool ByRequest = true;
   EXPECT_FALSE(Box->IsTransferInStopSale(Variant(601), ByRequest));
   EXPECT_FALSE(ByRequest);
+  // A supplier and an organisation both hold its contracts: neither is chosen for the user.
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "SupplierId")));
+  EXPECT_TRUE(VarIsEmptyValue(Field(Order, "OrgId")));
   Box->eSupplierId->SetEditValueAsTyped(Variant(42), true);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "SupplierId")), 42);
   EXPECT_EQ(VarToIntOrZero(Field(Order, "GiveByContractId")), 6011);
@@ -503,6 +510,8 @@ TEST_F(TTransferBoxTest, AChosenHotelGivesItsHourAndATripShowsItsSchedule) {
   EXPECT_EQ(Schedule, FormatTripScheduleText(Variant(501), Variant(TDateTime(46539.5)), Variant::Null(), true, VkcCurrentLanguage()));
   EXPECT_EQ(Schedule.rfind("Аэрофлот, Москва - Адлер.", 0), 0u) << Schedule;
   EXPECT_NE(Schedule.find("Время прибытия: 01.06.2027 12:00:00"), std::string::npos) << Schedule;
+  // Longer than its box, the schedule reads from its beginning.
+  EXPECT_EQ(Box->eDepInfoId->InnerEdit()->cursorPosition(), 0);
   EXPECT_EQ(Box->eDepInfoId->toolTip().toStdString(),
             FormatTripScheduleText(Variant(501), Variant(TDateTime(46539.5)), Variant::Null(), false, VkcCurrentLanguage()));
 
@@ -516,6 +525,7 @@ TEST_F(TTransferBoxTest, AChosenHotelGivesItsHourAndATripShowsItsSchedule) {
   }
   Box->eLinkedDepTranspOrder->SetEditValueAsTyped(Outbound, true);
   EXPECT_EQ(Shown(Box->eDepInfoId), "Аэрофлот, SVO (09:00) - AER (12:00)");
+  EXPECT_EQ(Box->eDepInfoId->InnerEdit()->cursorPosition(), 0);
   EXPECT_EQ(Box->lDepInfoId->text().toStdString(), "Информация о рейсе:");
   Box->pcOrderDataDetail->setCurrentWidget(Box->tsOrderDataDetail);
   QApplication::processEvents();
