@@ -16,6 +16,9 @@ UPDATE vko_basedocumentitem SET OrderBeginDate = 46578.5, OrderEndDate = 46578.5
   WHERE Id = 2 AND BaseDocumentId = 1;
 
 UPDATE vko_demobankaccount SET JuridicalPersonId = 1 WHERE JuridicalPersonId IS NULL AND OrgId IN (1, 2);
+-- The Sochi branch is paid to the account of its juridical person «Вояж-Юг».
+INSERT OR IGNORE INTO vko_demobankaccount (Id, OrgId, Name, AccountNumber, Bik, CurrencyId, JuridicalPersonId) VALUES
+  (8, 3, 'АО «Южный банк», счет филиала в Сочи', '40702810100000000008', '046015999', 1, 2);
 
 INSERT OR IGNORE INTO vkc_printrequisites (Id, JuridicalPersonId, DirectorId, DirectorPositionId, ChiefAccountantId,
   ChiefAccountantPositionId, InvoicePrintFormId, PrintInvoiceAddComment, InvoiceAddComment_multilanguage, CreationTime) VALUES

@@ -306,6 +306,6 @@ INSERT INTO vkc_partnerjuridicalperson (Id, PartnerId, JuridicalPersonId) VALUES
 -- sees only his own main organisation does not find him; the others are asked before taking him.
 INSERT INTO vkc_personworkrule (Id, ShortName, Name_multilanguage, OrgId, CurrencyId, ExchangeRuleId, PriceListId,
   OrgJuridicalPersonId, Inactive) VALUES
-  (4, 'Балтика-розница', 'RUS=Розница «Балтики»|EN=Baltika retail', 5, 1, 1, 3, 5, 0);
+  (4, 'Балтика-розница', 'RUS=Розница «Балтики»|EN=Baltika retail', 5, 1, 1, 3, 3, 0);
 INSERT INTO vkc_personalcard (Id, PersonId, DocNumber, DocumentStatus, PersonWorkRuleId, PriceListId, BonusSchemeId, WalletId) VALUES
   (4, 5, 'ПК-000501', 2, 4, 3, NULL, NULL);

@@ -67,7 +67,9 @@ INSERT INTO vkc_bank (Id, ShortName, Name, BIC, CorrAccount, TownId) VALUES
 INSERT INTO vkc_bankaccount (Id, JuridicalPersonId, BankId, AccountNumber, CurrencyId) VALUES
   (1, 1, 1, '40702810900000001234', 1), (2, 1, 1, '40702978900000005678', 2), (3, 2, 2, '40702810100000000001', 1),
   (4, 3, 3, '40702810200000000002', 1), (5, 10, 2, '40702810300000000003', 1), (6, 11, 2, '40802810400000000004', 1),
-  (7, 14, 1, '40702810500000000005', 1);
+  (7, 14, 1, '40702810500000000005', 1),
+  -- The Sochi branch's own rouble account of «Вояж-Юг».
+  (8, 2, 2, '40702810100000000008', 1);
 
 INSERT INTO vko_touragencynetwork (Id, ShortName, Name_multilanguage, Inactive) VALUES
   (5, 'Солн.берег', 'RUS=Сеть «Солнечный берег»|EN=Sunny Shore network', 0),

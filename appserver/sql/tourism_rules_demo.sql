@@ -31,10 +31,11 @@ INSERT INTO vkc_pricelist (Id, ShortName, Name_multilanguage, CurrencyId, Discou
   (3, 'Балтика', 'RUS=Прайс-лист «Балтики»|EN=Baltika price list', 1, NULL);
 INSERT INTO vkc_tax (Id, ShortName, Name_multilanguage, Percent) VALUES
   (1, 'НДС 20%', 'RUS=НДС 20%|EN=VAT 20%', 20), (2, 'Без НДС', 'RUS=Без НДС|EN=No VAT', 0);
+-- Each rule sells through a juridical person of its organisation (the Sochi branch: «Вояж-Юг»).
 INSERT INTO vkc_personworkrule (Id, ShortName, Name_multilanguage, OrgId, CurrencyId, ExchangeRuleId, PriceListId,
   OrgJuridicalPersonId, Inactive) VALUES
   (1, 'Розница', 'RUS=Розничные продажи|EN=Retail sales', 2, 1, 1, 1, 1, 0),
-  (2, 'Розница Сочи', 'RUS=Розница филиала в Сочи|EN=Sochi retail', 3, 1, 2, 2, 3, 0),
+  (2, 'Розница Сочи', 'RUS=Розница филиала в Сочи|EN=Sochi retail', 3, 1, 2, 2, 2, 0),
   (3, 'Архив', 'RUS=Прежние условия|EN=Former terms', 2, 2, 1, 1, 1, 1);
 INSERT INTO vkc_internetworkrule (Id, ShortName, Name_multilanguage, OrgId, ReservationOrgId) VALUES
   (1, 'Сайт', 'RUS=Продажи через сайт|EN=Website sales', 2, 2);
