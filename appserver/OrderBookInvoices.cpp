@@ -42,8 +42,9 @@ int32_t Day(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_ca
 
 // The server's own price of a stored order in the book's currency, from the demo price list: a
 // hotel order's places for each night of the stay, a service order's services by their days and
-// quantity (the other kinds have no server price here: 0). An invoice bills what the server prices,
-// whatever the client's copy of the book carried.
+// quantity, a transfer by its seated tourists (an individual transfer once, for its car), as the
+// price box prices them (the other kinds have no server price here: 0). An invoice bills what the
+// server prices, whatever the client's copy of the book carried.
 double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId, const Variant& CurrencyId) {
   std::vector<TOrderCalcLine> Lines;
   if (OrderType == 101) {
@@ -72,6 +73,21 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
       Service.Amount = static_cast<int32_t>(VarToIntOrZero(Row[3]));
       Lines.push_back(Service);
     }
+  } else if (OrderType == 103) {
+    auto Order = Db.Query("SELECT o.TransferId, o.DepartureDateTime, COALESCE(t.Individual, 0) FROM vko_transferorder o "
+                          "LEFT JOIN vkc_transfer t ON t.Id = o.TransferId WHERE o.Id = :id",
+                          {{"id", OrderId}});
+    if (Order.Rows.empty() || Order.Rows[0][0].IsNull()) return 0;
+    const int64_t Seated = Db.Query("SELECT COUNT(*) FROM vko_transferordertourist WHERE TransferOrderId = :id "
+                                    "AND COALESCE(IsAvoided, 0) = 0",
+                                    {{"id", OrderId}})
+                               .Rows[0][0]
+                               .AsInt64();
+    TOrderCalcLine Ride;
+    Ride.TransferId = static_cast<int32_t>(VarToIntOrZero(Order.Rows[0][0]));
+    Ride.BeginDate = Ride.EndDate = Day(Order.Rows[0][1]);
+    Ride.Amount = Order.Rows[0][2].AsInt64() != 0 ? 1 : static_cast<int32_t>(Seated);
+    if (Ride.Amount > 0) Lines.push_back(Ride);
   }
   if (Lines.empty()) return 0;
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
@@ -113,6 +129,24 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
              "ON c.Id = b.TouragencyContractId WHERE b.Id = :book), "
              "TransactionScheme = 1, PaymentScheme = 1, PaymentsControlScheme = 1 WHERE Id = :id",
              {{"book", BookId}, {"id", Int(DocId)}});
+  // A private person buys under the organisation's rule with private persons (his card's rule, else
+  // the book's): the seller is the rule's juridical person, paid to its account in the invoice's
+  // currency: the organisation's own account of it (the one the editor offers), else the juridical
+  // person's default one.
+  Db.Execute("UPDATE vko_basedocument SET JuridicalPersonId = (SELECT r.OrgJuridicalPersonId FROM vko_orderbook b "
+             "LEFT JOIN vkc_personalcard c ON c.Id = b.PersonalCardId "
+             "JOIN vkc_personworkrule r ON r.Id = COALESCE(c.PersonWorkRuleId, b.PersonWorkRuleId) WHERE b.Id = :book) "
+             "WHERE Id = :id AND PersonId IS NOT NULL AND JuridicalPersonId IS NULL",
+             {{"book", BookId}, {"id", Int(DocId)}});
+  Db.Execute("UPDATE vko_basedocument SET BankAccountId = COALESCE("
+             "(SELECT a.Id FROM vko_demobankaccount a WHERE a.OrgId = vko_basedocument.OrgId "
+             "AND a.JuridicalPersonId = vko_basedocument.JuridicalPersonId AND a.CurrencyId = vko_basedocument.CurrencyId "
+             "ORDER BY a.Id LIMIT 1), "
+             "(SELECT a.Id FROM vkc_bankaccount a "
+             "WHERE a.JuridicalPersonId = vko_basedocument.JuridicalPersonId AND a.CurrencyId = vko_basedocument.CurrencyId "
+             "ORDER BY COALESCE(a.IsDefault, 0) DESC, a.Id LIMIT 1)) "
+             "WHERE Id = :id AND PersonId IS NOT NULL AND JuridicalPersonId IS NOT NULL AND BankAccountId IS NULL",
+             {{"id", Int(DocId)}});
   int32_t Position = 0;
   for (int32_t Number : Orders)
     for (const TOrderKind& K : OrderKinds) {

@@ -242,6 +242,29 @@ TEST(OrderBookCalls, InvoiceOperationListsAreChecked) {
   EXPECT_THROW(ReadInvoiceOperations(VarArrayOf({Variant(true)}), Date), Exception);
 }
 
+// A private person's invoice from the Sochi branch: the seller is the juridical person of the
+// branch's rule with private persons, paid to the branch's rouble account of it; a transfer no price was stored
+// for is billed at the server's price of its seated tourists (the annulled seat pays nothing).
+TEST(OrderBookCalls, APrivatePersonsInvoiceNamesTheRulesSellerAndBillsTheTransfer) {
+  TBookCallsServer S;
+  TAppServerDatabase& Db = S.Db();
+  Db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, OrgId, PersonId, PersonWorkRuleId, CurrencyId) "
+             "VALUES (9001, 9001, 3, 1300, 2, 1)");
+  Db.Execute("INSERT INTO vko_transferorder (Id, OrderBookId, OrderNumber, SupplierId, TransferId, DepartureDateTime, "
+             "SeatQuantity) VALUES (9001, 9001, 1, 42, 601, 46772.5, 3)");
+  Db.Execute("INSERT INTO vko_transferordertourist (Id, TransferOrderId, TouristId, IsAvoided) VALUES "
+             "(9001, 9001, 1, 0), (9002, 9001, 2, NULL), (9003, 9001, 3, 1)");
+  const Variant Empty = Variant::Null();
+  ApplyInvoiceOperations(Db, Variant(9001), VarArrayOf({Variant(true), IntegerArrayToVarByteArray({9001, 1, 1}), Empty,
+                                                        Empty, Empty, Empty, Empty, Empty}));
+  const auto Doc = Db.Query("SELECT JuridicalPersonId, BankAccountId, Total, PersonId FROM vko_basedocument WHERE OrderBookId = 9001");
+  ASSERT_EQ(Doc.Rows.size(), 1u);
+  EXPECT_EQ(Doc.Rows[0][0].AsInt64(), 2);
+  EXPECT_EQ(Doc.Rows[0][1].AsInt64(), 8);
+  EXPECT_DOUBLE_EQ(Doc.Rows[0][2].AsDouble(), 2000.0);
+  EXPECT_EQ(Doc.Rows[0][3].AsInt64(), 1300);
+}
+
 TEST(OrderBookCalls, TheEditorsLoadersAnswerTariffsAccountsAndContacts) {
   TBookCallsServer S;
   auto Load = [&](const std::string& Provider, std::vector<std::pair<std::string, Variant>> Params) {

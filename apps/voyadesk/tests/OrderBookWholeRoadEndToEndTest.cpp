@@ -25,6 +25,7 @@
 
 #include "appserver/AppServerDatabase.h"
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulControls.h"
@@ -98,15 +99,17 @@ struct TWholeRoad {
   }
 };
 
-// The text the view shows in the column of that caption on its first row (empty when it has no
-// such column or no row).
-std::string FirstRowText(TgarGridDBTableView* View, const char* Caption) {
+// The text the view shows in the column of that caption on that row (empty when it has no such
+// column or row).
+std::string RowText(TgarGridDBTableView* View, int Row, const char* Caption) {
   TgarGridDBDataController* C = View ? View->DataController() : nullptr;
   for (int K = 0; C && K < C->ColumnCount(); ++K)
-    if (C->headerData(K, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(Caption) && C->RecordCount() > 0)
-      return C->GetDisplayText(0, C->Column(K));
+    if (C->headerData(K, Qt::Horizontal, Qt::DisplayRole).toString() == QString::fromUtf8(Caption) && C->RecordCount() > Row)
+      return C->GetDisplayText(Row, C->Column(K));
   return {};
 }
+
+std::string FirstRowText(TgarGridDBTableView* View, const char* Caption) { return RowText(View, 0, Caption); }
 
 // The editor's page of the kind's orders, opened from its link in the navigation (null when the
 // tour has no such point).
@@ -563,6 +566,9 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   EXPECT_EQ(TypedTextRefusal(Transfer->eForContact, "+7 916 222-33-44"), "");
   EXPECT_EQ(Road.Said(), "");
   QApplication::processEvents();
+  // The flight's schedule, longer than its box, reads from its beginning.
+  EXPECT_EQ(Transfer->eDepInfoId->InnerEdit()->text().left(9).toStdString(), "Аэрофлот,");
+  EXPECT_EQ(Transfer->eDepInfoId->InnerEdit()->cursorPosition(), 0);
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadTransfer").empty());
 
   // Priced for him, saved, invoiced to him.
@@ -571,8 +577,10 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   QApplication::processEvents();
   auto* Price = Editor->TotalPrice() ? dynamic_cast<TvkoOrderCalcPriceBox*>(Editor->TotalPrice()->Widget()) : nullptr;
   ASSERT_NE(Price, nullptr);
-  const std::string Cost = FirstRowText(Price->gvCost, "Стоимость");
-  EXPECT_FALSE(Cost.empty()) << Road.Said();
+  // The stay's two places for four nights, and the transfer's two seats at 1 000 each.
+  EXPECT_EQ(RowText(Price->gvCost, 0, "Стоимость"), "43 200,00") << Road.Said();
+  EXPECT_EQ(RowText(Price->gvCost, 1, "Стоимость"), "2 000,00") << Road.Said();
+  EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPersonTotals").empty());
   ASSERT_NO_FATAL_FAILURE(SaveFromTheToolBar(*Editor, Editor->bCalcTotal)) << Road.Said();
   const int32_t Number = Book->FieldByName("DocNumber")->AsInteger();
   const std::string Stored = "(SELECT Id FROM vko_orderbook WHERE DocNumber = " + std::to_string(Number) + ")";
@@ -591,11 +599,15 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   ASSERT_EQ(Invoices->RecordCount(), 1) << Road.Said();
   EXPECT_EQ(VarToIntDef(Road.One("SELECT PersonId FROM vko_basedocument WHERE OrderBookId = " + Stored), 0), Person);
   EXPECT_EQ(Road.Said(), "После выставления счета  заявка будет сохранена\n");
-  // The invoice is for the price the totals page showed.
-  std::string Kopecks;
-  for (char Ch : Cost)
-    if (Ch >= '0' && Ch <= '9') Kopecks += Ch;
-  EXPECT_EQ(std::to_string(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()).Value / (Currency::Scale / 100)), Kopecks) << Cost;
+  // The invoice is for the price the totals page showed: the stay and the transfer.
+  EXPECT_EQ(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()), Currency::FromInt(45200));
+  const std::string Invoice = "(SELECT Id FROM vko_basedocument WHERE OrderBookId = " + Stored + ")";
+  EXPECT_DOUBLE_EQ(VarToFloatOrZero(Road.One("SELECT Worth FROM vko_basedocumentitem WHERE BaseDocumentItemId IS NULL AND "
+                                             "TransferOrderId IS NOT NULL AND BaseDocumentId = " + Invoice)),
+                   2000.0);
+  // The Sochi branch sells through «Вояж-Юг», paid to the branch's rouble account.
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT JuridicalPersonId FROM vko_basedocument WHERE Id = " + Invoice), 0), 2);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT BankAccountId FROM vko_basedocument WHERE Id = " + Invoice), 0), 8);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPersonInvoiced").empty());
 
@@ -609,6 +621,10 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   EXPECT_TRUE(Client->isVisible());
   EXPECT_EQ(InvoiceBox->HeaderLabel("ePersonId")->text().toStdString(), "Частный клиент:");
   EXPECT_EQ(Client->EditingText(), "Лебедев Игорь Павлович");
+  ASSERT_NE(InvoiceBox->HeaderEditor("eJuridicalPersonId"), nullptr);
+  ASSERT_NE(InvoiceBox->HeaderEditor("eBankAccountId"), nullptr);
+  EXPECT_EQ(InvoiceBox->HeaderEditor("eJuridicalPersonId")->EditingText(), "Вояж-Юг");
+  EXPECT_EQ(InvoiceBox->HeaderEditor("eBankAccountId")->EditingText(), "АО «Южный банк», счет филиала в Сочи, 40702810100000000008");
   const int32_t InvoiceNumber = Invoices->FieldByName("DocNumber")->AsInteger();
   Editor->window()->close();
   QApplication::processEvents();
