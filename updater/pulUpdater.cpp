@@ -139,7 +139,7 @@ pid_t HexStrToHandle(const std::string& Text) {
   if (Text.empty() || Text.size() > 8) fail();
   uint32_t value = 0;
   for (char c : Text) {
-    int digit;
+    int digit = 0;
     if (c >= '0' && c <= '9')
       digit = c - '0';
     else if (c >= 'A' && c <= 'F')

@@ -247,7 +247,7 @@ TvkcPartnerEditFrame::TvkcPartnerEditFrame(QWidget* Owner) : TvkcJuridicalPerson
     for (const char* Flag : {"Inactive", "IsServiceConsumer", "IsServiceProvider"}) SetDefault(Data, Flag, Variant(false));
     FRule->ApplyExternalOwned(true, FRule->OwnerExternal, true);
   };
-  D->OnValidate = [this](TpulCustomDataFrame*, TDataSet* Data, bool& Valid) {
+  D->OnValidate = [](TpulCustomDataFrame*, TDataSet* Data, bool& Valid) {
     for (const char* Field : {"ShortName", "TypeId", "TownId"}) CheckFieldByNameNotEmpty(Data, Field);
     Valid = true;
   };
