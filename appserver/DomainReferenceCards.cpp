@@ -131,7 +131,7 @@ bool IsAgencyOwnCard(TAppServerDatabase& Db, const TCard& Card, const TAppServer
 class TCardSaver {
 public:
   TCardSaver(TAppServer& Server, const TCard& Card, const TAppServerSession* Session)
-      : FServer(Server), FDb(Server.Database()), FCard(Card), FSession(Session),
+      : FDb(Server.Database()), FCard(Card), FSession(Session),
         FRight(AppServerProviderRight(*Server.Catalog().FindProvider(Card.Provider->Name))),
         FAgencyOwn(IsAgencyOwnCard(FDb, Card, Session, FRight)) {}
 
@@ -342,7 +342,6 @@ private:
     if (FCard.Check) FCard.Check(FDb, Id);
   }
 
-  TAppServer& FServer;
   TAppServerDatabase& FDb;
   const TCard& FCard;
   const TAppServerSession* FSession;
