@@ -1729,9 +1729,9 @@ Variant TvkoAbodePlacesAvailabilityExViewFrame::GetNextBoardOrderNumber() {
   auto* Orders = dynamic_cast<IvkoOrderBookInterchange*>(Book.get());
   if (ReserveManager->Count() == 0 || !Orders) return Variant(int32_t(1));
   Variant Number;
-  Orders->GetFocusedOrderNumber(Number);
+  Orders->GetTourPointOrderNumber(Number);
   if (!VarIsEmptyValue(Number)) return Variant(VarToIntOrZero(Number) + 1);
-  // The editor stands on no page of orders: the book's next free number.
+  // The book shows no orders yet: its next free number.
   auto* Data = dynamic_cast<IvkoOrderBookCommonData*>(Book.get());
   return Variant(Data ? Data->GetNextOrderNumber() : int32_t(1));
 }

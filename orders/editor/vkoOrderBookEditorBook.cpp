@@ -16,6 +16,8 @@
 #include "orders/editor/vkoOrderEditBox.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridDBTableView.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoCommonClientOrderBookCalcPrice.h"
 #include "protocol/protOrderBookData.h"
@@ -90,6 +92,19 @@ int32_t TvkoOrderBookEditorBook::GetDocNumber() {
 }
 
 void TvkoOrderBookEditorBook::GetFocusedOrderNumber(Variant& OrderNumber) { OrderNumber = Editor().GetFocusedOrderNumber(); }
+void TvkoOrderBookEditorBook::GetTourPointOrderNumber(Variant& OrderNumber) {
+  // Unlike the focused order, this answers also while another page is shown: the grid keeps the
+  // rows of the orders last shown.
+  OrderNumber = Variant::Null();
+  TgarGridDBTableView* View = Editor().gvTourPoint;
+  TgarGridDBDataController* C = View->DataController();
+  TDataSet* D = C->DataSet();
+  TField* F = D && D->Active() ? D->FindField(BookField::OrderNumber) : nullptr;
+  if (!F || C->FilteredRecordCount() == 0) return;
+  int Record = View->FocusedRecordIndex();
+  for (int Row = 0; Record < 0 && Row < C->rowCount(); ++Row) Record = C->RecordIndexOf(C->index(Row, 0));
+  if (Record >= 0) OrderNumber = C->GetFieldValue(Record, F);
+}
 bool TvkoOrderBookEditorBook::AddNewOrder() { return Editor().AddNewOrder(); }
 void TvkoOrderBookEditorBook::DeleteCurrentOrder() { Editor().DeleteCurrentOrder(); }
 void TvkoOrderBookEditorBook::MakeRemoteReservation(const Variant& OrderNumber) { Editor().BookTranspOrderRemotely(OrderNumber); }

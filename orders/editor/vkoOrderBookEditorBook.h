@@ -56,6 +56,7 @@ public:
   void GetTranspLinkedOrdersDescription(const Variant& OrderId, std::string& Text) override;
   int32_t GetDocNumber() override;
   void GetFocusedOrderNumber(Variant& OrderNumber) override;
+  void GetTourPointOrderNumber(Variant& OrderNumber) override;
   bool AddNewOrder() override;
   void DeleteCurrentOrder() override;
   bool CanDeleteTourist(int32_t TouristId) override;

@@ -188,6 +188,9 @@ public:
   virtual void GetTranspLinkedOrdersDescription(const Variant& OrderId, std::string& Text) = 0;
   virtual int32_t GetDocNumber() = 0;
   virtual void GetFocusedOrderNumber(Variant& OrderNumber) = 0;
+  // The order number of the tour point grid's focused row, else of its first row (Null without
+  // rows), whatever page the editor shows.
+  virtual void GetTourPointOrderNumber(Variant& OrderNumber) = 0;
   virtual bool AddNewOrder() = 0;
   virtual void DeleteCurrentOrder() = 0;
   virtual bool CanDeleteTourist(int32_t TouristId) = 0;

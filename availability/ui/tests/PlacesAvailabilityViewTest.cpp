@@ -747,6 +747,13 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
       return int(QDialog::Rejected);
     }
     EXPECT_NE(Own, Kept);
+    if (auto* Orders = dynamic_cast<IvkoOrderBookInterchange*>(Own.get())) {
+      Variant Number(int32_t(0));
+      Orders->GetTourPointOrderNumber(Number);
+      EXPECT_TRUE(Number.IsNull()) << "a book without orders has no tour point order";
+    } else {
+      ADD_FAILURE() << "the book answers for its orders";
+    }
     EXPECT_FALSE(View->OrderBookFilled);
     EXPECT_EQ(View->CollectingOrderBook.lock(), Kept);
     EXPECT_TRUE(WaitUntil([&] { return Editors() == 2; }, 30000));

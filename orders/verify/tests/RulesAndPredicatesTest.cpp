@@ -147,6 +147,7 @@ public:
   void GetTranspLinkedOrdersDescription(const Variant&, std::string&) override {}
   int32_t GetDocNumber() override { return 1520; }
   void GetFocusedOrderNumber(Variant& OrderNumber) override { OrderNumber = Focused; }
+  void GetTourPointOrderNumber(Variant& OrderNumber) override { OrderNumber = Focused; }
   bool AddNewOrder() override { return false; }
   void DeleteCurrentOrder() override {}
   bool CanDeleteTourist(int32_t) override { return false; }
