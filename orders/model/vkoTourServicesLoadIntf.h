@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -19,10 +20,17 @@ struct TvkoTourReservationItem {
   int32_t TourPointId = 0, ServiceSetId = 0, ServiceId = 0, TouristId = 0;
 };
 
+// The book cannot be described to the server (an order or a place without its numbers or its
+// tourist): no request for the tour's services was sent. The text says so.
+struct EvkoTourServicesBookNotDescribed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class IvkoTourServicesLoad {
 public:
   virtual ~IvkoTourServicesLoad() = default;
   // Loads the tour's services when the tour changed (or Force); whether its packet is open.
+  // EvkoTourServicesBookNotDescribed when the book cannot be described to the server.
   virtual bool LoadTourServices(uint8_t Mode, const Variant& TourId, const Variant& PartnerOrgId,
                                 const Variant& BeginDate, const Variant& EndDate, bool Force,
                                 const Variant& CustomerKind) = 0;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "orders/model/vkoTourServicesLoadIntf.h"
+
 using TvkoOptInt = std::optional<int32_t>;
 using TvkoOptDate = std::optional<double>;
 
@@ -230,8 +232,8 @@ struct TvkoSvcBook {
 // is not annulled. A tourist or hotel order without its numbers refuses the stream
 // (EvkoSvcStreamError): no request is sent then.
 std::vector<uint8_t> BuildOrderDataStream(const TvkoSvcBook& Book);
-struct EvkoSvcStreamError {
-  std::string Message;
+struct EvkoSvcStreamError : EvkoTourServicesBookNotDescribed {
+  using EvkoTourServicesBookNotDescribed::EvkoTourServicesBookNotDescribed;
 };
 
 // ---- the daily availability list ----

@@ -1433,7 +1433,12 @@ void TvkoOrderServiceOrderExactNecessaryBaseCheck::Execute() {
   if (!Load) return;
   Variant CustomerOrgId;
   CommonData->GetPartnerOrgId(CustomerOrgId);
-  Load->LoadTourServices(1, TourId, CustomerOrgId, Begin, End, false, Variant(GetCustomerKind()));
+  try {
+    Load->LoadTourServices(1, TourId, CustomerOrgId, Begin, End, false, Variant(GetCustomerKind()));
+  } catch (const EvkoTourServicesBookNotDescribed&) {
+    // A place still without its tourist: the server cannot be asked what the book needs yet.
+    return;
+  }
   Load->SetTourPeriod(Begin, End, false);
   std::vector<TvkoTourReservationItem> Table;
   Load->GetReservationTable(Table);

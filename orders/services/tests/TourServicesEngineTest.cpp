@@ -90,6 +90,12 @@ TEST(TourServicesStream, HotelOrderWithoutItsNumbersSendsNothing) {
   H.OrderAmount = 1;  // no hotel
   B.HotelOrders = {H};
   EXPECT_THROW(BuildOrderDataStream(B), EvkoSvcStreamError);
+  // What the boxes catch and show: the refusal with its text.
+  try {
+    BuildOrderDataStream(B);
+  } catch (const std::exception& E) {
+    EXPECT_STREQ(E.what(), "Заказ проживания без номера, гостиницы или количества: запрос услуг не отправлен");
+  }
 }
 
 // ---- loading and the daily list ----

@@ -1278,9 +1278,11 @@ public:
   uint8_t LoadMode = 0;
   Variant Tour, OrgId, CustomerKind;
   bool LoadForced = true, PeriodForced = true;
+  bool Undescribed = false;  // the book has a place without its tourist
   bool LoadTourServices(uint8_t Mode, const Variant& TourId, const Variant& PartnerOrgId, const Variant&,
                         const Variant&, bool Force, const Variant& Kind) override {
     ++Loads;
+    if (Undescribed) throw EvkoTourServicesBookNotDescribed("Место заказа проживания без туриста: запрос услуг не отправлен");
     LoadMode = Mode;
     Tour = TourId;
     OrgId = PartnerOrgId;
@@ -1390,6 +1392,23 @@ TEST_F(OrderBookChecks, Code9NecessaryTourServicesNotOrdered) {
   }
   UnregisterVkcLookup("cdsServiceLookup");
   UnregisterVkcLookup("cdsServiceTypeLookup");
+}
+
+// Code 9 of a book whose place still waits for its tourist: the server cannot be asked what the book
+// needs, so the check reports nothing and the save's checks go on.
+TEST_F(OrderBookChecks, Code9OfABookWithAPlaceWithoutItsTouristAsksNothing) {
+  TFakeTourServices Load;
+  Load.Rows = {Item(1, false, 1, 3, 70, 1)};
+  Load.Undescribed = true;
+  TOrderBookFixture B({{"TourId", V(100)}, {"TouragencyId", V(5)}, {"OrgId", V(8)}, {"BeginDate", D(2027, 6, 1)},
+                       {"EndDate", D(2027, 6, 8)}});
+  B.Tree->SetTourServicesLoad(&Load);
+  B.Open();
+  decltype(Run(B, 2, 9)) R;
+  EXPECT_NO_THROW(R = Run(B, 2, 9));
+  EXPECT_TRUE(R.empty());
+  EXPECT_EQ(Load.Loads, 1);
+  EXPECT_EQ(Load.Periods, 0);
 }
 
 namespace {
