@@ -1800,13 +1800,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffers() {
     R.PromoVerification.PromoActionId = VarToIntOrZero(Action);
   }
   // A book kept from the offers booked before takes these as its next order.
-  if (std::shared_ptr<IvkoOrderBookEditing> Kept = CollectingOrderBook.lock()) {
-    TvkoAbodeReservationDialogRecord Stay = R;
-    Stay.RoomCategoryId = Variant(O.RoomCategoryId);
-    if (!BookPickedOffersInto(*Kept, Stay)) return false;
-    ReserveManager->Clear();
-    return true;
-  }
+  if (std::shared_ptr<IvkoOrderBookEditing> Kept = CollectingOrderBook.lock()) return BookPickedOffersIntoKeptBook(*Kept, R);
   // The book the booking builds is kept: its header and tourists are the dialog's.
   TvkoOpenBookedBook Open = [this](const Variant& Booked, int32_t CustomerType) {
     CollectingOrderBook = OpenPickedOffersBook(Booked, CustomerType);
@@ -1823,15 +1817,48 @@ std::shared_ptr<IvkoOrderBookEditing> TvkoAbodePlacesAvailabilityExViewFrame::Op
   return OpenHandedOverBookIn(Booked, CustomerType, {});
 }
 
+bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffersIntoKeptBook(IvkoOrderBookEditing& Book,
+                                                                         const TvkoAbodeReservationDialogRecord& Stay) {
+  // The picked rooms by room category, the categories in the order first picked.
+  struct TCategory {
+    TvkoOfferRow First;
+    std::vector<TvkoAbodeWantedRooms> Rooms;
+    std::vector<int64_t> Keys;
+  };
+  std::vector<TCategory> Categories;
+  for (const TvkoAbodeReserveLine& L : ReserveManager->Lines()) {
+    const TvkoOfferRow* O = OfferOfId(int32_t(L.Key));
+    if (!O || L.Quantity <= 0) continue;
+    auto C = std::find_if(Categories.begin(), Categories.end(),
+                          [&](const TCategory& Of) { return Of.First.RoomCategoryId == O->RoomCategoryId; });
+    if (C == Categories.end()) C = Categories.insert(Categories.end(), TCategory{*O, {}, {}});
+    C->Rooms.push_back({O->HotelQuotaId, O->HotelVisitTimetableId, O->RoomPlacingId, L.Quantity});
+    C->Keys.push_back(L.Key);
+  }
+  if (Categories.empty()) return false;
+  for (const TCategory& C : Categories) {
+    TvkoAbodeReservationDialogRecord Of = Stay;
+    Of.RoomCategoryId = Variant(C.First.RoomCategoryId);
+    Of.RoomCategoryName = C.First.RoomCategoryName;
+    Of.HotelQuotaId = Variant(C.First.HotelQuotaId), Of.HotelVisitTimetableId = Variant(C.First.HotelVisitTimetableId);
+    if (!BookPickedOffersInto(Book, Of, C.Rooms)) return false;
+    // Booked into the book: its offers are no longer picked, whatever the next category gets.
+    for (int64_t Key : C.Keys) ReserveManager->DeleteByKey(Key);
+  }
+  ReserveManager->Clear();
+  return true;
+}
+
 bool TvkoAbodePlacesAvailabilityExViewFrame::BookPickedOffersInto(IvkoOrderBookEditing& Book,
-                                                                 const TvkoAbodeReservationDialogRecord& Stay) {
+                                                                 const TvkoAbodeReservationDialogRecord& Stay,
+                                                                 const std::vector<TvkoAbodeWantedRooms>& Rooms) {
   IInterface* Added = nullptr;
   Book.AddAbodeOrder(Stay.HotelId, Added);
   auto* Order = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(Added);
   if (!Order) return false;
   bool Booked = false;
   try {
-    Booked = ReserveStayInOrder(*Order, Stay);
+    Booked = ReserveStayInOrder(*Order, Stay, Rooms);
   } catch (...) {
     Order->CancelOrderEdit();
     throw;

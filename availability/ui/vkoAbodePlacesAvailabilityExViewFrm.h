@@ -30,6 +30,7 @@ class TvkoSelectTourDialog;
 struct TvkcPromoActionFilter;
 struct TvkcPromoActionListRow;
 struct TvkoOfferRow;
+struct TvkoAbodeWantedRooms;
 class TDataSource;
 class TgarDBCheckComboBox;
 class TgarDataGrid;
@@ -141,10 +142,15 @@ public:
   // Opens the book a booking of picked offers built (a new book's editor takes it over); the book
   // is kept for the offers picked next (nullptr when none opened).
   virtual std::shared_ptr<IvkoOrderBookEditing> OpenPickedOffersBook(const Variant& Booked, int32_t CustomerType);
-  // The offers picked while a book is kept go into a new hotel order of it: the order's reservation
-  // dialog books the stay of the first picked offer. False when nothing was booked (the order added
-  // for it goes again).
-  bool BookPickedOffersInto(IvkoOrderBookEditing& Book, const TvkoAbodeReservationDialogRecord& Stay);
+  // The offers picked while a book is kept go into it, one new hotel order per room category
+  // picked, in the order picked: each order's reservation dialog starts with the rooms picked of
+  // its category. A category refused ends the run: the categories booked before stay booked and are
+  // no longer picked. False unless every category was booked.
+  bool BookPickedOffersIntoKeptBook(IvkoOrderBookEditing& Book, const TvkoAbodeReservationDialogRecord& Stay);
+  // One new hotel order of the book for the stay: its reservation dialog starts with Rooms. False
+  // when nothing was booked (the order added for it goes again).
+  bool BookPickedOffersInto(IvkoOrderBookEditing& Book, const TvkoAbodeReservationDialogRecord& Stay,
+                            const std::vector<TvkoAbodeWantedRooms>& Rooms);
   // The book the picked offers go into (not owned: it lives with its editor), and whether the
   // search's header and tourists went into it.
   std::weak_ptr<IvkoOrderBookEditing> CollectingOrderBook;

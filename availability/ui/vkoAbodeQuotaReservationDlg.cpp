@@ -129,8 +129,21 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
   LoadOffers(std::move(Rows));
   // The dialog's data: the order box fills it with its set's offers of the stay.
   RecreateDlgData();
-  // One room on the line the order stands on (else the first).
+  // The rooms chosen before, each count on the first line of its quota, timetable and placing.
   int Start = -1;
+  for (const TvkoAbodeWantedRooms& W : WantedRooms) {
+    if (W.Count <= 0) continue;
+    for (int Row = 0; Row < int(Lines.size()); ++Row) {
+      const TvkoAbodeQuotaLine& L = Lines[size_t(Row)];
+      if (L.HotelQuotaId != W.HotelQuotaId || (W.HotelVisitTimetableId != 0 && L.HotelVisitTimetableId != W.HotelVisitTimetableId) ||
+          (W.RoomPlacingId != 0 && L.RoomPlacingId != W.RoomPlacingId))
+        continue;
+      SetRoomQuantity(Row, RoomQuantity(Row) + W.Count);
+      if (Start < 0) Start = Row;
+      break;
+    }
+  }
+  // Else one room on the line the order stands on (else the first).
   for (int Row = 0; Row < int(Lines.size()) && Start < 0; ++Row)
     if (VarToIntOrZero(R.HotelQuotaId) == Lines[size_t(Row)].HotelQuotaId &&
         (VarIsEmptyValue(R.HotelVisitTimetableId) ||
@@ -208,6 +221,7 @@ void RegisterAbodeQuotaReservationDialog() {
     TvkoReservationBoardLoadBox Board;
     TvkoAbodeQuotaReservationDialog Dialog(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request),
                                            Board.CanReserveAfterStopSale(), &Box);
+    Dialog.WantedRooms = Request.Rooms;
     // The rooms go into the open book: its tourists are the ones to edit, its customer the buyer.
     if (TvkoOrderBookEditFrame* Editor = OrderBookEditorOf(&Box)) {
       Dialog.SetBookTouristListEdit(BookTouristListEdit(Editor->BookInterface()));

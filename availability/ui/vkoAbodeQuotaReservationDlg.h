@@ -25,8 +25,9 @@ public:
   TvkoAbodeQuotaReservationDialog(TvkoReservationBoardLoadBox& Box, const TvkoAbodeReservationDialogRecord& Record,
                                   bool MayReserveAfterStopSale, QWidget* Parent = nullptr);
 
-  // Reads what the quotas offer (call 381 through the board) and shows it, one room chosen on the
-  // line of the record's quota and visit timetable (else the first); False when they offer nothing.
+  // Reads what the quotas offer (call 381 through the board) and shows it, the WantedRooms chosen on
+  // their lines, else one room on the line of the record's quota and visit timetable (else the
+  // first); False when they offer nothing.
   bool LoadQuotaLines();
   // The offer lines of the quotas' answer; lines under a stop sale only when the user may book
   // after it.
@@ -44,6 +45,9 @@ public:
   std::shared_ptr<IvkoEnvironment> GetCustomerEnvironment() override { return Customer; }
 
   std::vector<TvkoAbodeQuotaLine> Lines;  // as shown, row by row
+  // Rooms chosen before the dialog (offers picked in a search): LoadQuotaLines starts with them on
+  // their lines instead of one room.
+  std::vector<TvkoAbodeWantedRooms> WantedRooms;
   // The dialog's record of a hotel order's booking.
   static TvkoAbodeReservationDialogRecord RecordOf(const TvkoAbodeReservationRequest& Request);
 

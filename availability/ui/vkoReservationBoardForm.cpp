@@ -231,7 +231,8 @@ std::function<int(TvkoReservationBoardForm& Form)>& ReservationBoardFormRunHook(
   return Hook;
 }
 
-bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationDialogRecord& Stay) {
+bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationDialogRecord& Stay,
+                        const std::vector<TvkoAbodeWantedRooms>& Rooms) {
   TpulCustomDataFrame* OrderFrame = Box.GetDataFrame();
   if (!OrderFrame || !AbodeReservationDialogHook()) return false;
   if (!OrderFrame->IsEditing() && !OrderFrame->Edit()) return false;
@@ -244,7 +245,9 @@ bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeRese
   Type(Box.deDateFrom, Variant(TDateTime(Stay.BeginDate)));
   Type(Box.deDateTill, Variant(TDateTime(Stay.EndDate)));
   const TvkoAbodeOrderBoardParams Params = AbodeOrderBoardParams(Box);
-  const Variant Packet = AbodeReservationDialogHook()(Box, StayReservationRequest(Stay, Params.OrderNumber, Params.DocNumber));
+  TvkoAbodeReservationRequest Request = StayReservationRequest(Stay, Params.OrderNumber, Params.DocNumber);
+  Request.Rooms = Rooms;
+  const Variant Packet = AbodeReservationDialogHook()(Box, Request);
   // The order writes the booking in or gives it back to the server.
   return !VarIsEmptyValue(Packet) && Box.ApplyReservationPacket(Packet);
 }

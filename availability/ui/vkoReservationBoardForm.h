@@ -35,7 +35,9 @@ TvkoAbodeReservationRequest StayReservationRequest(const TvkoAbodeReservationDia
 // Books a stay into a hotel order of an open book: the order's header takes the stay as the user
 // would type it (its rules run), the hotel reservation dialog of the order books its rooms, and the
 // order writes the booking in. False when the dialog booked nothing (or the order is not editable).
-bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationDialogRecord& Stay);
+// Rooms: what the dialog starts with (offers picked before; none: one room of the stay's quota).
+bool ReserveStayInOrder(TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationDialogRecord& Stay,
+                        const std::vector<TvkoAbodeWantedRooms>& Rooms = {});
 
 class TvkoAbodePlacesAvaiOrderBookViewFrame : public TvkoAbodePlacesAvailabilityExViewFrame {
   Q_OBJECT

@@ -13,6 +13,12 @@
 
 class TvkoOrderBookAbodeOrderEditBox;
 
+// Rooms already chosen elsewhere (offers picked in a search) for a line of the quotas: its quota,
+// visit timetable and room placing (0: any).
+struct TvkoAbodeWantedRooms {
+  int32_t HotelQuotaId = 0, HotelVisitTimetableId = 0, RoomPlacingId = 0, Count = 0;
+};
+
 // What the booking is for.
 struct TvkoAbodeReservationRequest {
   Variant HotelId, RoomCategoryId, HotelSetId;
@@ -23,6 +29,8 @@ struct TvkoAbodeReservationRequest {
   int32_t OrderNumber = 1;
   int32_t DocNumber = 0;  // the book's number (0 for a new book)
   std::string HotelName, RoomCategoryName, BlockName;
+  // The rooms the dialog starts with (none: one room on the line of HotelQuotaId, else the first).
+  std::vector<TvkoAbodeWantedRooms> Rooms;
 };
 
 // The rooms of one line that a booking asks for, each with the given places (tourist type, additional).

@@ -57,6 +57,7 @@
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "testkit/vkcSaveCheckAnswers.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "orders/verify/ui/vkcLogDlg.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
@@ -1568,6 +1569,21 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   // The new book is kept for the offers picked next.
   EXPECT_FALSE(View->CollectingOrderBook.expired());
   EXPECT_TRUE(View->OrderBookFilled);
+  {
+    // A new search drops the picked offers, not the kept book: the offers picked after it go on
+    // into the same book.
+    const std::shared_ptr<IvkoOrderBookEditing> Kept = View->CollectingOrderBook.lock();
+    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), PickedKey, Variant(7), Variant(1), Variant::Null(),
+                                          Variant(10), Variant(1), 1, 0, nullptr, -1, true);
+    ASSERT_EQ(View->ReserveManager->Count(), 1);
+    ASSERT_TRUE(View->SetActivePage(View->tsParams));
+    View->vkcGetHotelListFrameccbHotelTypeIdsPropertiesEditValueChanged();
+    ASSERT_TRUE(View->SetActivePage(View->tsView));
+    EXPECT_EQ(View->ReserveManager->Count(), 0) << "the search ran anew";
+    ASSERT_FALSE(Box->Offers.empty());
+    EXPECT_EQ(View->CollectingOrderBook.lock(), Kept);
+    EXPECT_TRUE(View->OrderBookFilled);
+  }
   // An offer of another room category of the hotel picked next: it goes into the same book, as its
   // order 2, booked by the order's own reservation dialog.
   const TvkoOfferRow* Next = nullptr;
@@ -1579,13 +1595,15 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
   EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 2);
   const auto QuotaDialog = AbodeReservationDialogHook();
   ASSERT_TRUE(QuotaDialog);
-  int32_t RequestedOrder = 0, QuotaRooms = 0;
+  // Each order's reservation dialog books what it starts with: the user does not choose again.
+  struct TQuotaRun {
+    int32_t Order, RoomCategoryId, Rooms;
+    bool operator==(const TQuotaRun&) const = default;
+  };
+  std::vector<TQuotaRun> Runs;
   AbodeReservationDialogHook() = [&](TvkoOrderBookAbodeOrderEditBox& Order, const TvkoAbodeReservationRequest& Request) {
-    RequestedOrder = Request.OrderNumber;
-    EXPECT_EQ(VarToIntOrZero(Request.RoomCategoryId), Next->RoomCategoryId);
-    Order.OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
-      if (D.ChosenRooms() == 0 && D.OfferCount() > 0) D.SetRoomQuantity(0, 1);
-      QuotaRooms = D.ChosenRooms();
+    Order.OnExecuteReservationDialog = [&, Request](TvkoAbodeQuotaReservationDialog& D) {
+      Runs.push_back({Request.OrderNumber, VarToIntOrZero(Request.RoomCategoryId), D.ChosenRooms()});
       std::vector<std::string> Said;
       AnswerModalFormsYes(Said);
       D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
@@ -1597,10 +1615,37 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
     return QuotaDialog(Order, Request);
   };
   QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
-  AbodeReservationDialogHook() = QuotaDialog;
-  EXPECT_EQ(RequestedOrder, 2);
-  EXPECT_EQ(QuotaRooms, 1);
+  EXPECT_EQ(Runs, (std::vector<TQuotaRun>{{2, Next->RoomCategoryId, 1}}));
   EXPECT_EQ(View->ReserveManager->Count(), 0) << "booked, the offers are no longer picked";
+  EXPECT_EQ(VisibleBookEditor(), Editor) << "no second book";
+  // A pick over two categories with their numbers of rooms: each category into an order of its
+  // own of the same book, numbered on, with the rooms picked.
+  const TvkoOfferRow* Twice = nullptr;
+  for (const TvkoOfferRow& O : Box->Offers)
+    if (O.HotelId == PickedHotel && O.RoomCategoryId == 11 && O.Quantity >= 2 && O.Nights == Next->Nights &&
+        std::floor(O.BeginDate) == std::floor(Next->BeginDate) && !Twice)
+      Twice = &O;
+  ASSERT_NE(Twice, nullptr);
+  {
+    // Two more tourists travel: the two rooms of one category take the book's four.
+    TpulCustomDataFrame* Tourists = Editor->Book().GetTouristDataFrame();
+    for (const char* Name : {"Сидоров Олег", "Сидорова Анна"}) {
+      ASSERT_TRUE(Tourists->New());
+      Tourists->GetDataSet()->FieldByName("FullName_multilanguage")->SetAsString(Name);
+      Tourists->GetDataSet()->FieldByName("BirthDate")->SetValue(Variant(TDateTime(EncodeDate(1979, 5, 2))));
+      ASSERT_TRUE(Tourists->Apply());
+    }
+  }
+  Runs.clear();
+  View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(Twice->BeginDate)), Twice->Id, Variant(Twice->Nights),
+                                        Variant(Twice->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 2, 0, nullptr, -1, true);
+  View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(Next->BeginDate)), Next->Id, Variant(Next->Nights),
+                                        Variant(Next->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 1, 0, nullptr, -1, true);
+  ASSERT_EQ(View->ReserveManager->Count(), 2);
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  AbodeReservationDialogHook() = QuotaDialog;
+  EXPECT_EQ(Runs, (std::vector<TQuotaRun>{{3, 11, 2}, {4, Next->RoomCategoryId, 1}}));
+  EXPECT_EQ(View->ReserveManager->Count(), 0);
   EXPECT_EQ(VisibleBookEditor(), Editor) << "no second book";
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "HotelSearchOffersOneBook").empty());
@@ -1611,21 +1656,41 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
       Orders.emplace_back(C->FieldByName("OrderNumber")->AsInteger(), VarToIntOrZero(C->FieldByName("RoomCategoryId")->Value()));
   }
   std::sort(Orders.begin(), Orders.end());
-  ASSERT_EQ(Orders.size(), 2u);
-  EXPECT_EQ(Orders[0].first, 1);
-  EXPECT_EQ(Orders[1], std::make_pair(2, Next->RoomCategoryId));
-  // Saved, the book holds both orders; opened again, so does its editor.
+  EXPECT_EQ(Orders, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}, {2, Next->RoomCategoryId}, {3, 11}, {4, Next->RoomCategoryId}}));
+  {
+    // The book's tour point order: the focused row's, else the first row's; the next board order
+    // after it while offers are picked into the book.
+    TgarGridDBTableView* Points = Editor->gvTourPoint;
+    TgarGridDBDataController* P = Points->DataController();
+    ASSERT_EQ(P->FilteredRecordCount(), 4);
+    auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor->BookInterface());
+    ASSERT_NE(Interchange, nullptr);
+    auto TourPointOrder = [&] {
+      Variant N;
+      Interchange->GetTourPointOrderNumber(N);
+      return N;
+    };
+    int Second = -1;
+    for (int R = 0; R < P->RecordCount(); ++R)
+      if (VarToIntOrZero(P->GetFieldValue(R, P->DataSet()->FieldByName("OrderNumber"))) == 2) Second = R;
+    ASSERT_TRUE(Points->FocusRecord(Second));
+    EXPECT_EQ(VarToIntOrZero(TourPointOrder()), 2) << "the focused row";
+    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(Next->BeginDate)), Next->Id, Variant(Next->Nights),
+                                          Variant(Next->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 1, 0, nullptr, -1, true);
+    EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 3);
+    View->ReserveManager->Clear();
+    Points->selectionModel()->clearCurrentIndex();
+    ASSERT_LT(Points->FocusedRecordIndex(), 0);
+    EXPECT_EQ(VarToIntOrZero(TourPointOrder()), VarToIntOrZero(P->GetFieldValue(P->RecordIndexOf(P->index(0, 0)),
+                                                                                 P->DataSet()->FieldByName("OrderNumber"))))
+        << "the first row";
+  }
+  // Saved, the book holds the four orders with their rooms; opened again, so does its editor.
   const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
-  std::vector<std::string> Told;
-  SetModalFormTestHook([&](TpulForm& F) {
-    // The save's protocol of checks only warns: the save goes on.
-    if (auto* Log = dynamic_cast<TvkcLogDialog*>(&F)) {
-      Log->bIgnore->click();
-      return;
-    }
-    AnswerModalFormYes(F, Told);
-  });
-  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told);
+  std::vector<std::string> Told, Protocol;
+  // The save's protocol of checks only warns: the save goes on.
+  SetModalFormTestHook([&](TpulForm& F) { AnswerModalFormsOfSave(F, Told, {.Protocols = &Protocol}); });
+  ASSERT_TRUE(Editor->Apply()) << ::testing::PrintToString(Told) << ::testing::PrintToString(Protocol);
   FailUnansweredModalForms();
   Variant BookId;
   {
@@ -1634,17 +1699,21 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
     const auto B = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}});
     ASSERT_EQ(B.Rows.size(), 1u);
     BookId = B.Rows[0][0];
-    const auto N = Db.Query("SELECT OrderNumber FROM vko_abodeorder WHERE OrderBookId = :b ORDER BY OrderNumber", {{"b", BookId}});
-    ASSERT_EQ(N.Rows.size(), 2u);
-    EXPECT_EQ(VarToIntOrZero(N.Rows[0][0]), 1);
-    EXPECT_EQ(VarToIntOrZero(N.Rows[1][0]), 2);
+    const auto N = Db.Query(
+        "SELECT o.OrderNumber, o.RoomCategoryId, (SELECT COUNT(*) FROM vko_abodeorderroom r WHERE r.AbodeOrderId = o.Id) "
+        "FROM vko_abodeorder o WHERE o.OrderBookId = :b ORDER BY o.OrderNumber",
+        {{"b", BookId}});
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> Stored;
+    for (const auto& Row : N.Rows) Stored.emplace_back(VarToIntOrZero(Row[0]), VarToIntOrZero(Row[1]), VarToIntOrZero(Row[2]));
+    EXPECT_EQ(Stored, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{
+                          {1, 11, 1}, {2, Next->RoomCategoryId, 1}, {3, 11, 2}, {4, Next->RoomCategoryId, 1}}));
   }
   Editor->window()->close();
   auto Again = std::make_unique<TvkoOrderBookEditFrame>();
   ASSERT_TRUE(Again->Edit(BookId, false));
   TpulCustomClientDataSet* Stored = GetOrderDataSetByType(*Again->Book().BookFrame().GetDataSet(), 101);
   ASSERT_NE(Stored, nullptr);
-  EXPECT_EQ(Stored->RecordCount(), 2);
+  EXPECT_EQ(Stored->RecordCount(), 4);
   Again->GetDataFrame()->Cancel();
 }
 
