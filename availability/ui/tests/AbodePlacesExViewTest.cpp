@@ -1601,9 +1601,11 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
     bool operator==(const TQuotaRun&) const = default;
   };
   std::vector<TQuotaRun> Runs;
+  int32_t Refused = 0;  // the room category whose dialog the user leaves
   AbodeReservationDialogHook() = [&](TvkoOrderBookAbodeOrderEditBox& Order, const TvkoAbodeReservationRequest& Request) {
     Order.OnExecuteReservationDialog = [&, Request](TvkoAbodeQuotaReservationDialog& D) {
       Runs.push_back({Request.OrderNumber, VarToIntOrZero(Request.RoomCategoryId), D.ChosenRooms()});
+      if (Runs.back().RoomCategoryId == Refused) return false;
       std::vector<std::string> Said;
       AnswerModalFormsYes(Said);
       D.ShowPriceChanges = [](std::unique_ptr<TvkoPriceChangedOrderList>) {};
@@ -1643,10 +1645,23 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
                                         Variant(Next->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 1, 0, nullptr, -1, true);
   ASSERT_EQ(View->ReserveManager->Count(), 2);
   QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
-  AbodeReservationDialogHook() = QuotaDialog;
   EXPECT_EQ(Runs, (std::vector<TQuotaRun>{{3, 11, 2}, {4, Next->RoomCategoryId, 1}}));
   EXPECT_EQ(View->ReserveManager->Count(), 0);
   EXPECT_EQ(VisibleBookEditor(), Editor) << "no second book";
+  // The same pick once more, the second category's dialog left: the first category is booked and
+  // no longer picked, the second stays picked and its order goes.
+  Runs.clear();
+  Refused = Next->RoomCategoryId;
+  View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(Twice->BeginDate)), Twice->Id, Variant(Twice->Nights),
+                                        Variant(Twice->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 1, 0, nullptr, -1, true);
+  View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(Next->BeginDate)), Next->Id, Variant(Next->Nights),
+                                        Variant(Next->HotelQuotaId), Variant::Null(), Variant(10), Variant(1), 1, 0, nullptr, -1, true);
+  QTest::mouseClick(View->bOffersReservationDlg, Qt::LeftButton);
+  AbodeReservationDialogHook() = QuotaDialog;
+  EXPECT_EQ(Runs, (std::vector<TQuotaRun>{{5, 11, 1}, {6, Next->RoomCategoryId, 1}}));
+  ASSERT_EQ(View->ReserveManager->Count(), 1);
+  EXPECT_EQ(View->ReserveManager->Line(0).Key, Next->Id);
+  View->ReserveManager->Clear();
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "HotelSearchOffersOneBook").empty());
   std::vector<std::pair<int32_t, int32_t>> Orders;  // order number, room category
@@ -1656,13 +1671,14 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
       Orders.emplace_back(C->FieldByName("OrderNumber")->AsInteger(), VarToIntOrZero(C->FieldByName("RoomCategoryId")->Value()));
   }
   std::sort(Orders.begin(), Orders.end());
-  EXPECT_EQ(Orders, (std::vector<std::pair<int32_t, int32_t>>{{1, 11}, {2, Next->RoomCategoryId}, {3, 11}, {4, Next->RoomCategoryId}}));
+  EXPECT_EQ(Orders, (std::vector<std::pair<int32_t, int32_t>>{
+                        {1, 11}, {2, Next->RoomCategoryId}, {3, 11}, {4, Next->RoomCategoryId}, {5, 11}}));
   {
     // The book's tour point order: the focused row's, else the first row's; the next board order
     // after it while offers are picked into the book.
     TgarGridDBTableView* Points = Editor->gvTourPoint;
     TgarGridDBDataController* P = Points->DataController();
-    ASSERT_EQ(P->FilteredRecordCount(), 4);
+    ASSERT_EQ(P->FilteredRecordCount(), 5);
     auto Interchange = std::dynamic_pointer_cast<IvkoOrderBookInterchange>(Editor->BookInterface());
     ASSERT_NE(Interchange, nullptr);
     auto TourPointOrder = [&] {
@@ -1685,7 +1701,7 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
                                                                                  P->DataSet()->FieldByName("OrderNumber"))))
         << "the first row";
   }
-  // Saved, the book holds the four orders with their rooms; opened again, so does its editor.
+  // Saved, the book holds the five orders with their rooms; opened again, so does its editor.
   const Variant DocNumber = Header->FieldByName("DocNumber")->Value();
   std::vector<std::string> Told, Protocol;
   // The save's protocol of checks only warns: the save goes on.
@@ -1706,14 +1722,14 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
     std::vector<std::tuple<int32_t, int32_t, int32_t>> Stored;
     for (const auto& Row : N.Rows) Stored.emplace_back(VarToIntOrZero(Row[0]), VarToIntOrZero(Row[1]), VarToIntOrZero(Row[2]));
     EXPECT_EQ(Stored, (std::vector<std::tuple<int32_t, int32_t, int32_t>>{
-                          {1, 11, 1}, {2, Next->RoomCategoryId, 1}, {3, 11, 2}, {4, Next->RoomCategoryId, 1}}));
+                          {1, 11, 1}, {2, Next->RoomCategoryId, 1}, {3, 11, 2}, {4, Next->RoomCategoryId, 1}, {5, 11, 1}}));
   }
   Editor->window()->close();
   auto Again = std::make_unique<TvkoOrderBookEditFrame>();
   ASSERT_TRUE(Again->Edit(BookId, false));
   TpulCustomClientDataSet* Stored = GetOrderDataSetByType(*Again->Book().BookFrame().GetDataSet(), 101);
   ASSERT_NE(Stored, nullptr);
-  EXPECT_EQ(Stored->RecordCount(), 4);
+  EXPECT_EQ(Stored->RecordCount(), 5);
   Again->GetDataFrame()->Cancel();
 }
 
