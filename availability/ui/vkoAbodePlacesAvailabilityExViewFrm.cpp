@@ -921,7 +921,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
   // A category's list as it opens: its icons, widths and promo box.
   connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
     const int Record = Index.data(TgarGridDBDataController::RecordIndexRole).toInt();
-    if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(Record, DetailTableViewLevel)) PrepareOffersView(Record, V);
+    if (TgarGridDBTableView* V = OffersViewOfRecord(Record)) PrepareOffersView(Record, V);
   });
   // The grid makes an open row's lists anew at times (a rooms' number posted rebuilds them): the
   // new ones are prepared as well, once they stand.
@@ -933,7 +933,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::CreateOffersGrid() {
         TgarGridDBDataController* M = MasterGridView->DataController();
         for (int R = 0; R < M->RecordCount(); ++R)
           if (MasterGridView->IsMasterRecordExpanded(R))
-            if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel);
+            if (TgarGridDBTableView* V = OffersViewOfRecord(R);
                 V && !V->property("OffersPrepared").toBool())
               PrepareOffersView(R, V);
       });
@@ -1079,7 +1079,11 @@ public:
   using TgarBoardView::TgarBoardView;
   QSize sizeHint() const override {
     const int Rows = std::clamp(TotalRowsHeight(), DataRowHeight, DataRowHeight * 15);
-    return {400, HeaderHeight() + Rows + horizontalScrollBar()->sizeHint().height() + 2 * frameWidth() + 2};
+    // The dates' scroll bar takes room only while the dates run past the view (else an empty strip
+    // stood under the rows).
+    const QScrollBar* Dates = horizontalScrollBar();
+    const int Bar = Dates->maximum() > Dates->minimum() ? Dates->sizeHint().height() : 0;
+    return {400, HeaderHeight() + Rows + Bar + 2 * frameWidth() + 2};
   }
   // The hint of a leading cell (empty: the board's own hints).
   std::function<std::string(const QPoint& At)> CellHint;
@@ -1195,6 +1199,19 @@ void TvkoAbodePlacesAvailabilityExViewFrame::SetupMasterDetailGrid() {
   connect(MasterGridView, &QTreeView::expanded, this, [this](const QModelIndex& Index) {
     MasterGridView->FocusRecord(Index.data(TgarGridDBDataController::RecordIndexRole).toInt(), false);
   });
+}
+
+TgarGridDBTableView* TvkoAbodePlacesAvailabilityExViewFrame::OffersViewOfRecord(int MasterRecord) const {
+  // A list the grid replaced (the row closed and opened again, its tabs made anew) stays among the
+  // row views' details until it is freed: the row's own is the one in the widget its detail shows.
+  TgarGridDBDataController* M = MasterGridView->DataController();
+  const QModelIndex Row = MasterRecord < 0 ? QModelIndex() : M->IndexOfRecord(MasterRecord);
+  QWidget* Shown = Row.isValid() ? MasterGridView->indexWidget(M->index(0, 0, Row)) : nullptr;
+  for (TgarGridDBTableView* V : MasterGridView->DetailViews())
+    if (V->Level() == DetailTableViewLevel && V->DataController()->MasterRecordIndex() == MasterRecord &&
+        (!Shown || Shown->isAncestorOf(V)))
+      return V;
+  return nullptr;
 }
 
 bool TvkoAbodePlacesAvailabilityExViewFrame::IsCategoryLoaded(const Variant& RoomCategoryId) const {
@@ -1394,6 +1411,10 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::OpenData() {
     std::unique_ptr<TvkcResourceLoadBoxParams> New = GetLoadBoxParams();
     bool Changed = false;
     if (New) Box->Params->AssignIfChanged(*New, Changed);
+    // The rows filled anew (a new search, or the offers back in the board's place) start closed, as
+    // a full load closes them: a row kept open over the switch from the trip period showed its
+    // offers unprepared (no icons, no promo box, the columns not fitted).
+    if (Changed || !OffersLoaded || MasterOfBoard) MasterGridView->CollapseAllRows();
     if (Changed || !OffersLoaded) {
       OffersLoaded = false;
       for (QWidget* W : std::initializer_list<QWidget*>{lNewDataAvail, lOffersShow, lOverloaded, aniWait, imgOverloaded}) W->hide();
@@ -1680,7 +1701,7 @@ TgarGridDBTableView* TvkoAbodePlacesAvailabilityExViewFrame::OpenedOffersView() 
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (int R = 0; R < M->RecordCount(); ++R)
     if (MasterGridView->IsMasterRecordExpanded(R) && ShownDetailLevel(MasterGridView, R) == DetailTableViewLevel)
-      if (TgarGridDBTableView* V = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel)) return V;
+      if (TgarGridDBTableView* V = OffersViewOfRecord(R)) return V;
   return nullptr;
 }
 
@@ -2013,7 +2034,7 @@ bool TvkoAbodePlacesAvailabilityExViewFrame::MasterGridViewKeyDown(int Key, Qt::
   // The row above shows its offers (the tab of "Подробно" keeps the key to the rows).
   if (!MasterGridView->IsMasterRecordExpanded(Above) || ShownDetailLevel(MasterGridView, Above) != DetailTableViewLevel)
     return false;
-  TgarGridDBTableView* Offers = MasterGridView->DetailViewOfRecord(Above, DetailTableViewLevel);
+  TgarGridDBTableView* Offers = OffersViewOfRecord(Above);
   if (!Offers || Offers->DataController()->rowCount() == 0) return false;
   TgarGridDBDataController* C = Offers->DataController();
   const QModelIndex Was = Offers->currentIndex();
@@ -2439,7 +2460,7 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowPlacePrices(int32_t RoomCategor
   TgarGridDBDataController* M = MasterGridView->DataController();
   for (int R = 0; R < M->RecordCount(); ++R) {
     if (VarToIntOrZero(RowValue(M, R, "RoomCategoryId")) != RoomCategoryId || !MasterGridView->IsMasterRecordExpanded(R)) continue;
-    TgarGridDBTableView* Offers = MasterGridView->DetailViewOfRecord(R, DetailTableViewLevel);
+    TgarGridDBTableView* Offers = OffersViewOfRecord(R);
     if (!Offers) continue;
     // An offer without a price is closed; one open on its priced places stays; any other opens its
     // priced places (the second level) with their prices.

@@ -314,6 +314,8 @@ public:
   bool HasSelectedCell() override;
   // Only a board cell: picked offers have no booking information.
   bool CanShowReservationInfo() override { return TvkoAbodePlacesAvailabilityViewFrame::HasSelectedCell(); }
+  // The "Заезды" list under an open room category's row (nullptr: none).
+  TgarGridDBTableView* OffersViewOfRecord(int MasterRecord) const;
   // The "Заезды" view of the first opened room category (nullptr when none is open).
   TgarGridDBTableView* OpenedOffersView() const;
 

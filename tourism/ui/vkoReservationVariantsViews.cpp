@@ -226,10 +226,10 @@ void SetupReservationVariantsView(TgarGridDBTableView* View) {
     return I < 0 ? Variant::Null() : Variant(I);
   };
   AddColumn(View, "Id", "gvMaterId", " ", 60, false);
+  // The check picture on an offer paid at the hotel, nothing on others (a flag's column drew a
+  // check box on every offer).
   TgarGridColumn* Arrival = AddColumn(View, "OnArrivalPayment", "gvMasterOnArrivalPayment", " ", 28);
-  Arrival->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarToBoolDef(Value(C, R, "OnArrivalPayment"), false) ? std::string("$") : std::string();
-  };
+  DrawBooleanImageCell(Arrival);
   Arrival->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     return VarToBoolDef(Value(C, R, "OnArrivalPayment"), false) ? std::string("Оплата на месте") : std::string();
   };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -1974,7 +1975,8 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
 // «Ривьера» (hotel 205), whose private guests pay at the hotel, over June: its rows and the lines of
 // a category's board carry the "$" mark with "Оплата на месте"; the category's board leads with the
 // icons and the mark, shows the quota and the visit timetable, and keeps the category, its places,
-// the hotel and the contract hidden; the whole board keeps its own columns.
+// the hotel and the contract hidden; the whole board keeps its own columns. Its start-date offers
+// for another buyer than a private guest are not paid at the hotel: no mark, and no check box.
 TEST(PlacesAvailabilityEndToEnd, ACategorysBoardLeadsWithTheIconsAndTheMarkOfPaymentAtTheHotel) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
@@ -2037,6 +2039,9 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysBoardLeadsWithTheIconsAndTheMarkOfPay
     EXPECT_EQ(View->CategoryBoardHintAt(Rows, QPoint(MarkLeft + MarkWidth / 2, Middle)), "Оплата на месте");
     EXPECT_EQ(View->CategoryBoardHintAt(Rows, QPoint(MarkLeft + MarkWidth + 10, Middle)), "") << "the quota has no such hint";
   }
+  // The dates fit the view: no room is kept for their scroll bar under the rows.
+  ASSERT_EQ(Rows->horizontalScrollBar()->maximum(), 0);
+  EXPECT_LT(Rows->viewport()->height() - Rows->HeaderHeight() - Rows->TotalRowsHeight(), Rows->DataRowHeight);
   // The viewport's own hint event shows it.
   const QPoint At(MarkLeft + MarkWidth / 2, Rows->RowTop(0) + Rows->RowHeight(0) / 2);
   QHelpEvent Help(QEvent::ToolTip, At, Rows->viewport()->mapToGlobal(At));
@@ -2044,6 +2049,38 @@ TEST(PlacesAvailabilityEndToEnd, ACategorysBoardLeadsWithTheIconsAndTheMarkOfPay
   EXPECT_EQ(QToolTip::text().toStdString(), "Оплата на месте");
   QToolTip::hideText();
   EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchBoardOnArrival").empty());
+  // Its offers for the session's buyer (not a private guest, who alone pays at the hotel): no mark,
+  // and no check box either.
+  ASSERT_TRUE(View->SetActivePage(View->tsParams));
+  QApplication::processEvents();
+  PressBySpace(View->rbBeginDatePeriod);
+  ASSERT_TRUE(View->OffersMode());
+  TvkoOrderBookPeriodBox* Period = View->vkoOrderBookPeriodBox;
+  Period->deBeginDate->SetEditValueAsTyped(Variant(TDateTime(June1)), true);
+  Period->deEndDate->SetEditValueAsTyped(Variant(TDateTime(June5)), true);
+  Period->seMinDuration->SetEditValue(Variant(7));
+  Period->seMaxDuration->SetEditValue(Variant(7));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  ASSERT_TRUE(WaitUntil([&] { return View->OffersLoaded && M->RecordCount() > 0; }));
+  // The row opened over the trip period is closed by the new search; opened, its offers come
+  // prepared (their promo box under them).
+  for (int R = 0; R < M->RecordCount(); ++R) EXPECT_FALSE(View->MasterGridView->IsMasterRecordExpanded(R)) << R;
+  const int Record = ExpandFirstCategory(View);
+  TgarGridDBTableView* Offers = View->OffersViewOfRecord(Record);
+  ASSERT_NE(Offers, nullptr);
+  EXPECT_NE(PrecisePriceBoxOfLine(View, Record), nullptr);
+  TgarGridDBDataController* O = Offers->DataController();
+  ASSERT_GT(O->rowCount(), 0);
+  const int ArrivalColumn = O->IndexOfColumn(O->ColumnByName("gvMasterOnArrivalPayment"));
+  ASSERT_GE(ArrivalColumn, 0);
+  for (int R = 0; R < O->rowCount(); ++R) {
+    const QModelIndex Cell = O->index(R, ArrivalColumn);
+    EXPECT_FALSE(VarToBoolOrFalse(O->GetFieldValue(RecordOfRow(O, R), O->DataSet()->FieldByName("OnArrivalPayment")))) << R;
+    EXPECT_FALSE(O->data(Cell, Qt::CheckStateRole).isValid()) << "a picture where set, not a box";
+    EXPECT_TRUE(qvariant_cast<QPixmap>(O->data(Cell, Qt::DecorationRole)).isNull()) << R;
+    EXPECT_EQ(O->data(Cell, Qt::ToolTipRole).toString(), QString()) << R;
+  }
+  EXPECT_FALSE(RenderWidgetToPng(View, "HotelSearchOffersOnArrival").empty());
 }
 
 // Offers of an agency's block: "Блок" shows their block to a touragency's search that found some
