@@ -21,6 +21,8 @@
 #include "appserver/AppServerPacketWriter.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/OrderBookPricing.h"
+#include "appserver/OrderBoxCalls.h"
 #include "AppServerSql.h"
 #include "protocol/protAbodeReservation.h"
 #include "protocol/protTourServices.h"
@@ -160,6 +162,46 @@ int32_t BlockNightsFree(TAppServerDatabase& Db, int32_t Block, int32_t Quota, in
   return Left.empty() ? 0 : std::max(0, *std::min_element(Left.begin(), Left.end()));
 }
 
+// The places of a placing as its composition gives them (main places first), when the document
+// names none.
+std::vector<std::pair<int32_t, Variant>> PlacesOfPlacing(TAppServerDatabase& Db, int32_t Placing) {
+  std::vector<std::pair<int32_t, Variant>> Out;
+  for (const auto& R : Db.Query("SELECT TouristTypeId, IsAdditional, Quantity FROM vkc_roomtouristplacing "
+                                "WHERE RoomPlacingId = :p ORDER BY IsAdditional, Id",
+                                {{"p", Variant(Placing)}})
+                           .Rows)
+    for (int32_t I = 0; I < std::min(Int(R[2]), 10); ++I) Out.emplace_back(Int(R[0]), Variant(Int(R[1]) != 0));
+  return Out;
+}
+
+// What one room of a quota line costs for the stay, as the book's price calculation prices it:
+// each place of the placing over the nights of the stay (Null when a place has no price), and its
+// currency.
+Variant RoomStayCost(TAppServerDatabase& Db, int32_t Hotel, int32_t Category, int32_t Placing, int32_t First, int32_t Last,
+                     Variant& CurrencyId) {
+  CurrencyId = Null();
+  const TDemoPriceLookup Prices = DemoPriceLookup(Db);
+  const int32_t Today = static_cast<int32_t>(std::floor(AppServerUtcNow()));
+  Currency Sum;
+  int32_t Line = 0, Money = 0;
+  for (const auto& Place : PlacesOfPlacing(Db, Placing)) {
+    TOrderCalcLine L;
+    L.NumberLine = ++Line, L.BeginDate = First, L.EndDate = Last, L.Amount = 1;
+    L.HotelId = Hotel, L.RoomCategoryId = Category, L.RoomPlacingId = Placing, L.IsAdditional = VarToBoolOrFalse(Place.second);
+    const TOrderCalcLineResult R = PriceOrderCalcLine(101, L, Prices, {}, Today);
+    if (!R.Priced || (Money && R.CurrencyId != Money)) return Null();
+    Money = R.CurrencyId;
+    Sum = Sum + R.Sale;
+  }
+  if (!Money) return Null();
+  CurrencyId = Variant(Money);
+  return Variant(Sum);
+}
+
+// A stay from the day First to the last night Last fits a timetable of fixed stays (Fixed nights,
+// 0: any stay) only when it is that long.
+bool FitsTimetable(int32_t Fixed, int32_t First, int32_t Last) { return Fixed <= 0 || Last - First + 1 == Fixed; }
+
 // ---- 381: what the quotas offer ------------------------------------------------------------------------
 
 // The buyer a block is booked for: an agency user's own agency; an employee's call names the
@@ -184,7 +226,8 @@ const std::vector<TAppServerField>& ChoiceFields() {
       Fld("DocNumber", F::String),        Fld("HotelContractId", F::Integer),  Fld("HotelSetId", F::Integer),
       Fld("HotelVisitTimetableId", F::Integer), Fld("VisitTimetableShortName", F::String),
       Fld("RoomPlacingId", F::Integer),   Fld("FreeRooms", F::Integer),        Fld("ByRequest", F::Boolean),
-      Fld("StopSale", F::Boolean),        Fld("ReservationLine", F::String)};
+      Fld("StopSale", F::Boolean),        Fld("ReservationLine", F::String),   Fld("Cost", F::Currency),
+      Fld("CurrencyId", F::Integer)};
   return Fields;
 }
 
@@ -204,13 +247,16 @@ Variant QuotaChoices(TAppServerCall& C) {
       if (!MayBookInBlock(Db, Block, Agency, Card)) throw Exception(protAbodeReservation::BlockNotForBuyerText);
     }
     const auto Quotas = Db.Query(
-        "SELECT q.Id, q.ShortName, c.DocNumber, c.Id, c.HotelSetId, t.Id, t.ShortName FROM vkc_hotelquota q "
+        "SELECT q.Id, q.ShortName, c.DocNumber, c.Id, c.HotelSetId, t.Id, t.ShortName, COALESCE(t.FixedDuration, 0) "
+        "FROM vkc_hotelquota q "
         "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotelquotaroom r ON r.HotelQuotaId = q.Id "
         "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
         "WHERE c.HotelId = :h AND r.RoomCategoryId = :c AND q.BeginDate <= :b AND q.EndDate >= :e ORDER BY q.Id, t.Id",
         {{"h", Variant(Hotel)}, {"c", Variant(Category)}, {"b", Variant(First)}, {"e", Variant(Last)}});
     int32_t Id = 0;
     for (const auto& Q : Quotas.Rows) {
+      // A timetable of fixed stays offers only stays of its length.
+      if (!FitsTimetable(Int(Q[7]), First, Last)) continue;
       TQuotaNights N = QuotaNights(Db, Int(Q[0]), Category, Int(Q[5]), First, Last);
       if (Block) {
         const int32_t Left = BlockNightsFree(Db, Block, Int(Q[0]), Category, First, Last);
@@ -222,8 +268,10 @@ Variant QuotaChoices(TAppServerCall& C) {
                                      {{"s", Q[4]}, {"c", Variant(Category)}});
       for (const auto& P : Placings.Rows) {
         TAbodeLine L{Int(Q[0]), Int(Q[5]), Category, Int(P[0]), First, Last, Block};
+        Variant CurrencyId;
+        const Variant Cost = RoomStayCost(Db, Hotel, Category, Int(P[0]), First, Last, CurrencyId);
         Rows.Rows.push_back({Variant(++Id), Q[0], Q[1], Q[2], Q[3], Q[4], Q[5], Q[6], P[0], Variant(N.Free),
-                             Variant(N.ByRequest), Variant(N.StopSale), Variant(WriteLine(L))});
+                             Variant(N.ByRequest), Variant(N.StopSale), Variant(WriteLine(L)), Cost, CurrencyId});
       }
     }
   }
@@ -266,18 +314,6 @@ std::vector<TBookedRoom> RoomsOfDocument(const std::string& Text) {
   return Rooms;
 }
 
-// The places of a placing as its composition gives them (main places first), when the document
-// names none.
-std::vector<std::pair<int32_t, Variant>> PlacesOfPlacing(TAppServerDatabase& Db, int32_t Placing) {
-  std::vector<std::pair<int32_t, Variant>> Out;
-  for (const auto& R : Db.Query("SELECT TouristTypeId, IsAdditional, Quantity FROM vkc_roomtouristplacing "
-                                "WHERE RoomPlacingId = :p ORDER BY IsAdditional, Id",
-                                {{"p", Variant(Placing)}})
-                           .Rows)
-    for (int32_t I = 0; I < std::min(Int(R[2]), 10); ++I) Out.emplace_back(Int(R[0]), Variant(Int(R[1]) != 0));
-  return Out;
-}
-
 // A remote booking's identifier in the hotel's system, from the hold's id (the same every run).
 std::string RemoteBookingGuid(int64_t ReservationId) {
   std::string Digits = std::to_string(ReservationId);
@@ -309,12 +345,12 @@ Variant ReserveRooms(TAppServerCall& C) {
   if (!MayExpired && First.FirstDay < std::floor(AppServerUtcNow())) return Refuse(-7);
   const auto Q = Db.Query(
       "SELECT c.HotelId, c.HotelSetId, c.DocNumber, c.SupplierId, q.ShortName, q.StopSalePeriod, q.ByRequestAfterStopSale, "
-      "t.ShortName, COALESCE(q.ActiveRemoting, 0), q.RemotingGuid, q.Name_multilanguage, q.Description_multilanguage "
-      "FROM vkc_hotelquota q "
+      "t.ShortName, COALESCE(q.ActiveRemoting, 0), q.RemotingGuid, q.Name_multilanguage, q.Description_multilanguage, "
+      "COALESCE(t.FixedDuration, 0) FROM vkc_hotelquota q "
       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = :v AND t.HotelContractId = c.Id WHERE q.Id = :q",
       {{"q", Variant(First.QuotaId)}, {"v", Variant(First.TimetableId)}});
-  if (Q.Rows.empty()) return Refuse(-3);
+  if (Q.Rows.empty() || !FitsTimetable(Int(Q.Rows[0][12]), First.FirstDay, First.LastNight)) return Refuse(-3);
   const auto& H = Q.Rows[0];
   for (const TBookedRoom& R : Rooms)
     if (Db.Query("SELECT 1 FROM vkc_hsroomplacinglist WHERE HotelSetId = :s AND HotelRoomCategoryId = :c AND RoomPlacingId = :p",

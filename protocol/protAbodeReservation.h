@@ -17,7 +17,9 @@ inline constexpr TprotRight ReadRooms = protReadRight(protSecurity::adOrderBook.
 // What the hotel's quotas offer a room category over a stay: one row per quota, visit timetable
 // and room placing of the quota's hotel set (HotelQuotaId, HotelQuotaShortName, DocNumber,
 // HotelContractId, HotelSetId, HotelVisitTimetableId, VisitTimetableShortName, RoomPlacingId,
-// FreeRooms, ByRequest, StopSale, ReservationLine), as a data packet; with an agency block (its
+// FreeRooms, ByRequest, StopSale, ReservationLine, Cost: one room for the stay as the book's
+// price calculation prices it, Null without a price, CurrencyId), as a data packet; a timetable of
+// fixed stays only for a stay of its length; with an agency block (its
 // block group) only the block's quota and category, no more rooms than the block has left, and
 // lines that hold the rooms in the block. A block's choices are only for a buyer the block is for
 // (the customer's touragency contract and subagency card, 0: none; an agency user's own agency):

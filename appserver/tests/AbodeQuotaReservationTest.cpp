@@ -409,3 +409,51 @@ TEST(AbodeQuotaReservation, AQuotaChoiceDayBeyondTheCalendarIsRefusedByItsName) 
   }
   EXPECT_GT(ChoiceFree(U), 0);
 }
+
+// The quota choices of a stay of four nights (20 to 24 January 2027): only the free-arrival
+// timetable's lines (the weekly one fixes stays of seven nights), each room priced as the book's
+// calculation prices it (every place every night at the hotel's price), and the booking of a weekly
+// line for those nights refused.
+TEST(AbodeQuotaReservation, TheChoicesOfAStayAreTheTimetablesThatFitItPricedAsTheBookIs) {
+  TFrontServer S("abode_quota_prices");
+  TUser U(S, "admin");
+  auto Choices = [&](double Begin, double End) {
+    auto A = U.Invoke(protAbodeReservation::QuotaChoices, {Variant(Hotel), Variant(Category), Variant(TDateTime(Begin)),
+                                                           Variant(TDateTime(End)), Variant(), Variant(), Variant(7), Variant(0)});
+    auto D = std::make_unique<TpulClientDataSet>();
+    D->SetData(A[6]);
+    return D;
+  };
+  auto Four = Choices(46407, 46411);
+  struct Row {
+    int32_t Timetable, Placing;
+    int64_t Cost;
+  };
+  std::vector<Row> Got;
+  for (Four->First(); !Four->Eof(); Four->Next())
+    Got.push_back({Four->FieldByName("HotelVisitTimetableId")->AsInteger(), Four->FieldByName("RoomPlacingId")->AsInteger(),
+                   Four->FieldByName("Cost")->IsNull() ? -1 : Four->FieldByName("Cost")->Value().AsCurrency().Value / Currency::Scale});
+  const Row Expected[] = {{Timetable, 21, 43200}, {Timetable, 22, 21600}};
+  ASSERT_EQ(Got.size(), std::size(Expected));
+  for (size_t I = 0; I < Got.size(); ++I) {
+    EXPECT_EQ(Got[I].Timetable, Expected[I].Timetable) << I;
+    EXPECT_EQ(Got[I].Placing, Expected[I].Placing) << I;
+    EXPECT_EQ(Got[I].Cost, Expected[I].Cost) << I;
+  }
+  Four->First();
+  EXPECT_EQ(Four->FieldByName("CurrencyId")->AsInteger(), 1);
+  // Seven nights: the weekly timetable's lines too.
+  auto Seven = Choices(46407, 46414);
+  int32_t Weekly = 0;
+  for (Seven->First(); !Seven->Eof(); Seven->Next()) Weekly += Seven->FieldByName("HotelVisitTimetableId")->AsInteger() == 2;
+  EXPECT_EQ(Weekly, 2);
+  // A weekly line's four nights are no stay of the quota.
+  const std::string Text = "Q=7;V=2;C=11;P=21;B=46407;E=46410";
+  const std::string Line = Base64EncodeToString(Text.data(), Text.size());
+  const std::string Document = "<ReservationData><ReservationList><Reservation Line=\"" + Line +
+                               "\"/></ReservationList><TouristList/></ReservationData>";
+  auto A = U.Invoke(PA::AbodeReserve, {Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0), Variant(0),
+                                       Variant(Utf8ToWide(Document)), Variant(1), Variant(2), Variant(false), Variant(false),
+                                       Variant(true), Variant(0), Variant(0), Variant(), Variant()});
+  EXPECT_EQ(VarToIntOrZero(A[15]), -3);
+}

@@ -889,7 +889,9 @@ TEST_F(TAbodeBoxTest, RoomsAreBookedFromTheHotelsQuotaAndHeldUntilReleased) {
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     ++Dialogs;
     EXPECT_NE(D.windowTitle().toStdString().find("Стоимость и оформление заказа: "), std::string::npos);
-    EXPECT_EQ(D.OfferCount(), 4);  // two timetables × two placings of the standard room
+    // The two placings of the standard room on the free arrival; the weekly timetable offers only
+    // its seven nights.
+    EXPECT_EQ(D.OfferCount(), 2);
     EXPECT_EQ(D.MasterCellText(0, "gvMasterHotelQuotaName").rfind("Квота сезона", 0), 0u);
     EXPECT_EQ(D.MasterCellText(0, "gvMasterAvailQuantity"), "5");
     EXPECT_EQ(D.MasterCellText(0, "gvMasterReservationKind"), "Из квоты");
