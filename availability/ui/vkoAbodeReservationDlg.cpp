@@ -57,6 +57,7 @@
 #include "runtime/pulTimezone.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "tourism/common/vkcMoneyValues.h"
 #include "tourism/common/vkcTextUtils.h"
 #include "tourism/common/vkoCustomerEnvironment.h"
 #include "tourism/common/vkoEnvironment.h"
@@ -80,9 +81,12 @@ std::string DateTimeText(double V) {
   return Buf;
 }
 
-std::string MoneyText(const Variant& V) {
-  if (VarIsEmptyValue(V)) return {};
-  const Currency C = V.AsCurrency();
+// An amount as the offers' cells show it (the currency's digits and name); without the currencies'
+// lookup, the amount alone.
+std::string TotalMoneyText(const Variant& Amount, const Variant& CurrencyId) {
+  if (TpulCustomClientDataSet* Currencies = FindVkcLookup("cdsCurrencyLookup"))
+    return FormatCurrencyValue(*Currencies, Amount, CurrencyId, true, false);
+  const Currency C = Amount.AsCurrency();
   char Buf[40];
   std::snprintf(Buf, sizeof Buf, "%lld.%02lld", static_cast<long long>(C.Value / Currency::Scale),
                 static_cast<long long>((C.Value % Currency::Scale) / 100));
@@ -569,6 +573,12 @@ void TvkoAbodeReservationDialog::LoadOffers() {
   LoadOffers(std::move(Rows));
   FStaySearched = true;
   LoadFooter();
+}
+
+void TvkoAbodeReservationDialog::SetStayDateTimes(double Begin, double End) {
+  FRecord.BeginDateTime = Begin, FRecord.EndDateTime = End;
+  teTimeFrom->setText(Q(DateTimeText(Begin)));
+  teTimeTill->setText(Q(DateTimeText(End)));
 }
 
 void TvkoAbodeReservationDialog::RecreateDlgData() {
@@ -1099,11 +1109,15 @@ bool TvkoAbodeReservationDialog::DropServicesOnChange() {
 }
 
 void TvkoAbodeReservationDialog::UpdateTotal() {
-  Currency Sum;
-  for (int Row = 0; Row < OfferCount(); ++Row)
-    if (!VarIsEmptyValue(Offers[size_t(Row)].Cost))
-      Sum = Sum + Currency::FromRaw(Offers[size_t(Row)].Cost.AsCurrency().Value * RoomQuantity(Row));
-  lTotal->setText(Q("Итого: " + MoneyText(Variant(Sum)) + ", номеров: " + std::to_string(ChosenRooms())));
+  // The chosen rooms' cost as their cells show it; a chosen room without a price leaves it unknown
+  // (a sum of the others would pass for the whole).
+  Variant CurrencyId;
+  const Variant Cost = ChosenCost(CurrencyId);
+  std::string Text;
+  if (!VarIsEmptyValue(Cost)) Text = TotalMoneyText(Cost, CurrencyId);
+  else if (ChosenRooms() > 0) Text = "Цена не найдена";
+  else Text = TotalMoneyText(Variant(Currency()), OfferCount() > 0 ? Variant(Offers[0].CurrencyId) : Variant::Null());
+  lTotal->setText(Q("Итого: " + Text + ", номеров: " + std::to_string(ChosenRooms())));
   ChoiceChanged();
 }
 

@@ -440,6 +440,8 @@ protected:
   // The rooms chosen or the services ordered changed.
   virtual void ChoiceChanged() {}
   const TvkoAbodeReservationDialogRecord& Record() const { return FRecord; }
+  // The moments the stay begins and ends (the hotel's check-in and check-out), shown in the header.
+  void SetStayDateTimes(double Begin, double End);
   // The hotel set whose offers of the stay the dialog data holds (the record's).
   virtual Variant OffersHotelSetId() const { return FRecord.HotelSetId; }
   // The rooms or tourists are about to change: services chosen for them as they were are dropped

@@ -349,6 +349,36 @@ TEST(ReservationDialog, PriceTextsAreJoinedWithoutStraySeparators) {
   for (const Case& C : Cases) EXPECT_EQ(JoinPriceTexts(C.Parts), C.Text);
 }
 
+// The total under the offers is the chosen rooms' cost as their cells show it; a chosen room
+// without a price leaves it unknown rather than summing the others.
+TEST(ReservationDialog, TheTotalIsTheChosenRoomsCostAndUnknownWhenAChosenRoomHasNoPrice) {
+  TSeaStarLookups Lookups;
+  TvkoReservationBoardLoadBox Box;
+  Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  R.HotelId = Variant(300), R.RoomCategoryId = Variant(31);
+  auto Offer = [](int32_t Id, const Variant& Cost) {
+    TvkoOfferRow O;
+    O.Id = Id, O.HotelId = 300, O.RoomCategoryId = 31, O.CurrencyId = 1, O.Quantity = 5, O.Nights = 7, O.Cost = Cost;
+    return O;
+  };
+  TvkoAbodeReservationDialog D(Box, R);
+  D.LoadOffers({Offer(1, Variant(Currency::FromInt(37800))), Offer(2, Variant::Null())});
+  auto Money = [](int64_t Amount) { return FormatMoneyText(Variant(Currency::FromInt(Amount)), Variant(1), true, false); };
+  struct Step {
+    int32_t Row, Rooms;
+    std::string Total;
+  } Steps[] = {{0, 0, "Итого: " + Money(0) + ", номеров: 0"},
+               {0, 2, "Итого: " + Money(75600) + ", номеров: 2"},
+               {1, 1, "Итого: Цена не найдена, номеров: 3"},
+               {1, 0, "Итого: " + Money(75600) + ", номеров: 2"}};
+  for (const Step& S : Steps) {
+    D.SetRoomQuantity(S.Row, S.Rooms);
+    EXPECT_EQ(D.lTotal->text().toStdString(), S.Total) << S.Row << " " << S.Rooms;
+  }
+}
+
 // The offers are the common variants views: a row per offer with its places below it, the rooms
 // typed into "Количество номеров" becoming the offer's reservation line (no more than the row
 // offers), and a change that would drop the ordered services asked about, kept when refused.
