@@ -11,10 +11,12 @@
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "clientdata/pulDBClient.h"
 #include "controls/pulDialogs.h"
+#include "framework/desktop/garDBExctvFrame.h"
 #include "orders/boxes/vkoOrderBookTouristsEditDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
+#include "orders/hotel/vkcHotelSetLoad.h"
 #include "protocol/protAbodeReservation.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"
@@ -77,6 +79,8 @@ std::vector<TvkoOfferRow> TvkoAbodeQuotaReservationDialog::OfferRowsOf(const std
     R.Quantity = L.FreeRooms;
     R.ByRequest = L.ByRequest;
     R.Confirm = L.StopSale;
+    R.Cost = L.Cost;
+    R.CurrencyId = L.CurrencyId;
     R.ReservationLine = L.ReservationLine;
     R.RoomCategoryName = CategoryName.empty() ? PlacingName(Variant(L.RoomPlacingId))
                                               : CategoryName + ", " + PlacingName(Variant(L.RoomPlacingId));
@@ -121,8 +125,12 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
     L.DocNumber = VarToStr(Value(Choices, AvailField::DocNumber));
     L.TimetableName = VarToStr(Value(Choices, "VisitTimetableShortName"));
     L.ReservationLine = VarToStr(Value(Choices, "ReservationLine"));
+    L.Cost = Value(Choices, "Cost");
+    if (VarIsEmptyValue(L.Cost)) L.Cost = Variant::Null();
+    L.CurrencyId = VarToIntOrZero(Value(Choices, "CurrencyId"));
     All.push_back(std::move(L));
   }
+  ApplyCheckTimes();
   std::vector<TvkoOfferRow> Rows = OfferRowsOf(All, R.RoomCategoryName, FMayReserveAfterStopSale);
   Lines.clear();
   for (const TvkoOfferRow& O : Rows) Lines.push_back(All[size_t(O.Id - 1)]);
@@ -158,6 +166,23 @@ bool TvkoAbodeQuotaReservationDialog::LoadQuotaLines() {
     teAvailibleRoomQuantity->setText(QString::number(L.FreeRooms));
   }
   return !Lines.empty();
+}
+
+void TvkoAbodeQuotaReservationDialog::ApplyCheckTimes() {
+  const TvkoAbodeReservationDialogRecord& R = Record();
+  // An order's own moments stay; days alone take the hours of the set in force on them.
+  const bool DaysOnly = R.BeginDateTime == std::floor(R.BeginDateTime) && R.EndDateTime == std::floor(R.EndDateTime);
+  const Variant Set = OffersHotelSetId();
+  if (!DaysOnly || VarIsEmptyValue(Set)) return;
+  TvkcHotelSetLoad Load([this](TgarClientDataSet& D) { FBoard.ConnectLikeBoard(D); });
+  try {
+    if (!Load.LoadHotelSet(Set, R.BeginDate, R.EndDate)) return;
+    double Begin = R.BeginDate, End = R.EndDate;
+    Load.ApplyCheckTimes(Begin, End);
+    SetStayDateTimes(Begin, End);
+  } catch (const std::exception&) {
+    // A set without hours for these days: the header shows the days.
+  }
 }
 
 Variant TvkoAbodeQuotaReservationDialog::OffersHotelSetId() const {
@@ -219,6 +244,8 @@ TvkoAbodeReservationDialogRecord TvkoAbodeQuotaReservationDialog::RecordOf(const
 void RegisterAbodeQuotaReservationDialog() {
   AbodeReservationDialogHook() = [](TvkoOrderBookAbodeOrderEditBox& Box, const TvkoAbodeReservationRequest& Request) {
     TvkoReservationBoardLoadBox Board;
+    // The hotel set (hours, footer, seating) is read over the desktop's connection.
+    if (DesktopConnectionBrokerHook()) Board.SetBroker(DesktopConnectionBrokerHook()());
     TvkoAbodeQuotaReservationDialog Dialog(Board, TvkoAbodeQuotaReservationDialog::RecordOf(Request),
                                            Board.CanReserveAfterStopSale(), &Box);
     Dialog.WantedRooms = Request.Rooms;

@@ -17,6 +17,9 @@ struct TvkoAbodeQuotaLine {
   int32_t HotelQuotaId = 0, HotelVisitTimetableId = 0, RoomPlacingId = 0, FreeRooms = 0;
   bool ByRequest = false, StopSale = false;
   std::string QuotaName, DocNumber, TimetableName, ReservationLine;
+  // One room for the stay, as the book is priced (Null: no price), and its currency (0: none).
+  Variant Cost = Variant::Null();
+  int32_t CurrencyId = 0;
 };
 
 class TvkoAbodeQuotaReservationDialog : public TvkoAbodeReservationDialog {
@@ -52,6 +55,9 @@ public:
   static TvkoAbodeReservationDialogRecord RecordOf(const TvkoAbodeReservationRequest& Request);
 
 private:
+  // The stay's days given without hours begin and end at the check-in and check-out hours of the
+  // set the dialog books in (the header shows them).
+  void ApplyCheckTimes();
   TvkoReservationBoardLoadBox& FBoard;
   bool FMayReserveAfterStopSale;
   // The set of the contract of the quota the dialog starts on (Null: none read).

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolButton>
@@ -1047,4 +1048,63 @@ TEST(HotelOrderEndToEnd, AStoredTouristWithoutAPlaceIsAnnulledWithThePenaltiesAn
   EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorderpacket k JOIN vko_abodeorderplace p ON p.Id = k.AbodeOrderPlaceId "
                       "WHERE p.TouristId = 4103 AND COALESCE(k.IsAvoided, 0) = 0"),
             0);
+}
+
+// The quota dialog of a new order (Морская звезда, a standard room, 20 to 24 January 2027): the stay
+// from the set's check-in to its check-out hour, the lines of the free-arrival timetable only (the
+// weekly one offers seven nights), each room priced as the book prices it; one single room typed
+// into its rooms cell instead of the double chosen at the start is booked and held.
+TEST(HotelOrderEndToEnd, TheQuotaDialogShowsTheStaysHoursAndPricesAndBooksASingleRoomTypedIntoItsCell) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  auto Editor = OpenBook(1001);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
+  const int64_t Held = Run.Count(HeldRooms);
+  bool Shown = false;
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+    Shown = true;
+    D.resize(900, 520);
+    D.show();
+    QApplication::processEvents();
+    EXPECT_EQ(D.teTimeFrom->text().toStdString(), "20.01.2027 14:00");
+    EXPECT_EQ(D.teTimeTill->text().toStdString(), "24.01.2027 12:00");
+    // Days are counted from the first to the last.
+    EXPECT_EQ(D.teDaysCount->text().toStdString(), "5 суток");
+    EXPECT_EQ(D.OfferCount(), 2);
+    const std::pair<int32_t, const char*> Rows[] = {{21, "43 200,00 руб."}, {22, "21 600,00 руб."}};
+    for (int R = 0; R < std::min<int>(D.OfferCount(), 2); ++R) {
+      EXPECT_EQ(D.Lines[size_t(R)].HotelVisitTimetableId, 1) << R;
+      EXPECT_EQ(D.Lines[size_t(R)].RoomPlacingId, Rows[R].first) << R;
+      EXPECT_EQ(D.MasterCellText(R, TvkoAbodeReservationDialog::CostColumn), Rows[R].second) << R;
+    }
+    EXPECT_EQ(D.lTotal->text().toStdString(), "Итого: 43 200,00 руб., номеров: 1");
+    if (D.OfferCount() < 2) return false;
+    const TgarGridColumn* Rooms = D.MasterColumn(TvkoAbodeReservationDialog::RoomsColumn);
+    EXPECT_TRUE(TypeIntoGridCell<TgarCustomEdit>(*D.gvMaster, GridCell(*D.gvMaster, 0, Rooms), "0"));
+    EXPECT_TRUE(TypeIntoGridCell<TgarCustomEdit>(*D.gvMaster, GridCell(*D.gvMaster, 1, Rooms), "1"));
+    EXPECT_EQ(D.RoomQuantity(0), 0);
+    EXPECT_EQ(D.RoomQuantity(1), 1);
+    EXPECT_EQ(D.lTotal->text().toStdString(), "Итого: 21 600,00 руб., номеров: 1");
+    D.gvMaster->horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    EXPECT_FALSE(RenderWidgetToPng(&D, "HotelOrderQuotaDialogPriced").empty());
+    return D.Book();
+  };
+  Box->bReserve->click();
+  Box->OnExecuteReservationDialog = nullptr;
+  EXPECT_TRUE(Shown);
+  ASSERT_EQ(Box->RoomCount(), 1) << Run.LastShown();
+  EXPECT_EQ(Run.Count(HeldRooms), Held + 1);
+  SeatAnAdultInEmptyPlaces(*Editor);
+  ASSERT_TRUE(Editor->Apply()) << Run.LastShown();
+  EXPECT_EQ(Run.Count("SELECT count(*) FROM vko_abodeorder o JOIN vko_abodeorderroom r ON r.AbodeOrderId = o.Id "
+                      "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND o.BeginDate >= 46407 AND r.RoomPlacingId = 22"),
+            1);
 }

@@ -151,8 +151,8 @@ void TypeTourAndStay(TvkoOrderBookEditFrame& Editor, const char* Org, int32_t Or
 }
 
 // On the hotel page a new order's hotel, room and stay typed; "Забронировать" books one room of
-// the quota dialog's offer row (0 and 1 for two, 2 and 3 for one) and the book's tourists take its
-// places.
+// the quota dialog's offer row (0 for two, 1 for one), priced as the book's totals price it, and the
+// book's tourists take its places.
 void BookARoom(TvkoOrderBookEditFrame& Editor, int OfferRow, const char* Render, TvkoOrderBookAbodeOrderEditBox*& Hotel) {
   Hotel = dynamic_cast<TvkoOrderBookAbodeOrderEditBox*>(OpenKindPage(Editor, 101));
   ASSERT_NE(Hotel, nullptr);
@@ -169,6 +169,8 @@ void BookARoom(TvkoOrderBookEditFrame& Editor, int OfferRow, const char* Render,
     if (Render) {
       EXPECT_FALSE(RenderWidgetToPng(&Dlg, Render).empty());
     }
+    EXPECT_EQ(Dlg.MasterCellText(OfferRow, TvkoAbodeReservationDialog::CostColumn),
+              OfferRow == 0 ? "43 200,00 руб." : "21 600,00 руб.");
     Dlg.SetRoomQuantity(OfferRow, 1);
     return Dlg.Book();
   };
