@@ -208,6 +208,20 @@ std::string TvkoAbodeQuotaReservationDialog::BuildDocumentText(bool& IncompleteP
   return BuildAbodeReservationDocument(Rooms);
 }
 
+bool TvkoAbodeQuotaReservationDialog::CanBook() {
+  const TvkoAbodeQuotaLine* First = nullptr;
+  for (int Row = 0; Row < OfferCount() && size_t(Row) < Lines.size(); ++Row) {
+    if (RoomQuantity(Row) <= 0) continue;
+    const TvkoAbodeQuotaLine& L = Lines[size_t(Row)];
+    if (!First) First = &L;
+    else if (L.HotelQuotaId != First->HotelQuotaId || L.HotelVisitTimetableId != First->HotelVisitTimetableId) {
+      ShowError(OneQuotaLinePerOrderText);
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string TvkoAbodeQuotaReservationDialog::ReserveErrorText(int32_t Code) const {
   switch (Code) {
     case -3: return "Бронирование невозможно: квота не предлагает выбранные номера на эти даты";

@@ -22,6 +22,9 @@ struct TvkoAbodeQuotaLine {
   int32_t CurrencyId = 0;
 };
 
+// The rooms of one booking are one order: of one quota line's quota and visit timetable.
+inline constexpr char OneQuotaLinePerOrderText[] = "Номера одного заказа бронируются по одной квоте и одному графику заезда";
+
 class TvkoAbodeQuotaReservationDialog : public TvkoAbodeReservationDialog {
   Q_OBJECT
 public:
@@ -53,6 +56,11 @@ public:
   std::vector<TvkoAbodeWantedRooms> WantedRooms;
   // The dialog's record of a hotel order's booking.
   static TvkoAbodeReservationDialogRecord RecordOf(const TvkoAbodeReservationRequest& Request);
+
+protected:
+  // Rooms chosen on lines of two quotas or timetables are refused (OneQuotaLinePerOrderText) before
+  // anything is sent.
+  bool CanBook() override;
 
 private:
   // The stay's days given without hours begin and end at the check-in and check-out hours of the

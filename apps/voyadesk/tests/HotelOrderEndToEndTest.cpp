@@ -1108,3 +1108,44 @@ TEST(HotelOrderEndToEnd, TheQuotaDialogShowsTheStaysHoursAndPricesAndBooksASingl
                       "WHERE o.OrderBookId = 1001 AND o.HotelQuotaId = 7 AND o.BeginDate >= 46407 AND r.RoomPlacingId = 22"),
             1);
 }
+
+// A week (20 to 27 January 2027) offers the weekly timetable's lines too: a room of each timetable
+// is refused before anything is held, as one order takes one quota line; the weekly single room
+// alone is booked.
+TEST(HotelOrderEndToEnd, RoomsOfTwoTimetablesAreRefusedAsOneOrderAndOneOfThemAloneIsBooked) {
+  THotelRun Run;
+  ASSERT_TRUE(Run.Client.Started());
+  auto Editor = OpenBook(1001);
+  ASSERT_TRUE(Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Editor->AddNewOrder());
+  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
+  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
+  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46414.0)), true);
+  const int64_t Held = Run.Count(HeldRooms);
+  bool Shown = false;
+  Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
+    Shown = true;
+    EXPECT_EQ(D.OfferCount(), 4);
+    int Weekly = -1;
+    for (int R = 0; R < D.OfferCount(); ++R)
+      if (D.Lines[size_t(R)].HotelVisitTimetableId == 2 && D.Lines[size_t(R)].RoomPlacingId == 22) Weekly = R;
+    if (Weekly < 0 || D.RoomQuantity(0) != 1 || D.Lines[0].HotelVisitTimetableId != 1) {
+      ADD_FAILURE() << "a weekly single line and a free-arrival room chosen at the start";
+      return false;
+    }
+    D.SetRoomQuantity(Weekly, 1);
+    EXPECT_FALSE(D.Book());
+    EXPECT_EQ(Run.LastShown(), std::string(OneQuotaLinePerOrderText) + ".");
+    EXPECT_EQ(Run.Count(HeldRooms), Held);
+    D.SetRoomQuantity(0, 0);
+    return D.Book();
+  };
+  Box->bReserve->click();
+  Box->OnExecuteReservationDialog = nullptr;
+  EXPECT_TRUE(Shown);
+  EXPECT_EQ(Box->RoomCount(), 1) << Run.LastShown();
+  EXPECT_EQ(Run.Count(HeldRooms), Held + 1);
+}
