@@ -19,6 +19,12 @@
 
 namespace {
 
+// The letterhead of a book's forms names the seller, the organisation of the book (the base
+// template's is the operator's own).
+#define SELLER_LETTERHEAD                                                                                          \
+  "<Text Name=\"Company\" Left=\"14\" Top=\"0\" Width=\"110\" Height=\"7\" FontSize=\"12\" FontStyle=\"B\" " \
+  "Color=\"#FF1F4E8C\">[vkc_Org_Lookup(vko_OrderBook_Lookup(null, 'OrgId'), 'ShortName')]</Text>"
+
 // The order book document's print categories (the client declares its items with these ids).
 const char* const AbodeCategory = protOrderBook::apOrderBookAbodeOrder.GUID;
 const char* const TranspCategory = protOrderBook::apOrderBookTranspOrder.GUID;
@@ -30,13 +36,14 @@ const char* const SubAgentCategory = protOrderBook::apSubAgentReport.GUID;
 const char* const BookCategory = protOrderBook::apOrderBookPrint.GUID;
 const char* const SummaryAgentCategory = protOrderBook::apReportExecutionAgent.GUID;
 
-// The frame of every voucher: the base template's head, a title and the book's number.
+// The frame of every voucher: the seller's letterhead, a title and the book's number.
 std::string Voucher(const char* Name, const char* Title, const char* DataSet, const std::string& Body,
                     const std::string& Detail = {}) {
   return std::string(R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <Report Version="1" Name=")XML") + Name + R"XML(" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
   <Page Name="Main">
     <PageHeader Name="Head" Height="16">
+      )XML" SELLER_LETTERHEAD R"XML(
       <Text Name="Title" Left="125" Top="0" Width="60" Height="12" FontSize="9" HAlign="Right">Ваучер</Text>
     </PageHeader>
     <MasterData Name="Voucher" DataSet=")XML" + DataSet + R"XML(" Height="62" StartNewPage="1">
@@ -102,12 +109,11 @@ const std::string ServiceVoucher = Voucher(
 const std::string CustomVoucher = Voucher("Ваучер произвольного заказа", "на произвольный заказ", "cdsCustomOrder",
                                           Line(24, "Номер ваучера:", "[cdsCustomOrder.DisplayVoucherNumber]"));
 
-// The book's invoice: the letterhead names the seller, the organisation of the book.
 const char* const PaymentScheme = R"XML(<?xml version="1.0" encoding="UTF-8"?>
 <Report Version="1" Name="Схема оплаты заявки" FormatLanguage="RUS" BaseTemplate="{B0A5E000-0000-4000-8000-000000000001}">
   <Page Name="Main">
     <PageHeader Name="Head" Height="16">
-      <Text Name="Company" Left="14" Top="0" Width="110" Height="7" FontSize="12" FontStyle="B" Color="#FF1F4E8C">[vkc_Org_Lookup(vko_OrderBook_Lookup(null, 'OrgId'), 'ShortName')]</Text>
+      )XML" SELLER_LETTERHEAD R"XML(
       <Text Name="Title" Left="125" Top="0" Width="60" Height="12" FontSize="9" HAlign="Right">Счет</Text>
     </PageHeader>
     <ReportTitle Name="InvoiceTitle" Height="24">
