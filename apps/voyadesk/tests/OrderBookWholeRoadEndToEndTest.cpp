@@ -4,8 +4,8 @@
 // are typed in its box and whose room is booked from the quota in the reservation dialog, the
 // book priced on its totals page, saved from the window's tool bar, checked, invoiced, the invoice
 // paid in part in "Реестр документов" with the sum typed into its payments, the book found again in
-// the list, its invoice printed to PDF and the book annulled; at each step what the user sees and
-// what the stand-in stored.
+// the list, its stay's voucher issued from the list, its invoice printed to PDF and the book
+// annulled; at each step what the user sees and what the stand-in stored.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -412,6 +412,32 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   ASSERT_EQ(List->DataSet()->RecordCount(), 1);
   // The list shows the book prepaid.
   EXPECT_EQ(VarToIntDef(List->DataSet()->FieldByName("StatusWithCISAbsent")->Value(), 0), 3);
+
+  // "Выдача документов" on the list: the prepaid stay's voucher is issued to a PDF file, and the
+  // issue is written into the book's history.
+  {
+    const std::string VoucherPdf = Road.Client.Dir.filePath("voucher.pdf").toStdString();
+    std::vector<std::string> Forms;
+    TvkoOrderBookEditFrame::PrintRunHook() = [&](TvkoOrderBookEditFrame& E, const std::vector<TgarPrintForm*>& Printed) {
+      for (TgarPrintForm* F : Printed) Forms.push_back(F->GetName());
+      std::ofstream Out(VoucherPdf, std::ios::binary);
+      ASSERT_TRUE(E.PrintToStream(Printed, "PDF", Out));
+    };
+    List->aPrintVoucher->Update();
+    ASSERT_TRUE(List->aPrintVoucher->isVisible() && List->aPrintVoucher->isEnabled());
+    List->aPrintVoucher->Execute();
+    TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
+    EXPECT_EQ(Road.Said(), "");
+    EXPECT_EQ(Forms, std::vector<std::string>{"Ваучер на проживание"});
+    const std::string Voucher = PdfText(VoucherPdf);
+    EXPECT_NE(Voucher.find("ВАУЧЕР № " + std::to_string(Number) + "/1"), std::string::npos) << Voucher;
+    EXPECT_NE(Voucher.find("Вояж"), std::string::npos) << Voucher;
+    EXPECT_EQ(std::system(("pdftoppm -png -r 70 -f 1 -l 1 -singlefile '" + VoucherPdf + "' '" + RenderFolder() +
+                           "/WholeRoadVoucherPdf'").c_str()),
+              0);
+    EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_orderbookhistory WHERE Event = 3382 AND OrderBookId = " + Stored), 0),
+              1);
+  }
   TgarEditFrame* Before = List->LastEditor();
   List->GridView->setFocus();
   QTest::keyClick(List->GridView, Qt::Key_Return);
