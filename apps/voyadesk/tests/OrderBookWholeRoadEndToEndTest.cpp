@@ -323,6 +323,8 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   // The book is invoiced now: "Выписан счёт".
   EXPECT_EQ(VarToIntDef(Road.One("SELECT Status FROM vko_orderbook WHERE Id = " + Stored), 0), 2);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT StatusWithCISAbsent FROM vko_orderbook WHERE Id = " + Stored), 0), 2);
+  // The editor reads the saved book again and says so too.
+  EXPECT_EQ(Editor->eStatus->EditingText(), "Выписан счёт");
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadInvoiced").empty());
   Editor->window()->close();
@@ -636,6 +638,8 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   // The Sochi branch sells through «Вояж-Юг», paid to the branch's rouble account.
   EXPECT_EQ(VarToIntDef(Road.One("SELECT JuridicalPersonId FROM vko_basedocument WHERE Id = " + Invoice), 0), 2);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT BankAccountId FROM vko_basedocument WHERE Id = " + Invoice), 0), 8);
+  // The stay and the transfer stand on the invoice: the book is invoiced.
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT StatusWithCISAbsent FROM vko_orderbook WHERE Id = " + Stored), 0), 2);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadPersonInvoiced").empty());
 
