@@ -15,12 +15,14 @@
 
 namespace {
 
-// Runs of digits read as one, so that a placeholder's or a literal's number does not matter.
+// Runs of digits read as one, and a list of placeholders as one placeholder, so that neither a
+// placeholder's or a literal's number nor the count of values does matter.
 std::string Shape(const std::string& Text) {
   std::string Out;
   for (char C : Text)
     if (C < '0' || C > '9') Out += C;
     else if (Out.empty() || Out.back() != '0') Out += '0';
+  for (size_t At; (At = Out.find(":p0, :p0")) != std::string::npos;) Out.erase(At, 5);
   return Out;
 }
 
