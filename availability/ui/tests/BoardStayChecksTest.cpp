@@ -323,6 +323,27 @@ TEST(BoardStayChecks, TheBookingsCustomerTypeIsTheBuyersKindAsItsStoredType) {
   }
 }
 
+// The hotel board books through its reservation dialog only: a run of the boards' shared booking
+// protocol books nothing on it and offers its owner no results, so the owner's receiver is never
+// asked (the hotel views' and the hotel order's receivers take results of other boards only).
+TEST(BoardStayChecks, TheBoardsSharedBookingRunBooksNothingAndAsksNoOwner) {
+  struct TParams : TvkoReservationParams {
+    bool IsValid() const override { return true; }
+  };
+  struct TReceiver : IvkoReservationResultsReceiver {
+    int Asked = 0;
+    bool ApplyReservationResults(const TvkoReservationResultsList&) override { return ++Asked, true; }
+  };
+  TvkoReservationBoardLoadBox Box;
+  EXPECT_FALSE(Box.RefreshAfterReservation);
+  TParams First, Second;
+  First.OrderKey = Variant(1), Second.OrderKey = Variant(2);
+  TReceiver Owner;
+  EXPECT_FALSE(Box.ReserveOrders({&First, &Second}, &Owner));
+  EXPECT_FALSE(Box.ReserveOrders({}, &Owner));
+  EXPECT_EQ(Owner.Asked, 0);
+}
+
 TEST(BoardStayChecks, AStayMayEndWhereItsLineStillRunsWithinTheBoard) {
   TvkoReservationBoardLoadBox Empty;
   EXPECT_FALSE(Empty.IsStayAllowed(Variant(11), Variant(TDateTime(Day)), false, Null)) << "nothing loaded";
