@@ -19,13 +19,12 @@ struct TOrderKind {
   int32_t OrderType;
   const char* Table;
   const char* ItemColumn;
-  const char* CostSql;  // the order's price: the sum over its priced rows
+  const char* CostSql;  // the order's price: the sum over its priced rows (none: row by row)
 };
 const TOrderKind OrderKinds[] = {
     {101, "vko_abodeorder", "AbodeOrderId",
      "SELECT COALESCE(SUM(Cost), 0) FROM vko_abodeorderroom WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
-    {102, "vko_transporder", "TranspOrderId",
-     "SELECT COALESCE(SUM(Cost), 0) FROM vko_transporderseat WHERE TranspOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
+    {102, "vko_transporder", "TranspOrderId", nullptr},  // a trip is priced row by row
     {103, "vko_transferorder", "TransferOrderId", "SELECT COALESCE(Cost, 0) FROM vko_transferorder WHERE Id = :id"},
     {104, "vko_serviceorder", "ServiceOrderId",
      "SELECT COALESCE(SUM(Cost), 0) FROM vko_serviceorderservice WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
@@ -41,12 +40,14 @@ int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
 int32_t Day(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_cast<int32_t>(std::floor(V.AsDouble())); }
 
 // The server's own price of a stored order in the book's currency, from the demo price list: a
-// hotel order's places for each night of the stay, a service order's services by their days and
-// quantity, a transfer by its seated tourists (an individual transfer once, for its car), as the
-// price box prices them (the other kinds have no server price here: 0). An invoice bills what the
+// hotel order's places for each night of the stay, a trip's seats and their services, a service
+// order's services by their days and quantity, a transfer by its seated tourists (an individual
+// transfer once, for its car), as the price box prices them (a custom order has no server price:
+// 0). An invoice bills what the
 // server prices, whatever the client's copy of the book carried.
 double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId, const Variant& CurrencyId) {
   std::vector<TOrderCalcLine> Lines;
+  Currency Stored;  // what rows priced by hand cost
   if (OrderType == 101) {
     auto Order = Db.Query("SELECT HotelId, BeginDate, EndDate FROM vko_abodeorder WHERE Id = :id", {{"id", OrderId}});
     if (Order.Rows.empty()) return 0;
@@ -73,6 +74,46 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
       Service.Amount = static_cast<int32_t>(VarToIntOrZero(Row[3]));
       Lines.push_back(Service);
     }
+  } else if (OrderType == 102) {
+    // Each leg is its own order: a seat or service with a cost of its own bills that cost, the
+    // others the tariff (a seat its trip's price, a service by its quantity). A return leg whose
+    // round trip is sold at the departure price has no tariff of its own.
+    auto Order = Db.Query("SELECT o.TripId, o.DepartureDate, o.DepartureDateTime, "
+                          "(SELECT COUNT(*) FROM vko_transporder d WHERE d.BackTranspOrderId = o.Id "
+                          "AND COALESCE(d.TQCalcRoundTripByDeparturePrice, 0) <> 0) "
+                          "FROM vko_transporder o WHERE o.Id = :id",
+                          {{"id", OrderId}});
+    if (Order.Rows.empty()) return 0;
+    const bool ByTariff = !Order.Rows[0][0].IsNull() && Order.Rows[0][3].AsInt64() == 0;
+    const int32_t Departure = Day(Order.Rows[0][1].IsNull() ? Order.Rows[0][2] : Order.Rows[0][1]);
+    const auto Seats = Db.Query("SELECT Id, Cost FROM vko_transporderseat WHERE TranspOrderId = :id "
+                                "AND COALESCE(IsAvoided, 0) = 0",
+                                {{"id", OrderId}});
+    for (const auto& Seat : Seats.Rows) {
+      if (!Seat[1].IsNull()) {
+        Stored = Stored + Currency::FromDouble(Seat[1].AsDouble());
+      } else if (ByTariff) {
+        TOrderCalcLine Ride;
+        Ride.TripId = static_cast<int32_t>(VarToIntOrZero(Order.Rows[0][0]));
+        Ride.BeginDate = Ride.EndDate = Departure;
+        Ride.Amount = 1;
+        Lines.push_back(Ride);
+      }
+      const auto Services = Db.Query("SELECT ServiceId, OrderAmount, Cost FROM vko_transporderservice "
+                                     "WHERE TranspOrderSeatId = :seat AND COALESCE(IsAvoided, 0) = 0",
+                                     {{"seat", Seat[0]}});
+      for (const auto& Row : Services.Rows) {
+        if (!Row[2].IsNull()) {
+          Stored = Stored + Currency::FromDouble(Row[2].AsDouble());
+          continue;
+        }
+        TOrderCalcLine Service;
+        Service.ServiceId = static_cast<int32_t>(VarToIntOrZero(Row[0]));
+        Service.BeginDate = Service.EndDate = Departure;
+        Service.Amount = static_cast<int32_t>(VarToIntOrZero(Row[1]));
+        Lines.push_back(Service);
+      }
+    }
   } else if (OrderType == 103) {
     auto Order = Db.Query("SELECT o.TransferId, o.DepartureDateTime, COALESCE(t.Individual, 0) FROM vko_transferorder o "
                           "LEFT JOIN vkc_transfer t ON t.Id = o.TransferId WHERE o.Id = :id",
@@ -89,10 +130,10 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
     Ride.Amount = Order.Rows[0][2].AsInt64() != 0 ? 1 : static_cast<int32_t>(Seated);
     if (Ride.Amount > 0) Lines.push_back(Ride);
   }
-  if (Lines.empty()) return 0;
+  if (Lines.empty()) return Stored.ToDouble();
   const TDemoPriceLookup Prices = DemoPriceLookup(Db);
   const int32_t Currency0 = static_cast<int32_t>(VarToIntOrZero(CurrencyId));
-  Currency Sum;
+  Currency Sum = Stored;
   for (const TOrderCalcLine& Line : Lines) {
     const TOrderCalcLineResult R = PriceOrderCalcLine(OrderType, Line, Prices, {}, 0);
     if (R.Priced && (Currency0 == 0 || R.CurrencyId == Currency0)) Sum = Sum + R.Sale;
@@ -154,11 +195,13 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
                            {{"book", BookId}, {"n", Variant(Number)}});
       if (Rows.Rows.empty()) continue;
       const Variant OrderId = Rows.Rows[0][0];
-      double Worth = Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
-      // An order no price was stored for is billed at the server's price (it was issued at zero).
-      if (Worth == 0)
-        Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId,
-                                   Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}}).Rows[0][0]);
+      const Variant BookCurrency =
+          Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}}).Rows[0][0];
+      // A trip is priced row by row (a seat left to the tariff beside one priced by hand); another
+      // order no price was stored for is billed at the server's price (it was issued at zero).
+      double Worth = K.OrderType == 102 ? ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency)
+                                        : Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
+      if (Worth == 0 && K.OrderType != 102) Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency);
       // The order's line (no base item: what the invoice bills for the order, read by the payment
       // scheme and the margin check) and its service line, which is its own base item: documents the
       // client counts as issued are those whose items carry one.

@@ -265,6 +265,42 @@ TEST(OrderBookCalls, APrivatePersonsInvoiceNamesTheRulesSellerAndBillsTheTransfe
   EXPECT_EQ(Doc.Rows[0][3].AsInt64(), 1300);
 }
 
+// A trip's seats no price was stored for are billed at the server's price (trip 501: 9 500,00 a
+// seat; the annulled seat pays nothing), their services too (service 71: 2 500,00), a seat priced by
+// hand at its own cost; the return leg sold at the departure price bills nothing of its own.
+TEST(OrderBookCalls, ATripIsInvoicedAtItsSeatsAndServicesPrice) {
+  TBookCallsServer S;
+  TAppServerDatabase& Db = S.Db();
+  Db.Execute("INSERT INTO vko_orderbook (Id, DocNumber, OrgId, PersonId, PersonWorkRuleId, CurrencyId) "
+             "VALUES (9002, 9002, 3, 1300, 2, 1)");
+  Db.Execute("INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, TripId, DepartureDate, BackTranspOrderId, "
+             "TQCalcRoundTripByDeparturePrice) VALUES (9101, 9002, 1, 501, 46772, 9102, 1), "
+             "(9102, 9002, 2, 501, 46779, NULL, NULL)");
+  Db.Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristId, IsAvoided) VALUES "
+             "(9101, 9101, 1, 0), (9102, 9101, 2, NULL), (9103, 9101, 3, 1), (9104, 9102, 1, 0)");
+  Db.Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristId, Cost) VALUES (9105, 9101, 4, 7000)");
+  Db.Execute("INSERT INTO vko_transporderservice (Id, TranspOrderSeatId, ServiceId, OrderAmount, IsAvoided) VALUES "
+             "(9101, 9101, 71, 1, 0), (9102, 9103, 71, 1, 0)");
+  const Variant Empty = Variant::Null();
+  ApplyInvoiceOperations(Db, Variant(9002), VarArrayOf({Variant(true), IntegerArrayToVarByteArray({9002, 2, 1, 2}), Empty,
+                                                        Empty, Empty, Empty, Empty, Empty}));
+  const auto Lines = Db.Query("SELECT i.TranspOrderId, i.Worth FROM vko_basedocumentitem i JOIN vko_basedocument d "
+                              "ON d.Id = i.BaseDocumentId WHERE d.OrderBookId = 9002 AND i.BaseDocumentItemId IS NULL "
+                              "ORDER BY i.NumberPosition");
+  ASSERT_EQ(Lines.Rows.size(), 2u);
+  EXPECT_EQ(Lines.Rows[0][0].AsInt64(), 9101);
+  EXPECT_DOUBLE_EQ(Lines.Rows[0][1].AsDouble(), 2 * 9500.0 + 2500.0 + 7000.0);
+  EXPECT_DOUBLE_EQ(Lines.Rows[1][1].AsDouble(), 0.0);
+  EXPECT_DOUBLE_EQ(Db.Query("SELECT Total FROM vko_basedocument WHERE OrderBookId = 9002").Rows[0][0].AsDouble(), 28500.0);
+  // Without the departure price the return leg bills its own seat.
+  Db.Execute("UPDATE vko_transporder SET TQCalcRoundTripByDeparturePrice = 0 WHERE Id = 9101");
+  Db.Execute("DELETE FROM vko_basedocumentitem WHERE BaseDocumentId IN (SELECT Id FROM vko_basedocument WHERE OrderBookId = 9002)");
+  Db.Execute("DELETE FROM vko_basedocument WHERE OrderBookId = 9002");
+  ApplyInvoiceOperations(Db, Variant(9002), VarArrayOf({Variant(true), IntegerArrayToVarByteArray({9002, 1, 2}), Empty,
+                                                        Empty, Empty, Empty, Empty, Empty}));
+  EXPECT_DOUBLE_EQ(Db.Query("SELECT Total FROM vko_basedocument WHERE OrderBookId = 9002").Rows[0][0].AsDouble(), 9500.0);
+}
+
 TEST(OrderBookCalls, TheEditorsLoadersAnswerTariffsAccountsAndContacts) {
   TBookCallsServer S;
   auto Load = [&](const std::string& Provider, std::vector<std::pair<std::string, Variant>> Params) {

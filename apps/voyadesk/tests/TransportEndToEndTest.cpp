@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "appserver/AppServerDatabase.h"
+#include "appserver/DomainOrderBook.h"
 #include "controls/grid/garDBCtrls.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
@@ -286,6 +287,23 @@ TEST(TransportEndToEnd, ARoundTripWithItsTransfersIsBookedSavedAndALegAnnulled) 
                   "WHERE o.OrderBookId = 1 AND o.ArrivalPortId = 1 AND t.IsAvoided = 1 AND t.AvoidanceDateTime IS NOT NULL "
                   "AND t.CustomerPenaltySum IS NOT NULL"),
               1);
+    // The seats keep the fare the seat dialog booked them at (8 500,00 each): invoiced, the
+    // outbound leg bills those, not 0,00.
+    EXPECT_EQ(One("SELECT count(*) FROM vko_transporderseat s JOIN vko_transporder o ON o.Id = s.TranspOrderId "
+                  "WHERE o.OrderBookId = 1 AND o.TripId = 501 AND s.Cost = 8500"),
+              2);
+    const int32_t BookNumber = static_cast<int32_t>(One("SELECT DocNumber FROM vko_orderbook WHERE Id = 1"));
+    const int32_t Outward =
+        static_cast<int32_t>(One("SELECT OrderNumber FROM vko_transporder WHERE OrderBookId = 1 AND TripId = 501"));
+    const Variant Empty = Variant::Null();
+    ApplyInvoiceOperations(Db, Variant(1), VarArrayOf({Variant(true), IntegerArrayToVarByteArray({BookNumber, 1, Outward}),
+                                                       Empty, Empty, Empty, Empty, Empty, Empty}));
+    EXPECT_DOUBLE_EQ(Db.Query("SELECT i.Worth FROM vko_basedocumentitem i WHERE i.BaseDocumentItemId IS NULL "
+                              "AND i.TranspOrderId = (SELECT Id FROM vko_transporder WHERE OrderBookId = 1 AND TripId = 501)")
+                         .Rows.at(0)
+                         .at(0)
+                         .AsDouble(),
+                     2 * 8500.0);
   }
   SetModalFormTestHook(nullptr);
   Client.App->Stop();
