@@ -12,19 +12,25 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "availability/ui/vkoReservationTouristGrid.h"
 #include "availability/ui/zepAgencyViews.h"
 #include "clientdata/DB.h"
 #include "clientdata/pulDBClient.h"
 #include "runtime/pulMainThread.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
+#include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/verify/ui/vkoOrderBookChangeCustomerCheckBx.h"
 #include "availability/ui/vkoAvailabilityRequestOfferListDlg.h"
 #include "controls/pulDialogs.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulMultiLanguage.h"
+#include "runtime/pulCodePage.h"
 #include "runtime/pulVariants.h"
 #include "tourism/boxes/vkcTourLoadBoxes.h"
+#include "tourism/common/vkcCommonLookups.h"
 #include "tourism/common/vkoEnvironment.h"
 #include "protocol/protAvailability.h"
 
@@ -41,6 +47,28 @@ std::string TextOf(TDataSet& D) {
 Variant ValueOf(TDataSet& D, const char* Name) {
   TField* F = D.FindField(Name);
   return F && !F->IsNull() ? F->AsVariant() : Variant::Null();
+}
+
+// The names of a tour's points in the program's language, read from the tour's record of the
+// common tour lookup (none when the lookup does not know the tour).
+std::map<int32_t, std::string> TourPointNames(const Variant& TourId) {
+  std::map<int32_t, std::string> Names;
+  try {
+    TpulCustomClientDataSet& Tours = VkcOpenLookup("cdsTourLookup");
+    TvkoClone Clone(Tours);
+    if (!Clone->Locate(AvailField::Id, TourId, 0) || !Clone->FindField("vkc_TourPoint")) return Names;
+    TpulCustomClientDataSet* Points = GetNestedDataSet(*Clone, "vkc_TourPoint");
+    for (Points->First(); !Points->Eof(); Points->Next()) {
+      const int32_t Id = VarToIntOrZero(ValueOf(*Points, AvailField::Id));
+      for (const char* F : {"Name_multilanguage", "Name_MultiLanguage"})
+        if (const Variant Name = ValueOf(*Points, F); !VarIsEmptyValue(Name) && Names[Id].empty())
+          Names[Id] = WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
+      if (Names[Id].empty()) Names[Id] = TextOf(*Points);
+    }
+  } catch (const std::exception&) {
+    // Without the lookup the points are named by their numbers.
+  }
+  return Names;
 }
 
 }  // namespace
@@ -74,15 +102,21 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
         if ((!VarIsEmptyValue(Owner) && !VarSameValues(Owner, Id)) || VarIsEmptyValue(Point)) continue;
         if (Tools.LocateTourPoint(Id, Point)) T.TourPoints.emplace_back(VarToIntOrZero(Point), TextOf(*Points));
       }
-    // Without a tour point lookup the load box's rows (TourId, TourPointId) name the points by number.
+    // Without a tour point lookup the load box's rows (TourId, TourPointId) give the points, named
+    // from the tour's record (by number when it has none).
     if (!Points && PointRows && PointRows->Active() && PointRows->FindField(AvailField::TourId) && PointRows->FindField(AvailField::TourPointId)) {
+      const std::map<int32_t, std::string> Names = TourPointNames(Id);
       const TBookmark Mark = PointRows->GetBookmark();
       for (PointRows->First(); !PointRows->Eof(); PointRows->Next()) {
         if (!VarSameValues(ValueOf(*PointRows, AvailField::TourId), Id)) continue;
         const int32_t Point = VarToIntOrZero(ValueOf(*PointRows, AvailField::TourPointId));
         bool Listed = false;
         for (const auto& P : T.TourPoints) Listed = Listed || P.first == Point;
-        if (!Listed && Point) T.TourPoints.emplace_back(Point, "Пункт тура " + std::to_string(Point));
+        if (!Listed && Point) {
+          const auto Name = Names.find(Point);
+          T.TourPoints.emplace_back(Point, Name != Names.end() && !Name->second.empty() ? Name->second
+                                                                                        : "Пункт тура " + std::to_string(Point));
+        }
       }
       if (PointRows->BookmarkValid(Mark)) PointRows->GotoBookmark(Mark);
     }

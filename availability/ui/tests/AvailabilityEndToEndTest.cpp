@@ -328,6 +328,8 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     if (VarIsEmptyValue(E->TourPointId()) && E->TourPoints.Count() > 0)
       E->epTourpointid->SetEditValueAsTyped(Variant(E->TourPoints.Keys().front()), true);
     Tour = E->TourId(), TourPoint = E->TourPointId();
+    // The point is named as the tour names it.
+    EXPECT_EQ(E->epTourpointid->EditingText(), "Проживание в Сочи");
     // The operator books for a touragency.
     EXPECT_NE(E->vkoOrderBookCustomerBox, nullptr);
     if (E->vkoOrderBookCustomerBox) {

@@ -427,7 +427,7 @@ TEST_F(TranspAvailabilityEndToEnd, BothLegsPickedOnTheBoardsAreBookedIntoANewBoo
     EXPECT_EQ(E->Tours.Keys(), std::vector<int32_t>{10}) << "only that tour";
     EXPECT_EQ(VarToIntOrZero(E->TourPointId()), 4);
     EXPECT_EQ(E->TourPoints.Keys(), std::vector<int32_t>{4}) << "the flight's point only";
-    EXPECT_FALSE(E->epTourpointid->EditingText().empty());
+    EXPECT_EQ(E->epTourpointid->EditingText(), "Перелёт Москва - Сочи");
     EXPECT_EQ(E->deDateFrom->date(), Day(46585 + There));
     EXPECT_TRUE(E->deDateFrom->isReadOnly());
     EXPECT_EQ(E->seTouristcount->value(), 2);
