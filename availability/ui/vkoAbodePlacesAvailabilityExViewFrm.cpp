@@ -391,7 +391,7 @@ TvkoAbodePlacesAvailabilityExViewFrame::TvkoAbodePlacesAvailabilityExViewFrame(Q
     OffersProgress(Pending, Finished, Overloaded);
   };
   OpenAvailabilityRequest = [this](const Variant& Key) {
-    OpenEditFrameByName(AvailabilityRequestEditFrameClass(), Key, true, false, false, false, UnownedParentContext(this), nullptr);
+    OpenNewAvailabilityRequest(Key, this);
   };
   vkcGetHotelListFrame->cbHotelId->OnEditValueChanged = [this, Own = vkcGetHotelListFrame->cbHotelId->OnEditValueChanged](
                                                             TgarCustomEdit* Sender) {

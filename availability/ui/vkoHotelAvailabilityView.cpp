@@ -526,7 +526,7 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   });
   OpenOrderBook = OpenHandedOverBook;
   OpenAvailabilityRequest = [this](const Variant& Key) {
-    OpenEditFrameByName(AvailabilityRequestEditFrameClass(), Key, true, false, false, false, UnownedParentContext(this), nullptr);
+    OpenNewAvailabilityRequest(Key, this);
   };
   connect(gvOffers, &QTableWidget::cellDoubleClicked, this, [this](int Row, int) {
     try {

@@ -20,6 +20,7 @@
 #include "controls/pulDialogs.h"
 #include "framework/desktop/bifExctvFrame.h"
 #include "framework/desktop/garDBExctvFrame.h"
+#include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "framework/ui/garEdForm.h"
@@ -176,6 +177,14 @@ void OpenNewAgentOrderBook(const Variant& Packet) {
 
 std::string AvailabilityRequestEditFrameClass() {
   return IsAgencyUserSession() ? "TzepAvailabilityRequestEditFrame" : "TvkoAvailabilityRequestEditFrame";
+}
+
+void OpenNewAvailabilityRequest(const Variant& Key, IgarParentContext* Context) {
+  OpenEditFrameByName(AvailabilityRequestEditFrameClass(), Key, true, false, false, false, UnownedParentContext(Context),
+                      [](TgarCustomEditFrame* Frame) {
+                        if (auto* Editor = dynamic_cast<TgarClientEditFrame*>(Frame))
+                          if (auto* Data = dynamic_cast<TgarCustomClientDataSet*>(Editor->DataSet())) Data->SetProhibitUseRepl(true);
+                      });
 }
 
 void RegisterAvailabilityRequestFrames() {

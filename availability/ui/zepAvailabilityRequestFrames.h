@@ -69,5 +69,8 @@ protected:
 
 // The request editor's class for the logged-in user.
 std::string AvailabilityRequestEditFrameClass();
+// Opens the editor of a request a search just made, in the search's context; the editor reads it
+// from the main database, which holds it already.
+void OpenNewAvailabilityRequest(const Variant& Key, IgarParentContext* Context);
 // The list and editor classes of both kinds of user; the list's desktop name makes the user's kind.
 void RegisterAvailabilityRequestFrames();

@@ -55,6 +55,7 @@
 #include "controls/grid/garGridDetailChoice.h"
 #include "controls/pulFormRender.h"
 #include "controls/pulVclUtils.h"
+#include "framework/garDBClient.h"
 #include "orders/boxes/vkoPriceChangedDlg.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -1056,6 +1057,10 @@ TEST(PlacesAvailabilityEndToEnd, ARequestMadeFromTheSearchIsListedConfirmedAndBo
     const auto Rows = Db.Query(Sql, {{"k", Key}}).Rows;
     return Rows.empty() ? Variant::Null() : Rows[0][0];
   };
+  // The new request is read from the main database, not from a replica that may not hold it yet.
+  auto* MadeData = dynamic_cast<TgarCustomClientDataSet*>(Made->DataSet());
+  ASSERT_NE(MadeData, nullptr);
+  EXPECT_TRUE(MadeData->ProhibitUseRepl());
   const Variant Key = Made->DataFrame()->GetDataSet()->FieldByName("Id")->Value();
   ASSERT_FALSE(VarIsEmptyValue(Key));
   EXPECT_EQ(VarToIntOrZero(One("SELECT Status FROM vko_orderbook WHERE Id = :k", Key)), 9);
