@@ -1,7 +1,7 @@
 // The hotel board of an open book's hotel order, against the real stand-in: "Наличие номеров..." of
-// the order shows the board of the book's tour for the order's hotel and stay, a stay picked on it
-// is booked from the quota into that order (not into a new book), the form closes, and the saved
-// book holds the room.
+// the order (the book opened from the desktop's list) shows the board of the book's tour for the
+// order's hotel and stay, a stay picked on it is booked from the quota into that order (not into a
+// new book), the form closes, and the room is held for the open book.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +41,7 @@
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
+#include "testkit/OrderBookListTestKit.h"
 #include "testkit/TestServer.h"
 #include "testkit/pulDialogAnswers.h"
 #include "testkit/vkcSaveCheckAnswers.h"
@@ -71,10 +72,20 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
   ASSERT_TRUE(Client.Started());
   const int64_t Books = Count(Client, "SELECT count(*) FROM vko_orderbook");
   {
-    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
-    Editor->resize(1280, 820);
-    ASSERT_TRUE(Editor->Edit(Variant(1001), false));
-    Editor->show();
+    // Book 2001, opened from the desktop's "Заказы" on its number.
+    TvkoOrderBookView* List = OpenOrderBookList(Client.Desktop());
+    ASSERT_NE(List, nullptr);
+    SetParam(List, "DocNumbers", Variant("2001"));
+    ASSERT_TRUE(List->SetActivePage(List->tsView));
+    ASSERT_TRUE(WaitUntil([&] { return List->DataSet()->Active(); }));
+    ASSERT_EQ(List->DataSet()->RecordCount(), 1);
+    List->GridLevel->OpenCurrentDocument(true);
+    ASSERT_TRUE(WaitUntil([&] { return List->LastEditor() != nullptr; }));
+    auto* Editor = dynamic_cast<TvkoOrderBookEditFrame*>(List->LastEditor());
+    ASSERT_NE(Editor, nullptr);
+    Editor->window()->resize(1280, 820);
+    // The list's wait window keeps the desktop disabled a moment after the book came.
+    ASSERT_TRUE(WaitUntil([&] { return Editor->window()->isEnabled(); }));
     TvkoOrderBookAbodeOrderEditBox* Box = OpenHotelBox(*Editor);
     ASSERT_NE(Box, nullptr);
     ASSERT_TRUE(Editor->AddNewOrder());
@@ -253,7 +264,7 @@ TEST(AbodeOrderBoard, TheStayPickedOnTheOrdersBoardIsBookedIntoThatOrder) {
     EXPECT_EQ(VarToIntOrZero(Order->FieldByName("HotelQuotaId")->Value()), 7);
     EXPECT_EQ(std::floor(VarToDateOrNoDate(Order->FieldByName("EndDate")->Value()).Value), Jan23) << "the picked stay's end";
     QApplication::processEvents();
-    EXPECT_FALSE(RenderWidgetToPng(Editor.get(), "AbodeOrderBoardBooked").empty());
+    EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "AbodeOrderBoardBooked").empty());
     // A second board while the order has rooms is refused.
     Said.clear();
     AnswerModalFormsYes(Said);
