@@ -344,9 +344,13 @@ void TvkoPlacesAvailabilityViewFrame::TourChanged() {
   if (!IsParamsEditing()) return;
   LoadTourPoints(false);
   RevalidateDates();
-  // The tour's own period: its begin is put back for a date outside the tour.
-  if (VarIsArray(TourDates) && !VarIsEmptyValue(TourDates.GetElement(0)))
-    TourSeasonPeriods = VarArrayOf({TourDates.GetElement(0), TourDates.GetElement(1)});
+  // The tour's period of today (its season's period that holds today, else the next one; the
+  // event's dates; or its own): its begin is put back for a date outside the tour.
+  try {
+    GetTourPeriodDates(Tour, TourSeasonPeriods, TDateTime(Today()));
+  } catch (const std::exception&) {
+    TourSeasonPeriods = Variant::Null();
+  }
 }
 
 void TvkoPlacesAvailabilityViewFrame::DirectionChanged() {

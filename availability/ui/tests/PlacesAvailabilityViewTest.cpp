@@ -175,6 +175,33 @@ TEST(PlacesAvailabilityView, TheTripDateRule) {
   }
 }
 
+// A trip date outside the tour is refused, and the begin of the tour's season period of today (the
+// next one while today lies between two) is put back.
+TEST(PlacesAvailabilityView, ADateOutsideTheTourPutsBackTheBeginOfItsSeasonPeriodOfToday) {
+  TClientOnStandIn Client;
+  ASSERT_TRUE(Client.Started());
+  TvkoAbodePlacesAvailabilityViewFrame View;
+  View.DataFrameParams()->OpenParams();
+  // «Сочи: море и горы» is sold in its season: 46174 to 46295 (two periods), then 46371 to 46660.
+  struct Case {
+    double Today, PutBack;
+  } Cases[] = {{46200, 46174}, {46300, 46371}, {46400, 46371}};
+  for (const Case& C : Cases) {
+    View.Today = [Today = C.Today] { return Today; };
+    SetParam(&View, "TourId", Variant::Null());
+    SetParam(&View, "TourId", Variant(10));
+    // The end date: no begin date to keep to, no past to refuse.
+    TgarCustomEdit* E = View.vkcDateFromTillBx->deDateTill;
+    Variant Value(TDateTime(46700));
+    std::string Text;
+    bool Error = false;
+    E->Properties()->OnValidate(E, Value, Text, Error);
+    EXPECT_TRUE(Error) << C.Today;
+    EXPECT_EQ(Text, TourDateText) << C.Today;
+    EXPECT_EQ(VarToDateOrNoDate(Value).Value, C.PutBack) << C.Today;
+  }
+}
+
 TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakesItsDates) {
   // The view reads its tours and hotels from the session's server.
   TClientOnStandIn Client;
