@@ -124,9 +124,11 @@ TNewBook WriteNewBook(TAppServerCall& C, TAppServerDatabase& Db, const TpulXMLNo
   }
   Db.Execute("INSERT INTO vko_orderbook (DocNumber, Status, TouragencyId, CurrencyId, ExchangeRuleId, OrgId, PartnerOrgId, "
              "CreationTime, BeginDate, EndDate, Note, TourId, SubagencyId, CorporativeClientId, PersonId, TouragencyContractId, "
-             "CorporativeClientContractId, ResponsibleId, PersonalCardId) VALUES (:n, :s, :a, :cur, 1, :org, :partnerorg, :now, :b, :e, "
-             ":note, :tour, :sub, :corp, :person, :agcontract, :corpcontract, :responsible, :card)",
-             {{"responsible", Responsible}, {"card", Customer.PersonalCardId}, {"tour", Header.TourId}, {"sub", Customer.SubagencyId},
+             "CorporativeClientContractId, ResponsibleId, PersonalCardId, CreatorEmployeeId) VALUES (:n, :s, :a, :cur, 1, :org, "
+             ":partnerorg, :now, :b, :e, :note, :tour, :sub, :corp, :person, :agcontract, :corpcontract, :responsible, :card, :creator)",
+             // An employee's book is his, not one the customer made over the Internet.
+             {{"creator", Agency ? Null() : Employee},
+              {"responsible", Responsible}, {"card", Customer.PersonalCardId}, {"tour", Header.TourId}, {"sub", Customer.SubagencyId},
               {"corp", Customer.CorporativeClientId},
               {"person", Customer.PersonId}, {"agcontract", Customer.TouragencyContractId},
               {"corpcontract", Customer.CorporativeClientContractId}, {"n", Variant(Out.DocNumber)}, {"s", Variant(Header.Status)},

@@ -1047,11 +1047,13 @@ TEST(Availability, AnAvailabilityRequestNamesTheSessionsOffersAndBecomesARequest
   ASSERT_GT(Key, 0);
   {
     std::lock_guard G(S.Server->Database().Lock());
-    const auto Book = S.Server->Database().Query("SELECT Status, TouragencyId, TourId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Key)}});
+    const auto Book = S.Server->Database().Query(
+        "SELECT Status, TouragencyId, TourId, CreatorEmployeeId FROM vko_orderbook WHERE Id = :b", {{"b", Variant(Key)}});
     ASSERT_EQ(Book.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][0]), 9);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][1]), 3);
     EXPECT_EQ(VarToIntOrZero(Book.Rows[0][2]), 10);
+    EXPECT_FALSE(VarIsEmptyValue(Book.Rows[0][3])) << "the employee who asked made the request";
     const auto Orders = S.Server->Database().Query("SELECT TourPointId FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Variant(Key)}});
     ASSERT_EQ(Orders.Rows.size(), 1u);
     EXPECT_EQ(VarToIntOrZero(Orders.Rows[0][0]), 1);

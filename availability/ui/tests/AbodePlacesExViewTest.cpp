@@ -1112,6 +1112,9 @@ TEST(PlacesAvailabilityEndToEnd, ARequestMadeFromTheSearchIsListedConfirmedAndBo
   ASSERT_TRUE(WaitUntil([&] { return (Book = OpenWindowOf<TvkoOrderBookEditFrame>()) != nullptr; }, 30000));
   Book->window()->resize(1280, 760);
   QApplication::processEvents();
+  // The employee made it: no mark of a book made over the Internet.
+  EXPECT_FALSE(VarIsEmptyValue(One("SELECT CreatorEmployeeId FROM vko_orderbook WHERE Id = :k", Key)));
+  EXPECT_FALSE(Book->pInternet->isVisibleTo(Book));
   EXPECT_FALSE(RenderWidgetToPng(Book->window(), "RequestBookedFromTheSearch").empty());
   Book->window()->close();
 }
