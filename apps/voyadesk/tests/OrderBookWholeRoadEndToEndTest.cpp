@@ -38,6 +38,7 @@
 #include "documents/vkoOrderBookView.h"
 #include "framework/ui/garAppForm.h"
 #include "orders/boxes/vkoOrderCalcPriceBx.h"
+#include "orders/boxes/vkoOrderMoneyEdit.h"
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
@@ -618,6 +619,19 @@ TEST(OrderBookWholeRoadEndToEnd, APrivatePersonsNewBookIsMadeOnHisCardWithAStayA
   EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_tourist WHERE IsCustomer = 1 AND OrderBookId = " + Stored), 0), 1);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_tourist WHERE OrderBookId = " + Stored), 0), 2);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_transferorder WHERE TransferId = 601 AND SupplierId = 42 AND OrderBookId = " + Stored), 0), 1);
+  // Pricing shows the price and stores none: the stay's room and the transfer are left to the
+  // tariff, as the transfer's cost page says once the book is read back.
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_transferorder WHERE Cost IS NULL AND CostCurrencyId IS NULL "
+                                 "AND OrderBookId = " + Stored), 0),
+            1);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
+                                 "WHERE r.Cost IS NULL AND o.OrderBookId = " + Stored), 0),
+            1);
+  Transfer = dynamic_cast<TvkoOrderBookTransferOrderEditBox*>(OpenKindPage(*Editor, 103));
+  ASSERT_NE(Transfer, nullptr) << Road.Said();
+  EXPECT_EQ(VarToIntDef(Transfer->GetDataFrame()->GetDataSet()->FieldByName("TransferId")->Value(), 0), 601);
+  EXPECT_EQ(Transfer->eCost->InnerControl()->property("text").toString().toStdString(), "(По тарифу)");
+  ASSERT_TRUE(Editor->NavigateTo(Editor->aNavTotal)) << Road.Said();
   Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
   QApplication::processEvents();
   Editor->UpdateInvoiceButtons();

@@ -151,6 +151,8 @@ TEST(ServiceOrderEndToEnd, AServiceOrderIsAddedToADemoBookAndItsLineAnnulledWith
     EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorder WHERE OrderBookId = 1").AsInt64(), OrdersBefore + 1);
     const std::string Order = TServiceRoad::OrderKey(Number);
     EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE ServiceId = 70 AND ServiceOrderId = " + Order).AsInt64(), 1);
+    // A service of the price list is left to its tariff: no cost is stored for it.
+    EXPECT_EQ(R.One("SELECT count(*) FROM vko_serviceorderservice WHERE Cost IS NULL AND ServiceOrderId = " + Order).AsInt64(), 1);
 
     // The editor holds the keys the server gave the new rows (the book is not read again).
     ASSERT_TRUE(Box->LocateOrder(Number));
