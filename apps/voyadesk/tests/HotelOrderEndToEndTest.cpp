@@ -109,16 +109,23 @@ TvkoOrderBookAbodeOrderEditBox* HotelBox(TvkoOrderBookEditFrame& Editor) {
   return Box;
 }
 
-// A new hotel order of demo book 1001 with a room booked from the quota: Морская звезда, a standard
-// room, 20 to 24 January 2027.
-TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotelRun& Run) {
+// A new hotel order of demo book 1001 with its header typed: Морская звезда, a standard room, from
+// 20 January 2027 to the day given; nullptr when the order cannot be added.
+TvkoOrderBookAbodeOrderEditBox* NewStayOrder(TvkoOrderBookEditFrame& Editor, double TillDay) {
   TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(Editor);
   EXPECT_NE(Box, nullptr);
   if (!Box || !Editor.AddNewOrder()) return nullptr;
   Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
   Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
   Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
-  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
+  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(TillDay)), true);
+  return Box;
+}
+
+// Such an order, to 24 January 2027, with a room booked from the quota.
+TvkoOrderBookAbodeOrderEditBox* BookARoom(TvkoOrderBookEditFrame& Editor, THotelRun& Run) {
+  TvkoOrderBookAbodeOrderEditBox* Box = NewStayOrder(Editor, 46411.0);
+  if (!Box) return nullptr;
   int Rows = 0;
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
     Rows = D.OfferCount();
@@ -1059,13 +1066,8 @@ TEST(HotelOrderEndToEnd, TheQuotaDialogShowsTheStaysHoursAndPricesAndBooksASingl
   ASSERT_TRUE(Run.Client.Started());
   auto Editor = OpenBook(1001);
   ASSERT_TRUE(Editor);
-  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = NewStayOrder(*Editor, 46411.0);
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Editor->AddNewOrder());
-  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
-  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46411.0)), true);
   const int64_t Held = Run.Count(HeldRooms);
   bool Shown = false;
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {
@@ -1117,13 +1119,8 @@ TEST(HotelOrderEndToEnd, RoomsOfTwoTimetablesAreRefusedAsOneOrderAndOneOfThemAlo
   ASSERT_TRUE(Run.Client.Started());
   auto Editor = OpenBook(1001);
   ASSERT_TRUE(Editor);
-  TvkoOrderBookAbodeOrderEditBox* Box = HotelBox(*Editor);
+  TvkoOrderBookAbodeOrderEditBox* Box = NewStayOrder(*Editor, 46414.0);
   ASSERT_NE(Box, nullptr);
-  ASSERT_TRUE(Editor->AddNewOrder());
-  Box->eHotelId->SetEditValueAsTyped(Variant(1), true);
-  Box->eRoomCategoryId->SetEditValueAsTyped(Variant(11), true);
-  Box->deDateFrom->SetEditValueAsTyped(Variant(TDateTime(46407.0)), true);
-  Box->deDateTill->SetEditValueAsTyped(Variant(TDateTime(46414.0)), true);
   const int64_t Held = Run.Count(HeldRooms);
   bool Shown = false;
   Box->OnExecuteReservationDialog = [&](TvkoAbodeQuotaReservationDialog& D) {

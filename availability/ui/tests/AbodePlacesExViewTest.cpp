@@ -101,6 +101,18 @@ TvkoAbodePlacesAvailabilityExViewFrame* OpenHotelSearch(TClientOnStandIn& Client
   return D ? OpenNavView<TvkoAbodePlacesAvailabilityExViewFrame>(D, "Наличие номеров проживания") : nullptr;
 }
 
+// The hotel search's board of a hotel over the first ten days of June, at 1280 × 760 (nullptr when
+// the search does not open or its view page does not show).
+TvkoAbodePlacesAvailabilityExViewFrame* OpenJuneBoardOfHotel(TClientOnStandIn& Client, int32_t HotelId) {
+  auto* View = OpenHotelSearch(Client);
+  if (!View) return nullptr;
+  View->window()->resize(1280, 760);
+  SetParam(View, "HotelId", Variant(HotelId));
+  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
+  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
+  return View->SetActivePage(View->tsView) ? View : nullptr;
+}
+
 // The start-date search of «Сочи: море и горы» (tour 10) at its stay in Sochi (point 1): starts
 // from 1 to 5 June, a week; the view page shows its offers.
 bool SearchTourStarts(TvkoAbodePlacesAvailabilityExViewFrame* View) {
@@ -742,13 +754,8 @@ TEST(PlacesAvailabilityEndToEnd, OpeningARoomCategoryFocusesItsRowAndKeepsTheDet
     if (C.StartDates) {
       View = OpenTourStarts(Client);
     } else {
-      View = OpenHotelSearch(Client);
+      View = OpenJuneBoardOfHotel(Client, 1);
       ASSERT_NE(View, nullptr);
-      View->window()->resize(1280, 760);
-      SetParam(View, "HotelId", Variant(1));
-      SetParam(View, "BeginDate", Variant(TDateTime(June1)));
-      SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
-      ASSERT_TRUE(View->SetActivePage(View->tsView));
     }
     ASSERT_NE(View, nullptr);
     ASSERT_EQ(View->OffersMode(), C.StartDates);
@@ -1748,13 +1755,8 @@ TEST(PlacesAvailabilityEndToEnd, OffersPickedWithTheirRoomsAreBookedIntoANewOrde
 TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfTheirQuota) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenJuneBoardOfHotel(Client, 1);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  SetParam(View, "HotelId", Variant(1));
-  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
-  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   ASSERT_TRUE(Box->Loaded);
   EXPECT_FALSE(View->OffersMode());
@@ -1865,13 +1867,8 @@ TEST(PlacesAvailabilityEndToEnd, TheBoardsRowsLeadWithTheIconsOfTheActionsOfThei
 TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnderItsRow) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenJuneBoardOfHotel(Client, 1);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  SetParam(View, "HotelId", Variant(1));
-  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
-  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   ASSERT_TRUE(Box->Loaded);
   ASSERT_TRUE(View->MasterOfBoard);
@@ -1988,13 +1985,8 @@ TEST(PlacesAvailabilityEndToEnd, TheTripPeriodOpensTheBoardOfEachRoomCategoryUnd
 TEST(PlacesAvailabilityEndToEnd, ACategorysBoardLeadsWithTheIconsAndTheMarkOfPaymentAtTheHotel) {
   TClientOnStandIn Client;
   ASSERT_TRUE(Client.Started());
-  auto* View = OpenHotelSearch(Client);
+  auto* View = OpenJuneBoardOfHotel(Client, 205);
   ASSERT_NE(View, nullptr);
-  View->window()->resize(1280, 760);
-  SetParam(View, "HotelId", Variant(205));
-  SetParam(View, "BeginDate", Variant(TDateTime(June1)));
-  SetParam(View, "EndDate", Variant(TDateTime(June1 + 10)));
-  ASSERT_TRUE(View->SetActivePage(View->tsView));
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   ASSERT_TRUE(Box->Loaded);
   ASSERT_FALSE(View->OffersMode());
