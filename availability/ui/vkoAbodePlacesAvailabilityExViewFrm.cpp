@@ -620,11 +620,17 @@ void TvkoAbodePlacesAvailabilityExViewFrame::GetPromoActionFilter(TvkcPromoActio
   F.ServiceTypeIds = IntegerArrayToVarByteArray({1});
   // The hotel is the box's own filter value (the hotel list's for the main box, the offer's for a
   // category's box).
-  F.BeginDate = Param("BeginDate");
-  F.EndDate = Param("EndDate");
-  // Starts over a range: the last stay ends the longest stay after the last start.
-  if (const Variant Longest = vkoOrderBookPeriodBox->MaxDuration(); OffersMode() && !VarIsEmptyValue(F.EndDate) && !VarIsEmptyValue(Longest))
-    F.EndDate = Variant(TDateTime(VarToDateOrNoDate(F.EndDate).Value + VarToIntOrZero(Longest)));
+  // The board's search period; over a range of starts the last stay ends the longest stay after
+  // the last start. Before the first search, the parameters' period (the same, as they are checked).
+  const TvkoAbodeReservationLoadBoxParams& B = GetBoardLoadBox()->BoardParams();
+  if (!VarIsEmptyValue(B.BeginDate) && !VarIsEmptyValue(B.EndDate)) {
+    F.BeginDate = B.BeginDate;
+    F.EndDate = VarIsEmptyValue(B.MaxDuration) ? B.EndDate
+                                               : Variant(TDateTime(VarToDateOrNoDate(B.EndDate).Value + VarToIntOrZero(B.MaxDuration)));
+  } else {
+    F.BeginDate = Param("BeginDate");
+    F.EndDate = Param("EndDate");
+  }
   F.IsRemoteOrder = Variant(false);
   F.Today = Variant(TDateTime(std::floor(Today())));
 }
@@ -1043,9 +1049,9 @@ void TvkoAbodePlacesAvailabilityExViewFrame::ShowLevelsOfMode() {
 void TvkoAbodePlacesAvailabilityExViewFrame::SetOffersRange() {
   const TvkoAbodeReservationLoadBoxParams& P = GetBoardLoadBox()->BoardParams();
   if (VarIsEmptyValue(P.BeginDate) || VarIsEmptyValue(P.EndDate)) return;
-  // The search's end date is the last start's plus the longest stay already.
+  // The grid spans from the first start to the last start's longest stay.
   const TgarDate Begin = std::floor(VarToDateOrNoDate(P.BeginDate).Value);
-  const TgarDate End = std::floor(VarToDateOrNoDate(P.EndDate).Value);
+  const TgarDate End = std::floor(VarToDateOrNoDate(P.EndDate).Value) + VarToIntOrZero(P.MaxDuration);
   if (End < Begin) return;
   auto* G = Board->HotelGrid();
   G->ResetBoard(false);

@@ -357,7 +357,8 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityViewFrame:
   Variant Begin = Value(AvailField::BeginDate), End = Value(AvailField::EndDate);
   if (Range) {
     Begin = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->BeginDate())));
-    End = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->EndDate()) + VarToIntDef(vkoOrderBookPeriodBox->MaxDuration(), 0)));
+    // The box searches starts up to the last start date; the stays' own lengths lie in its durations.
+    End = Variant(TDateTime(DayOf(vkoOrderBookPeriodBox->EndDate())));
   }
   auto R = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Begin, Value(AvailField::TourId), Value(AvailField::HotelId),
                                                                Range ? 0 : GetDefaultAdditionalDays(), End);

@@ -2162,15 +2162,15 @@ TEST(PlacesAvailabilityEndToEnd, ThePromoListsOfferTheActionsOfTheSearchAndOfThe
   const std::set<int32_t> Listed = ListedPromoActions(Box);
   for (int32_t Id : {5, 8, 10}) EXPECT_EQ(Listed.count(Id), 1u) << Id;
   for (int32_t Id : {7, 9}) EXPECT_EQ(Listed.count(Id), 0u) << Id;
-  // The category's stays are weeks that start from 1 to 12 June: a period that holds one of them
-  // lists its action; one that holds none (too short, or after them) does not.
+  // The category's stays are weeks that start from 1 to 5 June, the search's starts: a period that
+  // holds one of them lists its action; one that holds none (too short, or after them) does not.
   TgarGridDBDataController* M = View->MasterGridView->DataController();
   const int32_t Category = VarToIntOrZero(M->GetFieldValue(Record, M->DataSet()->FieldByName("RoomCategoryId")));
   struct Case {
     double Begin, End;
     bool Fits;
-  } Cases[] = {{June1, June1 + 9, true},        {June1 - 30, June1 + 60, true}, {June1 + 11, June1 + 18, true},
-               {June1 + 12, June1 + 30, false}, {June1 + 2, June1 + 8, false}};
+  } Cases[] = {{June1, June1 + 9, true},       {June1 - 30, June1 + 60, true}, {June1 + 4, June1 + 11, true},
+               {June1 + 5, June1 + 30, false}, {June1 + 2, June1 + 8, false}};
   for (const Case& C : Cases) {
     TvkcPromoActionListRow Row;
     Row.Id = Variant(8);

@@ -259,7 +259,7 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   P = Params();
   EXPECT_EQ(P->AdditionalDays, 0);
   EXPECT_EQ(DayOf(P->BeginDate), June1);
-  EXPECT_EQ(DayOf(P->EndDate), June5 + 14) << "the last start's longest trip";
+  EXPECT_EQ(DayOf(P->EndDate), June5) << "the last start: the stays' lengths are the durations'";
   EXPECT_EQ(VarToIntOrZero(P->MinDuration), 10);
   EXPECT_EQ(VarToIntOrZero(P->MaxDuration), 14);
   QApplication::processEvents();
