@@ -51,6 +51,13 @@ struct TSeaStarLookups {
   }
 };
 
+// A week of 2027 in its standard rooms, as the dialogs' records name it.
+TvkoAbodeReservationDialogRecord SeaStarWeek() {
+  TvkoAbodeReservationDialogRecord R;
+  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  return R;
+}
+
 }  // namespace
 
 TEST(ReservationDialog, StayDaysCountTheFirstAndTheLastDay) {
@@ -162,8 +169,7 @@ TEST(ReservationDialog, TwentyRoomsAreBookedInOneOrderTwentyOneAreNot) {
     ++Calls;
     throw Exception("Сервер недоступен");
   };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   TvkoOfferRow O;
   O.Id = 1, O.Quantity = 30, O.ByRequest = true, O.Cost = Variant(Currency::FromInt(1000)), O.ReservationLine = "L1";
   TvkoOfferRow O2 = O;
@@ -207,8 +213,7 @@ TEST(ReservationDialog, ARoomToBeConfirmedIsAskedAboutByItsRoomPlacing) {
     TvkoReservationBoardLoadBox Box;
     int32_t Calls = 0;
     Box.CallServer = [&Calls](const TprotCall&, std::vector<Variant>&) { ++Calls; };
-    TvkoAbodeReservationDialogRecord R;
-    R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+    TvkoAbodeReservationDialogRecord R = SeaStarWeek();
     TvkoOfferRow O;
     O.Id = 1, O.Quantity = 3, O.Confirm = true, O.RoomPlacingId = C.Placing, O.RoomCategoryName = "Стандарт";
     O.Cost = Variant(Currency::FromInt(1000)), O.ReservationLine = "L1";
@@ -355,8 +360,7 @@ TEST(ReservationDialog, TheTotalIsTheChosenRoomsCostAndUnknownWhenAChosenRoomHas
   TSeaStarLookups Lookups;
   TvkoReservationBoardLoadBox Box;
   Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   R.HotelId = Variant(300), R.RoomCategoryId = Variant(31);
   auto Offer = [](int32_t Id, const Variant& Cost) {
     TvkoOfferRow O;
@@ -386,8 +390,7 @@ TEST(ReservationDialog, TheOffersAreTheVariantsViewsAndTheRoomsTypedAreTheirLine
   TSeaStarLookups Lookups;
   TvkoReservationBoardLoadBox Box;
   Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   R.HotelId = Variant(300), R.RoomCategoryId = Variant(31);
   auto Offer = [](int32_t Id, int32_t Quantity, int64_t Cost) {
     TvkoOfferRow O;
@@ -463,8 +466,7 @@ TEST(ReservationDialog, TheOffersAreTheVariantsViewsAndTheRoomsTypedAreTheirLine
 TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
   TvkoReservationBoardLoadBox Box;
   Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   std::vector<std::string> Messages;
   AnswerModalFormsYes(Messages);
   {
@@ -495,9 +497,8 @@ TEST(ReservationDialog, TheFirstCloseAfterAFailedBookingIsRefusedAndEscCloses) {
 // Without the session's tourism repository the hotel is named as the board gave it, read-only.
 TEST(ReservationDialog, TheHotelIsNamedAsTheBoardGaveItWithoutTheRepository) {
   TvkoReservationBoardLoadBox Box;
-  TvkoAbodeReservationDialogRecord R;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   R.HotelId = Variant(int32_t(300));
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
   TvkoAbodeReservationDialog D(Box, R);
   D.show();
   QApplication::processEvents();
@@ -574,8 +575,7 @@ TEST(ReservationDialog, APriceChangedSinceTheSearchIsHintedOverItsCostAndListedF
   TSeaStarLookups Lookups;
   TvkoReservationBoardLoadBox Box;
   Box.CallServer = [](const TprotCall&, std::vector<Variant>&) { FAIL() << "no server call expected"; };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   auto Offer = [](int32_t Id, const char* Line, int64_t Cost) {
     TvkoOfferRow O;
     O.Id = Id, O.ReservationLine = Line, O.RoomCategoryName = Id == 1 ? "Стандарт" : "Люкс", O.CurrencyId = 1;
@@ -768,8 +768,7 @@ TEST(ReservationDialog, TheViewModeBooksThePickedOffersForTheViewsTourists) {
     // The rooms are gone meanwhile.
     if (Call.DispID == 320) A[15] = Variant(-2);
   };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   TvkoOfferRow O;
   O.Id = 1, O.ReservationLine = "L1", O.RoomCategoryName = "Стандарт", O.CurrencyId = 1, O.HotelId = 300, O.RoomCategoryId = 31;
   O.BeginDate = 46543, O.EndDate = 46550, O.Quantity = 3, O.Cost = Variant(Currency::FromInt(37800));
@@ -988,8 +987,7 @@ TEST(ReservationDialog, TheAgencyEditionBooksNothingWhileATypedPromoCodeNamesNoA
     Calls.push_back(Call.DispID);
     if (Call.DispID == 320) A[15] = Variant(-2);
   };
-  TvkoAbodeReservationDialogRecord R;
-  R.HotelName = "Морская звезда", R.RoomCategoryName = "Стандарт", R.BeginDate = 46543, R.EndDate = 46550;
+  TvkoAbodeReservationDialogRecord R = SeaStarWeek();
   R.HotelSetId = Variant(1), R.RoomCategoryId = Variant(31);
   TvkoOfferRow O;
   O.Id = 1, O.ReservationLine = "L1", O.RoomCategoryName = "Стандарт", O.CurrencyId = 1, O.HotelId = 300, O.RoomCategoryId = 31;
