@@ -43,8 +43,7 @@ int32_t Day(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_ca
 // hotel order's places for each night of the stay, a trip's seats and their services, a service
 // order's services by their days and quantity, a transfer by its seated tourists (an individual
 // transfer once, for its car), as the price box prices them (a custom order has no server price:
-// 0). An invoice bills what the
-// server prices, whatever the client's copy of the book carried.
+// 0). An invoice bills what the server prices, whatever the client's copy of the book carried.
 double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId, const Variant& CurrencyId) {
   std::vector<TOrderCalcLine> Lines;
   Currency Stored;  // what rows priced by hand cost
@@ -188,6 +187,8 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
              "ORDER BY COALESCE(a.IsDefault, 0) DESC, a.Id LIMIT 1)) "
              "WHERE Id = :id AND PersonId IS NOT NULL AND JuridicalPersonId IS NOT NULL AND BankAccountId IS NULL",
              {{"id", Int(DocId)}});
+  const auto Currencies = Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}});
+  const Variant BookCurrency = Currencies.Rows.empty() ? Variant::Null() : Currencies.Rows[0][0];
   int32_t Position = 0;
   for (int32_t Number : Orders)
     for (const TOrderKind& K : OrderKinds) {
@@ -195,13 +196,11 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
                            {{"book", BookId}, {"n", Variant(Number)}});
       if (Rows.Rows.empty()) continue;
       const Variant OrderId = Rows.Rows[0][0];
-      const Variant BookCurrency =
-          Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}}).Rows[0][0];
-      // A trip is priced row by row (a seat left to the tariff beside one priced by hand); another
-      // order no price was stored for is billed at the server's price (it was issued at zero).
-      double Worth = K.OrderType == 102 ? ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency)
-                                        : Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble();
-      if (Worth == 0 && K.OrderType != 102) Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency);
+      // An order no price was stored for is billed at the server's price (it was issued at zero); a
+      // kind without a stored sum (a trip: a seat left to the tariff beside one priced by hand) is
+      // priced row by row there.
+      double Worth = K.CostSql ? Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble() : 0;
+      if (Worth == 0) Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency);
       // The order's line (no base item: what the invoice bills for the order, read by the payment
       // scheme and the margin check) and its service line, which is its own base item: documents the
       // client counts as issued are those whose items carry one.
