@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libzstd-dev libmspack-dev libssl-dev libxlsxwriter-dev
   xvfb xauth dbus dbus-x11 fonts-dejavu-core
+  openbox xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev lld
   qt6-declarative-dev poppler-utils
 )
