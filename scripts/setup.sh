@@ -11,7 +11,7 @@ packages=(
   libzstd-dev libmspack-dev libssl-dev libxlsxwriter-dev
   xvfb xauth dbus dbus-x11 fonts-dejavu-core
   clang libclang-rt-14-dev lld
-  qt6-declarative-dev poppler-utils
+  qt6-declarative-dev poppler-utils qt6-translations-l10n
 )
 
 missing=()
