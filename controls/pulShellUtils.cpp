@@ -1,4 +1,5 @@
 #include "controls/pulShellUtils.h"
+#include "controls/pulSystemDialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -91,9 +92,9 @@ bool BrowseForFolder(const std::string& Title, const std::string& RootFolder, st
     Path = Chosen;
     return true;
   }
-  QFileDialog Dialog(FindThreadWindow() ? static_cast<QWidget*>(FindThreadWindow()) : nullptr,
-                     QString::fromStdString(Title),
-                     QString::fromStdString(Start.empty() ? RootFolder : Start));
+  const std::string Folder = Start.empty() ? RootFolder : Start;
+  QFileDialog Dialog(FindThreadWindow() ? static_cast<QWidget*>(FindThreadWindow()) : SystemDialogOwner(),
+                     QString::fromStdString(Title), SystemDialogPath(QString::fromStdString(Folder)));
   Dialog.setFileMode((Options & bfIncludeFiles) ? QFileDialog::AnyFile : QFileDialog::Directory);
   Dialog.setOption(QFileDialog::ShowDirsOnly, !(Options & bfIncludeFiles));
   if (!(Options & bfNewFolder)) Dialog.setOption(QFileDialog::ReadOnly, true);

@@ -1,4 +1,5 @@
 #include "reports/garReportPreview.h"
+#include "controls/pulSystemDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -334,7 +335,7 @@ void TgarReportPreviewForm::Export(TgarReportExportKind Kind) {
     QString Filter;
     for (const TKindEntry& E : ExportKinds)
       if (E.Kind == Kind) Filter = QString::fromUtf8(E.Filter);
-    Name = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт отчета"), Suggested, Filter);
+    Name = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт отчета"), SystemDialogPath(Suggested), Filter);
   }
   if (Name.isEmpty()) return;
   ExportTo(Kind, Name);

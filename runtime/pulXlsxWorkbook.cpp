@@ -5,6 +5,8 @@
 #include "runtime/pulExceptions.h"
 #include "runtime/pulSharedLibrary.h"
 
+#include <string_view>
+
 namespace {
 
 struct TXlsxLibrary {
@@ -16,6 +18,7 @@ struct TXlsxLibrary {
   decltype(&format_set_num_format) SetNumFormat = nullptr;
   decltype(&worksheet_write_string) WriteString = nullptr;
   decltype(&worksheet_write_number) WriteNumber = nullptr;
+  decltype(&worksheet_write_boolean) WriteBoolean = nullptr;
   decltype(&worksheet_set_column) SetColumn = nullptr;
   decltype(&worksheet_freeze_panes) FreezePanes = nullptr;
   decltype(&lxw_strerror) StrError = nullptr;
@@ -32,6 +35,7 @@ TXlsxLibrary LoadXlsx() {
   L.Bind(X.SetNumFormat, "format_set_num_format");
   L.Bind(X.WriteString, "worksheet_write_string");
   L.Bind(X.WriteNumber, "worksheet_write_number");
+  L.Bind(X.WriteBoolean, "worksheet_write_boolean");
   L.Bind(X.SetColumn, "worksheet_set_column");
   L.Bind(X.FreezePanes, "worksheet_freeze_panes");
   L.Bind(X.StrError, "lxw_strerror");
@@ -50,11 +54,29 @@ lxw_worksheet* Sheet(void* P) { return static_cast<lxw_worksheet*>(P); }
 
 }  // namespace
 
-TpulXlsxWorkbook::TpulXlsxWorkbook(const std::string& FileName) : FFileName(FileName) {
+std::string TpulXlsxWorkbook::SheetNameOf(const std::string& Text) {
+  std::string S;
+  size_t Chars = 0;
+  for (size_t I = 0; I < Text.size() && Chars < 31;) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    const size_t Len = C < 0x80 ? 1 : (C >> 5) == 6 ? 2 : (C >> 4) == 14 ? 3 : (C >> 3) == 30 ? 4 : 1;
+    if (Len == 1 && (std::string_view("[]:*?/\\").find(char(C)) != std::string_view::npos || C < 0x20))
+      S += ' ';
+    else
+      S.append(Text, I, Len);
+    I += Len;
+    ++Chars;
+  }
+  const size_t B = S.find_first_not_of(" '"), E = S.find_last_not_of(" '");
+  return B == std::string::npos ? std::string() : S.substr(B, E - B + 1);
+}
+
+TpulXlsxWorkbook::TpulXlsxWorkbook(const std::string& FileName, const std::string& SheetName) : FFileName(FileName) {
   const TXlsxLibrary& X = Xlsx();
   FBook = X.New(FileName.c_str());
   if (!FBook) throw EFCreateError("Не удается создать файл " + FileName);
-  FSheet = X.AddSheet(Book(FBook), nullptr);
+  const std::string Name = SheetNameOf(SheetName);
+  FSheet = X.AddSheet(Book(FBook), Name.empty() ? nullptr : Name.c_str());
   if (!FSheet) {
     X.Close(Book(FBook));
     FBook = nullptr;
@@ -92,6 +114,11 @@ void TpulXlsxWorkbook::WriteString(uint32_t Row, uint16_t Column, const std::str
 void TpulXlsxWorkbook::WriteNumber(uint32_t Row, uint16_t Column, double Value, int Format) {
   Keep(Xlsx().WriteNumber(Sheet(FSheet), Row, Column, Value,
                           Format ? static_cast<lxw_format*>(FFormats.at(Format)) : nullptr));
+}
+
+void TpulXlsxWorkbook::WriteBoolean(uint32_t Row, uint16_t Column, bool Value, int Format) {
+  Keep(Xlsx().WriteBoolean(Sheet(FSheet), Row, Column, Value ? 1 : 0,
+                           Format ? static_cast<lxw_format*>(FFormats.at(Format)) : nullptr));
 }
 
 void TpulXlsxWorkbook::SetColumnWidth(uint16_t Column, double Width) {

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth dbus dbus-x11 fonts-dejavu-core
   openbox xdotool x11-apps x11-utils imagemagick
   clang libclang-rt-14-dev lld
-  qt6-declarative-dev poppler-utils
+  qt6-declarative-dev poppler-utils qt6-translations-l10n
 )
 
 missing=()

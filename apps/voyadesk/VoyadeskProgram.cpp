@@ -1,4 +1,5 @@
 #include "apps/voyadesk/VoyadeskProgram.h"
+#include "controls/pulSystemDialogs.h"
 #include "connection/rotInterchangeErrors.h"
 
 #include <QApplication>
@@ -296,6 +297,7 @@ int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
+  InstallSystemTranslations(App);
   StartTraceStamp("QApplication");
   TpulVisualLibraryScope Library;  // the main loop serves synchronised and postponed calls
   WatchEndOfSession(App);

@@ -1,4 +1,5 @@
 #include "controls/grid/garCustomEdit.h"
+#include "controls/pulSystemDialogs.h"
 #include "controls/pulUIText.h"
 
 #include <QApplication>
@@ -756,7 +757,7 @@ void TgarImage::LoadFromFile(const std::string& FileName) {
   std::string Name = FileName;
   if (Name.empty())
     Name = FileNameHook() ? FileNameHook()(false)
-                          : S(QFileDialog::getOpenFileName(this, QString(), QString(),
+                          : S(QFileDialog::getOpenFileName(this, QString(), DocumentsFolder(),
                                                            QStringLiteral("Изображения (*.png *.jpg *.jpeg *.bmp *.gif *.ico)")));
   if (Name.empty()) return;
   QFile F(UIText(Name));
@@ -770,7 +771,7 @@ void TgarImage::LoadFromFile(const std::string& FileName) {
 void TgarImage::SaveToFile(const std::string& FileName) {
   std::string Name = FileName;
   if (Name.empty())
-    Name = FileNameHook() ? FileNameHook()(true) : S(QFileDialog::getSaveFileName(this));
+    Name = FileNameHook() ? FileNameHook()(true) : S(QFileDialog::getSaveFileName(this, QString(), DocumentsFolder()));
   if (Name.empty()) return;
   QFile F(UIText(Name));
   if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw EFCreateError("Не удается создать файл " + Name);

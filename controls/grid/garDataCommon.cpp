@@ -1,4 +1,5 @@
 #include "controls/grid/garDataCommon.h"
+#include "controls/pulSystemDialogs.h"
 #include "runtime/pulStrUtils.h"
 
 #include <QApplication>
@@ -368,7 +369,7 @@ std::function<bool(const TgarSaveFileRequest&, std::string&)>& SaveFileDialogHoo
 
 bool ExecuteSaveFileDialog(const TgarSaveFileRequest& Request, std::string& FileName) {
   if (SaveFileDialogHook()) return SaveFileDialogHook()(Request, FileName);
-  QFileDialog Dialog(QApplication::activeWindow());
+  QFileDialog Dialog(SystemDialogOwner());
   Dialog.setAcceptMode(QFileDialog::AcceptSave);
   Dialog.setFileMode(QFileDialog::AnyFile);
   Dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -377,9 +378,11 @@ bool ExecuteSaveFileDialog(const TgarSaveFileRequest& Request, std::string& File
   Dialog.setDefaultSuffix(QString::fromStdString(Request.DefaultExt));
   Dialog.setNameFilter(QtFilter(Request.Filter));
   if (!Request.FileName.empty()) {
-    const QFileInfo Info(QString::fromStdString(Request.FileName));
+    const QFileInfo Info(SystemDialogPath(QString::fromStdString(Request.FileName)));
     Dialog.setDirectory(Info.absolutePath());
     Dialog.selectFile(Info.fileName());
+  } else {
+    Dialog.setDirectory(DocumentsFolder());
   }
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
   FileName = Dialog.selectedFiles().first().toStdString();

@@ -521,7 +521,12 @@ void TgarDataGridLevel::RestoreView() {
 }
 
 void TgarDataGridLevel::ExportToFile(TgarExportFormat Format, const std::string& FileName) {
-  if (TgarGridDBTableView* V = FindLevelView()) ExportGridView(V, Format, FileName, V->MultiSelect());
+  TgarGridDBTableView* V = FindLevelView();
+  if (!V) return;
+  // The focused row alone is no selection: a list whose rows can be picked for group commands
+  // exports every row unless the user picked several.
+  const bool SelectedOnly = V->MultiSelect() && V->SelectedRecords(true).size() > 1;
+  ExportGridView(V, Format, FileName, SelectedOnly, FDataFrame ? FDataFrame->Caption() : std::string());
 }
 
 void TgarDataGridLevel::RefreshLevelData() {

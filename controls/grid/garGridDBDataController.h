@@ -214,6 +214,9 @@ public:
   void DataSetRecordChanged(TField* Field);
   void DataSetEditingChanged();
 
+  // A column shown as a check box (its field's Boolean, or a check editor).
+  bool IsCheckColumn(const TgarGridColumn* C) const;
+
 signals:
   // The dataset moved to another record (not by the view).
   void CurrentRecordMoved(int RecordIndex);
@@ -253,7 +256,6 @@ private:
   }
   // The cell of a data row for one role; Current: the record is the dataset's current one.
   QVariant CellData(int RecordIndex, int Column, int Role, bool Current) const;
-  bool IsCheckColumn(const TgarGridColumn* C) const;
   // The cell flag a column adds to a data row (editable or checkable), or none.
   Qt::ItemFlags ColumnEditFlag(const TgarGridColumn* C) const;
   // The fields of the columns in one list (for reading a record's cells at once).

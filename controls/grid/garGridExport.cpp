@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
@@ -73,21 +74,40 @@ void WalkRows(TgarGridDBTableView* View, bool SelectedOnly, const TRowVisitor& V
   Walk({}, 0);
 }
 
-bool IsNumberField(const TField* F) {
-  if (!F) return false;
+// What a cell of a column is in a workbook. A column that shows its value through something other than
+// the value itself (a lookup, an image combo, its own text or editor per record) is written as the text
+// the grid shows, so a status or an employee reads as its name, not as its id.
+enum class TCellKind { Text, Number, Integer, Date, DateTime, Boolean };
+
+TCellKind CellKindOf(const TgarGridDBDataController* C, const TgarGridColumn* Col) {
+  if (C->IsCheckColumn(Col)) return TCellKind::Boolean;
+  const TField* F = Col->Field;
+  if (!F || Col->IsUnbound() || Col->OnGetDisplayText || Col->OnGetProperties || Col->LookupDataSet ||
+      F->OnGetText || F->FieldKind() == fkLookup)
+    return TCellKind::Text;
+  if (const TgarEditProperties* P = Col->Properties;
+      P && (P->IsLookup() || dynamic_cast<const TgarImageComboBoxProperties*>(P)))
+    return TCellKind::Text;
   switch (F->DataType()) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat: case ftCurrency:
-    case ftBCD: case ftFMTBcd:
-      return true;
-    default: return false;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return TCellKind::Integer;
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: return TCellKind::Number;
+    case ftDate: return TCellKind::Date;
+    case ftDateTime: case ftTimeStamp: return TCellKind::DateTime;
+    case ftBoolean: return TCellKind::Boolean;
+    default: return TCellKind::Text;
   }
 }
 
-void ExportToWorkbook(TgarGridDBTableView* View, const std::string& FileName, bool SelectedOnly) {
+void ExportToWorkbook(TgarGridDBTableView* View, const std::string& FileName, bool SelectedOnly,
+                      const std::string& SheetName) {
   TgarGridDBDataController* C = View->DataController();
   const std::vector<TgarGridColumn*> Cols = ShownColumns(View);
-  TpulXlsxWorkbook Book(FileName);
+  std::vector<TCellKind> Kinds;
+  for (const TgarGridColumn* Col : Cols) Kinds.push_back(CellKindOf(C, Col));
+  TpulXlsxWorkbook Book(FileName, SheetName);
   const int Bold = Book.Format(true);
+  const int Integer = Book.Format(false, "0"), Number = Book.Format(false, "#,##0.00");
+  const int Date = Book.Format(false, "dd.mm.yyyy"), DateTime = Book.Format(false, "dd.mm.yyyy hh:mm");
   uint32_t Row = 0;
   for (size_t K = 0; K < Cols.size(); ++K) {
     const uint16_t Col = uint16_t(K);
@@ -102,14 +122,21 @@ void ExportToWorkbook(TgarGridDBTableView* View, const std::string& FileName, bo
     ++Row;
     for (size_t K = 0; K < Cols.size(); ++K) {
       const uint16_t Col = uint16_t(K);
-      if (IsNumberField(Cols[K]->Field) && !Cols[K]->LookupDataSet) {
-        const Variant V = C->GetValue(Rec, Cols[K]);
-        if (VarIsEmptyValue(V)) continue;
-        Book.WriteNumber(Row, Col, VarToFloatDef(V, 0));
+      if (Kinds[K] == TCellKind::Text) {
+        const std::string Text = C->GetDisplayText(Rec, Cols[K]);
+        if (!Text.empty()) Book.WriteString(Row, Col, Text);
         continue;
       }
-      const std::string Text = C->GetDisplayText(Rec, Cols[K]);
-      if (!Text.empty()) Book.WriteString(Row, Col, Text);
+      const Variant V = C->GetValue(Rec, Cols[K]);
+      if (VarIsEmptyValue(V)) continue;
+      switch (Kinds[K]) {
+        case TCellKind::Boolean: Book.WriteBoolean(Row, Col, VarToBoolDef(V, false)); break;
+        case TCellKind::Integer: Book.WriteNumber(Row, Col, VarToFloatDef(V, 0), Integer); break;
+        case TCellKind::Number: Book.WriteNumber(Row, Col, VarToFloatDef(V, 0), Number); break;
+        // The workbook counts days from 30 December 1899 as TDateTime does.
+        case TCellKind::Date: Book.WriteNumber(Row, Col, VarToFloatDef(V, 0), Date); break;
+        default: Book.WriteNumber(Row, Col, VarToFloatDef(V, 0), DateTime); break;
+      }
     }
   };
   WalkRows(View, SelectedOnly, Visit);
@@ -182,8 +209,9 @@ std::string ExportGridViewToString(TgarGridDBTableView* View, TgarExportFormat F
   return Out;
 }
 
-void ExportGridView(TgarGridDBTableView* View, TgarExportFormat Format, const std::string& FileName, bool SelectedOnly) {
-  if (Format == efExcel) return ExportToWorkbook(View, FileName, SelectedOnly);
+void ExportGridView(TgarGridDBTableView* View, TgarExportFormat Format, const std::string& FileName, bool SelectedOnly,
+                    const std::string& SheetName) {
+  if (Format == efExcel) return ExportToWorkbook(View, FileName, SelectedOnly, SheetName);
   const std::string Text = ExportGridViewToString(View, Format, SelectedOnly);
   std::ofstream F(FileName, std::ios::binary | std::ios::trunc);
   if (!F) throw EFCreateError("Не удается создать файл " + FileName);

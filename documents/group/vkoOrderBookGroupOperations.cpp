@@ -1,4 +1,5 @@
 #include "documents/group/vkoOrderBookGroupOperations.h"
+#include "controls/pulSystemDialogs.h"
 
 #include <QFileDialog>
 
@@ -478,7 +479,7 @@ void TvkoOrderBookGroupOperations::GroupPrintInvoices() {
   }
   std::string FileName = Dialogs().PdfFileName ? Dialogs().PdfFileName() : std::string();
   if (FileName.empty())
-    FileName = QFileDialog::getSaveFileName(FView, "Сохранить счета", "Счета.pdf", "PDF (*.pdf)").toStdString();
+    FileName = QFileDialog::getSaveFileName(FView, "Сохранить счета", SystemDialogPath("Счета.pdf"), "PDF (*.pdf)").toStdString();
   if (FileName.empty()) return;
   LastPdf = WriteGroupInvoicesPdf(Print, Details, FileName);
 }

@@ -55,9 +55,15 @@ void TbifApplication::NoteCaller() {
   FWatcher->addWatchedService(Name);
 }
 
+const char* TbifApplication::BusyText() { return "Программа уже запускает или ведет сеанс: новый запуск не принят"; }
+
 void TbifApplication::Startup(const QString& UserAlias, const QString& Password, const QString& ConnectionGUID,
                               const QString& Language, const QString& ProfileGUID) {
   NoteCaller();
+  if (Running()) {
+    if (calledFromDBus()) sendErrorReply(QDBusError::Failed, QString::fromUtf8(BusyText()));
+    return;
+  }
   try {
     FRequests.push_back(MakeStartupParams(UserAlias.toStdU16String(), Password.toStdU16String(),
                                           ConnectionGUID.toStdString(), Language.toStdString(),
@@ -87,7 +93,8 @@ bool RunAutomationLoop(const std::function<void(const TbifStartupParams&)>& Run)
   QDBusConnection Bus = QDBusConnection::sessionBus();
   TbifApplication Service;
   if (!Bus.isConnected() ||
-      !Bus.registerObject(AutomationObjectPath(), &Service, QDBusConnection::ExportScriptableSlots) ||
+      !Bus.registerObject(AutomationObjectPath(), &Service,
+                          QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableProperties) ||
       !Bus.registerService(QString::fromStdString(AutomationServiceName())))
     return false;
   bool Quit = false;
@@ -106,11 +113,13 @@ bool RunAutomationLoop(const std::function<void(const TbifStartupParams&)>& Run)
     }
     const TbifStartupParams Params = Service.Requests().front();
     Service.Requests().pop_front();
+    Service.SetRunning(true);
     try {
       Run(Params);
     } catch (...) {
       // A failed run is done; the next request may still start.
     }
+    Service.SetRunning(false);
     Quit = ApplicationTerminated();
   }
   Bus.unregisterService(QString::fromStdString(AutomationServiceName()));

@@ -1,7 +1,8 @@
 // The automation interface IbifApplication on the session bus: another program starts this one
 // with log-in values (Startup), hands it connection contexts (SetConnectionContext) and asks
-// whether it answers (Ready). Start-up requests wait in a queue and run on the main thread one
-// after another (RunAutomationLoop).
+// whether it answers (Ready); its one property Running tells whether a start-up waits or runs.
+// A start-up request runs on the main thread (RunAutomationLoop); another sent meanwhile is refused
+// with an error rather than queued behind a session that may last all day.
 #pragma once
 
 #include <QDBusContext>
@@ -31,12 +32,18 @@ TbifStartupParams MakeStartupParams(const std::u16string& UserAlias, const std::
 class TbifApplication : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.voyadesk.IbifApplication")
+  // True while a start-up request waits or runs (the program then refuses another).
+  Q_PROPERTY(bool Running READ Running SCRIPTABLE true)
 public:
   explicit TbifApplication(QObject* Parent = nullptr);
   // The requests not yet run, first first.
   std::deque<TbifStartupParams>& Requests() { return FRequests; }
   // Callers that still hold the service (their bus connection is open).
   int ClientCount() const { return FClients.size(); }
+  bool Running() const { return FRunning || !FRequests.empty(); }
+  void SetRunning(bool V) { FRunning = V; }
+  // The refusal of a Startup while another start-up waits or runs.
+  static const char* BusyText();
   std::function<void()> OnRequest;
   std::function<void()> OnClientGone;
 
@@ -49,6 +56,7 @@ public slots:
 private:
   void NoteCaller();
   std::deque<TbifStartupParams> FRequests;
+  bool FRunning = false;
   QSet<QString> FClients;
   class QDBusServiceWatcher* FWatcher;
 };

@@ -1,4 +1,5 @@
 #include "framework/select/garOleCtrls.h"
+#include "controls/pulSystemDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -522,8 +523,10 @@ bool TgarOleContainer::ExecuteAction(QAction* Action) {
     };
     auto Ask = [](bool Save, std::string& Name) {
       if (FileDialogHook()) return FileDialogHook()(Save, Name);
-      const QString F = Save ? QFileDialog::getSaveFileName(nullptr, {}, {}, QString::fromUtf8(BDocFileFilter))
-                             : QFileDialog::getOpenFileName(nullptr, {}, {}, QString::fromUtf8(BDocFileFilter));
+      const QString F = Save ? QFileDialog::getSaveFileName(SystemDialogOwner(), {}, DocumentsFolder(),
+                                                            QString::fromUtf8(BDocFileFilter))
+                             : QFileDialog::getOpenFileName(SystemDialogOwner(), {}, DocumentsFolder(),
+                                                            QString::fromUtf8(BDocFileFilter));
       if (F.isEmpty()) return false;
       Name = F.toStdString();
       if (Save && QFileInfo(F).suffix().isEmpty()) Name += std::string(".") + BDocDefaultExt;

@@ -1,4 +1,5 @@
 #include "orders/boxes/vkoOrderAttachments.h"
+#include "controls/pulSystemDialogs.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -201,7 +202,7 @@ bool TvkoOrderAttachmentsPage::AttachFile(const std::string& FileName) {
 bool TvkoOrderAttachmentsPage::ChooseAndAttachFile() {
   if (!FMayAttach) return false;
   const std::string FileName =
-      OnChooseFile ? OnChooseFile() : QFileDialog::getOpenFileName(this, "Прикрепить файл").toStdString();
+      OnChooseFile ? OnChooseFile() : QFileDialog::getOpenFileName(this, "Прикрепить файл", DocumentsFolder()).toStdString();
   return !FileName.empty() && AttachFile(FileName);
 }
 

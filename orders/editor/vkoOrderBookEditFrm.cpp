@@ -1,4 +1,5 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
+#include "controls/pulSystemDialogs.h"
 #include "orders/editor/vkoOrderBookTouristLocks.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoBaseDocumentEditBoxIntf.h"
@@ -2324,7 +2325,7 @@ bool TvkoOrderBookEditFrame::SaveTouristTemplate() {
   if (TemplateFileNameHook()) {
     FileName = TemplateFileNameHook()(Suggested);
   } else {
-    FileName = QFileDialog::getSaveFileName(this, "Сохранить шаблон данных туристов", QString::fromStdString(Suggested),
+    FileName = QFileDialog::getSaveFileName(this, "Сохранить шаблон данных туристов", SystemDialogPath(QString::fromStdString(Suggested)),
                                             "CSV файлы (*.csv);;Все файлы (*.*)")
                    .toStdString();
   }
@@ -2353,7 +2354,7 @@ bool TvkoOrderBookEditFrame::UploadTourists() {
   if (F->IsEditing() && !F->Apply()) return false;
   const std::string FileName =
       UploadFileNameHook() ? UploadFileNameHook()()
-                           : QFileDialog::getOpenFileName(this, "Загрузка данных туристов", QString(), "CSV Files (*.csv)").toStdString();
+                           : QFileDialog::getOpenFileName(this, "Загрузка данных туристов", DocumentsFolder(), "CSV Files (*.csv)").toStdString();
   if (FileName.empty()) return false;
   if (!F->IsEditing() && !Edit(GetIdentityValue(), false)) return false;
   try {

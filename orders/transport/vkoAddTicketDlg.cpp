@@ -1,4 +1,5 @@
 #include "orders/transport/vkoAddTicketDlg.h"
+#include "controls/pulSystemDialogs.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -49,7 +50,7 @@ TvkoAddTicketDialog::TvkoAddTicketDialog(QWidget* Parent) : QDialog(Parent) {
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(eTicketNumber, &QLineEdit::editingFinished, this, [this] { eTicketNumber->setText(eTicketNumber->text().trimmed()); });
   connect(bTicketFile, &QToolButton::clicked, this, [this] {
-    const QString Name = QFileDialog::getOpenFileName(this, QString(), eTicketFile->text());
+    const QString Name = QFileDialog::getOpenFileName(this, QString(), SystemDialogPath(eTicketFile->text()));
     if (!Name.isEmpty()) eTicketFile->setText(Name);
   });
 }

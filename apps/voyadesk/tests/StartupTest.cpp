@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QVariantMap>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "framework/desktop/bifAutomation.h"
 #include "testkit/DesktopTestKit.h"
 #include "controls/pulFormRender.h"
 #include "framework/desktop/bifClientApplication.h"
@@ -278,6 +280,16 @@ TEST(Startup, AutomationStartsARunningProgramOverTheSessionBus) {
     EXPECT_EQ(App.call("Startup", "admin", QString::fromUtf8(TStandIn::Password), StandInConnection(), "rus", "").type(),
               QDBusMessage::ReplyMessage);
     EXPECT_TRUE(WaitUntil([&] { return Server.Traced("session opened"); })) << Server.Trace();
+    // A second start-up during the session is refused with an error, and the properties answer as a
+    // D-Bus peer expects.
+    const QDBusMessage Again =
+        App.call("Startup", "admin", QString::fromUtf8(TStandIn::Password), StandInConnection(), "rus", "");
+    EXPECT_EQ(Again.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(Again.errorMessage().toStdString(), TbifApplication::BusyText());
+    QDBusInterface Props("org.voyadesk.bifApplication", "/bifApplication", "org.freedesktop.DBus.Properties", Conn);
+    const QDBusReply<QVariantMap> All = Props.call("GetAll", "org.voyadesk.IbifApplication");
+    ASSERT_TRUE(All.isValid()) << All.error().message().toStdString();
+    EXPECT_TRUE(All.value().value("Running").toBool());
   }
   QDBusConnection::disconnectFromBus("voyatest");
   // The end of the user's session ends the program the regular way: the server hears the close.

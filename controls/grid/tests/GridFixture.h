@@ -15,11 +15,16 @@
 #include "controls/grid/garDataGrid.h"
 #include "runtime/pulVariants.h"
 
-inline void DefineOrders(TpulClientDataSet& D) {
+// Typed: a departure date and a paid mark besides, for the tests of typed exports.
+inline void DefineOrders(TpulClientDataSet& D, bool Typed = false) {
   D.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
   D.FieldDefs().Add("Client", ftString, 30);
   D.FieldDefs().Add("Amount", ftFloat);
   D.FieldDefs().Add("Country", ftString, 20);
+  if (Typed) {
+    D.FieldDefs().Add("Departure", ftDate);
+    D.FieldDefs().Add("Paid", ftBoolean);
+  }
   TFieldDef& Lines = D.FieldDefs().Add("Lines", ftDataSet);
   Lines.ChildDefs().Add("No", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
   Lines.ChildDefs().Add("Service", ftString, 30);
@@ -35,6 +40,7 @@ struct TGridFixture : ::testing::Test {
   TgarChildClientDataFrame* Detail = nullptr;
   std::unique_ptr<QWidget> Window;
   TgarDataGrid* Grid = nullptr;
+  bool Typed = false;  // set by a derived fixture's constructor
 
   struct TOrder {
     int Id;
@@ -45,7 +51,7 @@ struct TGridFixture : ::testing::Test {
   };
 
   void FillServer() {
-    DefineOrders(Server);
+    DefineOrders(Server, Typed);
     Server.CreateDataSet();
     Server.SetAutoAssignKeyValue(false);
     ServerLines.SetDataSetDataSet(&Server);
@@ -61,6 +67,10 @@ struct TGridFixture : ::testing::Test {
       Server.FieldByName("Client")->SetAsString(O.Client);
       Server.FieldByName("Amount")->SetAsFloat(O.Amount);
       Server.FieldByName("Country")->SetAsString(O.Country);
+      if (Typed) {
+        Server.FieldByName("Departure")->SetAsFloat(46580.0 + O.Id);  // 13 July 2027 and on
+        Server.FieldByName("Paid")->SetAsBoolean(O.Id % 2 == 1);
+      }
       Server.Post();
       for (int No = 1; No <= O.Lines; ++No) {
         ServerLines.Append();

@@ -18,7 +18,9 @@
 #include "controls/grid/garGridLayout.h"
 #include "controls/pulControls.h"
 #include "controls/pulFormRender.h"
+#include "runtime/pulXlsxWorkbook.h"
 #include "runtime/pulXmlUtils.h"
+#include "controls/grid/garEditProperties.h"
 
 namespace {
 
@@ -322,6 +324,75 @@ TEST_F(TGridFixture, ExportsAnExcelWorkbook) {
   EXPECT_STREQ(ExportFileExtension(efExcel), "xlsx");
   std::remove(File.c_str());
   EXPECT_THROW(ExportGridView(View(), efExcel, "/nonexistent-folder/x.xlsx", false), Exception);
+}
+
+namespace {
+struct TTypedGridFixture : TGridFixture {
+  TTypedGridFixture() { Typed = true; }
+};
+
+// The value of a sheet's cell by its reference ("C2"), with its type and style marks.
+std::string SheetCell(const std::string& Sheet, const std::string& Ref) {
+  const size_t At = Sheet.find("<c r=\"" + Ref + "\"");
+  if (At == std::string::npos) return {};
+  const size_t End = Sheet.find("</c>", At);
+  return Sheet.substr(At, End == std::string::npos ? std::string::npos : End - At);
+}
+}  // namespace
+
+// An export writes what the grid shows, typed: a kind shown by name is its name, numbers and dates are
+// numbers with their formats, a check mark is a boolean; every row unless several are picked; the sheet is
+// named after the view.
+TEST_F(TTypedGridFixture, ExportsEveryRowAsTheGridShowsItWithTypedCells) {
+  OpenGrid();
+  TgarImageComboBoxProperties Kinds;
+  Kinds.Items() = {{Variant(1), "Первый", -1}, {Variant(2), "Второй", -1}, {Variant(3), "Третий", -1},
+                   {Variant(4), "Четвертый", -1}, {Variant(5), "Пятый", -1}};
+  Ctl()->ColumnByFieldName("Id")->Properties = &Kinds;
+  View()->SetMultiSelect(true);
+  View()->SyncHeader();
+  View()->setCurrentIndex(Ctl()->IndexOfRecord(RecordOf(2), 1));
+  const std::string File = std::string(VoyaBinaryDir()) + "/grid_typed_export_test.xlsx";
+  auto Export = [&] {
+    Grid->Levels().at(0)->ExportToFile(efExcel, File);
+    std::ifstream In(File, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  };
+  const std::string Zip = Export();
+  const std::string Strings = ZipMember(Zip, "xl/sharedStrings.xml");
+  const std::string Sheet = ZipMember(Zip, "xl/worksheets/sheet1.xml");
+  // The focused row alone is no selection: all five rows are written, each kind by its name.
+  for (const char* T : {"Первый", "Второй", "Третий", "Четвертый", "Пятый", "Алексеева", "Борисов"})
+    EXPECT_NE(Strings.find(T), std::string::npos) << T;
+  EXPECT_NE(SheetCell(Sheet, "A6"), "");
+  EXPECT_EQ(SheetCell(Sheet, "A6").find("<v>5</v>"), std::string::npos) << "a kind is written by its name";
+  EXPECT_NE(ZipMember(Zip, "xl/workbook.xml").find("name=\"Заказы\""), std::string::npos);
+  const std::string Amount = SheetCell(Sheet, "C2"), Departure = SheetCell(Sheet, "E2"), Paid = SheetCell(Sheet, "F2");
+  EXPECT_NE(Amount.find("<v>1500.5</v>"), std::string::npos) << Amount;
+  EXPECT_NE(Departure.find("<v>46581</v>"), std::string::npos) << Departure;
+  EXPECT_NE(Departure.find(" s=\""), std::string::npos) << "a date carries its date format: " << Departure;
+  EXPECT_NE(ZipMember(Zip, "xl/styles.xml").find("dd.mm.yyyy"), std::string::npos);
+  EXPECT_NE(Paid.find("t=\"b\""), std::string::npos) << Paid;
+  EXPECT_NE(Paid.find("<v>1</v>"), std::string::npos) << Paid;
+  EXPECT_NE(SheetCell(Sheet, "F3").find("<v>0</v>"), std::string::npos);
+  // Two rows picked: only they are written.
+  View()->ClearRowSelection();
+  View()->selectionModel()->select(Ctl()->IndexOfRecord(RecordOf(1), 1),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  View()->selectionModel()->select(Ctl()->IndexOfRecord(RecordOf(3), 1),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  const std::string Picked = ZipMember(Export(), "xl/worksheets/sheet1.xml");
+  EXPECT_NE(SheetCell(Picked, "A3"), "");
+  EXPECT_EQ(SheetCell(Picked, "A4"), "");
+  Ctl()->ColumnByFieldName("Id")->Properties = nullptr;
+  std::remove(File.c_str());
+}
+
+TEST(XlsxSheetName, ASheetsNameIsMadeFitForTheWorkbook) {
+  struct Case { const char* Text; const char* Name; } Cases[] = {
+      {"Заказы", "Заказы"}, {"Счета: 2027/01 [все]", "Счета  2027 01  все"}, {"'Отчет'", "Отчет"}, {"", ""},
+      {"Отчет по счетам агентства «Солнечный берег»", "Отчет по счетам агентства «Солн"}};
+  for (const Case& C : Cases) EXPECT_EQ(TpulXlsxWorkbook::SheetNameOf(C.Text), C.Name) << C.Text;
 }
 
 TEST_F(TGridFixture, RenderOfGroupsFooterAndDetail) {

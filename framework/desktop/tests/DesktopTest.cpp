@@ -304,8 +304,17 @@ TEST(Automation, StartupRequestsTakeTheirValues) {
   EXPECT_ANY_THROW(MakeStartupParams(u"agent", u"", "{not-a-guid}", "", ""));
   TbifApplication App;
   EXPECT_TRUE(App.Ready());
+  EXPECT_FALSE(App.Running());
   App.Startup("agent", "", "", "", "");
   EXPECT_EQ(App.Requests().size(), 1u);
+  EXPECT_TRUE(App.Running());
+  // A second start-up while one waits or runs is refused, not queued.
+  App.Startup("other", "", "", "", "");
+  EXPECT_EQ(App.Requests().size(), 1u);
+  App.Requests().clear();
+  App.SetRunning(true);
+  App.Startup("other", "", "", "", "");
+  EXPECT_TRUE(App.Requests().empty());
 }
 
 TEST_F(TDesktop, SystemButtonsFollowTheView) {
