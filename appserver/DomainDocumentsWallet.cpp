@@ -347,7 +347,11 @@ Variant ReadWalletList(TAppServer& Server, const std::vector<TAppServerParam>& P
 }  // namespace
 
 std::string WalletAccessCondition(const TAppServerSession* Session, const std::string& WalletColumn, std::vector<TAppServerParam>& Bound) {
-  if (!Session || Session->AllPrivileges || !Session->PartnerId) return {};
+  if (!Session || Session->AllPrivileges) return {};
+  // Without an agency: the operator's employees reach every customer's wallet; a private person's
+  // personal card keeps no wallet of the operator's customers, so a card holder (or an account
+  // that is neither) reaches none.
+  if (!Session->PartnerId) return Session->Employee ? std::string() : std::string("0 = 1");
   Bound.push_back({"walletagency", Int(Session->PartnerId)});
   return "(" + WalletColumn + " IN (SELECT Id FROM vko_democustomer WHERE PartnerId = :walletagency) OR " + WalletColumn +
          " IN (SELECT n.WalletId FROM vko_touragencynetwork n JOIN vko_touragencycontract k ON k.TouragencyNetworkId = n.Id "

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -329,11 +330,13 @@ public:
         const Variant Id = Insert(Delta, Table, Cols, Link, MasterId);
         SaveDetails(Delta, DataSetField, Id);
       } else if (Attr & dsRecDeleted) {
-        Remove(DataSetField, Delta.FieldByName("Id")->Value());
+        const Variant Id = Delta.FieldByName("Id")->Value();
+        if (IsOwnRow(Table, Link, MasterId, Id)) Remove(DataSetField, Id);
       } else {
         // The original row; its changed version follows unless only its details changed.
         const Variant Id = Delta.FieldByName("Id")->Value();
         if (DataSetField.empty()) BookId = Id;
+        if (!IsOwnRow(Table, Link, MasterId, Id)) throw Exception("Запись изменена или удалена другим пользователем");
         SaveDetails(Delta, DataSetField, Id);
         Delta.Next();
         if (Delta.Eof()) break;
@@ -342,7 +345,7 @@ public:
           Delta.Prior();
           continue;
         }
-        Update(Delta, Table, Cols, Id);
+        Update(Delta, Table, Cols, Link, MasterId, Id);
         SaveDetails(Delta, DataSetField, Id);
       }
     }
@@ -428,20 +431,41 @@ private:
     return Id;
   }
 
+  // Whether the stored row Id (named by a change or a deletion of the save) is there: a nested row
+  // must stand under the master row it is sent with, along the tree's link column, so that a save
+  // of one book never changes, moves or deletes a row of another (of any agency) by its Id; such a
+  // save is refused whole. The book's own row is checked for access before the save.
+  bool IsOwnRow(const std::string& Table, const std::string& Link, const Variant& MasterId, const Variant& Id) {
+    if (Id.IsNull() || Id.IsEmpty()) return false;
+    if (Link.empty()) return true;
+    const auto Row = FDb.Query("SELECT " + Quoted(Link) + " FROM " + Quoted(Table) + " WHERE Id = :id", {{"id", Id}});
+    if (Row.Rows.empty()) return false;
+    const Variant Stored = Row.Rows[0][0];
+    if (Stored.IsNull() || Stored.IsEmpty() || MasterId.IsNull() || MasterId.IsEmpty() || Stored.AsInt64() != MasterId.AsInt64())
+      throw Exception("as_AccessDenied");
+    return true;
+  }
+
+  // A row keeps its master: the link column is the tree's, never the client's.
   void Update(TpulCustomClientDataSet& Delta, const std::string& Table, const std::vector<TBookColumn>& Cols,
-              const Variant& Id) {
+              const std::string& Link, const Variant& MasterId, const Variant& Id) {
     std::string Sets;
     std::vector<TAppServerParam> Params;
     for (const TBookColumn& C : Cols) {
       TField* F = Delta.FindField(C.Name);
-      if (!F || C.Name == "Id" || DeltaFieldIsBlank(Delta, C.Name)) continue;
+      if (!F || C.Name == "Id" || (!Link.empty() && Same(C.Name, Link)) || DeltaFieldIsBlank(Delta, C.Name)) continue;
       if (F->DataType() == ftBlob && F->IsNull()) continue;
       Sets += (Sets.empty() ? "" : ", ") + Quoted(C.Name) + " = :p" + std::to_string(Params.size());
       Params.push_back({"p" + std::to_string(Params.size()), Reference(Table, Id, C.Name, BoundValue(F))});
     }
     if (Sets.empty()) return;
     Params.push_back({"id", Id});
-    if (FDb.Execute("UPDATE " + Quoted(Table) + " SET " + Sets + " WHERE Id = :id", Params) != 1)
+    std::string Where = " WHERE Id = :id";
+    if (!Link.empty()) {
+      Where += " AND " + Quoted(Link) + " = :master";
+      Params.push_back({"master", MasterId});
+    }
+    if (FDb.Execute("UPDATE " + Quoted(Table) + " SET " + Sets + Where, Params) != 1)
       throw Exception("Запись изменена или удалена другим пользователем");
     NoteHotelOrder(Table, Id);
     if (Table == "vko_transferorder") StoreTransferConfirmNeeds(FDb, Id);
@@ -489,6 +513,7 @@ private:
     const char* Target = OrderBookReferencedTable(Column);
     if (!Target || V.IsNull() || V.IsEmpty()) return V;
     const Variant Key = NewKeyOf(Target, V);
+    FReferences.push_back({Table, Id, Column, Target});
     // A row saved before the row it names (an outbound leg before its return leg) keeps the
     // client's key until the save has given the named row its own.
     if (Key.AsInteger() == V.AsInteger()) FForward.push_back({Table, Id, Column, Target, V.AsInteger()});
@@ -533,7 +558,43 @@ public:
     }
   }
 
+  // The rows this save pointed at other rows of the tree (a place at its tourist, an invoice line
+  // at its order) point at rows of the saved book only: a row of another book is not drawn in.
+  void CheckReferencesInBook() {
+    for (const TReference& R : FReferences) {
+      const auto Row = FDb.Query("SELECT " + Quoted(R.Column) + " FROM " + Quoted(R.Table) + " WHERE Id = :id", {{"id", R.Id}});
+      if (Row.Rows.empty() || Row.Rows[0][0].IsNull() || Row.Rows[0][0].IsEmpty()) continue;
+      const Variant Book = BookOfRow(R.Target, Row.Rows[0][0]);
+      if (!Book.IsNull() && (BookId.IsNull() || BookId.IsEmpty() || Book.AsInt64() != BookId.AsInt64()))
+        throw Exception("as_AccessDenied");
+    }
+  }
+
 private:
+  // The book a stored row of the tree stands under (up its masters' link columns); Null when the
+  // row or one of its masters is not there.
+  Variant BookOfRow(std::string Table, Variant Id) {
+    for (size_t Depth = 0; Depth < std::size(BookTree); ++Depth) {
+      const TBookNode* Node = nullptr;
+      for (const TBookNode& N : BookTree)
+        if (Same(TableOf(N.DataSetField), Table)) Node = &N;
+      if (!Node) return Variant::Null();
+      const auto Row = FDb.Query("SELECT " + Quoted(Node->Link) + " FROM " + Quoted(Table) + " WHERE Id = :id", {{"id", Id}});
+      if (Row.Rows.empty() || Row.Rows[0][0].IsNull() || Row.Rows[0][0].IsEmpty()) return Variant::Null();
+      if (!*Node->Master) return Row.Rows[0][0];
+      Table = TableOf(Node->Master);
+      Id = Row.Rows[0][0];
+    }
+    return Variant::Null();
+  }
+
+  struct TReference {
+    std::string Table;
+    Variant Id;
+    std::string Column;
+    std::string Target;
+  };
+  std::vector<TReference> FReferences;  // the references to rows of the tree this save wrote
   struct TForward {
     std::string Table;
     Variant Id;
@@ -748,6 +809,7 @@ Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& DeltaPacket, Varian
     Saver.Save(Delta, "", "", Variant::Null());
     Saver.FollowSummaryOrders();
     Saver.FollowForwardReferences();
+    Saver.CheckReferencesInBook();
     NewKeys = Saver.NewKeys();
     const Variant Operations = ExtraValue(OwnerData, InvoiceOperationsKey);
     if (!Operations.IsEmpty() && !Operations.IsNull()) ApplyInvoiceOperations(Db, Saver.BookId, Operations);

@@ -17,6 +17,7 @@
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainTourism.h"
 #include "appserver/DomainValues.h"
+#include "appserver/OrderBookAccess.h"
 #include "clientdata/pulDBClient.h"
 #include "protocol/protNewKeys.h"
 #include "protocol/protSecurity.h"
@@ -145,6 +146,7 @@ public:
     if (Attr & dsRecNew) {
       Need(FRight.Insert);
       const Variant NewId = Insert(FCard.Main, Delta, Variant());
+      MarkPersonOwner(NewId);
       FKeys.push_back({FCard.Main.Table, VarToInt64Def(Id, 0), VarToInt64Def(NewId, 0)});
       SaveNested(Delta, NewId);
       Finish(NewId);
@@ -190,6 +192,16 @@ private:
       if (!Rows.Eof() && std::string(T.Table) != "vkc_partnercontact") throw Exception("as_AccessDenied");
     });
     SaveNested(Delta, Id);
+  }
+
+  // A person an agency or a card holder adds is theirs to find again (they read only their own).
+  void MarkPersonOwner(const Variant& Id) {
+    if (FCard.Provider != &R::vkc_Person_Edit || !FSession || FSession->AllPrivileges) return;
+    if (!FSession->PartnerId && !FSession->PersonalCardId) return;
+    FDb.Execute("UPDATE vkc_physicalperson SET OwnerPartnerId = :agency, OwnerPersonalCardId = :card WHERE Id = :id",
+                {{"agency", FSession->PartnerId ? Variant(static_cast<long long>(FSession->PartnerId)) : Variant::Null()},
+                 {"card", FSession->PersonalCardId ? Variant(static_cast<long long>(FSession->PersonalCardId)) : Variant::Null()},
+                 {"id", Id}});
   }
 
   bool Exists(const Variant& Id) {
@@ -524,6 +536,12 @@ Variant ReadCard(TAppServer& Server, const TCard& Card, const std::vector<TAppSe
     const TAppServerRight Right = AppServerProviderRight(*Server.Catalog().FindProvider(Card.Provider->Name));
     if (!IsAgencyOwnCard(Db, Card, S.get(), Right) || VarToInt64Def(domain_values::Param(Params, "Id"), 0) != S->PartnerId)
       CheckAppServerRight(S.get(), Right, Right.Read);
+    // A person's card is read by those who reach the person (an agency and a card holder their own).
+    std::vector<TAppServerParam> Bound = {{"id", domain_values::Param(Params, "Id")}};
+    if (const std::string Own = Card.Provider == &R::vkc_Person_Edit ? PersonScopeCondition(*S, "p.Id", Bound) : std::string();
+        !Own.empty() && !Db.Query("SELECT 1 FROM vkc_physicalperson p WHERE p.Id = :id", Bound).Rows.empty() &&
+        Db.Query("SELECT 1 FROM vkc_physicalperson p WHERE p.Id = :id AND " + Own, Bound).Rows.empty())
+      throw Exception("as_AccessDenied");
   }
   const auto Rows = Db.Query(SelectSql(Card.Main, "Id = :id"), {{"id", domain_values::Param(Params, "Id")}});
   return WriteProviderPacket(FieldsOf(Card.Provider->Rows), Card.Provider->Table, Rows,

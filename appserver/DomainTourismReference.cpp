@@ -5,7 +5,10 @@
 // environment documents (call 310).
 #include "AppServerSql.h"
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerPackets.h"
+#include "appserver/AppServerTreePackets.h"
 #include "appserver/DomainTourism.h"
+#include "appserver/OrderBookAccess.h"
 #include "protocol/protTourism.h"
 #include "protocol/protVkcReference.h"
 #include "protocol/protVkoReference.h"
@@ -70,25 +73,51 @@ std::vector<TAppServerProvider> ReferenceBookProviders() {
   // Persons whose name contains FIO, whose passport number is PassportNumber, or who hold the
   // personal card PersonCard, any letter case; at most 500. RootOrgId: the main organisation of the
   // active card's work rule (the client shows a user only his own, unless he may see all).
-  L.push_back(TreeProvider(
-      "vkc_PersonSearch_View", "vkc_physicalperson",
-      {"SELECT p.Id, p.LastName, p.FirstName, p.MiddleName, p.LatinName, p.BirthDate, p.PassportNumber, p.Phone, p.EMail, "
-       "p.CitizenshipId, p.TownId, c.Id AS PersonalCardId, c.DocNumber AS PersonalCardNumber, o.RootOrgId "
-       "FROM vkc_physicalperson p LEFT JOIN vkc_personalcard c ON c.PersonId = p.Id AND c.DocumentStatus = 2 "
-       "LEFT JOIN vkc_personworkrule r ON r.Id = c.PersonWorkRuleId LEFT JOIN vkc_org o ON o.Id = r.OrgId "
-       "WHERE (:FIO IS NULL OR INSTR(p.SearchName, TEXT_UPPER(:FIO)) > 0) "
-       "AND (:PassportNumber IS NULL OR REPLACE(p.PassportNumber, ' ', '') = REPLACE(:PassportNumber, ' ', '')) "
-       "AND (:PersonCard IS NULL OR EXISTS (SELECT 1 FROM vkc_personalcard k WHERE k.PersonId = p.Id "
-       "AND TEXT_UPPER(k.DocNumber) = TEXT_UPPER(:PersonCard))) ORDER BY p.LastName, p.FirstName, p.Id LIMIT 500",
-       {"Id"},
-       {},
-       TTypes{{"PersonalCardId", "INTEGER"}, {"PersonalCardNumber", "VARCHAR(20)"}, {"RootOrgId", "INTEGER"}}}));
-  // The customers of personal card Id, the card's default customer first.
-  L.push_back(DeclaredProvider(
-      protVkcReference::vkc_PersonalCardCustomer_Load,
-      "SELECT k.PersonId, k.PersonalCardId, k.IsDefault, p.LastName, p.FirstName, p.MiddleName, p.PassportNumber, p.Phone, "
-      "p.EMail AS Email, k.Registration_multilanguage FROM vkc_personalcardcustomer k "
-      "JOIN vkc_physicalperson p ON p.Id = k.PersonId WHERE k.PersonalCardId = :Id ORDER BY k.IsDefault DESC, k.PersonId"));
+  // Only the persons the session reaches are answered (an agency's and a card holder's own).
+  {
+    TAppServerProvider Search = TreeProvider(
+        "vkc_PersonSearch_View", "vkc_physicalperson",
+        {"SELECT p.Id, p.LastName, p.FirstName, p.MiddleName, p.LatinName, p.BirthDate, p.PassportNumber, p.Phone, p.EMail, "
+         "p.CitizenshipId, p.TownId, c.Id AS PersonalCardId, c.DocNumber AS PersonalCardNumber, o.RootOrgId "
+         "FROM vkc_physicalperson p LEFT JOIN vkc_personalcard c ON c.PersonId = p.Id AND c.DocumentStatus = 2 "
+         "LEFT JOIN vkc_personworkrule r ON r.Id = c.PersonWorkRuleId LEFT JOIN vkc_org o ON o.Id = r.OrgId "
+         "WHERE (:FIO IS NULL OR INSTR(p.SearchName, TEXT_UPPER(:FIO)) > 0) "
+         "AND (:PassportNumber IS NULL OR REPLACE(p.PassportNumber, ' ', '') = REPLACE(:PassportNumber, ' ', '')) "
+         "AND (:PersonCard IS NULL OR EXISTS (SELECT 1 FROM vkc_personalcard k WHERE k.PersonId = p.Id "
+         "AND TEXT_UPPER(k.DocNumber) = TEXT_UPPER(:PersonCard)))",
+         {"Id"},
+         {},
+         TTypes{{"PersonalCardId", "INTEGER"}, {"PersonalCardNumber", "VARCHAR(20)"}, {"RootOrgId", "INTEGER"}}});
+    const std::shared_ptr<const TAppServerTreeQuery> Query = Search.Tree;
+    Search.Tree = nullptr;
+    Search.ReadForSession = [Query](TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
+      TAppServerTreeQuery Q = *Query;
+      std::vector<TAppServerParam> Bound = Params;
+      if (Session)
+        if (const std::string Own = PersonScopeCondition(*Session, "p.Id", Bound); !Own.empty()) Q.Sql += " AND " + Own;
+      Q.Sql += " ORDER BY p.LastName, p.FirstName, p.Id LIMIT 500";
+      int32_t Recs = 0;
+      return ReadTreePacket(Server.Database(), Q, Bound, -1, Recs, &protVkcReference::vkc_PersonSearch_View.Rows,
+                            protVkcReference::vkc_PersonSearch_View.Table);
+    };
+    L.push_back(std::move(Search));
+  }
+  // The customers of personal card Id, the card's default customer first (those the session reaches).
+  {
+    TAppServerProvider Customers = DeclaredProvider(protVkcReference::vkc_PersonalCardCustomer_Load, "");
+    Customers.ReadForSession = [](TAppServer& Server, const std::vector<TAppServerParam>& Params, const TAppServerSession* Session) {
+      std::vector<TAppServerParam> Bound = Params;
+      std::string Sql =
+          "SELECT k.PersonId, k.PersonalCardId, k.IsDefault, p.LastName, p.FirstName, p.MiddleName, p.PassportNumber, p.Phone, "
+          "p.EMail AS Email, k.Registration_multilanguage FROM vkc_personalcardcustomer k "
+          "JOIN vkc_physicalperson p ON p.Id = k.PersonId WHERE k.PersonalCardId = :Id";
+      if (Session)
+        if (const std::string Own = PersonScopeCondition(*Session, "p.Id", Bound); !Own.empty()) Sql += " AND " + Own;
+      const TAppServerProvider* Self = Server.Catalog().FindProvider(protVkcReference::vkc_PersonalCardCustomer_Load.Name);
+      return MakeDataPacket(Server.Database().Query(Sql + " ORDER BY k.IsDefault DESC, k.PersonId", Bound), *Self);
+    };
+    L.push_back(std::move(Customers));
+  }
   // Users as the user search lists them, with their employee, never their password hashes. Alias
   // and name are patterns ("_" one character, "%" any sequence); an absent value matches all.
   // With a hotel (HotelId) or a supplier (SupplierId) given: the hotel's own staff and the supplier's

@@ -111,3 +111,23 @@ std::string OrderBookListCondition(const TAppServerSession& Session, std::vector
   Params.push_back({Name, Variant(static_cast<long long>(Session.PartnerId))});
   return "b.TouragencyId = :" + Name;
 }
+
+std::string PersonScopeCondition(const TAppServerSession& Session, const std::string& PersonColumn, std::vector<TAppServerParam>& Params) {
+  if (Session.AllPrivileges) return {};
+  const std::string& C = PersonColumn;
+  if (Session.PartnerId) {
+    Params.push_back({"personagency", Variant(static_cast<long long>(Session.PartnerId))});
+    return "(" + C + " IN (SELECT PersonId FROM vko_orderbook WHERE TouragencyId = :personagency) OR " + C +
+           " IN (SELECT d.PersonId FROM vko_basedocument d JOIN vko_orderbook b ON b.Id = d.OrderBookId "
+           "WHERE b.TouragencyId = :personagency) OR " + C +
+           " IN (SELECT Id FROM vkc_physicalperson WHERE OwnerPartnerId = :personagency))";
+  }
+  if (Session.PersonalCardId) {
+    Params.push_back({"personcard", Variant(static_cast<long long>(Session.PersonalCardId))});
+    return "(" + C + " IN (SELECT PersonId FROM vkc_personalcard WHERE Id = :personcard) OR " + C +
+           " IN (SELECT PersonId FROM vkc_personalcardcustomer WHERE PersonalCardId = :personcard) OR " + C +
+           " IN (SELECT PersonId FROM vko_orderbook WHERE PersonalCardId = :personcard) OR " + C +
+           " IN (SELECT Id FROM vkc_physicalperson WHERE OwnerPersonalCardId = :personcard))";
+  }
+  return Session.Employee ? std::string() : std::string("0 = 1");
+}

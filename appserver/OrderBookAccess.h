@@ -32,3 +32,10 @@ void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Sessi
 // The condition (over the book alias "b") that keeps an agency user's list to its own agency's
 // books (a card holder's to its card's), its values appended to Params; empty for every other session.
 std::string OrderBookListCondition(const TAppServerSession& Session, std::vector<TAppServerParam>& Params);
+
+// The condition (over a column that holds a person's Id) that keeps a session to the persons it
+// reaches, its values appended to Params; empty for administrators and the operator's employees
+// (their privileges say the rest). An agency reads the persons its own books name (the book's
+// customer, an invoice's payer) and those it added itself; a card holder the person of his card,
+// the card's customers, the persons his card's books name and those he added; any other session none.
+std::string PersonScopeCondition(const TAppServerSession& Session, const std::string& PersonColumn, std::vector<TAppServerParam>& Params);

@@ -4,7 +4,9 @@
 CREATE TABLE IF NOT EXISTS vkc_physicalperson (
   Id INTEGER PRIMARY KEY, LastName VARCHAR(40) NOT NULL, FirstName VARCHAR(40), MiddleName VARCHAR(40),
   LatinName VARCHAR(100), BirthDate DATETIME, PassportNumber VARCHAR(20), Phone VARCHAR(30), EMail VARCHAR(60),
-  CitizenshipId INTEGER, TownId INTEGER, SearchName VARCHAR(250));
+  CitizenshipId INTEGER, TownId INTEGER, SearchName VARCHAR(250),
+  -- who added the person when an agency or a card holder did: they read the persons they added
+  OwnerPartnerId INTEGER, OwnerPersonalCardId INTEGER);
 -- What the person search looks in: the full name and, on a line of its own, the Latin name, both in
 -- capitals. Kept with the names, so that a search does not fold every person's names again.
 CREATE TRIGGER IF NOT EXISTS vkc_physicalperson_searchname_insert AFTER INSERT ON vkc_physicalperson BEGIN

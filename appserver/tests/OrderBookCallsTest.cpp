@@ -176,6 +176,7 @@ TEST(OrderBookCalls, BalanceCommentsAndGateway) {
   TAppServerSession Agency;
   Agency.PartnerId = 3;
   TAppServerSession Employee;
+  Employee.Employee = true;
   EXPECT_EQ(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(3), &Agency), {0}).AsCurrency(), Currency::FromInt(48600));
   EXPECT_THROW(CustomerBalance(S.Db(), Variant::Null(), Variant(4), &Agency), Exception);
   EXPECT_EQ(VarArrayGet(CustomerBalance(S.Db(), Variant::Null(), Variant(4), &Employee), {5}).AsInteger(), 1);
@@ -190,6 +191,7 @@ TEST(OrderBookCalls, BalanceCommentsAndGateway) {
                          TCase{3, 30, "vkc_Wallet_ForbiddenNetwork_Error"}, TCase{51, 3, "as_AccessDenied"}}) {
     TAppServerSession User;
     User.PartnerId = C.Agency;
+    User.Employee = C.Agency == 0;
     try {
       const Variant Figures = CustomerBalance(S.Db(), Variant::Null(), Variant(C.Wallet), &User);
       EXPECT_EQ(C.Refusal, nullptr) << C.Agency << " reached " << C.Wallet;
