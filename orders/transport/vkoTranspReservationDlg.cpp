@@ -1273,9 +1273,13 @@ std::vector<TvkoTranspReservationInfo> TvkoTranspReservationDialog::QueuedLegs()
     I.SupplierId = Chosen->SupplierId;
     I.DocNumber = Chosen->DocNumber;
     I.DocDate = Chosen->DocDate;
-    I.TouristTypeSeatQuantities = TranspTouristTypeSeats(ChosenPairs(Rows));
-    for (auto* R : Rows)
-      if (R->Quantity > 0 && VarToIntOrZero(R->TouristTypeId) == 2) I.NoSeatCount = Variant(VarToIntOrZero(I.NoSeatCount) + R->Quantity);
+    // A tourist without seat takes none: the leg's count of them goes beside the seats, and the
+    // box adds their seats of type 2 when it writes the result.
+    std::vector<TvkoTranspSeatPair> Seats;
+    for (const TvkoTranspSeatPair& Pair : ChosenPairs(Rows))
+      if (Pair.TouristTypeId == 2) I.NoSeatCount = Variant(VarToIntOrZero(I.NoSeatCount) + Pair.Quantity);
+      else Seats.push_back(Pair);
+    I.TouristTypeSeatQuantities = TranspTouristTypeSeats(Seats);
     I.NeedConfirm = Chosen->QuotaState == 1 && Chosen->ByRequestAfterStopSale;
     Legs.push_back(I);
   }
