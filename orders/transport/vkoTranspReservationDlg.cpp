@@ -451,6 +451,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     if (D.FindField(TranspField::OnArrivalPayment)) R.OnArrivalPayment = VarToBoolOrFalse(Field(D, TranspField::OnArrivalPayment));
     R.QuotaState = VarToIntOrZero(Field(D, TranspField::QuotaState));
     if (D.FindField(TranspField::RemotingGuid)) R.RemotingGuid = Field(D, TranspField::RemotingGuid);
+    if (D.FindField("RemotingInaccuratePrice")) R.RemotingInaccuratePrice = VarToBoolOrFalse(Field(D, "RemotingInaccuratePrice"));
     if (D.FindField("RoundTripBeginDate")) R.RoundTripBeginDate = Field(D, "RoundTripBeginDate"), R.RoundTripEndDate = Field(D, "RoundTripEndDate");
     R.SupplierId = Field(D, TranspField::SupplierId);
     R.QuotaShortName = Field(D, TranspField::TranspQuotaShortName);
@@ -698,7 +699,20 @@ void TvkoTranspReservationDialog::FillGrid(QTableWidget* Grid, bool Back) {
                          : R.OnArrivalPayment ? QString::fromUtf8("Оплата на месте")
                                               : QString());
       }
-      if (R.QuotaState != 0) Item->setBackground(QColor(255, 200, 200));
+      TvkoTranspStyleInputs Style;
+      Style.IsCostCell = C == 7;
+      Style.QuotaState = R.QuotaState;
+      Style.IsOutbound = !Back;
+      Style.RemotingInaccuratePrice = R.RemotingInaccuratePrice;
+      const TvkoTranspRowStyle Drawn = TranspCellStyle(Style);
+      if (Drawn == TvkoTranspRowStyle::StopSale) Item->setBackground(QColor(255, 200, 200));
+      // The inactive look of the program's grids: grey italics.
+      QFont Font = Item->font();
+      Font.setItalic(Drawn == TvkoTranspRowStyle::Inactive);
+      Item->setFont(Font);
+      if (Drawn == TvkoTranspRowStyle::Inactive) Item->setForeground(QColor(0x8C, 0x8C, 0x8C));
+      else Item->setData(Qt::ForegroundRole, QVariant());
+      if (C == 7) Item->setToolTip(QString::fromStdString(TranspCostHint(R.RemotingInaccuratePrice)));
     }
     // "Заказать мест": the one editable cell.
     QTableWidgetItem* Quantity = Grid->item(I, 9);
