@@ -293,6 +293,8 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
           Rows.Set(R, "TripDescription_multilanguage", Q[12]);
           Rows.Set(R, "TripSetId", Q[10]);
           Rows.Set(R, "RemotingGuid", Q[13]);
+          // Until the carrier's fare is asked ("Уточнить цены"), a remote seat shows the quota's price.
+          Rows.Set(R, "RemotingInaccuratePrice", Variant(Has(Q[13]) && !AtCarrierFare && Int(Price[0]) != 2));
           Rows.Set(R, "TouristProfileClsid", Q[15]);
           Rows.Set(R, "RoundTripBeginDate", Has(Q[16]) ? Variant(TDateTime(Num(Q[16]))) : Null());
           Rows.Set(R, "RoundTripEndDate", Has(Q[17]) ? Variant(TDateTime(Num(Q[17]))) : Null());

@@ -42,6 +42,8 @@ constexpr TprotField QuotaPriceFields[] = {
     {Field::DateInt, F::Integer},
     {Field::DateIntBack, F::Integer},
     {Field::RemotingGuid, F::String, 38},
+    // a remote quota's row priced by the quota's list until the carrier's fare is asked
+    {"RemotingInaccuratePrice", F::Boolean},
     {Field::TouristProfileClsid, F::String, 38},
     // the days the quota sells round trips only (its contract's condition)
     {"RoundTripBeginDate", F::DateTime},

@@ -734,9 +734,13 @@ bool TvkoOrderBookTripOrderEditBox::AddNoSeatTourist(bool RoundTripMark) {
   if (!Orders || !Orders->Active() || Orders->IsEmpty() || !SeatFrame) return false;
   TDataSet* Seats = SeatFrame->GetDataSet();
   const TvkoTranspNoSeatCounts Counts = NoSeatCountsOf(Orders, Seats);
-  // The first tourist of the age who is on no seat of the leg yet.
+  // The first tourist of the age who is on no seat of the leg yet (on the outbound leg, nor on a
+  // seat of another transport order of the book in the leg's period).
+  const bool Outbound = !VarToBoolOrFalse(ValueOf(Orders, BookField::IsBackTranspOrder));
+  const Variant Begin = ValueOf(Orders, BookField::DepartureDate), End = ValueOf(Orders, BookField::ArrivalDateTime);
   Variant Found = Variant::Null();
   for (const Variant& Tourist : NoSeatCandidates(Orders)) {
+    if (Outbound && !VarIsEmptyValue(FindTouristInOtherTranspOrder(Tourist, Begin, End))) continue;
     bool Seated = false;
     for (Seats->First(); !Seats->Eof() && !Seated; Seats->Next())
       Seated = VarSameValues(ValueOf(Seats, BookField::TouristId), Tourist) && !VarToBoolOrFalse(ValueOf(Seats, BookField::IsAvoided));
@@ -1557,21 +1561,7 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
   Offer.SetData(Packet);
   if (!Offer.FindField(dfnTranspOrder)) return false;
   TDataSet& OfferOrders = *GetTranspOrderDataSet(Offer);
-  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
-  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
-  std::vector<TvkoTranspBookTourist> BookTourists;
-  if (Tourists) {
-    const TBookmark Mark = Tourists->GetBookmark();
-    for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
-      const Variant Id = ValueOf(Tourists, BookField::Id);
-      // A selection given: only its tourists fly.
-      if (!SelectedTourists.empty() && std::none_of(SelectedTourists.begin(), SelectedTourists.end(),
-                                                    [&](const Variant& S) { return VarSameValues(S, Id); }))
-        continue;
-      BookTourists.push_back({VarToIntOrZero(Id), ValueOf(Tourists, BookField::BirthDate)});
-    }
-    Tourists->GotoBookmark(Mark);
-  }
+  const std::vector<TvkoTranspBookTourist> BookTourists = BookTouristsOf(SelectedTourists);
   const Variant OutboundNumber = ValueOf(Orders, BookField::OrderNumber);
   Variant ReturnId = Variant::Null();
   bool First = true;
@@ -1608,7 +1598,6 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
     TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
     TpulCustomDataFrame* ServiceFrame = SeatFrame ? GetNestedFrame(SeatFrame, dfnTranspOrderService) : nullptr;
     TDataSet* Services = ServiceFrame ? ServiceFrame->GetDataSet() : nullptr;
-    std::vector<TvkoTranspSeatSlot> Slots;
     if (OfferSeatsSet && Seats) {
       TDataSet& OfferSeats = *OfferSeatsSet;
       for (OfferSeats.First(); !OfferSeats.Eof(); OfferSeats.Next()) {
@@ -1629,15 +1618,8 @@ bool TvkoOrderBookTripOrderEditBox::CreateTripOrdersFromOffer(const Variant& Pac
           }
         }
         if (!SeatFrame->Apply()) return false;
-        Slots.push_back({VarToIntOrZero(ValueOf(&OfferSeats, BookField::TouristTypeId)), Variant::Null()});
       }
-      const auto Placed = PlaceTranspTourists(Slots, BookTourists, TypeByAgeOf(*Orders), nullptr);
-      int K = 0;
-      for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
-        if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
-          SetFieldOf(*Seats, BookField::TouristId, Placed[K]);
-          SeatFrame->Apply();
-        }
+      PlaceLegTourists(BookTourists, false);
     }
     First = false;
   }
@@ -1712,6 +1694,7 @@ bool TvkoOrderBookTripOrderEditBox::ReserveQueued(const std::vector<TvkoTranspRe
     Params.push_back(std::move(P));
   }
   FQueuedNumbers = Numbers;
+  FAskedClassConfirm.reset();
   bool Booked = false;
   {
     const TInternalChange Internal(Frame);
@@ -1763,6 +1746,11 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
       {"DeparturePortId", Times.DeparturePortId}, {"ArrivalPortId", Times.ArrivalPortId}, {"DepartureDateTime", Departure},
       {"ArrivalDateTime", Arrival},  {"TripSetId", Times.TripSetId}, {"TripTimeTableId", Times.TripTimetableId}};
   for (const auto& [Name, Value] : TimeValues) SetFieldOf(*Orders, Name, Value);
+  // A class the trip set books only on confirmation: asked once for the run's legs.
+  const bool ClassNeedsConfirm = TripSets().IsClassNeedConfirm(I.TripId, Times.TripSetId, I.TransportClassId);
+  if (ClassNeedsConfirm && !FAskedClassConfirm)
+    FAskedClassConfirm = ConfirmWarning("Заказ билетов данного класса требует подтверждения. Продолжить?");
+  if (ClassNeedsConfirm && !*FAskedClassConfirm) return false;
   // The seats of the result rows: each row's reserved seats, then those on request.
   std::vector<TvkoTranspResultRow> Rows;
   TDataSet& D = R->Rows;
@@ -1776,12 +1764,12 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
   }
   TvkoTranspConfirmMarks Marks;
   Marks.AllSeatsNeedConfirm = I.NeedConfirm;
+  Marks.ClassNeedsConfirm = ClassNeedsConfirm;
   const TvkoTranspLegSeats Leg = TranspResultSeats(Rows, Marks);
   SetFieldOf(*Orders, BookField::SeatQuantity, Variant(Leg.SeatQuantity));
   TpulCustomDataFrame* SeatFrame = GetNestedFrame(Frame, dfnTranspOrderSeat);
   TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
   if (!Seats) return false;
-  std::vector<TvkoTranspSeatSlot> Slots;
   FillLegServices();
   for (const TvkoTranspNewSeat& S : Leg.Seats) {
     if (!SeatFrame->New()) return false;
@@ -1796,25 +1784,63 @@ bool TvkoOrderBookTripOrderEditBox::ApplyReservationResult(TvkoReservationResult
       return false;
     }
     if (!SeatFrame->Apply()) return false;
-    Slots.push_back({S.TouristTypeId, Variant::Null()});
   }
+  // The tourists without seat the booking allowed, each on a seat of type 2 with a tourist of the
+  // age (the adding applies the order: it is edited again for the placement).
+  for (int32_t K = 0; K < VarToIntOrZero(I.NoSeatCount); ++K)
+    if (!AddNoSeatTourist(Leg.RoundTripMark) || (!Frame->IsEditing() && !Frame->Edit())) return false;
   // The book's tourists on the new seats, the youngest first.
-  std::vector<TvkoTranspBookTourist> BookTourists;
-  TpulCustomDataFrame* BookFrame = Frame->GetMasterFrame();
-  if (TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr) {
-    const TBookmark Mark = Tourists->GetBookmark();
-    for (Tourists->First(); !Tourists->Eof(); Tourists->Next())
-      BookTourists.push_back({VarToIntOrZero(ValueOf(Tourists, BookField::Id)), ValueOf(Tourists, BookField::BirthDate)});
-    Tourists->GotoBookmark(Mark);
+  PlaceLegTourists(BookTouristsOf({}), true);
+  return Frame->Apply();
+}
+
+std::vector<TvkoTranspBookTourist> TvkoOrderBookTripOrderEditBox::BookTouristsOf(const std::vector<Variant>& Selection) {
+  std::vector<TvkoTranspBookTourist> Out;
+  TpulCustomDataFrame* BookFrame = GetDataFrame() ? GetDataFrame()->GetMasterFrame() : nullptr;
+  TDataSet* Tourists = BookFrame ? GetTouristDataSetOfFrame(BookFrame) : nullptr;
+  if (!Tourists) return Out;
+  const TBookmark Mark = Tourists->GetBookmark();
+  for (Tourists->First(); !Tourists->Eof(); Tourists->Next()) {
+    const Variant Id = ValueOf(Tourists, BookField::Id);
+    // A selection given: only its tourists fly.
+    if (!Selection.empty() && std::none_of(Selection.begin(), Selection.end(), [&](const Variant& S) { return VarSameValues(S, Id); }))
+      continue;
+    Out.push_back({VarToIntOrZero(Id), ValueOf(Tourists, BookField::BirthDate)});
   }
-  const auto Placed = PlaceTranspTourists(Slots, BookTourists, TypeByAgeOf(*Orders), nullptr);
-  int K = 0;
-  for (Seats->First(); !Seats->Eof() && K < static_cast<int>(Placed.size()); Seats->Next(), ++K)
-    if (!VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
+  Tourists->GotoBookmark(Mark);
+  return Out;
+}
+
+void TvkoOrderBookTripOrderEditBox::PlaceLegTourists(const std::vector<TvkoTranspBookTourist>& Tourists, bool SkipBelowInitialAge) {
+  TpulCustomDataFrame* Frame = GetDataFrame();
+  TDataSet* Orders = Frame ? Frame->GetDataSet() : nullptr;
+  TpulCustomDataFrame* SeatFrame = Frame ? GetNestedFrame(Frame, dfnTranspOrderSeat) : nullptr;
+  TDataSet* Seats = SeatFrame ? SeatFrame->GetDataSet() : nullptr;
+  if (!Orders || !Seats || !Seats->Active()) return;
+  std::vector<TvkoTranspSeatSlot> Slots;
+  for (Seats->First(); !Seats->Eof(); Seats->Next())
+    Slots.push_back({VarToIntOrZero(ValueOf(Seats, BookField::TouristTypeId)), ValueOf(Seats, BookField::TouristId)});
+  TvkoTranspBelowInitialAge BelowInitialAge;
+  if (SkipBelowInitialAge) {
+    const TTripSetAges Ages = TripSetAges(ValueOf(Orders, "TripSetId"));
+    const Variant Departure = ValueOf(Orders, BookField::DepartureDate), Arrival = ValueOf(Orders, BookField::ArrivalDateTime);
+    BelowInitialAge = [Ages, Departure, Arrival](const Variant& BirthDate) {
+      if (VarIsEmptyValue(Ages.Initial) || VarIsEmptyValue(BirthDate)) return false;
+      try {
+        return CalcTouristAge(Departure, Arrival, VarToIntOrZero(Ages.Method), BirthDate) < VarToIntOrZero(Ages.Initial);
+      } catch (const Exception&) {
+        // A birth date after the trip: no seat is the tourist's.
+        return true;
+      }
+    };
+  }
+  const auto Placed = PlaceTranspTourists(Slots, Tourists, TypeByAgeOf(*Orders), BelowInitialAge);
+  size_t K = 0;
+  for (Seats->First(); !Seats->Eof() && K < Placed.size(); Seats->Next(), ++K)
+    if (VarIsEmptyValue(Slots[K].TouristId) && !VarIsEmptyValue(Placed[K]) && SeatFrame->Edit()) {
       SetFieldOf(*Seats, BookField::TouristId, Placed[K]);
       SeatFrame->Apply();
     }
-  return Frame->Apply();
 }
 
 void TvkoOrderBookTripOrderEditBox::RevertReservationResults() {

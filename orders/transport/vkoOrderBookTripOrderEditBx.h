@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "orders/boxes/vkoOrderItemEditBox.h"
@@ -16,6 +17,7 @@
 #include "orders/transport/vkoTranspReservationBoardDlg.h"
 #include "orders/transport/vkoTranspReservationDlg.h"
 #include "orders/transport/vkoTranspNoSeat.h"
+#include "orders/transport/vkoTranspResultWriter.h"
 #include "orders/transport/vkoTranspTicketRules.h"
 
 class QScrollArea;
@@ -231,8 +233,14 @@ private:
   void UpdateTicketActions();
   void UpdateTimelimitControls(const std::vector<TvkoTranspSeatNumbers>& Outbound);
   bool FFillingTimelimit = false;
-  // The shown order's leg: a seat of type 2 for the first free tourist of the no-seat age.
+  // The shown order's leg: a seat of type 2 for the first free tourist of the no-seat age (on the
+  // outbound leg, one seated in no other transport order of the book in the leg's period).
   bool AddNoSeatTourist(bool RoundTripMark);
+  // The book's tourists on the shown leg's free seats, the youngest first. A result written from a
+  // reservation seats nobody younger than the leg's initial age (SkipBelowInitialAge).
+  void PlaceLegTourists(const std::vector<TvkoTranspBookTourist>& Tourists, bool SkipBelowInitialAge);
+  // The book's tourists (only the selection's when one is given), in book order.
+  std::vector<TvkoTranspBookTourist> BookTouristsOf(const std::vector<Variant>& Selection);
   // The necessary services of the shown leg's trip (with its outbound trip for a return leg).
   void FillLegServices();
   // The shown leg's seats of the tourist that need confirmation take the mark; false when refused.
@@ -245,6 +253,8 @@ private:
   TvkoOrderBookTranspOrderLinkEditBox* FocusedLeg();
   TvkcTripSetLoadBox* vkcTripSetLoadBox = nullptr;
   std::vector<Variant> FQueuedNumbers;  // the legs a queued booking writes
+  // The user's answer to booking a class that needs confirmation, asked once per booking run.
+  std::optional<bool> FAskedClassConfirm;
 };
 
 // Installs the transport box as the editor's box of order kind 102 (other kinds keep their maker).

@@ -451,6 +451,7 @@ void TvkoTranspReservationDialog::Load(const Variant& TourId, const Variant& Dep
     if (D.FindField(TranspField::OnArrivalPayment)) R.OnArrivalPayment = VarToBoolOrFalse(Field(D, TranspField::OnArrivalPayment));
     R.QuotaState = VarToIntOrZero(Field(D, TranspField::QuotaState));
     if (D.FindField(TranspField::RemotingGuid)) R.RemotingGuid = Field(D, TranspField::RemotingGuid);
+    if (D.FindField("RemotingInaccuratePrice")) R.RemotingInaccuratePrice = VarToBoolOrFalse(Field(D, "RemotingInaccuratePrice"));
     if (D.FindField("RoundTripBeginDate")) R.RoundTripBeginDate = Field(D, "RoundTripBeginDate"), R.RoundTripEndDate = Field(D, "RoundTripEndDate");
     R.SupplierId = Field(D, TranspField::SupplierId);
     R.QuotaShortName = Field(D, TranspField::TranspQuotaShortName);
@@ -698,7 +699,20 @@ void TvkoTranspReservationDialog::FillGrid(QTableWidget* Grid, bool Back) {
                          : R.OnArrivalPayment ? QString::fromUtf8("Оплата на месте")
                                               : QString());
       }
-      if (R.QuotaState != 0) Item->setBackground(QColor(255, 200, 200));
+      TvkoTranspStyleInputs Style;
+      Style.IsCostCell = C == 7;
+      Style.QuotaState = R.QuotaState;
+      Style.IsOutbound = !Back;
+      Style.RemotingInaccuratePrice = R.RemotingInaccuratePrice;
+      const TvkoTranspRowStyle Drawn = TranspCellStyle(Style);
+      if (Drawn == TvkoTranspRowStyle::StopSale) Item->setBackground(QColor(255, 200, 200));
+      // The inactive look of the program's grids: grey italics.
+      QFont Font = Item->font();
+      Font.setItalic(Drawn == TvkoTranspRowStyle::Inactive);
+      Item->setFont(Font);
+      if (Drawn == TvkoTranspRowStyle::Inactive) Item->setForeground(QColor(0x8C, 0x8C, 0x8C));
+      else Item->setData(Qt::ForegroundRole, QVariant());
+      if (C == 7) Item->setToolTip(QString::fromStdString(TranspCostHint(R.RemotingInaccuratePrice)));
     }
     // "Заказать мест": the one editable cell.
     QTableWidgetItem* Quantity = Grid->item(I, 9);
@@ -1273,9 +1287,13 @@ std::vector<TvkoTranspReservationInfo> TvkoTranspReservationDialog::QueuedLegs()
     I.SupplierId = Chosen->SupplierId;
     I.DocNumber = Chosen->DocNumber;
     I.DocDate = Chosen->DocDate;
-    I.TouristTypeSeatQuantities = TranspTouristTypeSeats(ChosenPairs(Rows));
-    for (auto* R : Rows)
-      if (R->Quantity > 0 && VarToIntOrZero(R->TouristTypeId) == 2) I.NoSeatCount = Variant(VarToIntOrZero(I.NoSeatCount) + R->Quantity);
+    // A tourist without seat takes none: the leg's count of them goes beside the seats, and the
+    // box adds their seats of type 2 when it writes the result.
+    std::vector<TvkoTranspSeatPair> Seats;
+    for (const TvkoTranspSeatPair& Pair : ChosenPairs(Rows))
+      if (Pair.TouristTypeId == 2) I.NoSeatCount = Variant(VarToIntOrZero(I.NoSeatCount) + Pair.Quantity);
+      else Seats.push_back(Pair);
+    I.TouristTypeSeatQuantities = TranspTouristTypeSeats(Seats);
     I.NeedConfirm = Chosen->QuotaState == 1 && Chosen->ByRequestAfterStopSale;
     Legs.push_back(I);
   }

@@ -67,6 +67,7 @@ struct TvkoTranspQuotaRow {
   Variant FilterFlags, ExRefundableFilterFlags, ExMinPriceFilterFlags, MinPriceFilterFlags;
   bool CanByRequest = false, ByRequestAfterStopSale = false;
   bool OnArrivalPayment = false;  // the seats are paid on departure, not to the operator
+  bool RemotingInaccuratePrice = false;  // the remote system's price is to be made precise
   Variant RoundTripBeginDate, RoundTripEndDate;  // the days the quota sells round trips only
   int32_t QuotaState = 0;
   int32_t Quantity = 0;  // "Заказать мест"

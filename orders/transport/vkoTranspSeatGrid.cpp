@@ -39,6 +39,8 @@ public:
                              "EnabledQuotaQuantity", "HasStopSaled", "HasByRequestAfterStopSale", "TouristTypeAvailId",
                              "TripTimetableId", "HasRemoting", "DepartureTime", "ArrivalTime"})
       F.Add(D->FindField(Name));
+    // Read when the board's provider gives them.
+    for (const char* Name : {"TripTimetableState", "SeatQuantityInit"}) F.Add(D->FindField(Name));
   }
   std::unique_ptr<TgarDateIntervalItem> CreateItem(int32_t Id, int32_t Row) override {
     return std::make_unique<TvkoTranspSeatItem>(Id, Row);
@@ -74,6 +76,9 @@ void TvkoTranspSeatItem::LoadFromFields(const TgarDataSetFieldList& F) {
     Cell.HasRemoting = Int(10);
     Cell.DepartureTime = F[11]->Value();
     Cell.ArrivalTime = F[12]->Value();
+    Cell.TripTimetableState = F.Count() > 13 && F[13] && VarToBoolOrFalse(F[13]->Value());
+    // Null reads as 0: a day whose quantity was never set.
+    Cell.QuantityInit = F.Count() <= 14 || !F[14] || VarToIntOrZero(F[14]->Value()) != 0;
   } catch (const EVariantError&) {
     throw Exception("Ошибка установки свойств TranspDateIntervalItem");
   }

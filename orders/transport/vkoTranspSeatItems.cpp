@@ -38,8 +38,13 @@ std::string TranspSeatErrorText(const TvkoTranspSeatCell& C) {
   return Text;
 }
 
+bool IsTranspSeatNotInitialised(const TvkoTranspSeatCell& C) {
+  return !C.QuantityInit && C.SeatQuantity == 0 && !IsTranspSeatByRequest(C);
+}
+
 std::string TranspSeatCaption(const TvkoTranspSeatCell& C) {
   if (IsTranspSeatRemoteOnly(C)) return std::string();
+  if (IsTranspSeatNotInitialised(C) && !C.TripTimetableState) return std::string();
   return IsTranspSeatByRequest(C) ? std::string("?") : std::to_string(C.SeatQuantity);
 }
 
@@ -50,6 +55,7 @@ std::string TranspSeatHint(const TvkoTranspSeatCell& C, const TvkoTranspSeatHint
     Hint = "Ошибка:\n" + TranspSeatErrorText(C);
   else if (!IsTranspSeatRemoteOnly(C))
     Hint = Prefix + (IsTranspSeatByRequest(C) ? std::string("?") : std::to_string(C.SeatQuantity));
+  if (C.TripTimetableState) AddLine(Hint, "Недействующий график");
   if (IsTranspSeatRemoteOnly(C)) Hint = Prefix + " Есть";
   if (C.EnabledQuotaQuantity < 1) AddLine(Hint, "Продажа остановлена!");
   if (C.StopSaledSeatQuantity > 0) AddLine(Hint, "Остановлены продажи: " + std::to_string(C.StopSaledSeatQuantity));

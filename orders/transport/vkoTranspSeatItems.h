@@ -20,7 +20,13 @@ struct TvkoTranspSeatCell {
   int32_t TripTimetableId = 0;
   int32_t HasRemoting = 0;
   Variant DepartureTime, ArrivalTime;
+  bool TripTimetableState = false;  // the trip's timetable is not in force
+  // The day's quantity was never set (the cell's SeatQuantityInit is 0): nothing is shown, not 0.
+  bool QuantityInit = true;
 };
+
+// The quantity was never initialised: a cell of no seats, not by request, whose quantity was not set.
+bool IsTranspSeatNotInitialised(const TvkoTranspSeatCell& C);
 
 enum class TvkoTranspSeatStyle : uint8_t { Error, Disabled, StopSaleSeats, Available, NoSeats };
 

@@ -47,8 +47,11 @@ TvkoTranspRowStyle TranspCellStyle(const TvkoTranspStyleInputs& In) {
   if (In.IsReturnRowInRoundTripMode && In.OtherContractThanOutbound) Style = TvkoTranspRowStyle::Inactive;
   if (In.IsCostCell && In.PriceError && !In.IsReturnRowInRoundTripMode) Style = TvkoTranspRowStyle::Wrong;
   if (In.QuotaState != 0) Style = TvkoTranspRowStyle::StopSale;
+  if (In.IsCostCell && In.IsOutbound && In.RemotingInaccuratePrice) Style = TvkoTranspRowStyle::Inactive;
   return Style;
 }
+
+std::string TranspCostHint(bool RemotingInaccuratePrice) { return RemotingInaccuratePrice ? "Цена требует уточнения" : std::string(); }
 
 std::string TranspDescriptionHint(bool AgencyMode, const std::string& DocNumber, const std::string& DocDate,
                                   bool StopSaleStyle) {

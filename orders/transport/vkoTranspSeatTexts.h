@@ -34,10 +34,15 @@ struct TvkoTranspStyleInputs {
   bool IsCostCell = false;
   bool PriceError = false;
   int32_t QuotaState = 0;
+  bool IsOutbound = false;
+  bool RemotingInaccuratePrice = false;  // the remote system's price is to be made precise
 };
 // The style of a cell, later rules winning: changed price, a return row of another contract, a
-// price error in the cost cell (not for return rows in round-trip mode), a stop sale.
+// price error in the cost cell (not for return rows in round-trip mode), a stop sale; the outbound
+// cost cell of a price the remote system gave inaccurately is inactive.
 TvkoTranspRowStyle TranspCellStyle(const TvkoTranspStyleInputs& In);
+// The hint of "Стоимость": "Цена требует уточнения" for an inaccurate remote price.
+std::string TranspCostHint(bool RemotingInaccuratePrice);
 
 // The hint of "Описание": the contract ("Договор №%s от %s", not in agency mode), and under a stop
 // sale a rule of dashes 1.25 times as long as the added text and "Остановка продажи".

@@ -567,3 +567,27 @@ TEST_F(TDialogTest, TheFareFiltersShowTheFaresOfTheirKind) {
   EXPECT_FALSE(Sochi.cbFilterFlagsThere->isVisible());
   EXPECT_EQ(Sochi.ThereGrid->rowCount(), 1);
 }
+
+// The Antalya charter's seats come from the carrier's system: until its fare is asked the outbound
+// price is the quota's, drawn inactive with the hint that it is to be made precise; at the
+// carrier's fare it is drawn as any other.
+TEST_F(TDialogTest, ARemotePriceNotYetAskedOfTheCarrierIsDrawnInactive) {
+  TvkoTripRecord Remote = Trip(504, July7);
+  Remote.IsRemoting = true;
+  struct Case {
+    const char* Name;
+    TvkoTripRecord Trip;
+    std::string Hint;
+    bool Italic;
+  } Cases[] = {{"the quota's price", Trip(504, July7), "Цена требует уточнения", true}, {"the carrier's fare", Remote, "", false}};
+  for (const Case& C : Cases) {
+    TvkoTranspReservationDialog D;
+    D.Load(Variant::Null(), 11, 13, C.Trip, TvkoTripRecord(), Customer());
+    ASSERT_EQ(D.ThereGrid->rowCount(), 1) << C.Name;
+    EXPECT_EQ(D.ShownRows(false)[0]->RemotingInaccuratePrice, C.Italic) << C.Name;
+    QTableWidgetItem* Cost = D.ThereGrid->item(0, 7);
+    EXPECT_EQ(Cost->toolTip().toStdString(), C.Hint) << C.Name;
+    EXPECT_EQ(Cost->font().italic(), C.Italic) << C.Name;
+    EXPECT_FALSE(D.ThereGrid->item(0, 6)->font().italic()) << C.Name;
+  }
+}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "clientdata/pulDBClient.h"
+#include "orders/transport/vkoTranspSeatGrid.h"
+
 namespace {
 
 TvkoTranspSeatCell Cell(int32_t Seats, int32_t ByRequest = 0) {
@@ -79,6 +82,78 @@ TEST(TranspSeatItems, TheRowAddsTodayTheTimetableAndRestDays) {
   // The timetable line is added even when empty.
   EXPECT_EQ(TranspSeatHint(Cell(3), Row), "Количество мест: 3\n");
   EXPECT_EQ(TranspTimetableText("", "", Variant::Null(), "", "", Variant::Null()), "Отправление: \nПрибытие: ");
+}
+
+}  // namespace
+
+namespace {
+
+// A day whose quantity was never set shows nothing (unless its timetable is not in force, which the
+// hint tells).
+TEST(TranspSeatItems, AnUnsetDayShowsNothingAndAnInactiveTimetableIsTold) {
+  TvkoTranspSeatCell Unset = Cell(0), UnsetInactive = Cell(0), Inactive = Cell(5), UnsetByRequest = Cell(0, 1);
+  Unset.QuantityInit = UnsetInactive.QuantityInit = UnsetByRequest.QuantityInit = false;
+  UnsetInactive.TripTimetableState = Inactive.TripTimetableState = true;
+  struct Case {
+    const char* Name;
+    TvkoTranspSeatCell C;
+    std::string Caption, Hint;
+  } Cases[] = {
+      {"unset", Unset, "", "Количество мест: 0"},
+      {"unset, timetable not in force", UnsetInactive, "0", "Количество мест: 0\nНедействующий график"},
+      {"timetable not in force", Inactive, "5", "Количество мест: 5\nНедействующий график"},
+      {"unset, by request", UnsetByRequest, "?", "Количество мест: ?"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(TranspSeatCaption(C.C), C.Caption) << C.Name;
+    EXPECT_EQ(TranspSeatHint(C.C, {}), C.Hint) << C.Name;
+  }
+}
+
+// The board's cell row gives both marks when its provider has them; without them a day is set and
+// its timetable in force.
+TEST(TranspSeatItems, TheCellRowGivesTheTimetableStateAndTheUnsetQuantity) {
+  struct Case {
+    bool WithMarks;
+    Variant State, Init;
+    bool TimetableState, QuantityInit;
+  } Cases[] = {{false, Variant(), Variant(), false, true},
+               {true, Variant(true), Variant(0), true, false},
+               {true, Variant::Null(), Variant::Null(), false, false},
+               {true, Variant(false), Variant(1), false, true}};
+  for (const Case& C : Cases) {
+    TpulClientDataSet D;
+    for (auto [Name, Type] : {std::pair{"DepartureDate", ftDateTime}, {"SeatQuantity", ftInteger}, {"CanByRequest", ftInteger},
+                              {"StopSaledSeatQuantity", ftInteger}, {"ZeroQuantityQuota", ftBoolean}, {"EnabledQuotaQuantity", ftInteger},
+                              {"HasStopSaled", ftInteger}, {"HasByRequestAfterStopSale", ftInteger}, {"TouristTypeAvailId", ftInteger},
+                              {"TripTimetableId", ftInteger}, {"HasRemoting", ftInteger}, {"DepartureTime", ftDateTime},
+                              {"ArrivalTime", ftDateTime}})
+      D.FieldDefs().Add(Name, Type);
+    if (C.WithMarks) {
+      D.FieldDefs().Add("TripTimetableState", ftBoolean);
+      D.FieldDefs().Add("SeatQuantityInit", ftInteger);
+    }
+    D.CreateDataSet();
+    D.Append();
+    D.FieldByName("DepartureDate")->SetValue(Variant(TDateTime(46539)));
+    for (const char* Name : {"SeatQuantity", "CanByRequest", "EnabledQuotaQuantity", "TouristTypeAvailId"})
+      D.FieldByName(Name)->SetValue(Variant(Name[0] == 'E' || Name[0] == 'T' ? 1 : 0));
+    if (C.WithMarks) {
+      D.FieldByName("TripTimetableState")->SetValue(C.State);
+      D.FieldByName("SeatQuantityInit")->SetValue(C.Init);
+    }
+    D.Post();
+    TgarDataSetFieldList Fields;
+    for (const char* Name : {"DepartureDate", "SeatQuantity", "CanByRequest", "StopSaledSeatQuantity", "ZeroQuantityQuota",
+                             "EnabledQuotaQuantity", "HasStopSaled", "HasByRequestAfterStopSale", "TouristTypeAvailId", "TripTimetableId",
+                             "HasRemoting", "DepartureTime", "ArrivalTime", "TripTimetableState", "SeatQuantityInit"})
+      Fields.Add(D.FindField(Name));
+    TvkoTranspSeatItem Item(1, 1);
+    Item.LoadFromFields(Fields);
+    EXPECT_EQ(Item.Cell.TripTimetableState, C.TimetableState) << C.WithMarks;
+    EXPECT_EQ(Item.Cell.QuantityInit, C.QuantityInit) << C.WithMarks;
+    EXPECT_EQ(Item.GetCaption(), C.QuantityInit || C.TimetableState ? "0" : "") << C.WithMarks;
+  }
 }
 
 }  // namespace

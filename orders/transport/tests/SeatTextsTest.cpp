@@ -93,3 +93,24 @@ TEST(TranspSeatTexts, LineFeedCarriageReturnJoinsBecomeLineBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TranspSeatTexts, AnInaccurateRemotePriceMakesTheOutboundCostCellInactive) {
+  using S = TvkoTranspRowStyle;
+  struct Case {
+    bool CostCell, Outbound, Inaccurate;
+    int32_t QuotaState;
+    S Style;
+  } Cases[] = {{true, true, true, 0, S::Inactive},  {true, true, true, 1, S::Inactive}, {true, false, true, 0, S::None},
+               {false, true, true, 0, S::None},     {true, true, false, 0, S::None},    {true, true, false, 1, S::StopSale}};
+  for (const Case& C : Cases) {
+    TvkoTranspStyleInputs In;
+    In.IsCostCell = C.CostCell, In.IsOutbound = C.Outbound, In.RemotingInaccuratePrice = C.Inaccurate, In.QuotaState = C.QuotaState;
+    EXPECT_EQ(TranspCellStyle(In), C.Style) << C.CostCell << C.Outbound << C.Inaccurate << C.QuotaState;
+  }
+  EXPECT_EQ(TranspCostHint(true), "Цена требует уточнения");
+  EXPECT_EQ(TranspCostHint(false), "");
+}
+
+}  // namespace

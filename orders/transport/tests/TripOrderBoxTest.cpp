@@ -1664,3 +1664,85 @@ TEST_F(TTripBoxTest, ANewOrdersFirstApplyInAStoredBookNotesTheCorrectedAnnulment
   ASSERT_NE(Stored, nullptr);
   ApplyAgain(*Stored);
 }
+
+// A queued reservation's result written into a new order of demo book 1520, whose trip set seats
+// nobody under one and takes tourists without seat under two: the rows' seats (reserved, then on
+// request), the seat of the tourist without seat the booking allowed, and the book's tourists on
+// them. Of the two tourists of the no-seat age the one already flying without seat in another
+// transport order of the book that day gets no second seat; the baby under one is put on no seat,
+// not even on the infant's. A class that needs confirmation is asked for and marks every seat.
+TEST_F(TTripBoxTest, AReservationResultWritesItsSeatsTouristsWithoutSeatAndPlacement) {
+  auto& Db = Server.Server->Database();
+  Db.Execute("UPDATE vkc_tripset SET InitialAge = 1 WHERE Id = 1");
+  Db.Execute("INSERT INTO vko_tourist (Id, OrderBookId, FullName_multilanguage, BirthDate, IsCustomer, TouristTypeId) VALUES "
+             "(901, 1, 'Иванова Алиса Ивановна', 46300, 0, 3), (902, 1, 'Иванов Павел Иванович', 46039, 0, 3), "
+             "(903, 1, 'Иванова Вера Ивановна', 46100, 0, 3)");
+  Db.Execute("INSERT INTO vko_transporder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId, "
+             "DeparturePointId, ArrivalPointId, DepartureDate, DepartureDateTime, ArrivalDateTime, CarrierId, TripId, TransportClassId, "
+             "TQCalcRoundTripByDeparturePrice) VALUES (900, 1, 50, 43, 0, 46357.5, 1, 11, 7, 46539, 46539.375, 46539.5, 44, 501, 1, 0)");
+  Db.Execute("INSERT INTO vko_transporderseat (Id, TranspOrderId, TouristId, TouristTypeId, IsAvoided, IsReserved) VALUES "
+             "(900, 900, 1, 1, 0, 1), (901, 900, 902, 2, 0, 0)");
+  UseProgramLookups();
+  TripPathHook() = [this](TgarClientDataSet& D) { D.SetAppServer(Server.Providers); };
+  struct Case {
+    const char* Name;
+    int32_t ClassId;
+    bool Asked;  // "Заказ билетов данного класса требует подтверждения. Продолжить?"
+    std::vector<std::string> Seats;  // type, reserved or on request, confirmation awaited or not, tourist
+  } Cases[] = {
+      {"economy",
+       1,
+       false,
+       {"1 held - 2", "1 held - 1", "1 by request ? -", "3 held - 902", "2 by request - 903"}},
+      {"business, confirmed by the carrier",
+       2,
+       true,
+       {"1 held ? 2", "1 held ? 1", "1 by request ? -", "3 held ? 902", "2 by request ? 903"}},
+  };
+  for (const Case& C : Cases) {
+    Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    Editor->resize(1200, 760);
+    TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
+    ASSERT_NE(Box, nullptr) << C.Name;
+    TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+    Orders->FieldByName("TransportClassId")->SetValue(Variant(C.ClassId));
+    ASSERT_TRUE(Box->GetDataFrame()->Apply()) << C.Name;
+    TvkoTranspReservationParams P;
+    P.OrderKey = Orders->FieldByName("OrderNumber")->Value();
+    P.Info.TripId = Variant(501), P.Info.DepartureDate = Variant(TDateTime(46539)), P.Info.TransportClassId = Variant(C.ClassId);
+    P.Info.CarrierId = Variant(44), P.Info.TranspQuotaId = Variant(1), P.Info.NoSeatCount = Variant(1);
+    TvkoTranspReservationResults R;
+    R.Params = &P;
+    for (auto [Name, Type] : {std::pair{"TranspReservationId", ftInteger}, {"TouristTypeId", ftInteger}, {"IsRoundTrip", ftBoolean},
+                              {"SeatQuantity", ftInteger}, {"SeatQuantityByRequest", ftInteger}, {"ErrorCode", ftInteger}})
+      R.Rows.FieldDefs().Add(Name, Type);
+    R.Rows.CreateDataSet();
+    // Two adults' seats in the quota and one on request; the infant's seat in the quota.
+    for (auto [Type, Seats, ByRequest] : {std::tuple{1, 2, 1}, {3, 1, 0}}) {
+      R.Rows.Append();
+      for (auto [Name, Value] : {std::pair{"TranspReservationId", Variant(Type)}, {"TouristTypeId", Variant(Type)},
+                                 {"IsRoundTrip", Variant(false)}, {"SeatQuantity", Variant(Seats)},
+                                 {"SeatQuantityByRequest", Variant(ByRequest)}, {"ErrorCode", Variant(0)}})
+        R.Rows.FieldByName(Name)->SetValue(Value);
+      R.Rows.Post();
+    }
+    Messages.clear();
+    ASSERT_TRUE(Box->ApplyReservationResult(R)) << C.Name << (Messages.empty() ? "" : " " + Messages.back());
+    const std::string Question = "Заказ билетов данного класса требует подтверждения. Продолжить?";
+    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), Question), C.Asked ? 1 : 0) << C.Name << ::testing::PrintToString(Messages);
+    ASSERT_TRUE(Box->LocateOrder(P.OrderKey)) << C.Name;
+    EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("IsAllowNoSeat")->Value()), 1) << C.Name;
+    std::vector<std::string> Seats;
+    TDataSet* LegSeats = GetTranspOrderSeatDataSet(*Orders);
+    for (LegSeats->First(); !LegSeats->Eof(); LegSeats->Next()) {
+      const Variant Tourist = LegSeats->FieldByName("TouristId")->Value();
+      Seats.push_back(std::to_string(VarToIntOrZero(LegSeats->FieldByName("TouristTypeId")->Value())) +
+                      (VarToBoolOrFalse(LegSeats->FieldByName("IsReserved")->Value()) ? " held" : " by request") +
+                      (VarIsEmptyValue(LegSeats->FieldByName("IsConfirmed")->Value()) ? " -" : " ?") + " " +
+                      (VarIsEmptyValue(Tourist) ? "-" : std::to_string(VarToIntOrZero(Tourist))));
+    }
+    EXPECT_EQ(Seats, C.Seats) << C.Name;
+    Box->CancelOrderEdit();
+  }
+  TripPathHook() = nullptr;
+}
