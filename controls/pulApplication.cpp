@@ -26,6 +26,7 @@ struct TApplicationState {
 };
 
 TApplicationState& State() {
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
   static TApplicationState& state = *new TApplicationState;
   return state;
 }

@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libxml2-dev libcurl4-openssl-dev libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libzstd-dev libmspack-dev libssl-dev libxlsxwriter-dev
-  xvfb xauth dbus dbus-x11 fonts-dejavu-core
+  xvfb xauth dbus dbus-x11 fonts-dejavu-core openbox xdotool x11-utils
   clang libclang-rt-14-dev lld
   qt6-declarative-dev poppler-utils
 )
