@@ -126,12 +126,22 @@ struct TBench {
     Providers.reset();
     Server.reset();
     std::filesystem::remove(File);
+    FinalizeProgram();
+    Library.reset();
+    App.reset();
   }
 };
 
-TBench& Bench() {
-  static TBench B;
+// Made on first use and taken down by main after the benchmarks, while every registry the program
+// leaves is still there (an exit handler would run after some of them were gone).
+std::unique_ptr<TBench>& BenchHolder() {
+  static std::unique_ptr<TBench> B;
   return B;
+}
+
+TBench& Bench() {
+  if (!BenchHolder()) BenchHolder() = std::make_unique<TBench>();
+  return *BenchHolder();
 }
 
 double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::duration<double>(D).count(); }
@@ -207,3 +217,12 @@ void BM_OrderBookEditorOpen(benchmark::State& State) {
 BENCHMARK(BM_OrderBookEditorOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  BenchHolder().reset();
+  return 0;
+}

@@ -201,8 +201,9 @@ struct TRegistry {
   std::map<int, std::string> ByEvent;         // event -> upper-case path
 };
 
+// Outlives every module that unregisters its templates, however late that runs.
 TRegistry& Registry() {
-  static TRegistry R;
+  static TRegistry& R = *new TRegistry;
   return R;
 }
 

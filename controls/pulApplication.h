@@ -3,9 +3,25 @@
 // ApplicationHandleException, pulMainThread.h), and the terminated flag.
 #pragma once
 
+#include <QApplication>
+
 #include <exception>
 #include <functional>
 #include <string>
+
+// The program's application object. Whatever an event handler, a slot, a timer, a queued call or a
+// paint throws is caught at the event that raised it and handed to the application's exception
+// handler (ApplicationHandleException): the error is shown, and the loop goes on with every window
+// as it was. Nothing thrown there leaves the event loop.
+class TpulApplication : public QApplication {
+public:
+  TpulApplication(int& argc, char** argv);
+  bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+// Hands an exception that reached the event loop to the application's handler; without one (a
+// tool) or while errors are quiet, its text goes to the standard error.
+void HandleEventLoopException(const void* Sender, std::exception_ptr E);
 
 // The program's title (captions of custom message boxes and of exception messages).
 std::string ApplicationTitle();
@@ -17,6 +33,13 @@ using TApplicationExceptionEvent = std::function<void(const void* Sender, std::e
 void SetOnApplicationException(TApplicationExceptionEvent Handler);
 // Hands the exception being handled to the application's handler (use inside a catch block).
 void ApplicationHandleCurrentException();
+
+// Quiet: exceptions that reach the application's handler are written to the standard error and
+// no box is shown (the display is gone, the program is ending at once).
+void SetApplicationExceptionsQuiet(bool Quiet);
+bool ApplicationExceptionsQuiet();
+// How many exceptions the application's handler has taken so far (shown or written).
+int ApplicationExceptionCount();
 
 // Set while the program is closing; message boxes still show then (ShowExceptionMessage).
 bool ApplicationTerminated();

@@ -57,7 +57,8 @@ public:
 };
 
 QPointer<TMainLoopRunner>& Runner() {
-  static QPointer<TMainLoopRunner> runner;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static QPointer<TMainLoopRunner>& runner = *new QPointer<TMainLoopRunner>;
   return runner;
 }
 
@@ -75,7 +76,8 @@ struct TPostponedState {
 };
 
 TPostponedState& Postponed() {
-  static TPostponedState state;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static TPostponedState& state = *new TPostponedState;
   return state;
 }
 
@@ -149,7 +151,8 @@ struct TCursorState {
 };
 
 TCursorState& Cursors() {
-  static TCursorState state;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static TCursorState& state = *new TCursorState;
   return state;
 }
 
@@ -163,7 +166,8 @@ struct THintState {
 };
 
 THintState& Hint() {
-  static THintState state;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static THintState& state = *new THintState;
   return state;
 }
 
@@ -227,7 +231,8 @@ struct TShowControlEntry {
 };
 
 std::vector<TShowControlEntry>& ShowControlHandlers() {
-  static std::vector<TShowControlEntry> list;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static std::vector<TShowControlEntry>& list = *new std::vector<TShowControlEntry>;
   return list;
 }
 

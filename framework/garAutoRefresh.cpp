@@ -13,9 +13,9 @@ struct TAutoRefreshEntry {
   TgarAutoRefreshEvent Handler;
 };
 
-// Main thread only, hence no lock.
+// Main thread only, hence no lock. Never destroyed: owners unregister however late they go.
 std::vector<TAutoRefreshEntry>& Registry() {
-  static std::vector<TAutoRefreshEntry> List;
+  static std::vector<TAutoRefreshEntry>& List = *new std::vector<TAutoRefreshEntry>;
   return List;
 }
 

@@ -42,7 +42,8 @@ struct THandlerRegistry {
 };
 
 THandlerRegistry& HandlerRegistry() {
-  static THandlerRegistry registry;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static THandlerRegistry& registry = *new THandlerRegistry;
   return registry;
 }
 

@@ -38,7 +38,8 @@ struct TMainThreadState {
 };
 
 TMainThreadState& State() {
-  static TMainThreadState state;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static TMainThreadState& state = *new TMainThreadState;
   return state;
 }
 

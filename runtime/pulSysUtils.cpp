@@ -794,7 +794,8 @@ struct TTerminateProcs {
   std::vector<std::pair<int32_t, TTerminateProc>> Procs;
 };
 TTerminateProcs& TerminateProcs() {
-  static TTerminateProcs procs;
+  // Never destroyed: shutdown code and the exit handlers may still reach it.
+  static TTerminateProcs& procs = *new TTerminateProcs;
   return procs;
 }
 }  // namespace

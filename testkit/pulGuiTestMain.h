@@ -9,6 +9,7 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "controls/pulApplication.h"
 #include "controls/pulForms.h"
 #include "controls/pulVisualLibrary.h"
 
@@ -32,7 +33,7 @@ inline std::function<void()> ThenRun(std::function<void()> First, std::function<
 inline int RunGuiTests(int argc, char** argv, const TpulGuiTestProgram& Program = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (Program.BeforeApplication) Program.BeforeApplication();
-  QApplication app(argc, argv);
+  TpulApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
   testing::InitGoogleTest(&argc, argv);
   int result = 0;

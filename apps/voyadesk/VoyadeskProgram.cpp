@@ -3,16 +3,14 @@
 #include "connection/rotInterchangeErrors.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QWindow>
 
-#include <csignal>
 #include <memory>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "framework/desktop/bifClientApplication.h"
 #include "framework/desktop/bifDesktopForm.h"
+#include "framework/desktop/bifProgramEnd.h"
 #include "framework/views/garClientVwFrame.h"
 #include "framework/desktop/garDesktopForm.h"
 #include "framework/ui/garFramePrint.h"
@@ -75,33 +73,6 @@ namespace {
 struct TLocalDatabasesScope {
   ~TLocalDatabasesScope() { FinalizeLocalDatabases(); }
 };
-
-// The end of the user's session (SIGTERM, SIGHUP) ends the program the regular way: the desktop
-// closes and the server session with it.
-int SignalPipe[2] = {-1, -1};
-void OnEndSession(int) {
-  const char C = 1;
-  (void)!write(SignalPipe[1], &C, 1);
-}
-
-void WatchEndOfSession(QApplication& App) {
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0) return;
-  auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &App);
-  QObject::connect(Notifier, &QSocketNotifier::activated, &App, [] {
-    char C;
-    (void)!read(SignalPipe[0], &C, 1);
-    SetApplicationTerminated(true);
-    // Every running loop ends at once, the main loop and a modal window's: the desktop is not asked
-    // whether to end the program (its question would wait for nobody).
-    QCoreApplication::exit(0);
-    // Before the main loop runs (the log-in dialog at start) there is none to end: the open modal
-    // windows are cancelled, and no other is shown any more.
-    for (QWidget* W : QApplication::topLevelWidgets())
-      if (W->isVisible() && W->isModal()) W->close();
-  });
-  std::signal(SIGTERM, OnEndSession);
-  std::signal(SIGHUP, OnEndSession);
-}
 
 bool IsDesktopWindow(QWindow* Window) {
   for (QWidget* W : QApplication::topLevelWidgets())
@@ -295,20 +266,22 @@ int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", geteuid() == 0 ? "--no-sandbox --disable-gpu" : "--disable-gpu");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication App(argc, argv);
+  TpulApplication App(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VoyaDesk"));
   InstallSystemTranslations(App);
   StartTraceStamp("QApplication");
   TpulVisualLibraryScope Library;  // the main loop serves synchronised and postponed calls
-  WatchEndOfSession(App);
   std::unique_ptr<TDesktopShownWatch> ShownWatch;
   if (OnDesktopShown) {
     ShownWatch = std::make_unique<TDesktopShownWatch>(std::move(OnDesktopShown));
     App.installEventFilter(ShownWatch.get());
   }
   InitializeVoyadesk();
+  // After the registrations: the exit handler runs before any of them is undone.
+  InstallProgramEnd(App);
   StartTraceStamp("registrations");
   const int Code = SetupProgram();
   FinalizeVoyadesk();
+  UninstallProgramEnd();
   return Code;
 }

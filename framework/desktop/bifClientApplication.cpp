@@ -9,6 +9,7 @@
 #include "framework/desktop/bifBrowserView.h"
 #include "framework/desktop/bifDesktopForm.h"
 #include "framework/desktop/bifDesktopTree.h"
+#include "framework/desktop/bifProgramEnd.h"
 #include "connection/ui/bifDsnapSessionData.h"
 #include "framework/desktop/garChangeLogForm.h"
 #include "framework/desktop/garClientAddonData.h"
@@ -48,8 +49,11 @@
 
 namespace {
 
+// Never destroyed by the exit handlers: the application object is freed by FinalizeProgram, and a
+// process that ends from below (the window system's exit) must not run its destructor over
+// registries that are already gone.
 std::unique_ptr<TbifClientApplication>& TheApplication() {
-  static std::unique_ptr<TbifClientApplication> App;
+  static std::unique_ptr<TbifClientApplication>& App = *new std::unique_ptr<TbifClientApplication>;
   return App;
 }
 
@@ -351,6 +355,11 @@ void TbifClientApplication::StopHook() {
   }
 }
 
+void TbifClientApplication::CloseSessionAtOnce() {
+  TgarDsnapSessionData* S = FSession ? FSession->Find<TgarDsnapSessionData>() : nullptr;
+  if (S && S->IsOpen()) S->CloseSession(true);
+}
+
 void UseTextEditInInputForm(bool Use) {
   if (!Use) {
     RestoreDefaultEditControlProcs();
@@ -435,7 +444,11 @@ int StartClient(const TbifStartupParams& Params) {
     QApplication::setQuitOnLastWindowClosed(true);
     // The end of the user's session may have come while the desktop was being built: its quit
     // found no loop to end then, so none is started.
-    if (!ApplicationTerminated()) Code = QApplication::exec();
+    if (!ApplicationTerminated()) {
+      // What the start made is still there when an exit from below is handled.
+      ArmProgramExitHandler();
+      Code = QApplication::exec();
+    }
   } catch (...) {
     App->HandleException(std::current_exception());
     Code = 1;

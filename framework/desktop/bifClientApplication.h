@@ -39,6 +39,8 @@ public:
   void Start(const std::u16string& UserAlias, const std::u16string& Password, const TGUID& ConnectionGUID,
              const std::string& Language, const TGUID& ProfileGUID);
   void StopHook() override;
+  // The server session is closed at once, nothing else is taken down (the process ends from below).
+  void CloseSessionAtOnce();
   void HandlePackageError(const std::string&, std::exception_ptr, bool&) override {}
   TgarCustomClientSession* GetSession() override { return FSession.get(); }
   void HandleException(std::exception_ptr Error = nullptr) override;

@@ -129,6 +129,30 @@ TEST_F(Pulpatch, WrongParametersEndAtOnceWithoutWaiting) {
   EXPECT_TRUE(fs::exists(Update));
 }
 
+TEST_F(Pulpatch, EndsOnSigtermWhileWaitingForTheClient) {
+  const pid_t running = StartProcess("/bin/sleep", {"120"});
+  char handle[16];
+  std::snprintf(handle, sizeof handle, "%08X", static_cast<unsigned>(running));
+  const pid_t updater = StartProcess(PulpatchPath(), {ClientCommandLine(), handle, Update.string()}, App.string());
+  // It waits for the client; the end of the user's session ends it within a few seconds.
+  int Status = 0;
+  EXPECT_EQ(waitpid(updater, &Status, WNOHANG), 0);
+  kill(updater, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  pid_t ended = 0;
+  while ((ended = waitpid(updater, &Status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ended, updater) << "pulpatch still runs 10 s after SIGTERM";
+  if (ended != updater) {
+    kill(updater, SIGKILL);
+    waitpid(updater, &Status, 0);
+  }
+  kill(running, SIGTERM);
+  WaitForChildExit(running);
+  EXPECT_FALSE(fs::exists(Marker));
+  EXPECT_TRUE(fs::exists(Update));
+}
+
 TEST_F(Pulpatch, WaitsForTheClientToEnd) {
   const pid_t client = StartProcess("/bin/sleep", {"0.3"});
   char handle[16];

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
+#include <QTest>
 #include <QToolButton>
 
 #include "controls/pulForms.h"
@@ -46,6 +47,14 @@ public:
   static inline uint16_t Flags = 0;
 };
 
+// A view the user may not open: its open is refused by the server's rights.
+class TDeniedView : public TbifBaseExecutiveFrame {
+public:
+  explicit TDeniedView(QWidget* Owner) : TbifBaseExecutiveFrame(Owner) {
+    OnOpen = [](QObject*) { throw EgarAccessDenied(); };
+  }
+};
+
 class TPlainFrame : public TgarExecutiveFrame {
 public:
   using TgarExecutiveFrame::TgarExecutiveFrame;
@@ -72,10 +81,13 @@ struct TDesktop : TDesktopModule {
     Item<TgarApplicationExecutive>(&Module, "aePlain", "Простой", Folder)->SetExecutiveFrame("TPlainFrame");
     Item<TgarApplicationExecutive>(&Module, "aeMissing", "Нет класса", Folder)->SetExecutiveFrame("TNoSuchView");
     Item<TgarApplicationExecutive>(&Module, "aeLoose", "Вне папки", Root)->SetExecutiveFrame("TClosingView");
+    AddItems();
     AttachModule();
     WelcomeViewClassName().clear();
     Form = CreateDesktop(nullptr, nullptr);
   }
+  // What a test adds to the module before it is attached.
+  virtual void AddItems() {}
   void TearDown() override {
     for (TbifDesktopForm* D : GetDesktopForms()) delete D;
     TDesktopModule::TearDown();
@@ -86,6 +98,14 @@ struct TDesktop : TDesktopModule {
     for (TbifNavBarItem* I : Form->bifNavBarFrame->nbMenu->Items())
       if (I->Caption() == Caption) return I;
     return nullptr;
+  }
+};
+
+// The desktop with a view the user may not open.
+struct TDesktopWithDeniedView : TDesktop {
+  void AddItems() override {
+    RegisterExecutiveFrameClass<TDeniedView>("TDeniedView");
+    Item<TgarApplicationExecutive>(&Module, "aeDenied", "Закрытый вид", Folder)->SetExecutiveFrame("TDeniedView");
   }
 };
 
@@ -178,6 +198,25 @@ TEST_F(TDesktop, ViewsOpenFromTheBarAndAreClosedOrKeptWhenLeft) {
   MenuItem("Наличие мест")->click();
   EXPECT_EQ(Form->GetCurrentFrame(), Kept);
   EXPECT_EQ(Form->Storage()->Count(), 1);
+}
+
+TEST_F(TDesktopWithDeniedView, AViewRefusedFromTheBarShowsItsErrorAndTheDesktopGoesOn) {
+  std::vector<std::string> Shown;
+  SetModalFormTestHook([&](TpulForm& F) {
+    if (auto* L = F.findChild<QLabel*>("Message")) Shown.push_back(L->text().toStdString());
+    if (auto* Ok = F.findChild<QAbstractButton*>("OK")) Ok->click();
+  });
+  // A key on the bar's item, as a user's: what the view's open raised ends in the error box.
+  ASSERT_NE(MenuItem("Закрытый вид"), nullptr);
+  QTest::keyClick(MenuItem("Закрытый вид"), Qt::Key_Space);
+  SetModalFormTestHook(nullptr);
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_EQ(Shown[0], "Недостаточно привилегий для выполнения требуемой операции.");
+  EXPECT_EQ(Form->GetCurrentFrame(), nullptr);
+  EXPECT_EQ(Form->Storage()->Count(), 0);
+  // The desktop goes on: the next view opens.
+  QTest::keyClick(MenuItem("Наличие мест"), Qt::Key_Space);
+  EXPECT_NE(dynamic_cast<TKeptView*>(Form->GetCurrentFrame()), nullptr);
 }
 
 TEST_F(TDesktop, AViewThatRefusesToCloseStopsTheNextOne) {
