@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
@@ -735,14 +736,125 @@ Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>
                              });
 }
 
+namespace {
+
+// The book's guarded fields: what a save may set or change in them only with the action's right
+// (the client offers them by the same rights, but the server takes no field on the client's word).
+struct TGuardedField {
+  const char* Field;
+  const char* Right;
+  bool OnNewRows;  // a new row's value needs the right too (else only a change of a stored row)
+};
+const TGuardedField GuardedFields[] = {
+    {"Cost", "asoOrderBookChangeCost", true},
+    {"NominalCost", "asoOrderBookChangeCost", true},
+    {"InitialCost", "asoOrderBookChangeCost", true},
+    {"CommissionSum", "asoOrderBookChangeCost", true},
+    {"CommissionPercent", "asoOrderBookChangeCost", true},
+    {"CustomerPenaltySum", "asoOrderBookCustomerPenalty", true},
+    {"SupplierPenaltySum", "asoOrderBookSupplierPenalty", true},
+    // A new book takes its tariffs from the customer's contract.
+    {"CommissionTariffId", "asoOrderBookCommissionTariff", false},
+    {"SubagencyCommissionTariffId", "asoOrderBookCommissionTariff", false},
+    {"SpecCommissionTariffId", "asoOrderBookCommissionTariff", false},
+    {"DiscountTariffId", "asoOrderDiscountTariff", false},
+    {"SpecDiscountTariffId", "asoOrderDiscountTariff", false},
+};
+
+bool Granted(const TAppServerSession& Session, const char* Right) { return AppServerGranted(Session, Right, protRightView); }
+
+// The rows of a dataset of the book's tree (Table) and of its nested datasets, against the
+// session's privileges on the guarded fields: confirmation, costs, penalties, tariffs, and the
+// payment rows of the book's invoices.
+// A seat booked from a transport quota is sold at one of the quota's fares: that price is the
+// server's own, not a cost set by hand. The quota is the seat's order's (Order: its row of the save,
+// whose stored row answers what the save leaves unchanged).
+bool IsQuotaFare(TAppServerDatabase& Db, TDataSet* Order, const Variant& OrderId, TField* Cost, TField* Currency) {
+  if (!Order || Cost->IsNull()) return false;
+  Variant Quota;
+  if (TField* Q = Order->FindField("TranspQuotaId")) Quota = Q->Value();
+  if ((Quota.IsNull() || Quota.IsEmpty()) && !OrderId.IsNull() && !OrderId.IsEmpty()) {
+    const auto Row = Db.Query("SELECT TranspQuotaId FROM vko_transporder WHERE Id = :id", {{"id", OrderId}});
+    if (!Row.Rows.empty()) Quota = Row.Rows[0][0];
+  }
+  if (Quota.IsNull() || Quota.IsEmpty()) return false;
+  const Variant CurrencyId = Currency && !Currency->IsNull() ? Currency->Value() : Variant::Null();
+  return !Db.Query("SELECT 1 FROM vko_transpquotaprice WHERE TranspQuotaId = :q AND ABS(SaleCost - :c) < 0.00005 "
+                   "AND (:cur IS NULL OR CurrencyId = :cur)",
+                   {{"q", Quota}, {"c", Variant(Cost->AsFloat())}, {"cur", CurrencyId}})
+              .Rows.empty();
+}
+
+void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, TpulCustomClientDataSet& Delta,
+                      const std::string& DataSetField, TDataSet* Master = nullptr, const Variant& MasterId = Variant::Null()) {
+  const std::string Table = TableOf(DataSetField);
+  IDSCursor* Cursor = Delta.DSCursor();
+  Variant StoredId;
+  for (Delta.First(); !Delta.Eof(); Delta.Next()) {
+    uint8_t Attr = 0;
+    Delta.CheckEngineResult(Cursor->GetRecordAttribute(Attr));
+    const bool New = Attr & dsRecNew, Modified = Attr & dsRecModified;
+    // A payment typed into an invoice is a manual payment: its right's; money from a wallet comes
+    // through the payment calls only.
+    if (Table == "vkc_payment" && !Granted(Session, "asoBaseDocumentManuallyChangePayment")) throw Exception("as_AccessDenied");
+    // A deleted row goes with everything under it.
+    if (Attr & dsRecDeleted) continue;
+    if (!New && !Modified) {
+      // The original row: its Id names the stored row its changed version changes.
+      if (TField* Id = Delta.FindField("Id")) StoredId = Id->Value();
+    }
+    if (New || Modified) {
+      for (const TGuardedField& G : GuardedFields) {
+        TField* F = Delta.FindField(G.Field);
+        if (!F) continue;
+        const bool Sets = New ? G.OnNewRows && !F->IsNull() : !DeltaFieldIsBlank(Delta, G.Field);
+        if (!Sets || Granted(Session, G.Right)) continue;
+        if (New && Table == "vko_transporderseat" && std::string_view(G.Field) == "Cost" &&
+            IsQuotaFare(Db, Master, MasterId, F, Delta.FindField("CostCurrencyId")))
+          continue;
+        throw Exception("as_AccessDenied");
+      }
+      // Confirming an order is the confirming right's, taking a confirmation back the cancelling one's.
+      if (TField* F = Delta.FindField("IsConfirmed"); F && (New ? !F->IsNull() : !DeltaFieldIsBlank(Delta, "IsConfirmed"))) {
+        const bool Confirms = !F->IsNull() && F->AsBoolean();
+        bool Was = false;
+        if (Modified && !StoredId.IsNull() && !StoredId.IsEmpty()) {
+          const auto Row = Db.Query("SELECT IsConfirmed FROM " + Quoted(Table) + " WHERE Id = :id", {{"id", StoredId}});
+          Was = !Row.Rows.empty() && !Row.Rows[0][0].IsNull() && Row.Rows[0][0].AsInt64() != 0;
+        }
+        if (Confirms && !Was && !Granted(Session, "asoOrderBookAllowConfirmedStatusChange")) throw Exception("as_AccessDenied");
+        if (!Confirms && Was && !Granted(Session, "asoOrderBookCancelConfirmedStatusChange")) throw Exception("as_AccessDenied");
+      }
+    }
+    for (const TBookNode* N : ChildrenOf(DataSetField)) {
+      auto* F = dynamic_cast<TDataSetField*>(Delta.FindField(N->DataSetField));
+      if (!F) continue;
+      TpulClientDataSet Detail;
+      Detail.SetDataSetField(F);
+      try {
+        Detail.Open();
+        TField* Id = Delta.FindField("Id");
+        CheckGuardedRows(Db, Session, Detail, N->DataSetField, &Delta, New ? Variant::Null() : Modified ? StoredId : Id ? Id->Value() : Variant::Null());
+      } catch (...) {
+        Detail.SetDataSetField(nullptr);
+        throw;
+      }
+      Detail.SetDataSetField(nullptr);
+    }
+  }
+}
+
+}  // namespace
+
 void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session) {
+  TpulClientDataSet Delta;
+  Delta.SetData(DeltaPacket);
+  std::lock_guard Guard(Db.Lock());
+  CheckGuardedRows(Db, Session, Delta, "");
   if (Session.AllPrivileges) return;
   TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
   Book.Declared = &protOrderBook::vko_OrderBook_Edit;
   const TAppServerRight Right = AppServerProviderRight(Book);
-  TpulClientDataSet Delta;
-  Delta.SetData(DeltaPacket);
-  std::lock_guard Guard(Db.Lock());
   // An agency user's books are its agency's: a book it changes or deletes must be one, and a new
   // one must name it.
   auto Own = [&](const Variant& Agency) {

@@ -66,14 +66,16 @@ TEST(AgencyRegistryDialogs, AnAgentsBookedBookIsOfTheAgentsStoredCustomerType) {
 }
 
 TEST(AgencyRegistryDialogs, APersonalCardAgentBuysForItsOwnPersonAndAnAgencyForItself) {
-  // An agency's user: no employee of the operator chooses buyers here.
-  TClientOnStandIn Client(u"agency");
-  ASSERT_TRUE(Client.Started());
+  // The agent's own user (no employee of the operator chooses buyers here): the card holder reads
+  // the person of his card, the agency's user none of it.
   struct TCase {
     const char* Agent;
     bool Person;
-  } Cases[] = {{PersonalCardAgent, true}, {TouragencyAgent, false}};
+    const char16_t* User;
+  } Cases[] = {{PersonalCardAgent, true, u"card"}, {TouragencyAgent, false, u"agency"}};
   for (const TCase& C : Cases) {
+    TClientOnStandIn Client(C.User);
+    ASSERT_TRUE(Client.Started());
     TAgentSession Session(C.Agent);
     TvkoReservationBoardLoadBox Box;
     TvkoAbodeReservationDialogRecord R;
