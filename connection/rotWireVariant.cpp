@@ -344,13 +344,18 @@ std::vector<uint8_t> ExecuteInvokeRequest(IrotDispatch& Target, TrotInvokeReques
   try {
     if (!Request.NamedIDs.empty()) throw EOleSysError("Именованные аргументы не поддерживаются", DISP_E_NONAMEDARGS);
     result = Target.Invoke(Request.DispID, Request.Args, Request.ByRef);
+  } catch (const EOleException& e) {
+    // A server exception (a kind of failed call) travels with its code and text, not as a bare code.
+    w.WriteVariant(Variant(static_cast<int>(DISP_E_EXCEPTION)));
+    w.WriteVariant(Variant(static_cast<int>(e.ErrorCode())));
+    w.WriteVariant(Variant(Utf8ToWide(e.what())));
+    return std::move(w.Data());
   } catch (const EOleSysError& e) {
     w.WriteVariant(Variant(static_cast<int>(e.ErrorCode())));
     return std::move(w.Data());
   } catch (const std::exception& e) {
-    const auto* ole = dynamic_cast<const EOleException*>(&e);
     w.WriteVariant(Variant(static_cast<int>(DISP_E_EXCEPTION)));
-    w.WriteVariant(Variant(static_cast<int>(ole ? ole->ErrorCode() : E_FAIL_CODE)));
+    w.WriteVariant(Variant(static_cast<int>(E_FAIL_CODE)));
     w.WriteVariant(Variant(Utf8ToWide(e.what())));
     return std::move(w.Data());
   }

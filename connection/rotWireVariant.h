@@ -30,15 +30,6 @@ inline constexpr int32_t DISP_E_BADPARAMCOUNT = static_cast<int32_t>(0x8002000E)
 inline constexpr int32_t DISP_E_NONAMEDARGS = static_cast<int32_t>(0x80020007);
 inline constexpr uint16_t DISPATCH_METHOD = 1;
 
-// The server's exception as the caller sees it.
-class EOleException : public Exception {
-public:
-  EOleException(std::string Message, int32_t Code) : Exception(std::move(Message)), FErrorCode(Code) {}
-  int32_t ErrorCode() const { return FErrorCode; }
-
-private:
-  int32_t FErrorCode;
-};
 // A failing result code of a call (e.g. member not found).
 class EOleSysError : public Exception {
 public:
@@ -47,6 +38,12 @@ public:
 
 private:
   int32_t FErrorCode;
+};
+// The server's exception as the caller sees it: a kind of failed call, so that what is registered
+// for failed calls (the replacement of server error identifiers by their messages) applies to it.
+class EOleException : public EOleSysError {
+public:
+  EOleException(std::string Message, int32_t Code) : EOleSysError(std::move(Message), Code) {}
 };
 
 // Maps dispatch objects to the ids that travel for them.

@@ -497,10 +497,16 @@ std::string TDisplayRoad::Shot(const std::string& Name) { return ShotWindow("roo
 std::string TDisplayRoad::ShotWindow(const std::string& Window, const std::string& Name) {
   const std::string Png = FArtefacts + "/shots/" + Name + ".png";
   const std::string Xwd = FArtefacts + "/shots/" + Name + ".xwd";
-  std::vector<std::string> Argv = {"xwd", "-silent", "-out", Xwd};
-  if (Window == "root") Argv.push_back("-root");
-  else Argv.insert(Argv.end(), {"-id", Window});
-  const bool Taken = Tool(Argv) == 0 && Tool({"convert", "xwd:" + Xwd, "png:" + Png}) == 0;
+  bool Taken = false;
+  if (Window == "root") {
+    // The screen as the X server holds it, in one read of the root window. xwd reads a screen whose
+    // windows differ in visual or colour map (the desktop's web view gives it a GL visual) window by
+    // window, and puts a window that lies over another of the program's own (a drop-down, a message
+    // box over the book editor) in its picture as black, although the screen shows it painted.
+    Taken = Tool({"import", "-window", "root", "png:" + Png}) == 0;
+  } else {
+    Taken = Tool({"xwd", "-silent", "-out", Xwd, "-id", Window}) == 0 && Tool({"convert", "xwd:" + Xwd, "png:" + Png}) == 0;
+  }
   std::error_code Ec;
   fs::remove(Xwd, Ec);
   EXPECT_TRUE(Taken && fs::exists(Png)) << "no screenshot " << Png;
