@@ -1,4 +1,5 @@
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 
 #include <QApplication>
 
@@ -112,6 +113,7 @@ bool TgarDBEditDataBinding::StartEdit() {
 }
 
 void TgarDBEditDataBinding::DataChanged() {
+  FEditor->SetFieldMaxLength(GetFieldMaxLength(Field()));
   if (FWriting || FStarting) return;
   FEditor->SetEditValue(FieldValue());
 }
