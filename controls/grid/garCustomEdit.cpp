@@ -1,6 +1,7 @@
 #include "controls/grid/garCustomEdit.h"
 #include "controls/pulSystemDialogs.h"
 #include "controls/pulUIText.h"
+#include "runtime/pulCodePage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -406,7 +407,17 @@ Variant TgarCustomTextEdit::InputValue() {
     if (P->CharCase() == 1) T = AnsiUpperCase(T);
     if (P->CharCase() == 2) T = AnsiLowerCase(T);
   }
+  RefuseNonAnsiText(T);
   return ValueOfText(T);
+}
+
+void TgarCustomEdit::RefuseNonAnsiText(const std::string& Text) const {
+  if (!FRefuseNonAnsi) return;
+  const std::string Bad = FirstNonAnsiChar(Text);
+  if (Bad.empty()) return;
+  if (!FValueCaption.empty())
+    throw EpulError("Поле \"" + FValueCaption + "\" не может хранить символ \"" + Bad + "\": уберите его из текста");
+  throw EpulError("Текст не может содержать символ \"" + Bad + "\": уберите его из текста");
 }
 
 void TgarCustomEdit::SetFieldMaxLength(int V) {
@@ -603,7 +614,11 @@ void TgarMemo::DisplayValue() {
   FDisplaying = false;
 }
 
-Variant TgarMemo::InputValue() { return ValueOfText(Properties()->CleanEditingText(S(FMemo->toPlainText()))); }
+Variant TgarMemo::InputValue() {
+  const std::string T = Properties()->CleanEditingText(S(FMemo->toPlainText()));
+  RefuseNonAnsiText(T);
+  return ValueOfText(T);
+}
 
 void TgarMemo::PropertiesChanged() {
   if (auto* P = dynamic_cast<TgarMemoProperties*>(Properties())) FMemo->setTabChangesFocus(!P->WantReturns());

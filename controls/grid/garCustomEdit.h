@@ -84,6 +84,10 @@ public:
   void SetFieldMaxLength(int V);
   // The length typing may reach: the smaller of the properties' MaxLength and the field's (0: no limit).
   int EffectiveMaxLength() const;
+  // What the value is called in a refusal (a bound field's label), and whether typed text must fit the
+  // single-byte code page (text values travel in it; a wide field's editor turns this off).
+  void SetValueCaption(const std::string& V) { FValueCaption = V; }
+  void SetRefuseNonAnsi(bool V) { FRefuseNonAnsi = V; }
 
   // Text operations of the framework's actions; editors without text answer nothing.
   virtual std::string EditingText() const;
@@ -135,6 +139,10 @@ protected:
   void changeEvent(QEvent* Event) override;
   bool FDisplaying = false;  // the editor itself writes the inner control
   int FFieldMaxLength = 0;
+  std::string FValueCaption;
+  bool FRefuseNonAnsi = true;
+  // Raises, naming the value, for a character the code page cannot hold (it would come back as '?').
+  void RefuseNonAnsiText(const std::string& Text) const;
 
 private:
   friend class TgarCustomInnerTextEdit;

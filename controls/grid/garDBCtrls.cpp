@@ -114,6 +114,10 @@ bool TgarDBEditDataBinding::StartEdit() {
 
 void TgarDBEditDataBinding::DataChanged() {
   FEditor->SetFieldMaxLength(GetFieldMaxLength(Field()));
+  if (TField* F = Field()) {
+    FEditor->SetValueCaption(F->DisplayLabel());
+    FEditor->SetRefuseNonAnsi(F->DataType() != ftWideString && !dynamic_cast<TpulMultiLanguageField*>(F));
+  }
   if (FWriting || FStarting) return;
   FEditor->SetEditValue(FieldValue());
 }

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -122,6 +123,19 @@ TEST_F(TGridFixture, TypingStopsAtTheWidthOfTheBoundField) {
   EXPECT_EQ(Client->EditingText(), "Константинопольский-Ковалевски");
   ASSERT_TRUE(Root->Apply());
   EXPECT_EQ(VarToStr(Server.Lookup("Id", Variant(1), "Country")), "Объединенные Арабски");
+  // A character the field's code page cannot hold is refused by the field's name, not stored as '?'.
+  Country->InnerControl()->setFocus();
+  Country->InnerEdit()->selectAll();
+  QInputMethodEvent Emoji;
+  Emoji.setCommitString(QStringLiteral("Дубай 😀"));
+  QApplication::sendEvent(Country->InnerEdit(), &Emoji);
+  try {
+    Country->ValidateEdit(true);
+    ADD_FAILURE() << "the emoji was taken";
+  } catch (const std::exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Поле \"Country\" не может хранить символ \"😀\": уберите его из текста");
+  }
+  EXPECT_EQ(VarToStr(Orders()->FieldByName("Country")->AsVariant()), "Объединенные Арабски");
 }
 
 TEST_F(TGridFixture, WithoutTheEditRightABoundEditorIsReadOnly) {
