@@ -122,6 +122,14 @@ std::string Utf8ToAnsi(std::string_view Utf8) {
   return Out;
 }
 
+std::string FirstNonAnsiChar(std::string_view Utf8) {
+  for (size_t I = 0; I < Utf8.size();) {
+    const size_t At = I;
+    if (WideCharToAnsi(NextUtf8(Utf8, I)) < 0) return std::string(Utf8.substr(At, I - At));
+  }
+  return {};
+}
+
 std::string WideToAnsi(std::u16string_view Wide) {
   std::string Out;
   Out.reserve(Wide.size());

@@ -15,6 +15,9 @@ std::u16string AnsiToWide(std::string_view Ansi);
 
 // UTF-8 / UTF-16 -> ANSI. Characters outside the code page become '?'.
 std::string Utf8ToAnsi(std::string_view Utf8);
+// The first character of UTF-8 text that the code page cannot hold, as UTF-8 ("" when every one fits):
+// what a field of the code page would turn into '?'.
+std::string FirstNonAnsiChar(std::string_view Utf8);
 std::string WideToAnsi(std::u16string_view Wide);
 
 // UTF-8 <-> UTF-16. Malformed UTF-8 sequences and lone surrogates become U+FFFD.

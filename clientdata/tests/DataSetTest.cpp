@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "clientdata/tests/TestDataSet.h"
+#include "runtime/pulCodePage.h"
 
 namespace {
 
@@ -407,4 +408,33 @@ TEST(FieldNames, AreComparedWithoutRegardToCaseInLatinAndRussian) {
                         {"Имя", "ИМЯ", true},                 {"Ёлка_1", "ёлка_1", true}, {"ЁлкаA", "ёлкаb", false},
                         {"NameЯ", "nameя", true},             {"Name", "Names", false},   {"Поле", "Пол1", false}};
   for (const Case& C : Cases) EXPECT_EQ(SameName(C.A, C.B), C.Same) << C.A << " " << C.B;
+}
+
+// A text field travels in the single-byte code page: a character it cannot hold is refused by name rather
+// than stored as '?'; the page's own signs pass.
+TEST(DataSet, ATextFieldRefusesACharacterItsCodePageCannotHold) {
+  Tours ds;
+  ds.Open();
+  ds.Edit();
+  TField* Name = ds.FieldByName("Name");
+  Name->SetDisplayLabel("Название");
+  for (const char* Fits : {"№ 5 «Рим»", "Рим — €"}) {
+    EXPECT_NO_THROW(Name->SetAsString(Fits)) << Fits;
+    EXPECT_EQ(Name->AsString(), Fits);
+  }
+  try {
+    Name->SetAsString("Рим 😀");
+    ADD_FAILURE() << "an emoji was taken";
+  } catch (const EDatabaseError& E) {
+    const std::string Text = E.what();
+    EXPECT_NE(Text.find("Поле \"Название\" не может хранить символ \"😀\""), std::string::npos) << Text;
+  }
+  EXPECT_EQ(Name->AsString(), "Рим — €");  // nothing lost
+  ds.Cancel();
+}
+
+TEST(CodePage, TheFirstCharacterOutsideTheCodePage) {
+  EXPECT_EQ(FirstNonAnsiChar("Москва № 1 «Центр»"), "");
+  EXPECT_EQ(FirstNonAnsiChar("Пляж ☀ и 😀"), "☀");
+  EXPECT_EQ(FirstNonAnsiChar(""), "");
 }

@@ -1,6 +1,7 @@
 #include "controls/grid/garCustomEdit.h"
 #include "controls/pulSystemDialogs.h"
 #include "controls/pulUIText.h"
+#include "runtime/pulCodePage.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -406,11 +407,34 @@ Variant TgarCustomTextEdit::InputValue() {
     if (P->CharCase() == 1) T = AnsiUpperCase(T);
     if (P->CharCase() == 2) T = AnsiLowerCase(T);
   }
+  RefuseNonAnsiText(T);
   return ValueOfText(T);
 }
 
+void TgarCustomEdit::RefuseNonAnsiText(const std::string& Text) const {
+  if (!FRefuseNonAnsi) return;
+  const std::string Bad = FirstNonAnsiChar(Text);
+  if (Bad.empty()) return;
+  if (!FValueCaption.empty())
+    throw EpulError("Поле \"" + FValueCaption + "\" не может хранить символ \"" + Bad + "\": уберите его из текста");
+  throw EpulError("Текст не может содержать символ \"" + Bad + "\": уберите его из текста");
+}
+
+void TgarCustomEdit::SetFieldMaxLength(int V) {
+  V = std::max(0, V);
+  if (V == FFieldMaxLength) return;
+  FFieldMaxLength = V;
+  PropertiesChanged();
+}
+
+int TgarCustomEdit::EffectiveMaxLength() const {
+  const int Own = Properties()->MaxLength();
+  if (Own > 0 && FFieldMaxLength > 0) return std::min(Own, FFieldMaxLength);
+  return Own > 0 ? Own : FFieldMaxLength;
+}
+
 void TgarCustomTextEdit::PropertiesChanged() {
-  FEdit->setMaxLength(Properties()->MaxLength() > 0 ? Properties()->MaxLength() : 32767);
+  FEdit->setMaxLength(EffectiveMaxLength() > 0 ? EffectiveMaxLength() : 32767);
   FEdit->setAlignment(Properties()->Alignment());
   if (auto* P = dynamic_cast<TgarTextEditProperties*>(Properties()))
     FEdit->setEchoMode(P->Password() ? QLineEdit::Password : QLineEdit::Normal);
@@ -544,8 +568,33 @@ TgarMemo::TgarMemo(QWidget* Parent) : TgarMemo(new TgarMemoProperties, Parent) {
 TgarMemo::TgarMemo(TgarEditProperties* Properties, QWidget* Parent)
     : TgarCustomEdit(Properties, Parent), FMemo(new TgarCustomInnerMemo(this)) {
   SetInner(FMemo);
-  connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { InnerContentChanged(); });
+  connect(FMemo, &QPlainTextEdit::textChanged, this, [this] {
+    KeepWithinMaxLength();
+    InnerContentChanged();
+  });
   PropertiesChanged();
+}
+
+void TgarMemo::KeepWithinMaxLength() {
+  const int Max = EffectiveMaxLength();
+  if (Max <= 0 || FDisplaying || FTrimming) return;
+  const int Excess = int(FMemo->toPlainText().size()) - Max;
+  if (Excess <= 0) return;
+  // What was just typed or pasted stands before the cursor: that is what gives way.
+  FTrimming = true;
+  QTextCursor C = FMemo->textCursor();
+  const int End = C.position();
+  C.setPosition(std::max(0, End - Excess));
+  C.setPosition(End, QTextCursor::KeepAnchor);
+  C.removeSelectedText();
+  if (FMemo->toPlainText().size() > Max) {
+    // Text put in by code at another place: cut at the end.
+    C.movePosition(QTextCursor::End);
+    C.setPosition(Max, QTextCursor::KeepAnchor);
+    C.removeSelectedText();
+  }
+  FMemo->setTextCursor(C);
+  FTrimming = false;
 }
 
 std::string TgarMemo::TextOfValue(const Variant& Value, bool) const {
@@ -565,7 +614,11 @@ void TgarMemo::DisplayValue() {
   FDisplaying = false;
 }
 
-Variant TgarMemo::InputValue() { return ValueOfText(Properties()->CleanEditingText(S(FMemo->toPlainText()))); }
+Variant TgarMemo::InputValue() {
+  const std::string T = Properties()->CleanEditingText(S(FMemo->toPlainText()));
+  RefuseNonAnsiText(T);
+  return ValueOfText(T);
+}
 
 void TgarMemo::PropertiesChanged() {
   if (auto* P = dynamic_cast<TgarMemoProperties*>(Properties())) FMemo->setTabChangesFocus(!P->WantReturns());

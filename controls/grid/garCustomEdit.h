@@ -78,6 +78,16 @@ public:
   QAbstractButton* ButtonWidget(int Index) const;
   // Presses a button (the properties' OnButtonClick, then the editor's own handling).
   void ClickButton(int Index);
+  // The width of the field the editor shows (0: none, or no text field): typing stops there, so that a
+  // text too long for its field is not refused only when the record is saved.
+  int FieldMaxLength() const { return FFieldMaxLength; }
+  void SetFieldMaxLength(int V);
+  // The length typing may reach: the smaller of the properties' MaxLength and the field's (0: no limit).
+  int EffectiveMaxLength() const;
+  // What the value is called in a refusal (a bound field's label), and whether typed text must fit the
+  // single-byte code page (text values travel in it; a wide field's editor turns this off).
+  void SetValueCaption(const std::string& V) { FValueCaption = V; }
+  void SetRefuseNonAnsi(bool V) { FRefuseNonAnsi = V; }
 
   // Text operations of the framework's actions; editors without text answer nothing.
   virtual std::string EditingText() const;
@@ -128,6 +138,11 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
   void changeEvent(QEvent* Event) override;
   bool FDisplaying = false;  // the editor itself writes the inner control
+  int FFieldMaxLength = 0;
+  std::string FValueCaption;
+  bool FRefuseNonAnsi = true;
+  // Raises, naming the value, for a character the code page cannot hold (it would come back as '?').
+  void RefuseNonAnsiText(const std::string& Text) const;
 
 private:
   friend class TgarCustomInnerTextEdit;
@@ -300,6 +315,8 @@ protected:
   void PropertiesChanged() override;
   virtual std::string TextOfValue(const Variant& Value, bool Focused) const;
   virtual Variant ValueOfText(const std::string& Text) const;
+  void KeepWithinMaxLength();
+  bool FTrimming = false;
   TgarCustomInnerMemo* FMemo;
 };
 

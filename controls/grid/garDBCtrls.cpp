@@ -1,4 +1,5 @@
 #include "controls/grid/garDBCtrls.h"
+#include "controls/grid/garDBMLCtrls.h"
 
 #include <QApplication>
 
@@ -112,6 +113,11 @@ bool TgarDBEditDataBinding::StartEdit() {
 }
 
 void TgarDBEditDataBinding::DataChanged() {
+  FEditor->SetFieldMaxLength(GetFieldMaxLength(Field()));
+  if (TField* F = Field()) {
+    FEditor->SetValueCaption(F->DisplayLabel());
+    FEditor->SetRefuseNonAnsi(F->DataType() != ftWideString && !dynamic_cast<TpulMultiLanguageField*>(F));
+  }
   if (FWriting || FStarting) return;
   FEditor->SetEditValue(FieldValue());
 }

@@ -1,4 +1,5 @@
 #include "controls/grid/garGridDBTableView.h"
+#include "controls/grid/garDBMLCtrls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1288,6 +1289,7 @@ QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionVie
     if (TgarEditRepositoryItem* Item = P->RepositoryItem()) E->SetRepositoryItem(Item);
     E->setObjectName(QStringLiteral("CellEditor"));
     E->SetInplace(true);
+    E->SetFieldMaxLength(GetFieldMaxLength(Col->Field));
     return E;
   }
   const TgarEditKind Kind = EffectiveEditKind(Col);
@@ -1326,7 +1328,13 @@ QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionVie
       E->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
       return E;
     }
-    default: return QStyledItemDelegate::createEditor(Parent, Option, Index);
+    default: {
+      QWidget* W = QStyledItemDelegate::createEditor(Parent, Option, Index);
+      // Typing stops at the field's width rather than the save refusing the text.
+      if (auto* Line = qobject_cast<QLineEdit*>(W); Line && GetFieldMaxLength(Col->Field) > 0)
+        Line->setMaxLength(GetFieldMaxLength(Col->Field));
+      return W;
+    }
   }
 }
 

@@ -317,7 +317,19 @@ bool OrderNumbersTextToValue(const std::string& Text, Variant& Value, std::strin
     while (true) {
       const size_t Comma = S.find(',', Start);
       std::string Item = S.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start);
-      if (Item.find('/') == std::string::npos) Item += "/0";
+      if (const size_t Dash = Item.find('-'); Dash != std::string::npos && Item.find('/') == std::string::npos) {
+        // A run of books "2001-2010": each book of it, whole.
+        const int32_t From = ToInt(Trim(Item.substr(0, Dash))), Till = ToInt(Trim(Item.substr(Dash + 1)));
+        if (From <= 0 || Till < From) throw Exception(OrderNumbersError);
+        if (Till - From >= OrderNumbersMaxRun) {
+          Error = OrderNumbersRunError;
+          return false;
+        }
+        Item.clear();
+        for (int32_t N = From; N <= Till; ++N) Item += (N == From ? "" : ",") + std::to_string(N) + "/0";
+      } else if (Item.find('/') == std::string::npos) {
+        Item += "/0";
+      }
       Items += Item;
       if (Comma == std::string::npos) break;
       Items += ',';

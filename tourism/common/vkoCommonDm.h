@@ -81,11 +81,15 @@ void TouragencyContractLogRecords(const std::string& ObjectName, TDataSet* DataS
 // ---- the order-number list -----------------------------------------------------------------------
 
 // The typed list ("134544, 150232/4") as the packed text of its (book, order) pairs, 0 for a whole
-// book, each pair once; Null for an empty text. False with the error text for bad input.
+// book, each pair once; a run of books "2001-2010" stands for each of them; Null for an empty text.
+// False with the error text for bad input.
 bool OrderNumbersTextToValue(const std::string& Text, Variant& Value, std::string& Error);
 // The stored pairs as typed: "134544,150232/4"; empty for an empty value.
 std::string OrderNumbersValueToText(const Variant& Value);
 inline constexpr const char* OrderNumbersError = "Ввод нескольких номеров документов возможен через запятую";
+// A run of book numbers holds at most this many books.
+inline constexpr int32_t OrderNumbersMaxRun = 1000;
+inline constexpr const char* OrderNumbersRunError = "Диапазон номеров заявок может содержать не больше 1000 номеров";
 inline constexpr const char* OrderNumbersHint =
     "Ввод номеров нескольких документов осуществляется через запятую.\r\n Например: 134544, 454355, 150232/4.\r\n"
     "Номер заказа вводится в формате №Заявки/№Заказа.\r\n Например: 130764/1";

@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "controls/grid/tests/GridFixture.h"
 #include "controls/grid/garDBCtrls.h"
@@ -85,6 +88,54 @@ TEST_F(TGridFixture, TypingInABoundEditorStartsTheFramesEdit) {
   // Moving to another record shows its value.
   ASSERT_TRUE(Orders()->Locate("Id", Variant(3), 0));
   EXPECT_EQ(Client->EditingText(), "Сидоров");
+}
+
+// Typing stops at the bound field's width (the save refused a longer text only after it was all typed):
+// in an editor, and in a memo (typed and pasted).
+TEST_F(TGridFixture, TypingStopsAtTheWidthOfTheBoundField) {
+  ASSERT_TRUE(Root->Open());
+  auto* Country = AddEditor<TgarDBTextEdit>(Window.get(), "eCountry", 480);
+  Country->DataBinding()->SetDataSource(Root->GetDataSource());
+  Country->DataBinding()->SetDataField("Country");  // 20 characters
+  auto* Client = AddEditor<TgarDBMemo>(Window.get(), "mClient", 510);
+  Client->DataBinding()->SetDataSource(Root->GetDataSource());
+  Client->DataBinding()->SetDataField("Client");  // 30 characters
+  ShowActive(Window.get());
+  EXPECT_EQ(Country->FieldMaxLength(), 20);
+  EXPECT_EQ(Client->EffectiveMaxLength(), 30);
+  Country->InnerControl()->setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return Country->Focused(); }));
+  Country->InnerEdit()->selectAll();
+  PressKeys(Country->InnerEdit(), QStringLiteral("Объединенные Арабские Эмираты"));
+  EXPECT_EQ(Country->EditingText(), "Объединенные Арабски");
+  EXPECT_EQ(QString::fromStdString(Country->EditingText()).size(), 20);
+  Client->InnerControl()->setFocus();
+  ASSERT_TRUE(SpinUntil([&] { return Client->Focused(); }));
+  Client->InnerMemo()->selectAll();
+  PressKeys(Client->InnerMemo(), QStringLiteral("Константинопольский-Ковалевский Иван"));
+  EXPECT_EQ(QString::fromStdString(Client->EditingText()).size(), 30);
+  EXPECT_EQ(Client->EditingText(), "Константинопольский-Ковалевски");
+  // A paste in the middle keeps what stood there and gives up the pasted rest.
+  QTextCursor C = Client->InnerMemo()->textCursor();
+  C.setPosition(5);
+  Client->InnerMemo()->setTextCursor(C);
+  Client->InnerMemo()->insertPlainText(QStringLiteral("ZZZ"));
+  EXPECT_EQ(Client->EditingText(), "Константинопольский-Ковалевски");
+  ASSERT_TRUE(Root->Apply());
+  EXPECT_EQ(VarToStr(Server.Lookup("Id", Variant(1), "Country")), "Объединенные Арабски");
+  // A character the field's code page cannot hold is refused by the field's name, not stored as '?'.
+  Country->InnerControl()->setFocus();
+  Country->InnerEdit()->selectAll();
+  QInputMethodEvent Emoji;
+  Emoji.setCommitString(QStringLiteral("Дубай 😀"));
+  QApplication::sendEvent(Country->InnerEdit(), &Emoji);
+  try {
+    Country->ValidateEdit(true);
+    ADD_FAILURE() << "the emoji was taken";
+  } catch (const std::exception& E) {
+    EXPECT_EQ(std::string(E.what()), "Поле \"Country\" не может хранить символ \"😀\": уберите его из текста");
+  }
+  EXPECT_EQ(VarToStr(Orders()->FieldByName("Country")->AsVariant()), "Объединенные Арабски");
 }
 
 TEST_F(TGridFixture, WithoutTheEditRightABoundEditorIsReadOnly) {

@@ -105,6 +105,9 @@ TEST(TourOperatorCommonData, OrderNumberLists) {
       {"130764/0, 130764", {130764, 0}, "130764"},
       // An order number written with a leading zero stays the order of that book.
       {"150232/04", {150232, 4}, "150232/4"},
+      // A run of books stands for each of them, whole.
+      {"2001-2004, 2010/2", {2001, 0, 2002, 0, 2003, 0, 2004, 0, 2010, 2}, "2001,2002,2003,2004,2010/2"},
+      {"2003 - 2003", {2003, 0}, "2003"},
   };
   for (const Case& C : Cases) {
     Variant Value;
@@ -118,10 +121,12 @@ TEST(TourOperatorCommonData, OrderNumberLists) {
   ASSERT_TRUE(OrderNumbersTextToValue("  ", Value, Error));
   EXPECT_TRUE(Value.IsNull());
   EXPECT_EQ(OrderNumbersValueToText(Value), "");
-  for (const char* Bad : {"12/3/4", "abc", "12;13"}) {
+  for (const char* Bad : {"12/3/4", "abc", "12;13", "2010-2001", "-5", "2001-"}) {
     EXPECT_FALSE(OrderNumbersTextToValue(Bad, Value, Error)) << Bad;
     EXPECT_EQ(Error, OrderNumbersError) << Bad;
   }
+  EXPECT_FALSE(OrderNumbersTextToValue("1-5000", Value, Error));
+  EXPECT_EQ(Error, OrderNumbersRunError);
 }
 
 TEST(TourOperatorCommonData, DisplayTexts) {
