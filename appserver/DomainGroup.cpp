@@ -21,6 +21,7 @@
 #include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainValues.h"
+#include "appserver/DomainOrderBook.h"
 #include "appserver/OrderBookAccess.h"
 #include "appserver/OrderBookAvoidance.h"
 #include "appserver/TranspTickets.h"
@@ -343,8 +344,9 @@ Variant AvoidOrderBook(TAppServerCall& C) {
   InTransaction(Db, [&] {
     Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = :id", {{"id", Variant(Book)}});
     ApplyOrderBookAvoidance(Db, Variant(Book), OwnerData);
-    // Annulled now, whatever was left of it.
+    // Annulled now, whatever was left of it; charged as its penalties' documents say.
     Db.Execute("UPDATE vko_orderbook SET Status = 5, StatusWithCISAbsent = 5 WHERE Id = :id", {{"id", Variant(Book)}});
+    RecomputeOrderBookStatus(Db, Variant(Book));
     if (!Db.Query("SELECT 1 FROM vko_orderbookstate WHERE OrderBookId = :b", {{"b", Variant(Book)}}).Rows.empty())
       Db.Execute("UPDATE vko_orderbookstate SET IsAvoided = 1, AvoidDateTime = :t WHERE OrderBookId = :b",
                  {{"b", Variant(Book)}, {"t", Variant(Moment.Value)}});

@@ -42,9 +42,15 @@ struct TInvoiceOperationList {
 std::vector<TInvoiceOperationList> ReadInvoiceOperations(const Variant& Value, std::string& RateDate);
 // Makes and annuls the book's documents as the lists ask (inside the caller's transaction).
 void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const Variant& Value);
+// The documents of an annulment: the customer, subagency and supplier invoices of the annulled
+// orders are annulled, and their penalties billed: one customer invoice of the customers'
+// penalties (penalty lines), one supplier penalty invoice per order with a supplier's penalty.
+// Inside the caller's transaction.
+void BillOrderBookAnnulment(TAppServerDatabase& Db, const Variant& BookId, const std::vector<int32_t>& Orders);
 // Moves a stored book's Status and StatusWithCISAbsent after its invoices as they now stand:
-// issued, paid, annulled (inside the caller's transaction). An annulled book and an availability
-// request keep theirs, and so does a book without summary rows.
+// issued, paid, annulled (inside the caller's transaction); a book whose orders are all annulled
+// goes by its penalties' documents. An availability request keeps its status, and so does a book
+// without summary rows.
 void RecomputeOrderBookStatus(TAppServerDatabase& Db, const Variant& BookId);
 
 // Call 318: the packed requests priced; the answer is [order totals, results per line], two data

@@ -555,9 +555,16 @@ std::vector<int64_t> ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Varia
       "vko_serviceorder o ON o.Id = s.ServiceOrderId WHERE o.OrderBookId = :b AND COALESCE(s.IsAvoided, 0) = 0) + "
       "(SELECT count(*) FROM vko_customorder WHERE OrderBookId = :b AND COALESCE(IsAvoided, 0) = 0)",
       {{"b", BookId}});
-  // The status the book shows goes with it: an annulled book lacks no invoice of its orders.
-  if (!Alive.Rows.empty() && domain_values::Int(Alive.Rows[0][0]) == 0)
-    Db.Execute("UPDATE vko_orderbook SET Status = 5, StatusWithCISAbsent = 5 WHERE Id = :b", {{"b", BookId}});
+  if (!Alive.Rows.empty() && domain_values::Int(Alive.Rows[0][0]) == 0) {
+    // The book's annulment mark, which the list shows and the annulled book's rules read.
+    Db.Execute("INSERT INTO vko_orderbookstate (OrderBookId, IsAvoided, AvoidDateTime) VALUES (:b, 1, :t) "
+               "ON CONFLICT(OrderBookId) DO UPDATE SET IsAvoided = 1, AvoidDateTime = :t",
+               {{"b", BookId}, {"t", Variant(T)}});
+  }
+  // The annulled orders' invoices give way to those of their penalties; the status follows from
+  // them ("Аннулировано без штрафа" only where nothing is charged).
+  BillOrderBookAnnulment(Db, BookId, Numbers);
+  RecomputeOrderBookStatus(Db, BookId);
   return AnnulledHotelOrders;
 }
 

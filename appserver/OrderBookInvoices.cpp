@@ -1,6 +1,7 @@
 // The documents a save of an order book makes and annuls, as its invoice operations list them.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "appserver/AppServerDatabase.h"
 #include "appserver/DomainOrderBook.h"
@@ -140,10 +141,28 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
   return Sum.ToDouble();
 }
 
+// What an invoice bills for one order (the order's Id and kind), and whether that is a penalty.
+struct TOrderBill {
+  double Worth = 0;
+  bool Penalty = false;
+};
+using TOrderBilling = std::function<TOrderBill(const TOrderKind& Kind, const Variant& OrderId, const Variant& BookCurrency)>;
+
+// An order's price: its stored sum, else what the server prices it at.
+TOrderBill PriceBill(const TOrderKind& K, const Variant& OrderId, TAppServerDatabase& Db, const Variant& BookCurrency) {
+  // An order no price was stored for is billed at the server's price (it was issued at zero); a
+  // kind without a stored sum (a trip: a seat left to the tariff beside one priced by hand) is
+  // priced row by row there.
+  double Worth = K.CostSql ? Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble() : 0;
+  if (Worth == 0) Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency);
+  return {Worth, false};
+}
+
 // Makes a customer (type 1) or subagency (type 2) invoice of the orders, issued and unpaid (a
-// draft, status 1, is the client's own document that no save has stored yet).
+// draft, status 1, is the client's own document that no save has stored yet), each order billed
+// as Bill says.
 void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNumber, int32_t Type,
-                  const std::vector<int32_t>& Orders) {
+                  const std::vector<int32_t>& Orders, const TOrderBilling& Bill) {
   const int64_t DocId = NextId(Db, "vko_basedocument");
   // Dated the day it is issued, in the book's currency.
   const double Now = NowUTC().Value;
@@ -196,11 +215,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
                            {{"book", BookId}, {"n", Variant(Number)}});
       if (Rows.Rows.empty()) continue;
       const Variant OrderId = Rows.Rows[0][0];
-      // An order no price was stored for is billed at the server's price (it was issued at zero); a
-      // kind without a stored sum (a trip: a seat left to the tariff beside one priced by hand) is
-      // priced row by row there.
-      double Worth = K.CostSql ? Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble() : 0;
-      if (Worth == 0) Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency);
+      const TOrderBill Billed = Bill(K, OrderId, BookCurrency);
       // The order's line (no base item: what the invoice bills for the order, read by the payment
       // scheme and the margin check) and its service line, which is its own base item: documents the
       // client counts as issued are those whose items carry one.
@@ -208,11 +223,12 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
         const int64_t ItemId = NextId(Db, "vko_basedocumentitem");
         Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ") +
                        K.ItemColumn +
-                       ", NumberPosition, OrderType, Quantity, Worth, Cost, Total) "
-                       "VALUES (:id, :doc, :base, :n, :order, :pos, :type, 1, :worth, :worth, :worth)",
+                       ", NumberPosition, OrderType, Quantity, Worth, Cost, Total, IsPenalty) "
+                       "VALUES (:id, :doc, :base, :n, :order, :pos, :type, 1, :worth, :worth, :worth, :penalty)",
                    {{"id", Int(ItemId)}, {"doc", Int(DocId)}, {"base", OrderLine ? Variant::Null() : Int(ItemId)},
                     {"n", Variant(Number)}, {"order", OrderId}, {"pos", Variant(++Position)},
-                    {"type", Variant(K.OrderType)}, {"worth", Variant(Worth)}});
+                    {"type", Variant(K.OrderType)}, {"worth", Variant(Billed.Worth)},
+                    {"penalty", Variant(Billed.Penalty ? 1 : 0)}});
       }
     }
   // The total is the exact sum of the order lines (no rounding on the way).
@@ -227,6 +243,33 @@ void AnnulDocuments(TAppServerDatabase& Db, const Variant& BookId, const char* T
     Db.Execute(std::string("UPDATE vko_basedocument SET DocumentStatus = 6 WHERE OrderBookId = :book AND DocumentType IN (") +
                    Types + ") AND Id IN (SELECT BaseDocumentId FROM vko_basedocumentitem WHERE OrderNumber = :n)",
                {{"book", BookId}, {"n", Variant(Number)}});
+}
+
+// The rows an annulment charges its penalties to, per order kind (as the annulment writes them).
+const struct {
+  int32_t OrderType;
+  const char* Sql;  // the customer's and the supplier's penalty of the order :id
+} PenaltyRows[] = {
+    {101, "SELECT COALESCE(SUM(CustomerPenaltySum), 0), COALESCE(SUM(SupplierPenaltySum), 0) FROM vko_abodeorderroom "
+          "WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) <> 0"},
+    {102, "SELECT COALESCE(SUM(CustomerPenaltySum), 0), COALESCE(SUM(SupplierPenaltySum), 0) FROM vko_transporderseat "
+          "WHERE TranspOrderId = :id AND COALESCE(IsAvoided, 0) <> 0"},
+    {103, "SELECT COALESCE(SUM(CustomerPenaltySum), 0), COALESCE(SUM(SupplierPenaltySum), 0) FROM vko_transferordertourist "
+          "WHERE TransferOrderId = :id AND COALESCE(IsAvoided, 0) <> 0"},
+    {104, "SELECT COALESCE(SUM(CustomerPenaltySum), 0), COALESCE(SUM(SupplierPenaltySum), 0) FROM vko_serviceorderservice "
+          "WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) <> 0"},
+    {105, "SELECT COALESCE(CustomerPenaltySum, 0), COALESCE(SupplierPenaltySum, 0) FROM vko_customorder "
+          "WHERE Id = :id AND COALESCE(IsAvoided, 0) <> 0"},
+};
+
+// The customer's (first) and the supplier's (second) penalty of an annulled order.
+std::pair<double, double> OrderPenalties(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId) {
+  for (const auto& P : PenaltyRows)
+    if (P.OrderType == OrderType) {
+      const auto R = Db.Query(P.Sql, {{"id", OrderId}});
+      if (!R.Rows.empty()) return {VarToFloatOrZero(R.Rows[0][0]), VarToFloatOrZero(R.Rows[0][1])};
+    }
+  return {0, 0};
 }
 
 // Per order table: its orders of the book :book (a return transport leg is judged with its outbound
@@ -316,8 +359,8 @@ void RecomputeOrderBookStatus(TAppServerDatabase& Db, const Variant& BookId) {
                        {{"id", BookId}});
   if (Book.Rows.empty()) return;
   const int32_t Current = static_cast<int32_t>(VarToIntOrZero(Book.Rows[0][4]));
-  // An availability request and an annulled book keep the status their own commands gave them.
-  if (Current == 5 || Current == 9 || Current == 10) return;
+  // An availability request keeps the status its own commands gave it.
+  if (Current == 9 || Current == 10) return;
   std::vector<protOrderBookStatus::TOrderInvoiceState> States;
   bool AllAvoided = true;
   for (const auto& K : StatusKinds)
@@ -326,12 +369,26 @@ void RecomputeOrderBookStatus(TAppServerDatabase& Db, const Variant& BookId) {
       AllAvoided = AllAvoided && Avoided;
       States.push_back(OrderInvoiceState(Db, BookId, Book.Rows[0], K.Table, K.RowsSql, O[0], O[1], Avoided));
     }
-  // A book without orders has nothing to decide from; one whose every order is annulled is the
-  // annulment's to settle.
-  if (States.empty() || AllAvoided) return;
+  // A book without orders has nothing to decide from; one marked annulled by hand while some of
+  // its orders still stand keeps that mark.
+  if (States.empty() || (Current == 5 && !AllAvoided)) return;
   protOrderBookStatus::TBookInvoiceFacts Facts;
   Facts.CurrentStatus = Current;
   Facts.Orders = States;
+  // A book whose every order is annulled is annulled: its status is that of its penalties' documents.
+  Facts.Avoided = AllAvoided;
+  if (AllAvoided) {
+    Facts.DocumentsTotalZero =
+        Db.Query("SELECT 1 FROM vko_basedocument WHERE OrderBookId = :book AND DocumentType IN (1, 3) AND "
+                 "COALESCE(DocumentStatus, 0) <> 6 GROUP BY OrderBookId HAVING SUM(COALESCE(Total, 0)) <> 0",
+                 {{"book", BookId}})
+            .Rows.empty();
+    Facts.PenaltySupplierInvoice =
+        !Db.Query("SELECT 1 FROM vko_supplierinvoice WHERE OrderBookId = :book AND COALESCE(IsPenalty, 0) <> 0 AND "
+                  "COALESCE(Total, 0) <> 0 LIMIT 1",
+                  {{"book", BookId}})
+             .Rows.empty();
+  }
   const int32_t Status = protOrderBookStatus::BookStatus(Facts);
   Db.Execute("UPDATE vko_orderbook SET Status = :s, StatusWithCISAbsent = :shown WHERE Id = :id",
              {{"s", Variant(Status)}, {"shown", Variant(protOrderBookStatus::ShownBookStatus(Status, States))}, {"id", BookId}});
@@ -384,8 +441,11 @@ void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const
   for (int32_t Number : Lists[5].OrderNumbers)
     Db.Execute("UPDATE vko_supplierinvoice SET DocumentStatus = 6 WHERE OrderBookId = :book AND OrderNumber = :n",
                {{"book", BookId}, {"n", Variant(Number)}});
-  if (!Lists[0].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 1, Lists[0].OrderNumbers);
-  if (!Lists[1].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 2, Lists[1].OrderNumbers);
+  const TOrderBilling Price = [&](const TOrderKind& K, const Variant& OrderId, const Variant& Currency0) {
+    return PriceBill(K, OrderId, Db, Currency0);
+  };
+  if (!Lists[0].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 1, Lists[0].OrderNumbers, Price);
+  if (!Lists[1].OrderNumbers.empty()) MakeDocument(Db, BookId, BookNumber, 2, Lists[1].OrderNumbers, Price);
   for (int32_t Number : Lists[2].OrderNumbers)
     // Issued (status 2) and dated like a customer invoice: status 1 is the client's draft, which
     // the editor takes out of a book before its next save.
@@ -394,4 +454,37 @@ void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const
                "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
                {{"id", Int(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId}, {"doc", Int(NextId(Db, "vko_supplierinvoice"))},
                 {"n", Variant(Number)}, {"today", Variant(std::floor(NowUTC().Value))}});
+}
+
+void BillOrderBookAnnulment(TAppServerDatabase& Db, const Variant& BookId, const std::vector<int32_t>& Orders) {
+  if (Orders.empty()) return;
+  auto Book = Db.Query("SELECT DocNumber FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
+  if (Book.Rows.empty()) return;
+  const int32_t BookNumber = static_cast<int32_t>(VarToIntOrZero(Book.Rows[0][0]));
+  // What was billed for the annulled orders is void; what they cost now is their penalties.
+  AnnulDocuments(Db, BookId, "1, 2, 3", Orders);
+  std::vector<int32_t> Penalised;
+  for (int32_t Number : Orders)
+    for (const TOrderKind& K : OrderKinds) {
+      const auto Rows = Db.Query(std::string("SELECT Id FROM ") + K.Table + " WHERE OrderBookId = :book AND OrderNumber = :n",
+                                 {{"book", BookId}, {"n", Variant(Number)}});
+      if (Rows.Rows.empty()) continue;
+      const auto [Customer, Supplier] = OrderPenalties(Db, K.OrderType, Rows.Rows[0][0]);
+      if (Customer != 0) Penalised.push_back(Number);
+      Db.Execute("UPDATE vko_supplierinvoice SET DocumentStatus = 6 WHERE OrderBookId = :book AND OrderNumber = :n "
+                 "AND COALESCE(IsPenalty, 0) = 0",
+                 {{"book", BookId}, {"n", Variant(Number)}});
+      if (Supplier != 0)
+        Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, "
+                   "DocDate, CurrencyId) VALUES (:id, :book, :doc, :n, 2, 1, :total, :today, "
+                   "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
+                   {{"id", Int(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId},
+                    {"doc", Int(NextId(Db, "vko_supplierinvoice"))}, {"n", Variant(Number)}, {"total", Variant(Supplier)},
+                    {"today", Variant(std::floor(NowUTC().Value))}});
+      break;
+    }
+  if (Penalised.empty()) return;
+  MakeDocument(Db, BookId, BookNumber, 1, Penalised, [&](const TOrderKind& K, const Variant& OrderId, const Variant&) {
+    return TOrderBill{OrderPenalties(Db, K.OrderType, OrderId).first, true};
+  });
 }

@@ -206,9 +206,41 @@ TEST(OrderBookAvoidance, ASaveOfOperationFourAnnulsTheOrdersOfItsPenaltyInfo) {
   EXPECT_EQ(S.One("SELECT IsAvoided FROM vko_transferordertourist WHERE Id = 1").AsInt64(), 1);
   EXPECT_DOUBLE_EQ(S.One("SELECT CustomerPenaltySum FROM vko_transferordertourist WHERE Id = 1").AsDouble(), 300);
   EXPECT_EQ(S.One("SELECT SeatQuantity FROM vko_transferorder WHERE Id = 4").AsInt64(), 0);
-  // Every order annulled: the book is; the operation lived for this save only.
-  EXPECT_EQ(S.One("SELECT Status FROM vko_orderbook WHERE Id = 2").AsInt64(), 5);
+  // Every order annulled: the book is, and the list says so; the operation lived for this save only.
+  EXPECT_EQ(S.One("SELECT IsAvoided FROM vko_orderbookstate WHERE OrderBookId = 2").AsInt64(), 1);
+  EXPECT_DOUBLE_EQ(S.One("SELECT AvoidDateTime FROM vko_orderbookstate WHERE OrderBookId = 2").AsDouble(), 46371.5);
   EXPECT_TRUE(S.One("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = 2").IsNull());
+  // Its paid invoice gives way to one of the customer's penalties, a penalty line per order; each
+  // supplier's penalty is a supplier's penalty invoice. The book is not "Аннулировано без штрафа"
+  // but invoiced for its penalties.
+  EXPECT_EQ(S.One("SELECT DocumentStatus FROM vko_basedocument WHERE Id = 1").AsInt64(), 6);
+  EXPECT_EQ(S.One("SELECT count(*) FROM vko_basedocument WHERE OrderBookId = 2 AND DocumentStatus <> 6").AsInt64(), 1);
+  EXPECT_DOUBLE_EQ(S.One("SELECT Total FROM vko_basedocument WHERE OrderBookId = 2 AND DocumentStatus = 2 AND DocumentType = 1")
+                       .AsDouble(),
+                   3730);
+  EXPECT_EQ(S.One("SELECT group_concat(OrderNumber || ':' || Worth || ':' || IsPenalty, ' ') FROM (SELECT i.* FROM "
+                  "vko_basedocumentitem i JOIN vko_basedocument d ON d.Id = i.BaseDocumentId WHERE d.OrderBookId = 2 AND "
+                  "d.DocumentStatus = 2 AND i.BaseDocumentItemId IS NULL ORDER BY i.NumberPosition)")
+                .AsString(),
+            "1:3430:1 2:300:1");
+  EXPECT_EQ(S.One("SELECT group_concat(OrderNumber || ':' || Total, ' ') FROM (SELECT * FROM vko_supplierinvoice WHERE "
+                  "OrderBookId = 2 AND IsPenalty = 1 AND DocumentStatus = 2 ORDER BY OrderNumber)")
+                .AsString(),
+            "1:1106 2:200");
+  EXPECT_EQ(S.One("SELECT Status FROM vko_orderbook WHERE Id = 2").AsInt64(), 2);
+  EXPECT_EQ(S.One("SELECT StatusWithCISAbsent FROM vko_orderbook WHERE Id = 2").AsInt64(), 2);
+  // Annulled without a penalty: nothing is billed, and the book is "Аннулировано без штрафа".
+  Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = 1");
+  Variant Free;
+  const std::string NoPenalty = Info({}, {1, 2});
+  AddNamedValue(Free, "{E4F5D453-B203-489C-B09C-E47559EE154E}",
+                VarArrayOf({Variant(std::string("2026-12-15T12:00:00")), BufferToVarByteArray(NoPenalty.data(), NoPenalty.size())}));
+  const int64_t Documents = S.One("SELECT count(*) FROM vko_basedocument").AsInt64();
+  ApplyOrderBookAvoidance(Db, Variant(1), Free);
+  EXPECT_EQ(S.One("SELECT count(*) FROM vko_basedocument").AsInt64(), Documents);
+  EXPECT_EQ(S.One("SELECT count(*) FROM vko_supplierinvoice WHERE OrderBookId = 1 AND IsPenalty = 1").AsInt64(), 0);
+  EXPECT_EQ(S.One("SELECT Status FROM vko_orderbook WHERE Id = 1").AsInt64(), 5);
+  EXPECT_EQ(S.One("SELECT IsAvoided FROM vko_orderbookstate WHERE OrderBookId = 1").AsInt64(), 1);
   // Operation 4 without penalty info is refused (the save's transaction then undoes it).
   Db.Execute("UPDATE vko_orderbook SET OrderBookOperation = 4 WHERE Id = 1");
   EXPECT_THROW(ApplyOrderBookAvoidance(Db, Variant(1), Variant()), Exception);

@@ -456,6 +456,7 @@ public:
   int32_t GetOrderInvoiceState(int32_t OrderNumber);
   bool ConfirmAnnulInvoices(const std::string& Fmt);
   bool ConfirmSaveBeforeInvoice();
+  std::string NoInvoiceableOrdersText();
   int ConfirmMakeInvoices();
   // Whether a save that makes or annuls invoices must ask first: the book annulled or something
   // cancelled in this edit, the priced content changed since the book was opened (only for a book

@@ -26,6 +26,7 @@
 #include "orders/editor/vkoOrderBookSmallDlgs.h"
 #include "orders/editor/vkoOrderbookInvoiceNavigate.h"
 #include "orders/model/vkoBaseDocumentEditBoxIntf.h"
+#include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -89,11 +90,25 @@ bool TvkoOrderBookEditFrame::ConfirmAnnulInvoices(const std::string& Fmt) {
   return Ask(Format(Fmt, {Variant(KindText(Customer, Supplier))}), mtWarning, MsgDlgButtons({mbOK, mbCancel})) == mrOk;
 }
 
+// The refusal names every order that makes no document and why.
+std::string TvkoOrderBookEditFrame::NoInvoiceableOrdersText() {
+  std::string Text = "В заявке нет заказов, по которым можно сформировать счёт";
+  const auto& PassedOver = FBook->InvoiceOperation().PassedOverOrders();
+  if (PassedOver.empty()) return Text;
+  TDataSet* Book = FBook->BookFrame().GetDataSet();
+  const Variant BookNumber = Book ? FieldValueOrNull(*Book, BookField::DocNumber) : Variant::Null();
+  Text += ":";
+  for (const auto& O : PassedOver)
+    Text += "\nзаказ №" + FormatOrderNumber(BookNumber, Variant(O.OrderNumber), Variant::Null()) + " " +
+            PassedOverReasonText(O.Reason);
+  return Text;
+}
+
 bool TvkoOrderBookEditFrame::ConfirmSaveBeforeInvoice() {
   const auto& Op = FBook->InvoiceOperation();
   const bool Customer = Op.HasDocumentChanges(), Supplier = Op.HasCommonDocumentChanges();
   if (!Customer && !Supplier) {
-    ShowWarning("В заявке нет заказов, по которым можно сформировать счёт");
+    ShowWarning(NoInvoiceableOrdersText());
     return false;
   }
   return Ask(Format("После выставления счета %s заявка будет сохранена", {Variant(KindText(Customer, Supplier))}), mtWarning,

@@ -52,6 +52,17 @@ void TgarClientEditSubFrame::SetEditParent(QObject* Parent) {
 
 TDataSource* TgarClientEditSubFrame::DataSource() const { return FDataFrame ? FDataFrame->GetDataSource() : nullptr; }
 
+namespace {
+// "Сохранить" and "Отменить" of the window: the document's, whichever of its boxes has the focus.
+bool IsDocumentCommand(const TpulCustomAction* Action) { return Action->Event() == 1004 || Action->Event() == 1016; }
+}  // namespace
+
+TgarDBEditFrame* TgarClientEditSubFrame::HostEditor() const {
+  for (QWidget* W = parentWidget(); W && !W->isWindow(); W = W->parentWidget())
+    if (auto* Editor = dynamic_cast<TgarDBEditFrame*>(W); Editor && !dynamic_cast<TgarClientEditSubFrame*>(W)) return Editor;
+  return nullptr;
+}
+
 bool TgarClientEditSubFrame::HandleActionUpdate(TpulCustomAction* Action) {
   // Print (7) and print preview (8) are the host's; the fill-print command (1012) keeps its state.
   if (Action->Event() == 7 || Action->Event() == 8) {
@@ -59,7 +70,17 @@ bool TgarClientEditSubFrame::HandleActionUpdate(TpulCustomAction* Action) {
     return true;
   }
   if (Action->Event() == 1012) return true;
+  // With the focus in a box, the window's save still saves the book: the box's own data frame (an
+  // order posted into the book) is not the document.
+  if (IsDocumentCommand(Action))
+    if (TgarDBEditFrame* Host = HostEditor()) return Host->UpdateAction(Action);
   return TgarDBEditFrame::HandleActionUpdate(Action);
+}
+
+bool TgarClientEditSubFrame::HandleActionExecute(TpulCustomAction* Action) {
+  if (IsDocumentCommand(Action))
+    if (TgarDBEditFrame* Host = HostEditor()) return Host->ExecuteAction(Action);
+  return TgarDBEditFrame::HandleActionExecute(Action);
 }
 
 // ---- TvkoOrderBookServiceLinkBox --------------------------------------------------------------------------

@@ -37,10 +37,14 @@ public:
   void SetCaption(const std::string& V) { FCaption = V; }
 
 protected:
-  // Print and print preview stay hidden, the fill-print command keeps its state.
+  // Print and print preview stay hidden, the fill-print command keeps its state; saving and
+  // cancelling the document are the host editor's.
   bool HandleActionUpdate(TpulCustomAction* Action) override;
+  bool HandleActionExecute(TpulCustomAction* Action) override;
 
 private:
+  // The editor of the document the sub-frame lives in (nullptr when it is the window's own).
+  TgarDBEditFrame* HostEditor() const;
   TpulCustomDataFrame* FDataFrame = nullptr;
   QPointer<QObject> FEditParent;
   std::string FCaption;

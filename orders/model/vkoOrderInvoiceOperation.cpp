@@ -91,6 +91,7 @@ void TvkoOrderInvoceOperation::SetOrderBook(TpulCustomClientDataSet* Book) {
 
 void TvkoOrderInvoceOperation::Clear() {
   FItems.clear();
+  FPassedOver.clear();
   FCustomerOrders.clear();
   FSubagencyOrders.clear();
   FSupplierOrders.clear();
@@ -570,8 +571,10 @@ void TvkoOrderInvoceOperation::CollectUndocumentedOrders() {
   const bool WithSubagency = FSubagency != 0;
   WalkOrders(
       *FBook,
-      [](TpulCustomClientDataSet& Row, bool IsOrder, int32_t) {
-        return !IsOrder || !(IsTrue(F(Row, "IsNeedConfirm")) && !IsTrue(F(Row, BookField::IsConfirmed)));
+      [&](TpulCustomClientDataSet& Row, bool IsOrder, int32_t) {
+        if (!IsOrder || !(IsTrue(F(Row, "IsNeedConfirm")) && !IsTrue(F(Row, BookField::IsConfirmed)))) return true;
+        if (!IsTrue(F(Row, BookField::IsBackTranspOrder))) FPassedOver.push_back({IntOf(F(Row, BookField::OrderNumber)), ipoNotConfirmed});
+        return false;
       },
       [&](TpulCustomClientDataSet& Row, bool, int32_t) {
         M.CPX = M.CPX || !VarIsEmptyValue(F(Row, BookField::CustomerPenaltySum)) || !VarIsEmptyValue(F(Row, BookField::CustomerPenaltyCurrencyId));
@@ -590,8 +593,28 @@ void TvkoOrderInvoceOperation::CollectUndocumentedOrders() {
           if (WithSubagency && IsNotOnSubagencyDocument(Number)) Flags |= ioMakeSubagency;
         }
         if ((!Cancelled || SupplierSide) && HasSupplier(Order) && IsNotOnSupplierInvoice(Number)) Flags |= ioMakeSupplier;
-        if (OwnAgencySupplier(Order)) Flags &= uint8_t(~(ioMakeCustomer | ioMakeSupplier));
+        const bool Own = OwnAgencySupplier(Order);
+        if (Own) Flags &= uint8_t(~(ioMakeCustomer | ioMakeSupplier));
         if (OwnSubagencySupplier(Order)) Flags &= uint8_t(~ioMakeSubagency);
-        if (Flags && !IsTrue(F(Order, BookField::IsBackTranspOrder))) AddItem(Number, Kind, IntOf(F(Order, BookField::Id)), Flags);
+        if (IsTrue(F(Order, BookField::IsBackTranspOrder))) return;
+        if (Flags) {
+          AddItem(Number, Kind, IntOf(F(Order, BookField::Id)), Flags);
+        } else {
+          // Why the order makes no document, for the user who asked for one.
+          const TvkoPassedOverReason Reason = Own ? ipoOwnSupplier
+                                              : (Cancelled && !(CustomerSchedule || Marks.CPX || SupplierSide)) ? ipoAnnulledWithoutPenalty
+                                                                                                                 : ipoInvoiced;
+          FPassedOver.push_back({Number, Reason});
+        }
       });
+}
+
+std::string PassedOverReasonText(TvkoPassedOverReason Reason) {
+  switch (Reason) {
+  case ipoNotConfirmed: return "требует подтверждения и не подтверждён";
+  case ipoAnnulledWithoutPenalty: return "аннулирован без штрафа";
+  case ipoOwnSupplier: return "поставщик заказа - сам покупатель";
+  case ipoInvoiced: return "счёт по заказу уже выставлен";
+  }
+  return "";
 }

@@ -25,6 +25,15 @@ struct TvkoOrderInvoiceItem {
   uint8_t Flags = 0;
 };
 
+// Why an order made no document when the user asked for the book's undocumented orders.
+enum TvkoPassedOverReason : uint8_t { ipoNotConfirmed, ipoAnnulledWithoutPenalty, ipoOwnSupplier, ipoInvoiced };
+struct TvkoPassedOverOrder {
+  int32_t OrderNumber = 0;
+  TvkoPassedOverReason Reason = ipoNotConfirmed;
+};
+// The reason as the user reads it ("требует подтверждения и не подтверждён", ...).
+std::string PassedOverReasonText(TvkoPassedOverReason Reason);
+
 // The extra-value key under which a save sends the six order lists.
 inline constexpr const char* InvoiceOperationsExtraValueKey = "{9A0D00CC-C2A5-4AB0-B52F-1A9D6D5CB3BD}";
 
@@ -76,6 +85,10 @@ public:
   // text]; Empty when all six lists are empty.
   Variant BuildExtraValue(const std::string& RateDateText) const;
 
+  // The orders that the last analysis of undocumented orders (mode 1) left without a document, in
+  // book order, each with its reason.
+  const std::vector<TvkoPassedOverOrder>& PassedOverOrders() const { return FPassedOver; }
+
   const std::vector<int32_t>& CustomerDocumentOrders() const { return FCustomerOrders; }
   const std::vector<int32_t>& SubagencyDocumentOrders() const { return FSubagencyOrders; }
   const std::vector<int32_t>& SupplierInvoiceOrders() const { return FSupplierOrders; }
@@ -101,6 +114,7 @@ private:
   void OrderKey(TpulCustomClientDataSet& Orders, int32_t& Id, int32_t& Number) const;
 
   std::vector<TvkoOrderInvoiceItem> FItems;
+  std::vector<TvkoPassedOverOrder> FPassedOver;
   std::vector<int32_t> FCustomerOrders, FSubagencyOrders, FSupplierOrders;
   TpulCustomClientDataSet* FBook = nullptr;
   int32_t FAgency = 0, FSubagency = 0;

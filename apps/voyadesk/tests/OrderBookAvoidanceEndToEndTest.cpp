@@ -81,7 +81,11 @@ TEST(OrderBookAvoidanceEndToEnd, ABookIsAnnulledWithThePenaltiesShownAndReadBack
     EXPECT_DOUBLE_EQ(One("SELECT SupplierPenaltySum FROM vko_abodeorderroom WHERE Id = 2").AsDouble(), Shown[101].second);
     EXPECT_EQ(One("SELECT IsAvoided FROM vko_transferordertourist WHERE Id = 1").AsInt64(), 1);
     EXPECT_DOUBLE_EQ(One("SELECT CustomerPenaltySum FROM vko_transferordertourist WHERE Id = 1").AsDouble(), Shown[103].first);
-    EXPECT_EQ(One("SELECT Status FROM vko_orderbook WHERE Id = 2").AsInt64(), 5);
+    // Annulled, and invoiced for the customer's penalties (not "Аннулировано без штрафа").
+    EXPECT_EQ(One("SELECT IsAvoided FROM vko_orderbookstate WHERE OrderBookId = 2").AsInt64(), 1);
+    EXPECT_DOUBLE_EQ(One("SELECT Total FROM vko_basedocument WHERE OrderBookId = 2 AND DocumentStatus <> 6").AsDouble(),
+                     Shown[101].first + Shown[103].first);
+    EXPECT_EQ(One("SELECT Status FROM vko_orderbook WHERE Id = 2").AsInt64(), 2);
     EXPECT_TRUE(One("SELECT OrderBookOperation FROM vko_orderbook WHERE Id = 2").IsNull());
   }
   // Read again, the book shows its room annulled with the penalty.
@@ -162,7 +166,14 @@ TEST(OrderBookAvoidanceEndToEnd, ACustomOrderIsAnnulledWithPenaltiesTypedInTheDi
     EXPECT_EQ(Row[2].AsInt64(), 1);
     EXPECT_DOUBLE_EQ(Row[3].AsDouble(), 1200.0);
     EXPECT_EQ(Row[4].AsInt64(), 1);
-    EXPECT_EQ(Db.Query("SELECT Status FROM vko_orderbook WHERE Id = 21").Rows.at(0).at(0).AsInt64(), 5);
+    // The penalties are billed: the customer's on an invoice, the supplier's on his penalty invoice.
+    EXPECT_DOUBLE_EQ(Db.Query("SELECT Total FROM vko_basedocument WHERE OrderBookId = 21 AND DocumentStatus <> 6 AND "
+                              "DocumentType = 1").Rows.at(0).at(0).AsDouble(),
+                     1200.0);
+    EXPECT_DOUBLE_EQ(Db.Query("SELECT Total FROM vko_supplierinvoice WHERE OrderBookId = 21 AND IsPenalty = 1")
+                         .Rows.at(0).at(0).AsDouble(),
+                     700.0);
+    EXPECT_EQ(Db.Query("SELECT Status FROM vko_orderbook WHERE Id = 21").Rows.at(0).at(0).AsInt64(), 2);
   }
   // Read again, the order is annulled with its penalties.
   auto Editor = std::make_unique<TvkoOrderBookEditFrame>();

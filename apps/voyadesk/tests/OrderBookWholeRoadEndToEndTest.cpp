@@ -487,16 +487,21 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   EXPECT_EQ(Road.Said(),
             "Перед расчётом штрафа за аннуляцию заявка будет автоматически сохранена. Продолжить?\n"
             "После аннуляции заявка будет сохранена. Отмена аннуляции будет невозможна. Продолжить?\n");
-  EXPECT_EQ(VarToIntDef(Road.One("SELECT Status FROM vko_orderbook WHERE Id = " + Stored), 0), 5);
+  // Annulled with its penalties: the list marks it annulled and its penalties are invoiced.
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT IsAvoided FROM vko_orderbookstate WHERE OrderBookId = " + Stored), 0), 1);
+  EXPECT_GT(VarToFloatOrZero(Road.One("SELECT sum(Total) FROM vko_basedocument WHERE DocumentStatus <> 6 AND OrderBookId = " + Stored)),
+            0.0);
+  EXPECT_EQ(VarToIntDef(Road.One("SELECT Status FROM vko_orderbook WHERE Id = " + Stored), 0), 2);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder o ON o.Id = r.AbodeOrderId "
                                  "WHERE o.OrderBookId = " + Stored + " AND r.IsAvoided = 1"), 0),
             1);
   // The editor reads the annulled book again: its status says so.
-  ASSERT_TRUE(WaitUntil([&] { return Editor->Book().BookFrame().GetDataSet()->FieldByName("Status")->AsInteger() == 5; }))
+  ASSERT_TRUE(WaitUntil([&] { return Editor->Book().BookFrame().GetDataSet()->FieldByName("Status")->AsInteger() == 2; }))
       << Editor->Book().BookFrame().GetDataSet()->FieldByName("Status")->AsInteger() << " state " << int(Editor->Book().BookFrame().State());
   ASSERT_TRUE(Editor->NavigateTo(Editor->aNavCommon) || Editor->CurrentNavAction() == Editor->aNavCommon);
   QApplication::processEvents();
-  EXPECT_EQ(Editor->eStatus->EditingText(), "Аннулировано без штрафа");
+  EXPECT_EQ(Editor->eStatus->EditingText(), "Выписан счёт");
+  EXPECT_TRUE(VarToBoolDef(Editor->Book().BookFrame().GetDataSet()->FieldByName("IsAvoided")->Value(), false));
   EXPECT_FALSE(Editor->pInternet->isVisible()) << "the operator's employee made the book";
   EXPECT_FALSE(RenderWidgetToPng(Editor->window(), "WholeRoadAnnulled").empty());
 }

@@ -56,6 +56,7 @@
 #include "orders/customer/vkoOrderBookCustomerBox.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
+#include "orders/editor/vkoOrderEditBox.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"
 #include "orders/editor/zepOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
@@ -67,6 +68,8 @@
 #include "runtime/pulVariants.h"
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulDialogAnswers.h"
+#include "testkit/vkcSaveCheckAnswers.h"
+#include "framework/ui/garAppForm.h"
 #include "tourism/ui/vkcDateFromTillBox.h"
 
 namespace {
@@ -1174,4 +1177,82 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
   Orders.Open();
   ASSERT_EQ(Orders.RecordCount(), 1);
   EXPECT_EQ(VarToIntOrZero(Orders.FieldByName("TouragencyAbodeBlockId")->Value()), 1);
+}
+
+// A stay booked on an agency's board opens a new book whose hotel order's page has the focus: the
+// window's "Сохранить" saves the book (it saved only the order into the unsaved book, so the book
+// stayed "[новый]", nothing was stored and its rooms stayed held), and the stored book keeps the
+// rooms held for it.
+TEST(PlacesAvailabilityEndToEnd, ABoardsNewBookIsSavedFromTheWindowWithTheFocusInItsHotelOrder) {
+  std::vector<std::string> Told;
+  TClientOnStandIn Client(u"agency");
+  ASSERT_TRUE(Client.Started());
+  auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client, "Наличие номеров проживания"));
+  ASSERT_NE(View, nullptr);
+  SetParam(View, "TourId", Variant(11));
+  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "HotelId", Variant(2));
+  View->aForward->Update();
+  View->aForward->trigger();
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  auto [First, Last] = JuneStayItems(View->Board, Box);
+  ASSERT_NE(First, nullptr);
+  View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  bool Booked = false;
+  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    if (Dlg.ChosenRooms() == 0 && Dlg.OfferCount() > 0) Dlg.SetRoomQuantity(0, 1);
+    Booked = BookFromRegistryDialog(Dlg, Variant(11), Variant(2));
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
+  QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
+  ASSERT_TRUE(Booked);
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return Editor->HasCurrentOrderBox(); }));
+  const Variant DocNumber = Editor->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value();
+  auto* Window = dynamic_cast<TgarApplicationForm*>(Editor->window());
+  ASSERT_NE(Window, nullptr);
+  Window->activateWindow();
+  QApplication::setActiveWindow(Window);
+  // The focus in the hotel order, its order in edit, as the user's click on its page left it.
+  TvkoOrderBookServiceLinkBox* Hotel = Editor->GetCurrentOrderBox();
+  ASSERT_NE(Hotel, nullptr);
+  QWidget* Focused = nullptr;
+  // A control of the box's own (a button, a grid), whose actions are the box's.
+  auto FirstTarget = [](QWidget* W) -> QWidget* {
+    for (; W; W = W->parentWidget())
+      if (dynamic_cast<IpulActionTarget*>(W)) return W;
+    return nullptr;
+  };
+  for (QWidget* W : Hotel->findChildren<QWidget*>())
+    if (W->isVisible() && W->isEnabled() && W->focusPolicy() != Qt::NoFocus && FirstTarget(W) == Hotel) {
+      Focused = W;
+      break;
+    }
+  ASSERT_NE(Focused, nullptr);
+  Focused->setFocus();
+  QApplication::processEvents();
+  Hotel->GetDataFrame()->Edit();
+  SetModalFormTestHook([&](TpulForm& F) { AnswerModalFormsOfSave(F, Told); });
+  Window->aDocumentSave->Update();
+  ASSERT_TRUE(Window->aDocumentSave->isEnabled());
+  Window->aDocumentSave->Execute();
+  EXPECT_EQ(Editor->Book().BookFrame().State(), TpulDataFrameState::dsBrowse);
+  EXPECT_EQ(Editor->window()->windowTitle().toStdString().find("[новый]"), std::string::npos)
+      << Editor->window()->windowTitle().toStdString();
+  {
+    TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
+    std::lock_guard G(Db.Lock());
+    const auto Stored = Db.Query("SELECT Id FROM vko_orderbook WHERE DocNumber = :n", {{"n", DocNumber}});
+    ASSERT_EQ(Stored.Rows.size(), 1u) << "the book is stored under its number " << VarToStr(DocNumber);
+    EXPECT_EQ(VarToIntOrZero(Db.Query("SELECT count(*) FROM vko_abodeorder WHERE OrderBookId = :b", {{"b", Stored.Rows[0][0]}})
+                                 .Rows[0][0]),
+              1);
+  }
+  Editor->window()->close();
+  SetModalFormTestHook(nullptr);
 }

@@ -218,7 +218,13 @@ TEST_F(GroupEndToEnd, HeldBooksAreReportedTheOthersChangeAndNoLockIsLeft) {
   // 2003's seats are priced by their fare now, so it is sent too and refused as 2002 is.
   EXPECT_EQ(Outcomes[2], "2003 | Заявка № 2003 не аннулирована: Документ заблокирован другим пользователем.");
   EXPECT_EQ(Scalar("SELECT count(*) FROM vko_orderbook WHERE Id IN (1002, 1003) AND Status = 5"), "0");
-  EXPECT_GE(std::stoi(Scalar("SELECT count(*) FROM vko_orderbook WHERE Id IN (1001, 1004, 1011, 1012) AND Status = 5")), 1);
+  EXPECT_GE(std::stoi(Scalar("SELECT count(*) FROM vko_orderbookstate WHERE OrderBookId IN (1001, 1004, 1011, 1012) AND "
+                             "IsAvoided = 1")),
+            1);
+  // Annulled with penalties, a book is invoiced for them: "Аннулировано без штрафа" only where none is charged.
+  EXPECT_EQ(Scalar("SELECT count(*) FROM vko_orderbook b WHERE Id IN (1001, 1004, 1011, 1012) AND Status = 5 AND EXISTS "
+                   "(SELECT 1 FROM vko_basedocument d WHERE d.OrderBookId = b.Id AND d.DocumentStatus <> 6 AND d.Total <> 0)"),
+            "0");
 
   // The stand-in holds none of the first client's locks: with the second client's released, it
   // can take every selected book.

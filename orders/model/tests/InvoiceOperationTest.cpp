@@ -7,11 +7,11 @@ namespace {
 // A book in status 1; a hotel order added in this edit (not saved yet) with a confirmed room.
 struct TNewOrderBook : TOrderBookFixture {
   explicit TNewOrderBook(const TValues& Book = {}) : TOrderBookFixture(Book) {}
-  void AddHotelOrder(int32_t SupplierId, bool Sent, bool Cancelled = false) {
+  void AddHotelOrder(int32_t SupplierId, bool Sent, bool Cancelled = false, const Variant& Confirmed = Variant(true)) {
     Open();
     NewRow(dfnAbodeOrder, {{"Id", V(5)}, {"OrderBookId", V(1)}, {"OrderNumber", V(1)}, {"SupplierId", V(SupplierId)},
                            {"SentToSupplier", Variant(Sent)}});
-    NewRow(dfnAbodeOrderRoom, {{"Id", V(50)}, {"AbodeOrderId", V(5)}, {"IsConfirmed", Variant(true)},
+    NewRow(dfnAbodeOrderRoom, {{"Id", V(50)}, {"AbodeOrderId", V(5)}, {"IsConfirmed", Confirmed},
                                {"IsAvoided", Variant(Cancelled)}});
     // The order's row takes the states of its room (the book itself stays unsaved).
     ASSERT_TRUE(Tree->Frame(dfnAbodeOrder)->Apply());
@@ -70,6 +70,39 @@ TEST(InvoiceOperation, UndocumentedOrdersGetTheirDocuments) {
     B.Op().Analyze(1, {}, {});
     EXPECT_EQ(B.FlagsOf(1) & ioMakeCustomer, 0);
   }
+}
+
+// An order that makes no document when the user asks for the book's invoices is named with the
+// reason, so that the refusal can say which and why.
+TEST(InvoiceOperation, UndocumentedOrdersThatMakeNoDocumentAreNamedWithTheirReason) {
+  struct Case {
+    const char* Name;
+    int32_t Agency;
+    bool Cancelled;
+    Variant Confirmed;
+    std::string Reason;
+  };
+  const Case Cases[] = {
+      {"own supplier", 40, false, Variant(true), "поставщик заказа - сам покупатель"},
+      {"annulled without penalty", 3, true, Variant(true), "аннулирован без штрафа"},
+      {"not confirmed", 3, false, Variant(false), "требует подтверждения и не подтверждён"},
+  };
+  for (const Case& C : Cases) {
+    TNewOrderBook B({{"Status", V(1)}, {"TouragencyId", V(C.Agency)}});
+    B.AddHotelOrder(40, false, C.Cancelled, C.Confirmed);
+    B.Op().Analyze(1, {}, {});
+    EXPECT_FALSE(B.Op().HasDocumentChanges()) << C.Name;
+    ASSERT_EQ(B.Op().PassedOverOrders().size(), 1u) << C.Name;
+    EXPECT_EQ(B.Op().PassedOverOrders()[0].OrderNumber, 1) << C.Name;
+    EXPECT_EQ(PassedOverReasonText(B.Op().PassedOverOrders()[0].Reason), C.Reason) << C.Name;
+  }
+  // An order that gets its documents is not among them, and a plain save names none.
+  TNewOrderBook B({{"Status", V(1)}, {"TouragencyId", V(3)}});
+  B.AddHotelOrder(40, false);
+  B.Op().Analyze(1, {}, {});
+  EXPECT_TRUE(B.Op().PassedOverOrders().empty());
+  B.Op().Analyze(0, {}, {});
+  EXPECT_TRUE(B.Op().PassedOverOrders().empty());
 }
 
 TEST(InvoiceOperation, ItemsAndLists) {
