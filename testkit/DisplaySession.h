@@ -156,6 +156,19 @@ public:
   // window on the screen. False with Error saying what did not come.
   bool Start(std::string& Error, const std::string& User = "admin") {
     using namespace display_kit;
+    if (!Launch(Error, User)) return false;
+    // Logged in, and the program's desktop window shown.
+    if (!WaitUntil([&] { return ServerLog().find("session opened") != std::string::npos || !Alive(FRun); }, 60000) ||
+        !Alive(FRun))
+      return Fail(Error, "no session opened:\n" + ReadText(FRoot + "/client.log") + ServerLog());
+    if (!WaitUntil([&] { return !ClientWindows().empty() || !Alive(FRun); }, 60000) || ClientPid() <= 0)
+      return Fail(Error, "no desktop window:\n" + ReadText(FRoot + "/client.log"));
+    return true;
+  }
+
+  // The display, the window manager, and scripts/run.sh started for User; waits for nothing after.
+  bool Launch(std::string& Error, const std::string& User) {
+    using namespace display_kit;
     if (FRoot.empty()) return Fail(Error, "no temporary folder");
     for (const char* Tool : {"Xvfb", "openbox", "xdotool", "dbus-run-session"})
       if (std::system((std::string("command -v ") + Tool + " >/dev/null 2>&1").c_str()) != 0)
@@ -195,13 +208,16 @@ public:
                   {"VOYA_PORT", std::to_string(FPort)},
                   {"VOYA_USER", User}},
                  FRoot + "/client.log", true);
-    // Logged in, and the program's desktop window shown.
-    if (!WaitUntil([&] { return ServerLog().find("session opened") != std::string::npos || !Alive(FRun); }, 60000) ||
-        !Alive(FRun))
-      return Fail(Error, "no session opened:\n" + ReadText(FRoot + "/client.log") + ServerLog());
-    if (!WaitUntil([&] { return !ClientWindows().empty() || !Alive(FRun); }, 60000) || ClientPid() <= 0)
-      return Fail(Error, "no desktop window:\n" + ReadText(FRoot + "/client.log"));
-    return true;
+    return FRun > 0;
+  }
+
+  // The first visible window of the client whose title matches the regular expression Name ("" when
+  // none).
+  std::string ClientWindow(const std::string& Name) const {
+    const pid_t Pid = ClientPid();
+    if (Pid <= 0) return "";
+    const std::string Ids = X("xdotool search --all --onlyvisible --pid " + std::to_string(Pid) + " --name '" + Name + "'");
+    return Ids.substr(0, Ids.find('\n'));
   }
 
   // Ends what is left, the client's group first and the display last.

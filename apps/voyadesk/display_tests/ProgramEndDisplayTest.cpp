@@ -1,6 +1,7 @@
 // Every way out of the program at a real display ends the process within 10 s and closes its
 // server session: the display server ending under it, SIGTERM, SIGHUP, SIGINT, the main window
-// closed; the stand-in ends on SIGTERM while a client is connected.
+// closed; a refused log-in ends it once its dialog is cancelled; the stand-in ends on SIGTERM while
+// a client is connected.
 #include "testkit/DisplaySession.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,33 @@ TEST(ProgramEndServer, TheStandInEndsOnSigtermWhileTheClientIsConnected) {
   kill(Client, SIGTERM);
   EXPECT_TRUE(WaitUntil([&] { return display_kit::ProcessState(Client) == 0 || display_kit::ProcessState(Client) == 'Z'; }, 10000))
       << S.ClientLog();
+}
+
+TEST(ProgramEndLogin, ARefusedLogInEndsTheProgramOnceItsDialogIsCancelled) {
+  TDisplaySession S;
+  std::string Error;
+  ASSERT_TRUE(S.Launch(Error, "nosuchuser")) << Error;
+  // The refusal's box, then the log-in dialog again: cancelled, the program ends.
+  std::string Box;
+  ASSERT_TRUE(WaitUntil([&] { return !(Box = S.ClientWindow("^Предупреждение")).empty(); }, 60000)) << S.ClientLog();
+  const pid_t Client = S.ClientPid();
+  std::string Dialog;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if (!(Dialog = S.ClientWindow("^Вход в программу")).empty()) return true;
+        if (!(Box = S.ClientWindow("^Предупреждение")).empty()) S.X("xdotool windowactivate --sync " + Box + " key Return sleep 0.5");
+        return false;
+      },
+      20000));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        if ((Dialog = S.ClientWindow("^Вход в программу")).empty()) return true;
+        S.X("xdotool windowactivate --sync " + Dialog + " key Escape sleep 0.5");
+        return false;
+      },
+      10000));
+  EXPECT_TRUE(WaitUntil([&] { return display_kit::ProcessState(Client) == 0 || display_kit::ProcessState(Client) == 'Z'; }, 10000))
+      << S.ClientLog();
+  EXPECT_EQ(S.ServerLog().find("session opened"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return S.Find("voyadesk") < 0 && S.Find("appserver") < 0; }, 10000));
 }
