@@ -39,7 +39,6 @@ TEST_P(ProgramEnd, TheProcessEndsAndTheSessionIsClosed) {
   EXPECT_EQ(Count(S.ServerLog(), "call 306"), 0);
   GetParam().End(S);
   const bool Ended = WaitUntil([&] { return display_kit::ProcessState(Client) == 0 || display_kit::ProcessState(Client) == 'Z'; }, 10000);
-  if (!Ended && std::getenv("VOYA_DISPLAY_STACK")) std::system(("xwd -root -silent -display " + S.DisplayName() + " | convert xwd:- PNG:/tmp/shutdown-fail.png; gdb -p " + std::to_string(Client) + " -batch -ex 'thread apply all bt' > /tmp/shutdown-stack.txt 2>&1").c_str());
   EXPECT_TRUE(Ended) << "voyadesk still runs (state " << display_kit::ProcessState(Client) << ") 10 s after the end:\n"
                      << S.ClientLog();
   // The server session was closed by the client (call 306), not left to expire.
