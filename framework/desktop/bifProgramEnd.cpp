@@ -42,11 +42,14 @@ void OnEndSession(int Signal) {
   (void)!write(GSignalPipe[1], &C, 1);
 }
 
+// How long an end may take once it is decided.
+constexpr int WatchdogMs = 8000;
+
 void RunWatchdog() {
   while (sem_wait(&GWatchdogGo) != 0 && errno == EINTR) {
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ProgramEndWatchdogMs()));
-  std::fprintf(stderr, "voyadesk: the end took longer than %d ms; the process ends now\n", ProgramEndWatchdogMs());
+  std::this_thread::sleep_for(std::chrono::milliseconds(WatchdogMs));
+  std::fprintf(stderr, "voyadesk: the end took longer than %d ms; the process ends now\n", WatchdogMs);
   std::fflush(nullptr);
   _exit(1);
 }
@@ -144,13 +147,6 @@ void HookDisplayConnectionBroken() {
 }
 
 }  // namespace
-
-int32_t& ProgramEndWatchdogMs() {
-  static int32_t Ms = 8000;
-  return Ms;
-}
-
-bool ProgramEndSignalled() { return GSignals > 0; }
 
 void InstallProgramEnd(QApplication& App) {
   if (GInstalled.exchange(true)) return;
