@@ -199,11 +199,11 @@ void TDisplayRoad::SetUp() {
 
 void TDisplayRoad::TearDown() { StopAll(); }
 
-void TDisplayRoad::StartAs(const std::string& User) {
+void TDisplayRoad::StartAs(const std::string& User, bool LoggedIn) {
   ASSERT_NO_FATAL_FAILURE(StartDisplay());
   ASSERT_NO_FATAL_FAILURE(StartBus());
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  ASSERT_NO_FATAL_FAILURE(StartClient(User));
+  ASSERT_NO_FATAL_FAILURE(StartClient(User, LoggedIn));
 }
 
 int TDisplayRoad::Tool(const std::vector<std::string>& Argv, std::string* Out) { return RunTool(Argv, FDisplay, Out, FArtefacts + "/tools.log"); }
@@ -314,7 +314,7 @@ std::vector<std::pair<std::string, std::string>> TDisplayRoad::ClientEnvironment
 
 // As scripts/run.sh: the connection context merged into the client's configuration (offscreen, no
 // window), the client started for automation, and the log-in values handed to it on the session bus.
-void TDisplayRoad::StartClient(const std::string& User) {
+void TDisplayRoad::StartClient(const std::string& User, bool LoggedIn) {
   const std::string Connection = "{7E1D4C2B-5A60-4F3B-9C1E-0D5A8B6F2A11}";
   const std::string Context = FArtefacts + "/context.xml";
   std::ofstream(Context) << "<ConnectionContext ID=\"" << Connection << "\">\n"
@@ -344,6 +344,7 @@ void TDisplayRoad::StartClient(const std::string& User) {
   const std::optional<int> Status = WaitEnd(Startup.Pid, 70000);
   if (!Status) Stop(Startup, 1000);
   ASSERT_TRUE(Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0) << "the log-in was not taken: " << ClientLog();
+  if (!LoggedIn) return;
   ASSERT_TRUE(WaitUntil([&] { return ServerLog().find("session opened") != std::string::npos; }, 60000))
       << "no session opened: " << ServerLog() << ClientLog();
   FDesktop = WaitDesktop(60000);
@@ -377,6 +378,16 @@ bool TDisplayRoad::ClientRunning() {
   FClient.Pid = -1;
   return false;
 }
+
+bool TDisplayRoad::ServerRunning() {
+  if (FServer.Pid <= 0) return false;
+  int Status = 0;
+  if (waitpid(FServer.Pid, &Status, WNOHANG) != FServer.Pid) return true;
+  FServer.Pid = -1;
+  return false;
+}
+
+void TDisplayRoad::EndDisplay() { Stop(FXvfb, 5000); }
 
 void TDisplayRoad::Stop(TRoadChild& Child, int TimeoutMs) {
   if (Child.Pid <= 0) return;

@@ -58,14 +58,21 @@ protected:
   void TearDown() override;
 
   // Starts the display, the stand-in and the client logged in as the demo User, and waits until the
-  // desktop's window shows (Desktop()). Fatal failures when a part does not start.
-  void StartAs(const std::string& User);
+  // desktop's window shows (Desktop()). Fatal failures when a part does not start. Without LoggedIn it
+  // waits only until the client took the log-in values (a log-in the stand-in refuses).
+  void StartAs(const std::string& User, bool LoggedIn = true);
   const std::string& Desktop() const { return FDesktop; }
   // Ends the client (its whole process group), then the stand-in, the bus and the display; kept
   // waiting for each within a deadline. Called by TearDown; a test may call it early.
   void StopAll();
   // Whether the client still runs (an exception that ended it shows here and in ClientLog()).
   bool ClientRunning();
+  // How the programs end: their process ids, whether the stand-in still runs, and the display server
+  // ended under the client (as when a remote desktop drops).
+  pid_t ClientPid() const { return FClient.Pid; }
+  pid_t ServerPid() const { return FServer.Pid; }
+  bool ServerRunning();
+  void EndDisplay();
 
   // Waits until Condition holds, polling, up to TimeoutMs; false on the deadline.
   static bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 8000);
@@ -129,7 +136,7 @@ private:
   void StartServer();
   int StartStandIn(TRoadChild& Child, const std::string& Database, const std::string& Log);
   std::string NewDatabase();
-  void StartClient(const std::string& User);
+  void StartClient(const std::string& User, bool LoggedIn);
   std::vector<std::pair<std::string, std::string>> ClientEnvironment() const;
   void Stop(TRoadChild& Child, int TimeoutMs);
 

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <semaphore.h>
 #include <sys/socket.h>
 #include <thread>
@@ -18,7 +19,10 @@
 #include "clientdata/pulLocalDB.h"
 #include "controls/pulApplication.h"
 #include "framework/desktop/bifClientApplication.h"
+#include "connection/rotProtocolCall.h"
+#include "protocol/protSession.h"
 #include "runtime/pulMainThread.h"
+#include "session/garDsnapSessionData.h"
 
 namespace {
 
@@ -38,11 +42,14 @@ void OnEndSession(int Signal) {
   (void)!write(GSignalPipe[1], &C, 1);
 }
 
+// How long an end may take once it is decided.
+constexpr int WatchdogMs = 8000;
+
 void RunWatchdog() {
   while (sem_wait(&GWatchdogGo) != 0 && errno == EINTR) {
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(ProgramEndWatchdogMs()));
-  std::fprintf(stderr, "voyadesk: the end took longer than %d ms; the process ends now\n", ProgramEndWatchdogMs());
+  std::this_thread::sleep_for(std::chrono::milliseconds(WatchdogMs));
+  std::fprintf(stderr, "voyadesk: the end took longer than %d ms; the process ends now\n", WatchdogMs);
   std::fflush(nullptr);
   _exit(1);
 }
@@ -60,38 +67,86 @@ void EndSessionNow() {
     if (W->isVisible() && W->isModal()) W->close();
 }
 
-// Runs first among the exit handlers (it was registered last). The display is gone or the library
-// below gave up: nothing is shown any more, and the events of the window system are not read.
-void EndFromBelow() {
-  if (!GRunning.exchange(false)) return;
-  sem_post(&GWatchdogGo);
-  std::fprintf(stderr, "voyadesk: the program is made to exit; the server session is closed\n");
-  if (IsMainThread()) {
-    SetApplicationExceptionsQuiet(true);
-    SetApplicationTerminated(true);
-    // Waits serve the calls of other threads only, no event of the window system.
-    SetProcessMessagesHook(nullptr);
-    try {
-      if (TbifClientApplication* App = ClientApplication()) App->CloseSessionAtOnce();
-    } catch (...) {
-    }
-    try {
-      FinalizeLocalDatabases();
-    } catch (...) {
-    }
+std::atomic<bool> GEnding{false}, GClosing{false};
+
+[[noreturn]] void Park() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// On the main thread: the server session and the local databases are closed, then the process ends.
+[[noreturn]] void CloseAndEnd() {
+  // Another thread closes, or an exit came from within this close: that one ends the process, or
+  // the watchdog does.
+  if (GClosing.exchange(true)) Park();
+  SetApplicationExceptionsQuiet(true);
+  SetApplicationTerminated(true);
+  // Waits serve the calls of other threads only, no event of the window system.
+  SetProcessMessagesHook(nullptr);
+  try {
+    if (TbifClientApplication* App = ClientApplication()) App->CloseSessionAtOnce();
+  } catch (...) {
+  }
+  std::fprintf(stderr, "voyadesk: the server session is closed\n");
+  try {
+    FinalizeLocalDatabases();
+  } catch (...) {
   }
   std::fflush(nullptr);
   _exit(1);
 }
 
-}  // namespace
-
-int32_t& ProgramEndWatchdogMs() {
-  static int32_t Ms = 8000;
-  return Ms;
+// On another thread, while the main thread may wait for this one: only the server session is closed,
+// by a call of its own as the ping makes it (the local databases keep what they committed).
+[[noreturn]] void CloseFromThisThreadAndEnd() {
+  if (GClosing.exchange(true)) Park();
+  try {
+    if (TgarDsnapSessionData* S = GetDsnapSessionData(); S && S->IsOpen()) {
+      Variant LinkData;
+      std::shared_ptr<IrotDispatch> Server;
+      S->ThreadCall(LinkData, Server);
+      std::vector<Variant> Args = {LinkData};
+      rotInvoke(*Server, protSession::SessionClose, Args);
+    }
+  } catch (...) {
+  }
+  std::fprintf(stderr, "voyadesk: the server session is closed\n");
+  std::fflush(nullptr);
+  _exit(1);
 }
 
-bool ProgramEndSignalled() { return GSignals > 0; }
+// Runs first among the exit handlers (it was registered last). The display is gone or the library
+// below gave up: nothing is shown any more, and the events of the window system are not read. No
+// exit handler runs after it, on this thread or another.
+void EndFromBelow() {
+  if (!GRunning) return;
+  if (!GEnding.exchange(true)) {
+    sem_post(&GWatchdogGo);
+    std::fprintf(stderr, "voyadesk: the program is made to exit; the server session is closed first\n");
+  }
+  if (IsMainThread()) CloseAndEnd();
+  CloseFromThisThreadAndEnd();
+}
+
+// The display library's handler of a broken connection, on whichever thread met it (the window
+// system's own connection is used by the browser engine's threads as well): it must not return, or
+// the library calls exit from that thread while the main thread runs on.
+int OnDisplayConnectionBroken(void*) {
+  std::fprintf(stderr, "voyadesk: the connection to the display broke\n");
+  EndFromBelow();
+  return 0;  // the regular end was already done: the library's exit ends the process
+}
+
+// Put in place of the handler that the platform plugin set, when it uses the display library at all.
+void HookDisplayConnectionBroken() {
+  void* Library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!Library) return;
+  using THandler = int (*)(void*);
+  using TSetHandler = THandler (*)(THandler);
+  if (auto* Set = reinterpret_cast<TSetHandler>(dlsym(Library, "XSetIOErrorHandler"))) Set(OnDisplayConnectionBroken);
+  dlclose(Library);  // still loaded by the plugin
+}
+
+}  // namespace
 
 void InstallProgramEnd(QApplication& App) {
   if (GInstalled.exchange(true)) return;
@@ -110,6 +165,7 @@ void InstallProgramEnd(QApplication& App) {
     Action.sa_flags = SA_RESTART;
     for (int Signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(Signal, &Action, nullptr);
   }
+  HookDisplayConnectionBroken();
   GRunning = true;
   ArmProgramExitHandler();
 }

@@ -6,11 +6,9 @@
 // - an exit called from below while the program runs (the window system's library calls exit when
 //   its display connection broke): the server session is closed, the local databases are closed,
 //   and the process ends before the exit handlers destroy any object of the program.
-// Once an end is decided, a watchdog ends the process after ProgramEndWatchdogMs whatever still
-// waits (a server that does not answer, a thread that does not stop).
+// Once an end is decided, a watchdog ends the process 8 s later whatever still waits (a server that
+// does not answer, a thread that does not stop).
 #pragma once
-
-#include <cstdint>
 
 class QApplication;
 
@@ -22,7 +20,3 @@ void InstallProgramEnd(QApplication& App);
 void ArmProgramExitHandler();
 // The regular stop is done: an exit now ends the process the ordinary way.
 void UninstallProgramEnd();
-// How long an end may take once it is decided; then the process ends at once.
-int32_t& ProgramEndWatchdogMs();
-// Whether the end of the user's session was signalled.
-bool ProgramEndSignalled();
