@@ -173,6 +173,8 @@ const TDerivedColumn DerivedColumns[] = {
     {"vko_transporder", "TranspQuotaShortName", "varchar(20)", "(SELECT q.ShortName FROM vko_transpquota q WHERE q.Id = t.TranspQuotaId)"},
     {"vko_transporder", "DocNumber", "varchar(20)", "(SELECT q.DocNumber FROM vko_transpquota q WHERE q.Id = t.TranspQuotaId)"},
     {"vko_transporder", "DocDate", "datetime", "(SELECT q.DocDate FROM vko_transpquota q WHERE q.Id = t.TranspQuotaId)"},
+    {"vko_transporder", "GroupBlockShortName", "varchar(20)",
+     "(SELECT b.ShortName FROM vko_touragencytranspblock b WHERE b.Id = t.TouragencyTranspBlockId)"},
 };
 
 // The columns a book's read answers for a table: its own, then the derived ones.

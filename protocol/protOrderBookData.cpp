@@ -437,6 +437,9 @@ constexpr TprotField vko_OrderBook_EditFields_vko_TranspOrder[] = {
     {protTransport::Field::TranspQuotaShortName, F::String, 20},
     {protTransport::Field::DocNumber, F::String, 20},
     {protTransport::Field::DocDate, F::DateTime},
+    // the agency block the seats were booked in, and its name
+    {protTransport::Field::TouragencyTranspBlockId, F::Integer},
+    {"GroupBlockShortName", F::String, 20},
     {Field::TripTimetableId, F::Integer},
     {Field::Timelimit, F::DateTime},
     {Field::TQCalcRoundTripByDeparturePrice, F::Boolean},

@@ -142,6 +142,8 @@ CREATE TABLE IF NOT EXISTS vko_transporder (
   ArrivalDateTime DATETIME, CarrierId INTEGER, TripId INTEGER, TransportClassId INTEGER, TranspQuotaId INTEGER,
   TripTimetableId INTEGER, Timelimit DATETIME, TQCalcRoundTripByDeparturePrice BOOLEAN, TransportTypeId INTEGER,
   IsRemoting BOOLEAN, TripSetId INTEGER, IsAllowNoSeat INTEGER,
+  -- the agency block of the quota the seats were booked in (none: the quota's own seats)
+  TouragencyTranspBlockId INTEGER,
   -- the promo action the seats were sold within, with its code and the member it was checked for
   PromoActionId INTEGER, PromoCode VARCHAR(50), MemberId VARCHAR(24));
 CREATE TABLE IF NOT EXISTS vko_transporderseat (

@@ -377,7 +377,8 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoAbodePlacesAvailabilityViewFrame:
   } catch (const std::exception&) {
     // Without an environment the box refuses with its pricing message.
   }
-  if (!R->IsValid() && R->PeriodTooLong) throw Exception(PeriodTooLongText);
+  // A date missing is the period box's to tell.
+  if (!R->IsValid() && !VarIsEmptyValue(R->BeginDate) && !VarIsEmptyValue(R->EndDate)) throw Exception(PeriodTooLongText);
   return R;
 }
 

@@ -140,10 +140,12 @@ TvkoAbodeReservationLoadBoxParams::TvkoAbodeReservationLoadBoxParams(const Varia
 }
 
 bool TvkoAbodeReservationLoadBoxParams::IsValid() const {
-  if (VarIsEmptyValue(BeginDate) || VarIsEmptyValue(EndDate)) return false;
-  const double Days = std::floor(Num(EndDate)) - std::floor(Num(BeginDate)) + 2.0 * AdditionalDays;
-  PeriodTooLong = Days >= 121;
-  return !PeriodTooLong;
+  // Not valid marks the params too long, a date missing as well: the next assignment then tells a
+  // change and the board loads again.
+  const bool Valid = !VarIsEmptyValue(BeginDate) && !VarIsEmptyValue(EndDate) &&
+                     std::floor(Num(EndDate)) - std::floor(Num(BeginDate)) + 2.0 * AdditionalDays < 121;
+  PeriodTooLong = !Valid;
+  return Valid;
 }
 
 void TvkoAbodeReservationLoadBoxParams::Clear() {

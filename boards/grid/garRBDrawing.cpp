@@ -514,8 +514,10 @@ TgarBitmapPatternsList& BitmapPatternsList() { return Globals().PatternsList; }
 // ---- pixel operations ---------------------------------------------------------------------------
 
 namespace {
+// The buffer's rectangle is (0, 0, Width - 1, Height - 1); the operations write up to, not
+// including, the right and bottom of the clipped rectangle.
 bool ClipToImage(const QImage& I, const TgarRect& R, TgarRect& Out) {
-  return IntersectRect(Out, R, TgarRect{0, 0, I.width(), I.height()});
+  return IntersectRect(Out, R, TgarRect{0, 0, I.width() - 1, I.height() - 1});
 }
 
 inline uint32_t BlendPixel(uint32_t P, uint32_t C, uint32_t A) {
@@ -557,8 +559,9 @@ void DotBlendRect(TgarCanvas& Canvas, const TgarRect& R, TColor Color) {
   }
 }
 
+// Both variants work on the colour's own three bytes (a system colour's index too).
 TColor LighterColor(TColor Color) {
-  const TColor C = ColorToRGB(Color);
+  const TColor C = Color & 0x00FFFFFF;
   TColor Out = 0;
   for (int Shift = 0; Shift < 24; Shift += 8) {
     const uint32_t B = (C >> Shift) & 0xFF;
@@ -568,7 +571,7 @@ TColor LighterColor(TColor Color) {
 }
 
 TColor DarkerColor(TColor Color) {
-  const TColor C = ColorToRGB(Color);
+  const TColor C = Color & 0x00FFFFFF;
   TColor Out = 0;
   for (int Shift = 0; Shift < 24; Shift += 8) Out |= (((C >> Shift) & 0xFF) / 2) << Shift;
   return Out;
@@ -890,9 +893,10 @@ void TgarGradCaptionRect::RenderGradient(QImage& Target, const TgarRect& R) {
   TgarRect C;
   if (!IntersectRect(C, R, {0, 0, Target.width(), Target.height()})) return;
   const double BW = Bounds.Right - Bounds.Left + 1, BH = Bounds.Bottom - Bounds.Top + 1;
-  HorzColors.SetParams(C.Right - C.Left, 0x00FFFFFF, 0, (R.Left - Bounds.Left + 1) / BW,
+  // The ramps count the clipped rectangle's columns and rows inclusively.
+  HorzColors.SetParams(C.Right - C.Left + 1, 0x00FFFFFF, 0, (R.Left - Bounds.Left + 1) / BW,
                        (R.Right - Bounds.Left + 1) / BW, HorzShape);
-  VertColors.SetParams(C.Bottom - C.Top, 0x00FFFFFF, 0, (R.Top - Bounds.Top + 1) / BH,
+  VertColors.SetParams(C.Bottom - C.Top + 1, 0x00FFFFFF, 0, (R.Top - Bounds.Top + 1) / BH,
                        (R.Bottom - Bounds.Top + 1) / BH, VertShape);
   const uint32_t B = ColorToPixel(Style.BrushColor), P = ColorToPixel(Style.PenColor);
   for (int32_t Y = C.Top; Y < C.Bottom; ++Y) {

@@ -588,10 +588,9 @@ void TgarAbstractReservationData::Load(const TgarDataSetArray& DataSets) {
     Loaded = false;
     RowsDataSet = nullptr;
     Items->Clear();
-    // The cause stays with the error (the board's message first, the reason after it) and goes to
-    // the program's error output, where it used to be lost.
+    // The board's message takes the place of the cause, which goes to the program's error output.
     std::fprintf(stderr, "voyadesk: board data not loaded: %s\n", E.what());
-    throw EgarBoardError(std::string("Ошибка загрузки данных в массив TDateIntervalItemList") + "\n" + E.what());
+    throw EgarBoardError("Ошибка загрузки данных в массив TDateIntervalItemList");
   }
   Loaded = true;
 }

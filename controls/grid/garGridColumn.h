@@ -43,6 +43,9 @@ public:
   bool ShowEditButtons = false;  // the cell is used only through its buttons
   TgarSortOrder SortOrder = soNone;
   int SortIndex = -1;
+  // Two records' order when the column sorts, in place of their values' (negative: A first in
+  // ascending order, 0: equal, positive: B first). Copies share it.
+  std::function<int(const TgarGridDBDataController* Controller, int A, int B)> OnCompare;
   int GroupIndex = -1;
   TgarSummaryKind FooterKind = skNone;
   // A dataset aggregate shown in the footer instead of a computed summary.

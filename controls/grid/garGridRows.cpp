@@ -35,7 +35,8 @@ bool OrdersByText(const TgarGridColumn* C) {
 // locale's string order without regard to case): each text becomes a binary key whose byte order
 // is that order; its first eight bytes, as a number, decide most comparisons alone.
 struct TKeyColumn {
-  TKeyColumn(const TgarGridColumn* C, bool D) : Column(C), Descending(D) {}
+  TKeyColumn(const TgarGridDBDataController& G, const TgarGridColumn* C, bool D) : Controller(&G), Column(C), Descending(D) {}
+  const TgarGridDBDataController* Controller;
   const TgarGridColumn* Column;
   bool Descending;
   bool ByText = false;
@@ -47,6 +48,10 @@ struct TKeyColumn {
   std::vector<uint8_t> Bytes;
 
   int Compare(int A, int B) const {
+    if (Column->OnCompare) {
+      const int R = Column->OnCompare(Controller, A, B);
+      return R < 0 ? -1 : R > 0 ? 1 : 0;
+    }
     const size_t a = size_t(A), b = size_t(B);
     if (Null[a] || Null[b]) return Null[a] == Null[b] ? 0 : Null[a] ? -1 : 1;
     if (!ByText) return Number[a] < Number[b] ? -1 : Number[a] > Number[b] ? 1 : 0;
@@ -60,6 +65,7 @@ struct TKeyColumn {
 };
 
 void FillKeys(const TgarGridDBDataController& C, TKeyColumn& K, const std::vector<int>& Records, int Count) {
+  if (K.Column->OnCompare) return;  // the column compares its records itself
   K.ByText = C.SortByDisplayText() || OrdersByText(K.Column);
   K.Null.assign(size_t(Count), 1);
   if (!K.ByText) {
@@ -189,8 +195,8 @@ void garBuildGridRows(TgarGridDBDataController& C, TgarGridRowNode& Root, bool& 
   }
 
   std::vector<TKeyColumn> Keys;
-  for (const auto* Col : GroupCols) Keys.emplace_back(Col, Col->SortOrder == soDescending);
-  for (const auto* Col : SortCols) Keys.emplace_back(Col, Col->SortOrder == soDescending);
+  for (const auto* Col : GroupCols) Keys.emplace_back(C, Col, Col->SortOrder == soDescending);
+  for (const auto* Col : SortCols) Keys.emplace_back(C, Col, Col->SortOrder == soDescending);
   for (auto& K : Keys) FillKeys(C, K, Records, Count);
   if (!Keys.empty())
     std::stable_sort(Records.begin(), Records.end(), [&Keys](int A, int B) {

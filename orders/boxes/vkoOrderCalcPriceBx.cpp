@@ -135,6 +135,12 @@ std::string MoneyText(const Variant& Amount, const Variant& CurrencyId) {
   }
 }
 
+// A cell's amount as every money cell of the program shows it: nothing in currency 0 or none.
+std::string CellMoneyText(const Variant& Amount, const Variant& CurrencyId) {
+  if (VarIsEmptyValue(CurrencyId) || VarToIntOrZero(CurrencyId) == 0) return FormatMoneyCellText(Amount, CurrencyId, std::string());
+  return MoneyText(Amount, CurrencyId);
+}
+
 
 const TgarContentStyle* StyleOf(TvkoNoPriceStyle S) {
   static const TgarContentStyle Warning{0xFF7A4B00, 0xFFFFF2C2};
@@ -407,9 +413,9 @@ void TvkoOrderCalcPriceBox::BuildViews() {
           if (auto P = GetServiceCostProblemText(GridFieldValue(Ctl, R, Code.c_str()), Cur))
             Text = *P;
           else
-            Text = MoneyText(RecordValue(Ctl, R, Field), Cur);
+            Text = CellMoneyText(RecordValue(Ctl, R, Field), Cur);
         } else {
-          Text = MoneyText(RecordValue(Ctl, R, Field), Cur);
+          Text = CellMoneyText(RecordValue(Ctl, R, Field), Cur);
         }
         if (Field == "CommissionValue" && Agreed) Text += "*";
         return Text;

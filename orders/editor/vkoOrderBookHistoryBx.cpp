@@ -123,6 +123,13 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
     return F ? CategoryColor(HistoryShownCategory(VarToIntOrZero(C->GetFieldValue(Row, F)))) : 0;
   };
+  // Sorted by the events' numbers, the greater number first in ascending order.
+  Category->OnCompare = [](const TgarGridDBDataController* C, int A, int B) {
+    TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
+    if (!F) return 0;
+    const int32_t EventA = VarToIntOrZero(C->GetFieldValue(A, F)), EventB = VarToIntOrZero(C->GetFieldValue(B, F));
+    return EventA == EventB ? 0 : EventA > EventB ? -1 : 1;
+  };
   Category->OnGetHint = [](const TgarGridDBDataController* C, int Row) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::Event) : nullptr;
     if (!F) return std::string();

@@ -389,9 +389,16 @@ std::string LinePacketsText(const TvkoReservationVariantsData& Data, int32_t Lin
   if (!L) return {};
   const TvkoPeriodItemList Packets = DistinctPackets(*L, Data.Language());
   if (Packets.Count() == 0) return {};
+  // Covered when the stay exceeds each place's packets by less than a second, the moments taken as
+  // whole milliseconds (a difference of day fractions misses a one-second gap).
+  auto Ms = [](double Moment) { return std::llround(Moment * 86400000.0); };
   bool Covered = Packets.Count() == 1;
-  const double Stay = Date(L->EndDate) - Date(L->BeginDate);
-  for (const TvkoPlaceInfo* P : L->Places) Covered = Covered && Stay - P->Packets.TotalDays() < 1.0 / 86400;
+  const int64_t Stay = Ms(Date(L->EndDate)) - Ms(Date(L->BeginDate));
+  for (const TvkoPlaceInfo* P : L->Places) {
+    int64_t Days = 0;
+    for (int32_t I = 0; I < P->Packets.Count(); ++I) Days += Ms(P->Packets.Items(I).EndDate) - Ms(P->Packets.Items(I).BeginDate);
+    Covered = Covered && Stay - Days < 1000;
+  }
   return (Covered ? "" : "* ") + Packets.GetNamesText();
 }
 

@@ -547,6 +547,38 @@ uint8_t CheckAllowed(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& P) {
 uint8_t CheckAvoidAllowed(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& P) { return CheckAllowed(Frame, P); }
 uint8_t CheckRoomAvoidAllowed(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& P) { return CheckAllowed(Frame, P); }
 
+namespace {
+
+// The run's steps over its lines: gather, price, confirm and write back. False when one of them
+// declines.
+bool RunAvoidLineSteps(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& Param, TpulClientDataSet& Lines,
+                       const TvkoAvoidGatherStep& Gather, const TvkoAvoidCalcStep& Calc, const TvkoAvoidConfirmStep& Confirm,
+                       const TvkoAvoidPostStep& Post) {
+  TDataSet* Source = Frame ? Frame->GetDataSet() : nullptr;
+  if (!Source || !Gather || !Gather(*Source, Lines, Param)) return false;
+  const TDateTime Moment = OrderBookNowUTC();
+  if (Calc) {
+    TpulCustomClientDataSet* Services = Param.Lookup ? Param.Lookup->GetServiceLookup() : nullptr;
+    TpulCustomClientDataSet* Currencies = Param.Lookup ? Param.Lookup->GetCurrencyLookup() : nullptr;
+    try {
+      if (!Calc(Services, Currencies, Lines, Param.OnRequestCalc)) return false;
+    } catch (const EvkoCalcAvoidSumNoAvailException&) {
+      // The agency editions stop on a penalty the server cannot give (it was shown); elsewhere the
+      // annulment goes on and the lines keep the penalties they had.
+      const int32_t Environment = GetApplicationEnvironmentKind();
+      if (Environment == 1 || Environment == 2) throw;
+    }
+  }
+  if (Lines.IsEmpty()) return true;
+  Lines.First();
+  if (Confirm && !Confirm(Lines, Param, Moment, Param.LinesDataSet)) return false;
+  if (Post && !Post(Frame, Lines, Moment)) return false;
+  Frame->SendDataEvent(deDataSetChange, nullptr);
+  return true;
+}
+
+}  // namespace
+
 uint8_t RunAvoidSteps(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& Param, const TvkoAvoidPrepareStep& Prepare,
                       const TvkoAvoidCheckStep& Check, const TvkoAvoidGatherStep& Gather, const TvkoAvoidCalcStep& Calc,
                       const TvkoAvoidConfirmStep& Confirm, const TvkoAvoidPostStep& Post) {
@@ -557,24 +589,12 @@ uint8_t RunAvoidSteps(TpulCustomDataFrame* Frame, TvkoOrderAvoidParam& Param, co
     Lines.CreateDataSet();
   }
   const uint8_t Code = Check ? Check(Frame, Param) : uint8_t(arcDone);
-  // A refusal writes nothing, in every environment: the order stays as it was.
-  if (Code != arcDone) return Code;
-  TDataSet* Source = Frame ? Frame->GetDataSet() : nullptr;
-  if (!Source || !Gather || !Gather(*Source, Lines, Param)) return arcNotMade;
-  const TDateTime Moment = OrderBookNowUTC();
-  if (Calc) {
-    TpulCustomClientDataSet* Services = Param.Lookup ? Param.Lookup->GetServiceLookup() : nullptr;
-    TpulCustomClientDataSet* Currencies = Param.Lookup ? Param.Lookup->GetCurrencyLookup() : nullptr;
-    // A penalty that cannot be computed stops the annulment: nothing is written with a wrong or
-    // an empty penalty.
-    if (!Calc(Services, Currencies, Lines, Param.OnRequestCalc)) return arcNotMade;
+  if (Code != arcDone) {
+    // The second environment annuls all the same; its answer stays the refusal.
+    if (GetApplicationEnvironmentKind() == 2) RunAvoidLineSteps(Frame, Param, Lines, Gather, Calc, Confirm, Post);
+    return Code;
   }
-  if (Lines.IsEmpty()) return arcDone;
-  Lines.First();
-  if (Confirm && !Confirm(Lines, Param, Moment, Param.LinesDataSet)) return arcNotMade;
-  if (Post && !Post(Frame, Lines, Moment)) return arcNotMade;
-  Frame->SendDataEvent(deDataSetChange, nullptr);
-  return arcDone;
+  return RunAvoidLineSteps(Frame, Param, Lines, Gather, Calc, Confirm, Post) ? uint8_t(arcDone) : uint8_t(arcNotMade);
 }
 
 // ---- penalties -------------------------------------------------------------------------------------

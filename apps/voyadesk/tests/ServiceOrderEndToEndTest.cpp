@@ -417,7 +417,7 @@ TEST(ServiceOrderEndToEnd, TheNecessaryServicesOfAStayAreOfferedAndStoredWithThe
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
   int Offered = 0;
-  Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
+  Box->OnNecessaryDialog = [&](TvkoOrderBookServiceOrderNecessaryServiceDialog& D) {
     ++Offered;
     EXPECT_EQ(D.gOrders->topLevelItemCount(), 2);
     return true;

@@ -179,6 +179,25 @@ TEST(BoardStayChecks, TheBoardBeginsNotBeforeTodayUnlessPastDatesMayBeBooked) {
   }
 }
 
+// A period of 121 days or more with the additional days is too long; a missing date makes the
+// params not valid and marks them so too.
+TEST(BoardStayChecks, ParamsNotValidAreMarkedTooLong) {
+  struct Case {
+    Variant Begin, End;
+    int32_t Additional;
+    bool Valid;
+  } Cases[] = {{Variant(TDateTime(Day)), Variant(TDateTime(Day + 114)), 3, true},
+               {Variant(TDateTime(Day)), Variant(TDateTime(Day + 115)), 3, false},
+               {Null, Variant(TDateTime(Day + 10)), 3, false},
+               {Variant(TDateTime(Day)), Null, 3, false},
+               {Null, Null, 0, false}};
+  for (const Case& C : Cases) {
+    TvkoAbodeReservationLoadBoxParams P(C.Begin, Null, Null, C.Additional, C.End);
+    EXPECT_EQ(P.IsValid(), C.Valid) << VarToStr(C.Begin) << " " << VarToStr(C.End);
+    EXPECT_EQ(P.PeriodTooLong, !C.Valid) << VarToStr(C.Begin) << " " << VarToStr(C.End);
+  }
+}
+
 TEST(BoardStayChecks, ALoadWithoutPriceListCurrencyOrExchangeRuleIsRefused) {
   struct Case {
     Variant PriceList, Currency, Rule;

@@ -39,7 +39,8 @@ TEST(BoardDrawing, BlendRectWorksOnEveryByteAfterSwappingRedAndBlue) {
     EXPECT_EQ(ColorToPixel(C.Color), Swapped);
     EXPECT_EQ(Px(I, 0, 0), C.Pixel);
     EXPECT_EQ(Px(I, 1, 0), Blend(C.Pixel, Swapped, C.Alpha));
-    EXPECT_EQ(Px(I, 2, 0), Blend(C.Pixel, Swapped, C.Alpha));
+    // Clipped to the buffer's rectangle (0, 0, 2, 1): its last column and row are not washed.
+    EXPECT_EQ(Px(I, 2, 0), C.Pixel) << "the last column is not washed";
     EXPECT_EQ(Px(I, 1, 1), C.Pixel) << "the bottom edge is not washed";
   }
 }
@@ -56,6 +57,60 @@ TEST(BoardDrawing, DotBlendRectWashesEveryFourthPixelOfEverySecondRow) {
       const bool Washed = (Y == 0 && (X == 2 || X == 6)) || (Y == 2 && (X == 0 || X == 4));
       EXPECT_EQ(Px(I, X, Y), Washed ? W : 0xFFFFFFFFu) << X << "," << Y;
     }
+}
+
+// A rectangle over the whole buffer washes neither its last column nor its last row.
+TEST(BoardDrawing, WashesStopBeforeTheBuffersLastColumnAndRow) {
+  for (bool Dotted : {false, true}) {
+    QImage I = Image(7, 3, 0xFFFFFFFF);
+    {
+      TgarCanvas Canvas(I);
+      if (Dotted) DotBlendRect(Canvas, {0, 0, 7, 3}, 0x00000080);
+      else BlendRect(Canvas, {0, 0, 7, 3}, 0x00000080, 100);
+    }
+    const uint32_t W = Blend(0xFFFFFFFF, ColorToPixel(0x00000080), Dotted ? 80 : 100);
+    for (int Y = 0; Y < 3; ++Y)
+      for (int X = 0; X < 7; ++X) {
+        const bool Washed = X < 6 && Y < 2 && (!Dotted || (Y == 0 && X == 2));
+        EXPECT_EQ(Px(I, X, Y), Washed ? W : 0xFFFFFFFFu) << Dotted << " " << X << "," << Y;
+      }
+  }
+}
+
+// The raised border's colours come from the colour's own bytes, a system colour's index as well:
+// the lighter top and left edges, the darker bottom and right ones.
+TEST(BoardDrawing, RaisedBorderColoursAreTheColoursOwnBytes) {
+  EXPECT_EQ(LighterColor(0xFF000005), 0x0056565Du);
+  EXPECT_EQ(DarkerColor(0xFF000005), 0x00000002u);
+  QImage I = Image(10, 8, 0xFFFFFFFF);
+  {
+    TgarCanvas Canvas(I);
+    DrawRaisedBorder(Canvas, {0, 0, 10, 8}, 0xFF000005);
+  }
+  // Inset by one: top from (9, 1) to (1, 1), left down to (1, 6); bottom along row 6, right up column 9.
+  EXPECT_EQ(Px(I, 4, 1), ColorToPixel(0x0056565D) | 0xFF000000u);
+  EXPECT_EQ(Px(I, 1, 4), ColorToPixel(0x0056565D) | 0xFF000000u);
+  EXPECT_EQ(Px(I, 4, 6), ColorToPixel(0x00000002) | 0xFF000000u);
+  EXPECT_EQ(Px(I, 9, 4), ColorToPixel(0x00000002) | 0xFF000000u);
+  EXPECT_EQ(Px(I, 4, 4), 0xFFFFFFFFu);
+}
+
+// A gradient bar's ramps hold one entry per column and row of the rectangle it is clipped to,
+// counted inclusively.
+TEST(BoardDrawing, GradientRampsCountTheClippedRectangleInclusively) {
+  QImage I = Image(20, 10, 0xFFFFFFFF);
+  TgarGradCaptionRect G;
+  {
+    TgarCanvas Canvas(I);
+    G.Style.BrushColor = 0x000000FF;
+    G.Style.PenColor = 0x00FF0000;
+    G.FrameColor = clNoColor;
+    G.Bounds = {2, 0, 14, 0};
+    G.Draw(Canvas, {0, 0, 19, 9});
+  }
+  // Bounds 2..14 across, rows 0..9 (the cell's height): the intersection with the cell is 13 by 10.
+  EXPECT_EQ(G.HorzColors.Count(), 13);
+  EXPECT_EQ(G.VertColors.Count(), 10);
 }
 
 TEST(BoardDrawing, LighterAndDarkerBytes) {

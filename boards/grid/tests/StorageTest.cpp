@@ -125,18 +125,17 @@ TEST(BoardLoading, BadDatasetsLeaveAnEmptyBoard) {
     } else
       MakeItems(B.Items, {{0, 1, D, D + 1, "a"}});
     if (C.CloseItems) B.Items.Close();
-    const std::string M = Message([&] { B.Load(D, D + 3); });
-    EXPECT_EQ(M.substr(0, C.Message.size()), C.Message) << C.Name;
+    EXPECT_EQ(Message([&] { B.Load(D, D + 3); }), C.Message) << C.Name;
     EXPECT_FALSE(B.Grid.ReservationData->Loaded) << C.Name;
     EXPECT_EQ(B.Grid.GetItemStorage()->Count(), 0) << C.Name;
     EXPECT_EQ(B.Grid.CellPainters->Count(), 0) << C.Name;
     EXPECT_EQ(B.View.RowCount(), 0) << C.Name;
   }
-  // The cause of a failed load is kept after the board's own message.
+  // The board's message replaces the cause of a failed load.
   TTestBoard B;
   MakeRows(B.Rows, {1, 1});
   MakeItems(B.Items, {});
-  EXPECT_NE(Message([&] { B.Load(D, D + 3); }).find("Элемент массива уже занят!"), std::string::npos);
+  EXPECT_EQ(Message([&] { B.Load(D, D + 3); }), "Ошибка загрузки данных в массив TDateIntervalItemList");
 }
 
 TEST(BoardLoading, ParamsAndRecordInfos) {

@@ -272,9 +272,8 @@ TEST(HotelBoard, AStayThatCannotBeReadFailsTheLoadWithItsCause) {
     Grid.LoadBoard(*P, Box.GetDataSets());
     FAIL() << "the load went through";
   } catch (const EgarBoardError& E) {
-    EXPECT_STREQ(E.what(),
-                 "Ошибка загрузки данных в массив TDateIntervalItemList\nОшибка установки свойств HotelDateIntervalItem\n"
-                 "В выгрузке отсутствует набор услуг по умолчанию!");
+    // The board's message in place of the item's.
+    EXPECT_STREQ(E.what(), "Ошибка загрузки данных в массив TDateIntervalItemList");
   }
   EXPECT_EQ(Grid.GetItemStorage()->Count(), 0);
 }
@@ -728,13 +727,14 @@ TEST(HotelBoard, KeptCellsCopiedStraightOntoTheViewKeepTheTimeLinesOverThem) {
   EXPECT_GT(Kept.Grid.CellImages->Hits(), 0u);
 }
 
-// Stays whose records repeat an Id are all made at the load, which refuses them as before.
+// Stays whose records repeat an Id are all made at the load, which refuses them as before, with the
+// board's message in place of the key's.
 TEST(HotelBoard, RecordsThatRepeatAnIdAreRefusedByTheLoad) {
   try {
     THotelBoard B({Row1()}, {{1, 1, D0 + 2, D0 + 3}, {1, 1, D0 + 3, D0 + 4}});
     FAIL() << "the load went through";
   } catch (const EgarBoardError& E) {
-    EXPECT_NE(std::string(E.what()).find("Ошибка ключа DateIntervalItem.Id"), std::string::npos) << E.what();
+    EXPECT_STREQ(E.what(), "Ошибка загрузки данных в массив TDateIntervalItemList");
   }
 }
 

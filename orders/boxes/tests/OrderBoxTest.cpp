@@ -188,6 +188,19 @@ TEST_F(TBoxTest, CalculateShowsTotalsLinesAndConvertedFooters) {
   // The line's texts: its name, the amounts in its currency.
   ASSERT_GE(Price->gvServiceCost->DataController()->RecordCount(), 1);
   EXPECT_FALSE(Price->ServiceCellText(0, "SaleTariffValue").empty());
+  {
+    // A line in currency 0 shows no amount, as every money cell; its currency back, the amount.
+    Price->dsServiceCost.First();
+    const Variant Own = Price->dsServiceCost.FieldByName("CurrencyId")->Value();
+    Price->dsServiceCost.Edit();
+    Price->dsServiceCost.FieldByName("CurrencyId")->SetValue(Variant(0));
+    Price->dsServiceCost.Post();
+    EXPECT_EQ(Price->ServiceCellText(0, "SaleTariffValue"), "");
+    Price->dsServiceCost.Edit();
+    Price->dsServiceCost.FieldByName("CurrencyId")->SetValue(Own);
+    Price->dsServiceCost.Post();
+    EXPECT_FALSE(Price->ServiceCellText(0, "SaleTariffValue").empty());
+  }
   EXPECT_FALSE(FooterTexts(Price->gvServiceCost)[2].empty());
   // The lines group the view; each line's footer follows its group row, collapsed or not, with
   // the line's sums in the box currency (one line: the view's own sums).

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 
@@ -93,6 +95,22 @@ TEST(OrderBookHistoryBox, ShowsTheStoredEventsAsReadableLines) {
   EXPECT_EQ(Shown[3382].first, "Изменение");
   EXPECT_EQ(Shown[3238].second, "agency");
   EXPECT_EQ(Shown[1001].second, "admin");
+  // Sorted by the category, the rows go by their events' numbers, the greater first in ascending
+  // order and last in descending order.
+  auto ShownEvents = [&] {
+    std::vector<int32_t> Out;
+    for (int Row = 0; Row < Grid->rowCount(); ++Row)
+      Out.push_back(VarToIntOrZero(Grid->GetFieldValue(Grid->RecordIndexOf(Grid->index(Row, 0)), EventField)));
+    return Out;
+  };
+  std::vector<int32_t> Events;
+  for (int I = 0; I < Grid->RecordCount(); ++I) Events.push_back(VarToIntOrZero(Grid->GetFieldValue(I, EventField)));
+  std::sort(Events.begin(), Events.end());
+  Grid->SortBy(Category, soAscending);
+  EXPECT_EQ(ShownEvents(), std::vector<int32_t>(Events.rbegin(), Events.rend()));
+  Grid->SortBy(Category, soDescending);
+  EXPECT_EQ(ShownEvents(), Events);
+  Grid->SortBy(Category, soNone);
   // The lines read whole (a description up to its cap) and every column is in view.
   ExpectTextsFitTheirColumns(*Box.gvInner, {"Description"});
   int Right = 0;

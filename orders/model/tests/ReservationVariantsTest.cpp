@@ -120,6 +120,29 @@ TEST_F(TReservationVariantsTest, APacketCoveringEveryPlacesStayIsNamedPlainAndIt
   EXPECT_EQ(Load(Data), 1);
 }
 
+// A stay to two seconds past midnight of 17 May covered by a packet to one second past it: the
+// one-second gap is a gap (the times are compared as they are, not as fractions of a day).
+TEST_F(TReservationVariantsTest, AOneSecondGapInAPlacesPacketsIsAGap) {
+  const double Second = 1.0 / 86400;
+  const struct {
+    const char* Name;
+    double PacketEnd;
+    std::string Text;
+  } Cases[] = {{"one second short", May(17) + Second, "* BB"}, {"to the stay's end", May(17) + 2 * Second, "BB"}};
+  TvkoReservationVariantsData Data(VkcCurrentLanguage());
+  int64_t Id = 0;
+  for (const auto& C : Cases) {
+    ++Id;
+    Row(*Offers.DataSet(), {{"Id", Variant(Id)}, {"BeginDate", Variant(TDateTime(May(10)))},
+                            {"EndDate", Variant(TDateTime(May(17) + 2 * Second))}, {"OrderAmount", Variant(7)},
+                            {"HotelQuotaId", Variant(8)}});
+    Row(*Offers.PlacesDataSet(), {{"Id", Variant(Id * 10)}, {"TouristTypeId", Variant(1)}, {"Quantity", Variant(1)}});
+    Row(*Offers.PacketsDataSet(), {{"Id", Variant(Id * 100)}, {"AbodePacketId", Variant(31)},
+                                   {"BeginDate", Variant(TDateTime(May(10)))}, {"EndDate", Variant(TDateTime(C.PacketEnd))}});
+    EXPECT_EQ(LinePacketsText(Data, Load(Data)), C.Text) << C.Name;
+  }
+}
+
 TEST_F(TReservationVariantsTest, AnOffersSimpleOfferAddsItsServicesOnceAndAPlaceTakesWhatItsTypeAllows) {
   // One adult place and one of the room (no tourist type); the simple offer adds parking for the
   // room and breakfast for each place; the resort fee is individual, the transfer additional.

@@ -1946,7 +1946,7 @@ bool TvkoOrderBookServiceOrderEditBox::OfferNecessaryServices() {
     ShowWarning("Обязательные услуги заявки уже заказаны");
     return false;
   }
-  TvkoServiceNecessaryDialog Dialog(this);
+  TvkoOrderBookServiceOrderNecessaryServiceDialog Dialog(this);
   auto A = Access();
   TDataSet* Root = A && A->GetOrderBookDataFrame() ? A->GetOrderBookDataFrame()->GetDataSet() : nullptr;
   const std::string DocNumber = VarToStr(ValueOf(Root, BookField::DocNumber));

@@ -35,7 +35,7 @@ class TgarDBMultiLanguageEdit;
 struct TvkoSvcContract;
 class TpulClientDataSet;
 class TpulCustomClientDataSet;
-class TvkoServiceNecessaryDialog;
+class TvkoOrderBookServiceOrderNecessaryServiceDialog;
 class TvkoTourServicesLoadData;
 struct TvkoSvcBook;
 struct TvkoHotelSetTouristAgeInfo;
@@ -120,7 +120,7 @@ public:
   // nothing was proposed, the user cancelled or the store stopped (nothing written then).
   bool OfferNecessaryServices();
   // The necessary-service dialog (shown modally unless a test answers).
-  std::function<bool(TvkoServiceNecessaryDialog& Dialog)> OnNecessaryDialog;
+  std::function<bool(TvkoOrderBookServiceOrderNecessaryServiceDialog& Dialog)> OnNecessaryDialog;
   // The single contract valid for the order's period becomes the order's supplier or organisation.
   void PickContractForPeriod();
   // The linked hotel order chosen in the header (Null: none); with services already ordered the user

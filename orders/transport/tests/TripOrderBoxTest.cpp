@@ -1746,3 +1746,46 @@ TEST_F(TTripBoxTest, AReservationResultWritesItsSeatsTouristsWithoutSeatAndPlace
   }
   TripPathHook() = nullptr;
 }
+
+// A one-way Sochi order of demo book 1520 booked in the agency's block of the quota is saved with
+// its block and, read again, names it.
+TEST_F(TTripBoxTest, AnOrderBookedInTheAgencysBlockKeepsItsBlockOnceStoredAndReadAgain) {
+  TvkoOrderBookTripOrderEditBox* Box = NewSochiOrder();
+  ASSERT_NE(Box, nullptr);
+  Box->OnExecuteReservationDialog = [&](TvkoTranspReservationDialog& D) {
+    const auto Rows = D.ShownRows(false);
+    for (size_t I = 0; I < Rows.size(); ++I)
+      if (!VarIsEmptyValue(Rows[I]->BlockId) && VarToIntOrZero(Rows[I]->TouristTypeId) == 1) {
+        D.ThereGrid->item(static_cast<int>(I), 9)->setText("2");
+        break;
+      }
+    return D.Reserve();
+  };
+  Box->bReserve->click();
+  TDataSet* Orders = Box->GetDataFrame()->GetDataSet();
+  ASSERT_EQ(Box->gSeats->rowCount(), 2) << (Messages.empty() ? "" : Messages.back());
+  ASSERT_NE(Orders->FindField("TouragencyTranspBlockId"), nullptr);
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TouragencyTranspBlockId")->Value()), 1);
+  const Variant Number = Orders->FieldByName("OrderNumber")->Value();
+  SetModalFormTestHook([&](TpulForm& F) { AnswerModalFormsOfSave(F, Messages); });
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? "" : Messages.back());
+  AnswerModalFormsYes(Messages);
+  {
+    auto& Db = Server.Server->Database();
+    std::lock_guard G(Db.Lock());
+    const auto R = Db.Query("SELECT TouragencyTranspBlockId FROM vko_transporder WHERE OrderBookId = 1 AND OrderNumber = :n",
+                            {{"n", Number}});
+    ASSERT_EQ(R.Rows.size(), 1u);
+    EXPECT_EQ(VarToIntOrZero(R.Rows[0][0]), 1);
+  }
+  Editor = std::make_unique<TvkoOrderBookEditFrame>();
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  QApplication::processEvents();
+  Box = OpenTransport();
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->LocateOrder(Number));
+  Orders = Box->GetDataFrame()->GetDataSet();
+  EXPECT_EQ(VarToIntOrZero(Orders->FieldByName("TouragencyTranspBlockId")->Value()), 1);
+  EXPECT_EQ(VarToStr(Orders->FieldByName("GroupBlockShortName")->Value()), "Блок СБ");
+}

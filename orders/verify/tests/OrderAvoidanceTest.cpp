@@ -2,8 +2,8 @@
 // write-back leaves of service orders, transfer tourists and transport seats with the penalties
 // the server answered (each line's penalty told apart by its number), the confirmation seen, and
 // the faults of the old annulment mended (a common service of a single-service annulment, a
-// tourist without a seat, an unpriceable line, the second environment, a service that cannot be
-// marked).
+// tourist without a seat, a service that cannot be marked); the second environment annuls despite
+// its refusal and an unpriceable line elsewhere is told and annulled without its penalty.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,10 +199,8 @@ TEST_F(TDetailAvoidance, RefusalsWriteNothing) {
   };
   const Case Cases[] = {
       {"the agency edition", 1, {}, true, {SvkoAvoidOperatorOnly}},
-      // The second environment refuses the same way and writes nothing either.
-      {"the second environment", 2, {}, true, {SvkoAvoidOperatorOnly}},
-      // A line the server cannot price stops the annulment instead of writing no penalty.
-      {"an unpriced line", 0, {1}, true, {SvkoAvoidCannotCalc}},
+      // The second environment stops on a penalty the server cannot give.
+      {"the second environment, an unpriced line", 2, {1}, true, {SvkoAvoidCannotCalc}},
       {"the user cancels", 0, {}, false, {}},
   };
   for (const Case& C : Cases) {
@@ -216,6 +214,34 @@ TEST_F(TDetailAvoidance, RefusalsWriteNothing) {
     EXPECT_EQ(T.Tourists().RecordCount(), 2) << C.Name;
     EXPECT_EQ(T.B.Client(dfnServiceOrderService).RecordCount(), 1) << C.Name;
     EXPECT_TRUE(T.Voided().IsEmpty()) << C.Name;
+  }
+}
+
+// The second environment answers the refusal but annuls all the same; elsewhere a penalty the
+// server cannot give is told and the annulment goes on, the line keeping the penalty it had (none).
+TEST_F(TDetailAvoidance, TheSecondEnvironmentAnnulsDespiteItsRefusalAndAnUnpricedLineGoesOn) {
+  struct Case {
+    const char* Name;
+    int32_t Environment;
+    std::vector<int32_t> NoPrice;
+    bool Answer;
+    std::vector<std::string> Errors;
+    std::map<int32_t, std::vector<double>> Voided;
+  };
+  const Case Cases[] = {
+      {"the second environment", 2, {}, false, {SvkoAvoidOperatorOnly}, {{1, {100}}}},
+      {"an unpriced line", 0, {1}, true, {SvkoAvoidCannotCalc}, {{1, {0}}}},
+  };
+  for (const Case& C : Cases) {
+    TDetailBook T;
+    T.ServiceBook({{31, false}});
+    ApplicationEnvironmentKindHook() = [E = C.Environment] { return E; };
+    T.NoPrice = C.NoPrice;
+    EXPECT_EQ(AvoidServiceOrder(T.B.Tree->GetServiceOrderDataFrame(), true, nullptr), C.Answer) << C.Name;
+    EXPECT_EQ(T.Errors, C.Errors) << C.Name;
+    EXPECT_EQ(T.Confirmed, (std::vector<int32_t>{1})) << C.Name;
+    EXPECT_TRUE(T.B.Client(dfnServiceOrderService).IsEmpty()) << C.Name;
+    EXPECT_EQ(T.VoidedByTourist(), C.Voided) << C.Name;
   }
 }
 

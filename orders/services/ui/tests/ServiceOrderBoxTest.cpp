@@ -537,7 +537,7 @@ TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();  // book 1520: two tourists in a room of hotel 1
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
-  Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
+  Box->OnNecessaryDialog = [&](TvkoOrderBookServiceOrderNecessaryServiceDialog& D) {
     EXPECT_EQ(D.windowTitle().toStdString(), "Добавление обязательных услуг");
     // The breakfast of the stay and the insurance of the trip, each with both tourists.
     EXPECT_EQ(D.gOrders->topLevelItemCount(), 2);
@@ -573,7 +573,7 @@ TEST_F(TServiceBoxTest, TheNecessaryServicesOfTheStayAreOfferedAndStored) {
             1);
   // Asked again, only what was refused is offered; cancelled, nothing changes.
   int32_t Offered = -1;
-  Box->OnNecessaryDialog = [&](TvkoServiceNecessaryDialog& D) {
+  Box->OnNecessaryDialog = [&](TvkoOrderBookServiceOrderNecessaryServiceDialog& D) {
     Offered = D.gOrders->topLevelItemCount() == 1 ? D.gOrders->topLevelItem(0)->childCount() : -1;
     return false;
   };
@@ -595,7 +595,7 @@ TEST_F(TServiceBoxTest, ATouristNothingJustifiesAnyMoreIsAnnulledBeforeTheNecess
   TvkoOrderBookServiceOrderEditBox* Box = OpenDemoBox();
   ASSERT_NE(Box, nullptr);
   Box->OnHasRight = [](const std::string&) { return true; };
-  Box->OnNecessaryDialog = [](TvkoServiceNecessaryDialog&) { return true; };
+  Box->OnNecessaryDialog = [](TvkoOrderBookServiceOrderNecessaryServiceDialog&) { return true; };
   ASSERT_TRUE(Box->OfferNecessaryServices()) << Hooks.LastError();
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? std::string() : Messages.back());
   // The old order's tourist is annulled, the insurance his annulled service; the trip's insurance
