@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "framework/desktop/bifPlainPageView.h"
 #include "framework/desktop/bifWebEngine.h"
 #include "framework/garAppEnvironment.h"
 #include "session/garClientApplication.h"
@@ -108,7 +109,8 @@ TbifWebBrowser::TbifWebBrowser(QWidget* Parent) : QWidget(Parent) {
   Events.CommandStateChange = [this](int Command, bool Enabled) {
     if (OnCommandStateChange) OnCommandStateChange(Command, Enabled);
   };
-  FView = WebEngineModule()(this, Events);
+  // Without OpenGL the engine cannot draw and ends the program: such a display gets the plain view.
+  FView = DisplayHasOpenGL() ? WebEngineModule()(this, Events) : CreatePlainPageView(this, Events);
   auto* L = new QVBoxLayout(this);
   L->setContentsMargins(0, 0, 0, 0);
   L->addWidget(FView->Widget());
