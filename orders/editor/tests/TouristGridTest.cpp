@@ -65,7 +65,7 @@ struct TouristGrid : ::testing::Test {
     QWidget* Inner = Editor;
     if (auto* E = qobject_cast<TgarCustomEdit*>(Editor)) Inner = E->InnerControl();
     Inner->setFocus();
-    QTest::keyClick(Inner, Qt::Key_A, Qt::ControlModifier);
+    if (*Text) QTest::keyClick(Inner, Qt::Key_A, Qt::ControlModifier);
     for (QChar C : QString::fromUtf8(Text)) {
       QKeyEvent Press(QEvent::KeyPress, 0, Qt::NoModifier, QString(C));
       QApplication::sendEvent(Inner, &Press);
@@ -99,3 +99,45 @@ TEST_F(TouristGrid, ANameTypedOverAStoredTouristsNameIsKept) {
   EXPECT_EQ(Tourists()->FieldByName("FullName_multilanguage")->AsString(), "Петрова Анна");
 }
 
+// A birth date typed into its cell is the date typed; a text that is no date is refused with a
+// message naming the column and stays in the cell to be mended; a cell passed with Tab stays empty
+// (a spin box of date sections stored 12.01.2000 for "12.03.1980", 01.01.2000 for "15031980" and for
+// an empty cell).
+TEST_F(TouristGrid, ABirthDateIsWhatWasTypedOrRefusedNamingTheColumn) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  Editor->NavigateTo(Editor->aNavCommon);
+  Variant Id;
+  const int Record = FreeTouristRecord(Id);
+  ASSERT_GE(Record, 0);
+  TpulCustomDataFrame* Frame = Editor->Book().GetTouristDataFrame();
+  // The tourist's birth date empty to begin with.
+  ASSERT_TRUE(Tourists()->Locate("Id", Id, 0));
+  ASSERT_TRUE(Frame->Edit());
+  Tourists()->FieldByName("BirthDate")->Clear();
+  ASSERT_TRUE(Frame->Apply());
+
+  // Tab through the empty cell: nothing is stored.
+  TypeAndTab(Record, "BirthDate", "");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_TRUE(Tourists()->FieldByName("BirthDate")->IsNull()) << Tourists()->FieldByName("BirthDate")->AsString();
+
+  // A date in the form the dates are shown in.
+  TypeAndTab(Record, "BirthDate", "12.03.1980");
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  EXPECT_EQ(Tourists()->FieldByName("BirthDate")->AsString(), "12.03.1980");
+
+  // Eight digits are no date here: refused, the column named, the text kept in its cell.
+  TypeAndTab(Record, "BirthDate", "15031980");
+  ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_NE(Messages[0].find("Дата рождения"), std::string::npos) << Messages[0];
+  EXPECT_NE(Messages[0].find("15031980"), std::string::npos) << Messages[0];
+  EXPECT_EQ(Tourists()->FieldByName("BirthDate")->AsString(), "12.03.1980");
+  auto* Cell = qobject_cast<TgarCustomTextEdit*>(Grid().CellEditor());
+  ASSERT_NE(Cell, nullptr) << "the cell's editor stays";
+  EXPECT_EQ(Cell->InnerEdit()->text().toStdString(), "15031980");
+  RenderWidgetToPng(Editor.get(), "TouristGridBirthDateRefused");
+  QTest::keyClick(Cell->InnerControl(), Qt::Key_Escape);
+  QApplication::processEvents();
+  if (Frame->IsEditing()) Frame->Cancel();
+}
