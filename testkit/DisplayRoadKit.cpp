@@ -14,6 +14,7 @@
 #include <fstream>
 #include <optional>
 #include <poll.h>
+#include <regex>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -422,24 +423,28 @@ bool TDisplayRoad::WaitUntil(const std::function<bool()>& Condition, int Timeout
 std::vector<TDisplayWindow> TDisplayRoad::Windows(const std::string& TitleRegex) {
   std::string Ids;
   std::vector<TDisplayWindow> Found;
-  if (Tool({"xdotool", "search", "--onlyvisible", "--name", TitleRegex}, &Ids) != 0) return Found;
+  // The titles are matched here: xdotool matches the legacy name, which Qt does not always write whole.
+  if (Tool({"xdotool", "search", "--onlyvisible", "--name", "."}, &Ids) != 0) return Found;
+  const std::regex Title(TitleRegex, std::regex::extended);
   std::istringstream In(Ids);
   for (std::string Id; In >> Id;) {
     TDisplayWindow W;
     W.Id = Id;
     W.Title = WindowTitle(Id);
-    std::string Shell;
-    Tool({"xdotool", "getwindowgeometry", "--shell", Id}, &Shell);
-    std::istringstream Lines(Shell);
+    if (!std::regex_search(W.Title, Title)) continue;
+    // xwininfo tells where the window's inside lies on the screen (xdotool adds the frame's offset again).
+    std::string Info;
+    Tool({"xwininfo", "-id", Id}, &Info);
+    std::istringstream Lines(Info);
     for (std::string Line; std::getline(Lines, Line);) {
-      const size_t Eq = Line.find('=');
-      if (Eq == std::string::npos) continue;
-      const std::string Name = Line.substr(0, Eq);
-      const int V = std::atoi(Line.c_str() + Eq + 1);
-      if (Name == "X") W.X = V;
-      else if (Name == "Y") W.Y = V;
-      else if (Name == "WIDTH") W.Width = V;
-      else if (Name == "HEIGHT") W.Height = V;
+      const size_t Colon = Line.find(':');
+      if (Colon == std::string::npos) continue;
+      const std::string Name = Trimmed(Line.substr(0, Colon).erase(0, Line.find_first_not_of(' ')));
+      const int V = std::atoi(Line.c_str() + Colon + 1);
+      if (Name == "Absolute upper-left X") W.X = V;
+      else if (Name == "Absolute upper-left Y") W.Y = V;
+      else if (Name == "Width") W.Width = V;
+      else if (Name == "Height") W.Height = V;
     }
     Found.push_back(W);
   }
@@ -482,13 +487,13 @@ bool TDisplayRoad::Activate(const std::string& Id) {
 }
 
 void TDisplayRoad::Key(const std::vector<std::string>& Keys) {
-  std::vector<std::string> Argv = {"xdotool", "key", "--clearmodifiers", "--delay", "40"};
+  std::vector<std::string> Argv = {"xdotool", "key", "--clearmodifiers", "--delay", "25"};
   Argv.insert(Argv.end(), Keys.begin(), Keys.end());
   EXPECT_EQ(Tool(Argv), 0);
 }
 
 void TDisplayRoad::Type(const std::string& Text) {
-  EXPECT_EQ(Tool({"xdotool", "type", "--clearmodifiers", "--delay", "30", "--", Text}), 0);
+  EXPECT_EQ(Tool({"xdotool", "type", "--clearmodifiers", "--delay", "20", "--", Text}), 0);
 }
 
 void TDisplayRoad::Click(int X, int Y) {
@@ -500,7 +505,12 @@ void TDisplayRoad::DoubleClick(int X, int Y) {
 }
 
 void TDisplayRoad::ClickIn(const std::string& Window, int X, int Y) {
-  EXPECT_EQ(Tool({"xdotool", "mousemove", "--window", Window, std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+  for (const TDisplayWindow& W : Windows())
+    if (W.Id == Window) {
+      Click(W.X + X, W.Y + Y);
+      return;
+    }
+  ADD_FAILURE() << "no window " << Window << " to click in";
 }
 
 std::string TDisplayRoad::Shot(const std::string& Name) { return ShotWindow("root", Name); }
@@ -522,6 +532,39 @@ std::string TDisplayRoad::ShotWindow(const std::string& Window, const std::strin
   fs::remove(Xwd, Ec);
   EXPECT_TRUE(Taken && fs::exists(Png)) << "no screenshot " << Png;
   return Png;
+}
+
+std::string TDisplayRoad::RegionDigest(const std::string& Window, int X, int Y, int Width, int Height) {
+  const std::string Xwd = FArtefacts + "/region.xwd";
+  std::string Rgb;
+  const bool Read = Tool({"xwd", "-silent", "-out", Xwd, "-id", Window}) == 0 &&
+                    Tool({"convert", "xwd:" + Xwd, "-crop",
+                          std::to_string(Width) + "x" + std::to_string(Height) + "+" + std::to_string(X) + "+" + std::to_string(Y),
+                          "+repage", "-depth", "8", "rgb:-"},
+                         &Rgb) == 0;
+  std::error_code Ec;
+  fs::remove(Xwd, Ec);
+  return Read && !Rgb.empty() ? std::to_string(std::hash<std::string>{}(Rgb)) : std::string();
+}
+
+bool TDisplayRoad::WaitRegionChange(const std::string& Window, int X, int Y, int Width, int Height,
+                                    const std::string& Before, int TimeoutMs) {
+  return WaitUntil([&] {
+    const std::string Now = RegionDigest(Window, X, Y, Width, Height);
+    return !Now.empty() && Now != Before;
+  }, TimeoutMs);
+}
+
+bool TDisplayRoad::WaitRegionPainted(const std::string& Window, int X, int Y, int Width, int Height, int TimeoutMs) {
+  const std::string Xwd = FArtefacts + "/region.xwd";
+  const bool Painted = WaitUntil([&] {
+    if (Tool({"xwd", "-silent", "-out", Xwd, "-id", Window}) != 0) return false;
+    const TShotLook L = Look("xwd:" + Xwd, X, Y, Width, Height);
+    return L.Read() && L.CommonestShare < 0.95;
+  }, TimeoutMs);
+  std::error_code Ec;
+  fs::remove(Xwd, Ec);
+  return Painted;
 }
 
 TShotLook TDisplayRoad::Look(const std::string& Png, int X, int Y, int Width, int Height) {

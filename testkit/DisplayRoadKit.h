@@ -30,7 +30,7 @@
 struct TDisplayWindow {
   std::string Id;  // as xdotool writes it (decimal)
   std::string Title;
-  int X = 0, Y = 0, Width = 0, Height = 0;
+  int X = 0, Y = 0, Width = 0, Height = 0;  // its inside on the screen, without the frame
 };
 
 // What a screenshot holds, for the blank check: the share of near-black pixels and of the commonest
@@ -97,7 +97,7 @@ protected:
 
   // Real input through the X server: key chords as xdotool names them ("Tab", "ctrl+s", "Return"),
   // text typed key by key (Cyrillic too), a left click at screen coordinates or at coordinates
-  // inside a window.
+  // inside a window (from the top left corner of its inside, below the frame's title).
   void Key(const std::vector<std::string>& Keys);
   void Type(const std::string& Text);
   void Click(int X, int Y);
@@ -108,7 +108,16 @@ protected:
   // (with a failure when none could be taken).
   std::string Shot(const std::string& Name);
   std::string ShotWindow(const std::string& Window, const std::string& Name);
-  // What a PNG holds; a rectangle of it when Width > 0.
+  // A digest of what a rectangle of a window shows now (relative to the window; "" when it could not
+  // be read), and a wait until it shows something else: the sign that a click or a key was taken
+  // where no window comes or goes.
+  std::string RegionDigest(const std::string& Window, int X, int Y, int Width, int Height);
+  bool WaitRegionChange(const std::string& Window, int X, int Y, int Width, int Height, const std::string& Before,
+                        int TimeoutMs = 8000);
+  // Waits until a rectangle of a window shows more than one colour (a row of a list, once read).
+  bool WaitRegionPainted(const std::string& Window, int X, int Y, int Width, int Height, int TimeoutMs = 8000);
+  // What a picture holds (a PNG, or any file ImageMagick reads, "xwd:" + name for a window dump); a
+  // rectangle of it when Width > 0.
   static TShotLook Look(const std::string& Png, int X = 0, int Y = 0, int Width = 0, int Height = 0);
   // True when the picture is unreadable, mostly black, or nearly one colour (nothing was painted).
   static bool LooksBlank(const std::string& Png);

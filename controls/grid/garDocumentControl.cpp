@@ -43,6 +43,9 @@ bool TgarDocumentControl::CheckAction(TpulDataFrameAction Action, TgarApplicatio
 bool TgarDocumentControl::OpenCurrentDocument(bool DirectEdit) {
   const A Action = DirectEdit ? A::daEdit : A::daView;
   TgarApplicationDocument* D = CurrentRecordDocument(true);
+  // A frame without a document kind (a book's tourists, the invoice register) edits its focused row in
+  // place as the frame allows, as it adds and deletes rows: typing into a cell starts that edit.
+  if (!D && FDataFrame && DirectEdit && ActionRecords() && FocusedActionRecord() >= 0) return EditFrameRecord();
   if (!CheckAction(Action, D)) return false;
   if (IsEditing() && !DirectEdit && !PostEditing(true)) return false;
   if (IsEditing() && DirectEdit) return true;
@@ -55,6 +58,16 @@ bool TgarDocumentControl::OpenCurrentDocument(bool DirectEdit) {
     return Opener.Open && Opener.Open(D, this, DirectEdit);
   }
   return DirectEdit ? EditDocumentRecord(D) : false;
+}
+
+bool TgarDocumentControl::EditFrameRecord() {
+  if (IsEditing()) return true;
+  bool Handled = false;
+  if (OnShowDocument) OnShowDocument(GetContextObject(), nullptr, FDataFrame, true, Handled);
+  if (Handled) return true;
+  if (!FDataFrame->IsActionAllowed(A::daEdit)) return false;
+  if (!BeginTopDocument(A::daEdit)) return false;
+  return EditDocumentRecord(nullptr);
 }
 
 std::optional<bool> TgarDocumentControl::OpenCurrentDocumentIfPossible(bool DirectEdit) {

@@ -87,6 +87,9 @@ protected:
   bool CheckAction(TpulDataFrameAction Action, TgarApplicationDocument* Document);
   // Edits the focused record in place.
   bool EditDocumentRecord(TgarApplicationDocument* Document);
+  // The in-place edit of the focused record of a frame that names no document kind (OnShowDocument may
+  // take it); True when it is being edited.
+  bool EditFrameRecord();
   // Appends a record for Action on Document, the records' provider prepared for it; True when it
   // is being edited, False when the append was refused.
   static bool AppendRecordFor(TgarGridDBDataController& Records, TpulDataFrameAction Action,

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,6 +24,8 @@
 #include <QContextMenuEvent>
 
 #include "controls/grid/garCtrls.h"
+#include "controls/grid/garCustomEdit.h"
+#include "controls/grid/garDropDownEdit.h"
 #include "controls/grid/garDataGrid.h"
 #include "controls/grid/garGridDetailChoice.h"
 #include "controls/grid/garGridLayout.h"
@@ -1053,6 +1054,10 @@ bool TgarGridDBTableView::focusNextPrevChild(bool Next) {
   const QModelIndex To = moveCursor(Next ? MoveNext : MovePrevious, Qt::NoModifier);
   if (!To.isValid() || To == currentIndex()) return QTreeView::focusNextPrevChild(Next);
   const bool Editing = state() == EditingState;
+  if (auto* Typed = qobject_cast<TgarCustomEdit*>(FCellEditor.data()); Editing && Typed && !Typed->ValidateEdit(false)) {
+    ShowRefusedCellInput(Typed, currentIndex());
+    return true;
+  }
   if (Editing)
     if (QWidget* E = FCellEditor) {
       commitData(E);
@@ -1070,6 +1075,20 @@ bool TgarGridDBTableView::ExecuteAction(QAction* Action) { return FLevel && FLev
 void TgarGridDBTableView::focusInEvent(QFocusEvent* Event) {
   QTreeView::focusInEvent(Event);
   if (TgarDataGrid* G = Grid()) G->SetFocusedView(this);
+}
+
+void TgarGridDBTableView::ShowRefusedCellInput(TgarCustomEdit* Editor, const QModelIndex& Index) {
+  std::string Error = "Неверное значение";
+  try {
+    Editor->ValidateEdit(true);
+    return;
+  } catch (const std::exception& X) {
+    Error = X.what();
+  }
+  const TgarGridColumn* C = Index.isValid() ? FController->Column(Index.column()) : nullptr;
+  const std::string Field = C ? C->Caption : std::string();
+  ShowWarning(Field.empty() ? Error : "Поле \"" + Field + "\": " + Error);
+  if (Editor->InnerControl()) Editor->InnerControl()->setFocus();
 }
 
 void TgarGridDBTableView::PostOnExit() {
@@ -1231,6 +1250,16 @@ void TgarGridCellDelegate::RegisterEditorFactory(TgarEditKind Kind, TEditorFacto
 TgarGridCellDelegate::TgarGridCellDelegate(TgarGridDBTableView* View) : QStyledItemDelegate(View), FView(View) {}
 
 bool TgarGridCellDelegate::eventFilter(QObject* Object, QEvent* Event) {
+  // A key that leaves the cell first has its typed input checked: a refused one is told and stays
+  // in the cell to be mended.
+  if (Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab || Key == Qt::Key_Return || Key == Qt::Key_Enter)
+      if (auto* E = qobject_cast<TgarCustomEdit*>(Object); E && E == FView->CellEditor() && !E->ValidateEdit(false)) {
+        FView->ShowRefusedCellInput(E, FView->currentIndex());
+        return true;
+      }
+  }
   // GoToNextCellOnEnter: Enter keeps the value and goes on to edit the next cell of the row.
   if (Event->type() == QEvent::KeyPress && FView->OptionsBehavior.GoToNextCellOnEnter) {
     auto* K = static_cast<QKeyEvent*>(Event);
@@ -1323,9 +1352,12 @@ QWidget* TgarGridCellDelegate::MakeEditor(QWidget* Parent, const QStyleOptionVie
       return Box;
     }
     case ekDate: {
-      auto* E = new QDateEdit(Parent);
-      E->setCalendarPopup(true);
-      E->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+      // The framework's date editor: what is typed is the date, an empty cell stays empty, and a text
+      // that is no date is refused (a spin box of date sections kept 01.01.2000 for an empty cell and
+      // changed the sections typed over).
+      auto* E = new TgarDateEdit(Parent);
+      E->setObjectName(QStringLiteral("CellEditor"));
+      E->SetInplace(true);
       return E;
     }
     default: {
@@ -1348,13 +1380,6 @@ void TgarGridCellDelegate::setEditorData(QWidget* Editor, const QModelIndex& Ind
       }
     return;
   }
-  if (auto* D = qobject_cast<QDateEdit*>(Editor)) {
-    const QVariant V = Index.data(TgarGridDBDataController::ValueRole).value<Variant>().IsNull()
-                           ? QVariant()
-                           : FView->DataController()->data(Index, Qt::EditRole);
-    if (V.metaType().id() == QMetaType::QDateTime) D->setDate(V.toDateTime().date());
-    return;
-  }
   if (auto* E = qobject_cast<TgarCustomEdit*>(Editor)) {
     E->SetEditValue(Index.data(TgarGridDBDataController::ValueRole).value<Variant>());
     return;
@@ -1371,13 +1396,13 @@ void TgarGridCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Mod
     Model->setData(Index, Box->currentData(), TgarGridDBDataController::ValueRole);
     return;
   }
-  if (auto* D = qobject_cast<QDateEdit*>(Editor)) {
-    Model->setData(Index, QDateTime(D->date(), QTime(0, 0)), Qt::EditRole);
-    return;
-  }
   if (auto* E = qobject_cast<TgarCustomEdit*>(Editor)) {
-    // The framework's editors post their typed input first; a refused input changes nothing.
-    if (!E->ValidateEdit(false)) return;
+    // The framework's editors post their typed input first; a refused input changes nothing and is
+    // told, naming the column.
+    if (!E->ValidateEdit(false)) {
+      FView->ShowRefusedCellInput(E, Index);
+      return;
+    }
     if (!E->ModifiedAfterEnter() && VarSameValues(E->EditValue(), Index.data(TgarGridDBDataController::ValueRole).value<Variant>()))
       return;
     Model->setData(Index, QVariant::fromValue(E->EditValue()), TgarGridDBDataController::ValueRole);

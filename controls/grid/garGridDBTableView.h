@@ -220,6 +220,9 @@ private:
 
   friend class TgarGridDetailHost;
   friend class TgarDataGridLevel;
+  // Tells that the typed input of the cell's editor is refused, naming the column; the editor keeps
+  // the text and the focus.
+  void ShowRefusedCellInput(TgarCustomEdit* Editor, const QModelIndex& Index);
   friend class TgarGridCellDelegate;
 };
 

@@ -475,6 +475,14 @@ void TvkoOrderBookTouristsEditDialog::Finish(bool Ok) {
   done(Ok ? QDialog::Accepted : QDialog::Rejected);
 }
 
+void TvkoOrderBookTouristsEditDialog::reject() {
+  if (FFinished) {
+    QDialog::reject();
+    return;
+  }
+  Finish(false);
+}
+
 void TvkoOrderBookTouristsEditDialog::closeEvent(QCloseEvent* Event) {
   if (!FFinished) {
     RollBack();

@@ -64,6 +64,8 @@ public:
   bool IsCustomerRowFocused() const;
   // The refusal for the focused tourist, who may not change (booked, ticketed or sent).
   void ShowTouristLockMessage();
+  // Escape leaves as "Отмена" does: what was changed in the dialog goes back.
+  void reject() override;
 
   TvkoOrderBookTouristsListBox* vkoOrderBookTouristsListBox = nullptr;
   QGroupBox* gbEditFrame = nullptr;

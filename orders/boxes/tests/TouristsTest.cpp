@@ -201,7 +201,11 @@ TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
     for (D->First(); !D->Eof(); D->Next()) Names.push_back(D->FieldByName("FullName_multilanguage")->AsString());
     ASSERT_GT(Before, 0);
 
-    for (bool Ok : {false, true}) {
+    // Left by "Отмена", by Escape, by its close box, and by OK: only OK keeps what was changed.
+    enum TLeave { ByCancel, ByEscape, ByCloseBox, ByOk };
+    for (TLeave How : {ByCancel, ByEscape, ByCloseBox, ByOk}) {
+      SCOPED_TRACE(How);
+      const bool Ok = How == ByOk;
       TvkoOrderBookTouristsEditDialog Dialog;
       Dialog.Prepare(Owner, false);
       Dialog.show();
@@ -216,8 +220,11 @@ TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
       D->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Семён");
       ASSERT_TRUE(Tourists->Apply());
       if (!Ok) {
-        EXPECT_FALSE(RenderWidgetToPng(&Dialog, "OrderBookTouristsEditDialog").empty());
-        Dialog.bCancel->click();
+        if (How == ByCancel) EXPECT_FALSE(RenderWidgetToPng(&Dialog, "OrderBookTouristsEditDialog").empty());
+        if (How == ByCancel) Dialog.bCancel->click();
+        if (How == ByEscape) QTest::keyClick(&Dialog, Qt::Key_Escape);
+        if (How == ByCloseBox) Dialog.close();
+        EXPECT_FALSE(Dialog.isVisible());
         EXPECT_EQ(D->RecordCount(), Before);
         std::vector<std::string> After;
         for (D->First(); !D->Eof(); D->Next()) After.push_back(D->FieldByName("FullName_multilanguage")->AsString());
