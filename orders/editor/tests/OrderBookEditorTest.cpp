@@ -1440,3 +1440,14 @@ TEST(TouristLocks, TheRefusalNamesWhatLocksTheTourist) {
   EXPECT_EQ(TouristLockHintText(true, false), "Редактирование туристов после бронирования запрещено." + Tail);
   EXPECT_EQ(TouristLockHintText(false, false), "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено." + Tail);
 }
+
+// A demo book annulled with a penalty ("Аннулировано со штрафом") keeps that status when a note is
+// saved: the status a save computes from the book's documents is the one it had.
+TEST_F(TEditorTest, ANoteSavedOnABookAnnulledWithAPenaltyKeepsItsStatus) {
+  ASSERT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 1004"), 4);
+  ASSERT_TRUE(Editor->Edit(Variant(1004), false));
+  Book()->FieldByName("Note")->SetAsString("Позвонить туристу");
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE Id = 1004 AND Note = 'Позвонить туристу'"), 1);
+  EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 1004"), 4);
+}
