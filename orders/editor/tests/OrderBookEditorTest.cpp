@@ -3,6 +3,7 @@
 // tour point page, the book saved and read back from the server, a new book numbered and saved,
 // the delete rules, the time zones by order key, and references to a closed editor.
 #include <QApplication>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QComboBox>
 #include <QFile>
@@ -1450,4 +1451,23 @@ TEST_F(TEditorTest, ANoteSavedOnABookAnnulledWithAPenaltyKeepsItsStatus) {
   ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? "" : Messages.back());
   EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE Id = 1004 AND Note = 'Позвонить туристу'"), 1);
   EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 1004"), 4);
+}
+
+// A book opened to be read offers no change of its tourists; the same book in edit does.
+TEST_F(TEditorTest, ABookOpenedToBeReadOffersNoEditingOfItsTourists) {
+  auto Saved = TvkoOrderBookEditFrame::TouristsDialogHook();
+  TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame&) { return false; };
+  for (const bool ReadOnly : {true, false}) {
+    auto Frame = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(ReadOnly ? Frame->Open(Variant(1001), true, false) : Frame->Edit(Variant(1001), false));
+    Frame->show();
+    QApplication::processEvents();
+    Frame->aEditTourists->Update();
+    auto* Button = Frame->findChild<QPushButton*>("bEditTourists");
+    ASSERT_TRUE(Button);
+    EXPECT_EQ(Button->isEnabled(), !ReadOnly) << ReadOnly << " " << Frame->aEditTourists->isVisible() << " "
+                                              << Frame->Book().BookFrame().IsEditing();
+    if (!ReadOnly) Frame->Book().BookFrame().Cancel();
+  }
+  TvkoOrderBookEditFrame::TouristsDialogHook() = Saved;
 }
