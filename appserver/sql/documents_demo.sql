@@ -273,3 +273,13 @@ UPDATE vkc_customerpayment SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employe
   WHERE Id IN (30, 31) AND CreatorGuid IS NULL;
 UPDATE vko_orderbook SET CreatorGuid = (SELECT e.UserGUID FROM vkc_employee e WHERE e.Id = vko_orderbook.CreatorEmployeeId)
   WHERE Id IN (3101, 3102) AND CreatorGuid IS NULL;
+
+-- The books annulled with a penalty (status 4): the hotel's penalty for the annulled stay, billed by
+-- its supplier. Without it such a book computes as annulled without a penalty at its next save.
+INSERT OR IGNORE INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total,
+  AbodeOrderId, DocDate, CurrencyId, CreatorId, PaySent, VerifiedWithSupplier, TransactionScheme, SupplierPaymentScheme,
+  PaymentScheme, SupplierId, OrgId, OrgJuridicalPersonId, OrderData)
+SELECT 8000 + a.OrderBookId, a.OrderBookId, 7000 + a.OrderBookId, a.OrderNumber, 2, 1, 1500.00, a.Id,
+  CAST(b.CreationTime AS INTEGER) + 5, 1, 1, 0, 0, 1, 1, 1, a.SupplierId, b.OrgId, 1, 'Штраф за аннуляцию проживания'
+FROM vko_abodeorder a JOIN vko_orderbook b ON b.Id = a.OrderBookId
+WHERE b.Id > 1000 AND b.Status = 4 AND a.OrderNumber = 1;

@@ -424,10 +424,12 @@ bool TgarDataGridLevel::ConfirmCellEdit(const TgarGridColumn* Column) {
   if (FDataFrame && FDataFrame->State() == FrameState::dsNew) Action = A::daNew;
   if (FDataFrame && FDataFrame->State() == FrameState::dsCopy) Action = A::daCopy;
   if (!FDataFrame) return true;
-  bool Ok = GetCurrentActionMode(Action) == amInplace;
-  if (Ok && !IsTopLevel() && GetDocumentKind() != 1)
-    Ok = DataFrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame()));
-  if (Ok) return true;
+  // A record whose document opens in its own window (a list) is changed there, never in the cell: no
+  // edit starts and nothing is asked. Only an in-place row of a document not yet being edited asks.
+  if (GetCurrentActionMode(Action) != amInplace) return false;
+  if (IsTopLevel() || GetDocumentKind() == 1 ||
+      DataFrameEditing(static_cast<TgarCustomDataFrame*>(FDataFrame->GetRootFrame())))
+    return true;
   if (ConfirmWarning("Изменить строку документа?")) FGrid->PostGridMessage(TgarDataGrid::mcEditRow, this);
   return false;
 }

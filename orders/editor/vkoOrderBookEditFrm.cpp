@@ -841,6 +841,9 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
       A->Update();
       if (A->isEnabled()) A->Execute();
     });
+    // A book opened to be read offers none of them.
+    B->setEnabled(A->isEnabled());
+    connect(A, &QAction::changed, B, [A, B] { B->setEnabled(A->isEnabled()); });
     UploadButtons->addWidget(B);
     if (A == aBannerEdit) bBannerEdit = B;
   }

@@ -52,6 +52,25 @@ TEST_F(TGridFixture, EditedCellPostsThroughTheFrame) {
   EXPECT_EQ(CellText(2, "Client"), "Петрова-Водкина");
 }
 
+// A list whose documents open in their own window: a click on the row that is already selected starts
+// no edit in the cell and asks nothing; the documents are changed in their editor.
+TEST_F(TGridFixture, AClickOnTheSelectedRowOfAListOfWindowedDocumentsStartsNoCellEdit) {
+  Doc.SetDisplayMode(dmShow);
+  TgarDataGridLevel* L = OpenGrid();
+  TModalAnswer None([](TpulForm& F) { ADD_FAILURE() << "asked: " << F.windowTitle().toStdString(); });
+  const QModelIndex Cell = Ctl()->IndexOfRecord(RecordOf(2), Ctl()->IndexOfColumn(Ctl()->ColumnByFieldName("Client")));
+  View()->setFocus();
+  const QPoint At = View()->visualRect(Cell).center();
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, At);
+  ASSERT_EQ(View()->currentIndex(), Cell);
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, At);
+  QApplication::processEvents();
+  EXPECT_EQ(None.Calls(), 0);
+  EXPECT_FALSE(View()->CellEditor() && View()->CellEditor()->isVisible());
+  EXPECT_FALSE(L->IsEditing());
+  EXPECT_EQ(Root->State(), TpulDataFrameState::dsBrowse);
+}
+
 TEST_F(TGridFixture, RefusedSaveKeepsTheEdit) {
   TgarDataGridLevel* L = OpenGrid();
   Root->OnApply = [](TpulCustomDataFrame*, TDataSet*, bool& Allow) { Allow = false; };

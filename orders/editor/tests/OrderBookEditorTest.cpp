@@ -3,6 +3,7 @@
 // tour point page, the book saved and read back from the server, a new book numbered and saved,
 // the delete rules, the time zones by order key, and references to a closed editor.
 #include <QApplication>
+#include <QPushButton>
 #include <QFontMetrics>
 #include <QComboBox>
 #include <QFile>
@@ -1439,4 +1440,34 @@ TEST(TouristLocks, TheRefusalNamesWhatLocksTheTourist) {
   EXPECT_EQ(TouristLockHintText(true, true), "Редактирование туристов после выписки билетов запрещено." + Tail);
   EXPECT_EQ(TouristLockHintText(true, false), "Редактирование туристов после бронирования запрещено." + Tail);
   EXPECT_EQ(TouristLockHintText(false, false), "Изменение данных туриста, заказ которого был отправлен поставщику, запрещено." + Tail);
+}
+
+// A demo book annulled with a penalty ("Аннулировано со штрафом") keeps that status when a note is
+// saved: the status a save computes from the book's documents is the one it had.
+TEST_F(TEditorTest, ANoteSavedOnABookAnnulledWithAPenaltyKeepsItsStatus) {
+  ASSERT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 1004"), 4);
+  ASSERT_TRUE(Editor->Edit(Variant(1004), false));
+  Book()->FieldByName("Note")->SetAsString("Позвонить туристу");
+  ASSERT_TRUE(Editor->Apply()) << (Messages.empty() ? "" : Messages.back());
+  EXPECT_EQ(Count("SELECT count(*) FROM vko_orderbook WHERE Id = 1004 AND Note = 'Позвонить туристу'"), 1);
+  EXPECT_EQ(Count("SELECT Status FROM vko_orderbook WHERE Id = 1004"), 4);
+}
+
+// A book opened to be read offers no change of its tourists; the same book in edit does.
+TEST_F(TEditorTest, ABookOpenedToBeReadOffersNoEditingOfItsTourists) {
+  auto Saved = TvkoOrderBookEditFrame::TouristsDialogHook();
+  TvkoOrderBookEditFrame::TouristsDialogHook() = [](TvkoOrderBookEditFrame&) { return false; };
+  for (const bool ReadOnly : {true, false}) {
+    auto Frame = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(ReadOnly ? Frame->Open(Variant(1001), true, false) : Frame->Edit(Variant(1001), false));
+    Frame->show();
+    QApplication::processEvents();
+    Frame->aEditTourists->Update();
+    auto* Button = Frame->findChild<QPushButton*>("bEditTourists");
+    ASSERT_TRUE(Button);
+    EXPECT_EQ(Button->isEnabled(), !ReadOnly) << ReadOnly << " " << Frame->aEditTourists->isVisible() << " "
+                                              << Frame->Book().BookFrame().IsEditing();
+    if (!ReadOnly) Frame->Book().BookFrame().Cancel();
+  }
+  TvkoOrderBookEditFrame::TouristsDialogHook() = Saved;
 }
