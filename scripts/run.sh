@@ -43,7 +43,12 @@ trap cleanup EXIT
 VOYA_ADMIN_PASSWORD=$password "$bin/appserver/appserver" --listen 127.0.0.1 --port "$port" \
   --database "$data/appserver.db" --trace-sessions > "$data/appserver.out" 2>&1 &
 server_pid=$!
-for _ in $(seq 50); do grep -q '^appserver: socket' "$data/appserver.out" 2>/dev/null && break; sleep 0.1; done
+# A new database takes seconds to make (its demo data first): wait for the socket while the server lives.
+for _ in $(seq 1200); do
+  grep -q '^appserver: socket' "$data/appserver.out" 2>/dev/null && break
+  kill -0 "$server_pid" 2>/dev/null || { echo "run: appserver ended:"; tail -n 5 "$data/appserver.out"; exit 1; }
+  sleep 0.1
+done
 
 context=$(mktemp)
 cat > "$context" <<XML
