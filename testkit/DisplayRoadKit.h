@@ -50,6 +50,9 @@ struct TRoadChild {
 
 class TDisplayRoad : public ::testing::Test {
 public:
+  // How long a wait gives its condition: a deadline, not a delay, so it is generous: on two loaded cores
+  // the client's start alone took longer than eight seconds.
+  static constexpr int DefaultWaitMs = 30000;
   // The demo users' password, as scripts/run.sh gives it to the stand-in.
   static constexpr const char* DemoPassword = "admin";
 
@@ -75,10 +78,10 @@ protected:
   void EndDisplay();
 
   // Waits until Condition holds, polling, up to TimeoutMs; false on the deadline.
-  static bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = 8000);
+  static bool WaitUntil(const std::function<bool()>& Condition, int TimeoutMs = DefaultWaitMs);
 
   // The desktop's window (its title is the connection's title), waited for up to TimeoutMs.
-  std::string WaitDesktop(int TimeoutMs = 8000);
+  std::string WaitDesktop(int TimeoutMs = DefaultWaitMs);
   static constexpr const char* DesktopTitle = "^Велмар - Клиент \\(стенд\\)";
 
   // The visible top-level windows whose title matches TitleRegex (an extended regular expression,
@@ -86,9 +89,9 @@ protected:
   std::vector<TDisplayWindow> Windows(const std::string& TitleRegex = ".");
   // The id of a visible window whose title matches TitleRegex, waited for up to TimeoutMs; "" with a
   // failure on the deadline (the windows then shown are named in it).
-  std::string WaitWindow(const std::string& TitleRegex, int TimeoutMs = 8000);
+  std::string WaitWindow(const std::string& TitleRegex, int TimeoutMs = DefaultWaitMs);
   // Waits until no visible window's title matches TitleRegex.
-  bool WaitNoWindow(const std::string& TitleRegex, int TimeoutMs = 8000);
+  bool WaitNoWindow(const std::string& TitleRegex, int TimeoutMs = DefaultWaitMs);
   // The window that has the input focus ("" when none) and its title.
   std::string ActiveWindow();
   std::string WindowTitle(const std::string& Id);
@@ -113,9 +116,9 @@ protected:
   // where no window comes or goes.
   std::string RegionDigest(const std::string& Window, int X, int Y, int Width, int Height);
   bool WaitRegionChange(const std::string& Window, int X, int Y, int Width, int Height, const std::string& Before,
-                        int TimeoutMs = 8000);
+                        int TimeoutMs = DefaultWaitMs);
   // Waits until a rectangle of a window shows more than one colour (a row of a list, once read).
-  bool WaitRegionPainted(const std::string& Window, int X, int Y, int Width, int Height, int TimeoutMs = 8000);
+  bool WaitRegionPainted(const std::string& Window, int X, int Y, int Width, int Height, int TimeoutMs = DefaultWaitMs);
   // What a picture holds (a PNG, or any file ImageMagick reads, "xwd:" + name for a window dump); a
   // rectangle of it when Width > 0.
   static TShotLook Look(const std::string& Png, int X = 0, int Y = 0, int Width = 0, int Height = 0);
