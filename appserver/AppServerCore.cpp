@@ -221,7 +221,7 @@ protected:
 TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options)) {
   FSessions = std::make_unique<TAppServerSessions>(*this);
   FLogins = std::make_unique<TAppServerLogins>(*this);
-  FLocks = std::make_unique<TAppServerLocks>();
+  FLocks = std::make_unique<TAppServerLocks>(FOptions.MaxLockKeysPerSession, FOptions.MaxLockKeysPerCall);
   // A session's locks go with it, whatever ended it.
   FSessions->AddEndHandler([this](const TAppServerSession& S) { FLocks->ReleaseSession(S.Id); });
   RegisterAppServerDomains(FCatalog);
