@@ -1,5 +1,6 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerChangeLog.h"
+#include "appserver/AppServerFieldValues.h"
 #include "appserver/AppServerPrint.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/OrderBookAccess.h"
@@ -453,6 +454,8 @@ Variant TAppServer::ApplyDelta(const std::string& Name, const Variant& Delta, in
   const auto& p = Provider(Name, Session);
   const TAppServerRight right = AppServerProviderRight(p);
   if (right.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  // No value beyond its declared field is stored, whoever saves the rows.
+  if (p.Declared) CheckSavedValues(Delta, p.Declared->Rows);
   // A provider its domain saves checks the rows it is given itself (ownership of the books).
   if (p.Apply) return p.Apply(*this, Delta, OwnerData, ErrorCount);
   auto& db = *FDatabase;
