@@ -301,6 +301,8 @@ std::unique_ptr<TAppServerLink> TAppServer::NewWebLink() {
 
 std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link) {
   auto& link = static_cast<TLink&>(Link);
+  // Every front's connections wait here for a place to run.
+  const TAppServerRunScope Run(FRunSlots);
   return HandleServerBlock(
       Request, link.Objects,
       [this, &link] { return std::make_shared<TRootObject>(*this, TAppServerCallOrigin{link.Internet, link.Address, link.Sessions}); },

@@ -115,6 +115,7 @@ private:
   std::unique_ptr<TAppServerLocks> FLocks;
   TAppServerCalls FCalls;
   std::map<const TAppServerDomain*, TAppServerCalls> FModuleCalls;
+  TAppServerRunSlots FRunSlots;
 };
 
 // The session calls' own tables (profiles, the transaction-log switch).
