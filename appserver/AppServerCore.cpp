@@ -1,5 +1,6 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerChangeLog.h"
+#include "appserver/AppServerFieldValues.h"
 #include "appserver/AppServerPrint.h"
 #include "appserver/AppServerRights.h"
 #include "appserver/OrderBookAccess.h"
@@ -221,7 +222,7 @@ protected:
 TAppServer::TAppServer(TAppServerOptions Options) : FOptions(std::move(Options)) {
   FSessions = std::make_unique<TAppServerSessions>(*this);
   FLogins = std::make_unique<TAppServerLogins>(*this);
-  FLocks = std::make_unique<TAppServerLocks>();
+  FLocks = std::make_unique<TAppServerLocks>(FOptions.MaxLockKeysPerSession, FOptions.MaxLockKeysPerCall);
   // A session's locks go with it, whatever ended it.
   FSessions->AddEndHandler([this](const TAppServerSession& S) { FLocks->ReleaseSession(S.Id); });
   RegisterAppServerDomains(FCatalog);
@@ -300,6 +301,8 @@ std::unique_ptr<TAppServerLink> TAppServer::NewWebLink() {
 
 std::optional<TpulDataBlock> TAppServer::HandleBlock(const TpulDataBlock& Request, TAppServerLink& Link) {
   auto& link = static_cast<TLink&>(Link);
+  // Every front's connections wait here for a place to run.
+  const TAppServerRunScope Run(FRunSlots);
   return HandleServerBlock(
       Request, link.Objects,
       [this, &link] { return std::make_shared<TRootObject>(*this, TAppServerCallOrigin{link.Internet, link.Address, link.Sessions}); },
@@ -453,6 +456,8 @@ Variant TAppServer::ApplyDelta(const std::string& Name, const Variant& Delta, in
   const auto& p = Provider(Name, Session);
   const TAppServerRight right = AppServerProviderRight(p);
   if (right.ReadOnly) throw Exception("Провайдер " + Name + " не допускает изменений");
+  // No value beyond its declared field is stored, whoever saves the rows.
+  if (p.Declared) CheckSavedValues(Delta, p.Declared->Rows);
   // A provider its domain saves checks the rows it is given itself (ownership of the books).
   if (p.Apply) return p.Apply(*this, Delta, OwnerData, ErrorCount);
   auto& db = *FDatabase;

@@ -44,6 +44,10 @@ struct TAppServerOptions {
   size_t MinPasswordLength = 6;
   // The most offers one hotel offer search answers; a wider search stops there and says so.
   size_t MaxOffersPerSearch = 3000;
+  // Lock keys one session may hold at once, and ask for in one call (a group of books locks a few
+  // hundred; each key costs the server its text and its holder's description).
+  size_t MaxLockKeysPerSession = 20000;
+  size_t MaxLockKeysPerCall = 5000;
 };
 
 // The key under which a client's save of a document sends the document's parameters, and gets the
@@ -111,6 +115,7 @@ private:
   std::unique_ptr<TAppServerLocks> FLocks;
   TAppServerCalls FCalls;
   std::map<const TAppServerDomain*, TAppServerCalls> FModuleCalls;
+  TAppServerRunSlots FRunSlots;
 };
 
 // The session calls' own tables (profiles, the transaction-log switch).

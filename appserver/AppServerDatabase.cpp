@@ -1,21 +1,21 @@
 #include "appserver/AppServerDatabase.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <sqlite3.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/pulCodePage.h"
 #include "runtime/pulStrUtils.h"
-
-struct TAppServerDatabase::TImpl {
-  sqlite3* Db = nullptr;
-};
 
 namespace {
 
@@ -148,7 +148,208 @@ void TextUpper(sqlite3_context* Context, int, sqlite3_value** Values) {
   sqlite3_result_text(Context, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
 }
 
+// Opens a connection of the server's kind: the stand-in's own functions, a wait for the writer.
+sqlite3* OpenConnection(const std::string& FileName, int Flags) {
+  sqlite3* Db = nullptr;
+  if (sqlite3_open_v2(FileName.c_str(), &Db, Flags, nullptr) != SQLITE_OK) {
+    std::string m = Db ? sqlite3_errmsg(Db) : "нет памяти";
+    sqlite3_close(Db);
+    throw EAppServerDatabaseError("Не удалось открыть базу данных " + FileName + ": " + m);
+  }
+  sqlite3_busy_timeout(Db, 5000);
+  sqlite3_create_function(Db, "TEXT_UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TextUpper, nullptr, nullptr);
+  return Db;
+}
+
+void Exec(sqlite3* Db, const std::string& Sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(Db, Sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::string m = error ? error : "";
+    sqlite3_free(error);
+    throw EAppServerDatabaseError("Ошибка SQL: " + m);
+  }
+}
+
+TAppServerResultSet RunQuery(sqlite3* Db, const std::string& Sql, const std::vector<TAppServerParam>& Params, int MaxRows) {
+  TStatement st;
+  if (sqlite3_prepare_v2(Db, Sql.c_str(), -1, &st.S, nullptr) != SQLITE_OK) Fail(Db, "Ошибка SQL");
+  Bind(Db, st.S, Params);
+  TAppServerResultSet rs;
+  int n = sqlite3_column_count(st.S);
+  for (int i = 0; i < n; ++i) {
+    const char* decl = sqlite3_column_decltype(st.S, i);
+    rs.Columns.push_back({sqlite3_column_name(st.S, i), decl ? decl : ""});
+  }
+  for (;;) {
+    if (MaxRows >= 0 && static_cast<int>(rs.Rows.size()) >= MaxRows) break;
+    int rc = sqlite3_step(st.S);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) Fail(Db, "Ошибка SQL");
+    std::vector<Variant> row;
+    row.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st.S, i));
+    rs.Rows.push_back(std::move(row));
+  }
+  return rs;
+}
+
+// Reader connections a database keeps for the next reads: a few per processor that may run them
+// (each holds its own cache of the schema and pages).
+size_t ReaderLimit() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  size_t cores = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 4;
+  return std::clamp<size_t>(cores * 2, 4, 32);
+}
+
 } // namespace
+
+struct TAppServerDatabase::TImpl {
+  std::string FileName;
+  sqlite3* Db = nullptr;  // the writer's
+  bool Shared = false;    // a file in write-ahead-log mode: readers have connections of their own
+  std::mutex PoolLock;
+  std::vector<sqlite3*> Free;
+  size_t Limit = ReaderLimit();
+  std::mutex ColumnsLock;
+  std::map<std::string, std::vector<TAppServerColumn>> Columns;
+
+  // A free reader, else a new one: a read never waits for another to end (a thread may hold its
+  // reader while it waits for the writer).
+  sqlite3* TakeReader() {
+    {
+      std::lock_guard guard(PoolLock);
+      if (!Free.empty()) {
+        sqlite3* R = Free.back();
+        Free.pop_back();
+        return R;
+      }
+    }
+    sqlite3* R = OpenConnection(FileName, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    Exec(R, "PRAGMA query_only = ON;");
+    return R;
+  }
+  // Kept for the next read, as many as the processors can keep busy; a reader beyond them is closed.
+  void GiveBack(sqlite3* R) {
+    {
+      std::lock_guard guard(PoolLock);
+      if (Free.size() < Limit) {
+        Free.push_back(R);
+        return;
+      }
+    }
+    sqlite3_close(R);
+  }
+};
+
+namespace {
+
+// The reader connection of the thread's open read scope of a database, and the scope's depth.
+struct TThreadReader {
+  const void* Owner;  // the database's implementation
+  sqlite3* Db;
+  int Depth;
+};
+thread_local std::vector<TThreadReader> ThreadReaders;
+
+TThreadReader* ReaderOf(const void* Impl) {
+  for (auto& R : ThreadReaders)
+    if (R.Owner == Impl) return &R;
+  return nullptr;
+}
+
+} // namespace
+
+namespace {
+// The slots of the request the thread runs, while it holds a place among them.
+thread_local TAppServerRunSlots* ThreadSlots = nullptr;
+
+size_t Processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(std::max(1, CPU_COUNT(&set))) : 4;
+}
+}  // namespace
+
+TAppServerRunSlots::TAppServerRunSlots(size_t Count) : FCount(Count ? Count : 2 * Processors()) {}
+
+void TAppServerRunSlots::Enter() {
+  std::unique_lock guard(FLock);
+  FFree.wait(guard, [&] { return FBusy < FCount; });
+  ++FBusy;
+}
+
+void TAppServerRunSlots::Leave() {
+  {
+    std::lock_guard guard(FLock);
+    --FBusy;
+  }
+  FFree.notify_one();
+}
+
+TAppServerRunScope::TAppServerRunScope(TAppServerRunSlots& Slots) {
+  if (ThreadSlots) return;
+  Slots.Enter();
+  FSlots = ThreadSlots = &Slots;
+}
+
+TAppServerRunScope::~TAppServerRunScope() {
+  if (!FSlots) return;
+  if (ThreadSlots == FSlots) {
+    ThreadSlots = nullptr;
+    FSlots->Leave();
+  }
+}
+
+void TAppServerWriteLock::lock() {
+  // The place is given up while the thread waits, and the writer (and the rest of its request,
+  // its answer) runs without one: a thread waits for a place only before it holds anything.
+  if (TAppServerRunSlots* Slots = ThreadSlots; Slots && !HeldHere()) {
+    ThreadSlots = nullptr;
+    Slots->Leave();
+  }
+  FMutex.lock();
+  if (FDepth++ == 0) FOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+bool TAppServerWriteLock::try_lock() {
+  if (!FMutex.try_lock()) return false;
+  if (FDepth++ == 0) FOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  return true;
+}
+
+void TAppServerWriteLock::unlock() {
+  if (--FDepth == 0) FOwner.store(std::thread::id(), std::memory_order_relaxed);
+  FMutex.unlock();
+}
+
+TAppServerReadScope::TAppServerReadScope(TAppServerDatabase& Db) {
+  if (!Db.FImpl->Shared || Db.FLock.HeldHere()) return;
+  FImpl = Db.FImpl.get();
+  if (TThreadReader* R = ReaderOf(FImpl)) {
+    ++R->Depth;
+    return;
+  }
+  sqlite3* Reader = FImpl->TakeReader();
+  try {
+    Exec(Reader, "BEGIN;");
+  } catch (...) {
+    FImpl->GiveBack(Reader);
+    throw;
+  }
+  ThreadReaders.push_back({FImpl, Reader, 1});
+}
+
+TAppServerReadScope::~TAppServerReadScope() {
+  if (!FImpl) return;
+  TThreadReader* R = ReaderOf(FImpl);
+  if (!R || --R->Depth > 0) return;
+  sqlite3* Reader = R->Db;
+  std::erase_if(ThreadReaders, [&](const TThreadReader& T) { return T.Owner == FImpl; });
+  // A read transaction has nothing to keep: ending it lets the log be checkpointed past it.
+  if (sqlite3_get_autocommit(Reader) == 0) sqlite3_exec(Reader, "ROLLBACK;", nullptr, nullptr, nullptr);
+  FImpl->GiveBack(Reader);
+}
 
 void CreatePrivateFolder(const std::string& Folder) {
   std::filesystem::path path(Folder);
@@ -163,54 +364,63 @@ void CreatePrivateFolder(const std::string& Folder) {
 
 TAppServerDatabase::TAppServerDatabase(const std::string& FileName) : FImpl(new TImpl) {
   PrepareDatabaseFile(FileName);
-  if (sqlite3_open_v2(FileName.c_str(), &FImpl->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
-    std::string m = FImpl->Db ? sqlite3_errmsg(FImpl->Db) : "нет памяти";
+  FImpl->FileName = FileName;
+  FImpl->Db = OpenConnection(FileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX);
+  try {
+    Exec(FImpl->Db, "PRAGMA foreign_keys = ON;");
+    const bool File = !FileName.empty() && FileName != ":memory:" && FileName.rfind("file:", 0) != 0;
+    if (File) {
+      // Readers see the last commit while the writer works on the next one. A commit is in the log
+      // when the save is answered: a killed server loses none (the system keeps the file's pages).
+      auto Mode = RunQuery(FImpl->Db, "PRAGMA journal_mode = WAL", {}, -1);
+      FImpl->Shared = !Mode.Rows.empty() && AnsiSameText(VarToStr(Mode.Rows[0][0]), "wal");
+      Exec(FImpl->Db, "PRAGMA synchronous = NORMAL;");
+    }
+  } catch (...) {
     sqlite3_close(FImpl->Db);
-    FImpl->Db = nullptr;
-    throw EAppServerDatabaseError("Не удалось открыть базу данных " + FileName + ": " + m);
+    throw;
   }
-  sqlite3_busy_timeout(FImpl->Db, 5000);
-  sqlite3_create_function(FImpl->Db, "TEXT_UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, TextUpper, nullptr,
-                          nullptr);
-  ExecScript("PRAGMA foreign_keys = ON;");
 }
 
-TAppServerDatabase::~TAppServerDatabase() { sqlite3_close(FImpl->Db); }
+TAppServerDatabase::~TAppServerDatabase() {
+  for (sqlite3* R : FImpl->Free) sqlite3_close(R);
+  sqlite3_close(FImpl->Db);
+}
+
+bool TAppServerDatabase::ConcurrentReads() const { return FImpl->Shared; }
 
 void TAppServerDatabase::ExecScript(const std::string& Sql) {
   std::lock_guard guard(FLock);
-  char* error = nullptr;
-  if (sqlite3_exec(FImpl->Db, Sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string m = error ? error : "";
-    sqlite3_free(error);
-    throw EAppServerDatabaseError("Ошибка SQL: " + m);
+  {
+    std::lock_guard columns(FImpl->ColumnsLock);
+    FImpl->Columns.clear();
   }
+  Exec(FImpl->Db, Sql);
+}
+
+std::vector<TAppServerColumn> TAppServerDatabase::TableColumns(const std::string& Table) {
+  {
+    std::lock_guard columns(FImpl->ColumnsLock);
+    if (auto It = FImpl->Columns.find(Table); It != FImpl->Columns.end()) return It->second;
+  }
+  std::string Quoted = "\"";
+  for (char C : Table) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
+  Quoted += "\"";
+  std::vector<TAppServerColumn> Out;
+  for (const auto& Row : Query("PRAGMA table_info(" + Quoted + ")").Rows) Out.push_back({Row[1].AsString(), Row[2].AsString()});
+  std::lock_guard columns(FImpl->ColumnsLock);
+  FImpl->Columns[Table] = Out;
+  return Out;
 }
 
 TAppServerResultSet TAppServerDatabase::Query(const std::string& Sql, const std::vector<TAppServerParam>& Params,
                                               int MaxRows) {
+  if (FImpl->Shared && !FLock.HeldHere()) {
+    TAppServerReadScope scope(*this);
+    return RunQuery(ReaderOf(FImpl.get())->Db, Sql, Params, MaxRows);
+  }
   std::lock_guard guard(FLock);
-  TStatement st;
-  if (sqlite3_prepare_v2(FImpl->Db, Sql.c_str(), -1, &st.S, nullptr) != SQLITE_OK) Fail(FImpl->Db, "Ошибка SQL");
-  Bind(FImpl->Db, st.S, Params);
-  TAppServerResultSet rs;
-  int n = sqlite3_column_count(st.S);
-  for (int i = 0; i < n; ++i) {
-    const char* decl = sqlite3_column_decltype(st.S, i);
-    rs.Columns.push_back({sqlite3_column_name(st.S, i), decl ? decl : ""});
-  }
-  for (;;) {
-    if (MaxRows >= 0 && static_cast<int>(rs.Rows.size()) >= MaxRows) break;
-    int rc = sqlite3_step(st.S);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) Fail(FImpl->Db, "Ошибка SQL");
-    std::vector<Variant> row;
-    row.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st.S, i));
-    rs.Rows.push_back(std::move(row));
-  }
-  return rs;
+  return RunQuery(FImpl->Db, Sql, Params, MaxRows);
 }
 
 int TAppServerDatabase::Execute(const std::string& Sql, const std::vector<TAppServerParam>& Params) {
@@ -228,11 +438,19 @@ int64_t TAppServerDatabase::LastInsertRowId() {
   return sqlite3_last_insert_rowid(FImpl->Db);
 }
 
-void TAppServerDatabase::Begin() { ExecScript("BEGIN IMMEDIATE;"); }
-void TAppServerDatabase::Commit() { ExecScript("COMMIT;"); }
+// A transaction's statements change no schema: they keep the columns known.
+void TAppServerDatabase::Begin() {
+  std::lock_guard guard(FLock);
+  Exec(FImpl->Db, "BEGIN IMMEDIATE;");
+}
+void TAppServerDatabase::Commit() {
+  std::lock_guard guard(FLock);
+  Exec(FImpl->Db, "COMMIT;");
+}
 void TAppServerDatabase::Rollback() {
   try {
-    ExecScript("ROLLBACK;");
+    std::lock_guard guard(FLock);
+    Exec(FImpl->Db, "ROLLBACK;");
   } catch (...) {
   }
 }

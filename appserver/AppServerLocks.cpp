@@ -1,5 +1,8 @@
 #include "appserver/AppServerLocks.h"
 
+#include <algorithm>
+#include <set>
+
 #include "appserver/AppServerCore.h"
 #include "runtime/pulCodePage.h"
 #include "connection/rotGuid.h"
@@ -24,6 +27,7 @@ void TAppServerLocks::Take(const TAppServerSession& Session, const TRequest& Req
       h.Info.Exclusive = h.Exclusive;
       return;
     }
+  ++FSessionHolds[Session.Id];
   THold h;
   h.SessionId = Session.Id;
   h.LockGUID = LockGUID;
@@ -38,9 +42,45 @@ void TAppServerLocks::Take(const TAppServerSession& Session, const TRequest& Req
   holds.push_back(std::move(h));
 }
 
+namespace {
+// A key names a record or a resource: a table and a value, or a short text.
+constexpr size_t MaxLockKeyBytes = 1024;
+}  // namespace
+
+void TAppServerLocks::CheckRoom(int32_t SessionId, const std::vector<TRequest>& Keys, const TGUID& LockGUID) const {
+  if (FMaxPerCall && Keys.size() > FMaxPerCall)
+    throw Exception("Слишком много ключей блокировки в одном вызове: " + std::to_string(Keys.size()) + ", допустимо не более " +
+                    std::to_string(FMaxPerCall));
+  for (const TRequest& K : Keys)
+    if (K.Key.size() > MaxLockKeyBytes)
+      throw Exception("Ключ блокировки длиннее " + std::to_string(MaxLockKeyBytes) + " байт");
+  if (!FMaxPerSession) return;
+  // Only keys the session does not hold yet under this lock GUID make new holds.
+  std::set<std::string> Added;
+  for (const TRequest& K : Keys) {
+    bool Held = false;
+    if (auto It = FHolds.find(K.Key); It != FHolds.end())
+      for (const THold& H : It->second) Held = Held || (H.SessionId == SessionId && H.LockGUID == LockGUID);
+    if (!Held) Added.insert(K.Key);
+  }
+  const auto Now = FSessionHolds.find(SessionId);
+  const size_t Holds = Now == FSessionHolds.end() ? 0 : Now->second;
+  if (Holds + Added.size() > FMaxPerSession)
+    throw Exception("Сеанс держит слишком много блокировок: " + std::to_string(Holds) + " и ещё " + std::to_string(Added.size()) +
+                    ", допустимо не более " + std::to_string(FMaxPerSession));
+}
+
+void TAppServerLocks::Forget(int32_t SessionId, size_t Released) {
+  auto It = FSessionHolds.find(SessionId);
+  if (It == FSessionHolds.end()) return;
+  It->second -= std::min(It->second, Released);
+  if (It->second == 0) FSessionHolds.erase(It);
+}
+
 bool TAppServerLocks::Lock(const TAppServerSession& Session, const std::vector<TRequest>& Keys, const TGUID& LockGUID,
                            TrotBlockedInfo& Blocked) {
   std::lock_guard guard(FLock);
+  CheckRoom(Session.Id, Keys, LockGUID);
   bool free = true;
   for (auto& k : Keys) free = !Conflicts(Session.Id, k, Blocked) && free;
   if (!free) return false;
@@ -51,6 +91,7 @@ bool TAppServerLocks::Lock(const TAppServerSession& Session, const std::vector<T
 std::vector<size_t> TAppServerLocks::LockEach(const TAppServerSession& Session, const std::vector<TRequest>& Keys,
                                               const TGUID& LockGUID, TrotBlockedInfo& Blocked) {
   std::lock_guard guard(FLock);
+  CheckRoom(Session.Id, Keys, LockGUID);
   std::vector<size_t> taken;
   for (size_t i = 0; i < Keys.size(); ++i)
     if (!Conflicts(Session.Id, Keys[i], Blocked)) {
@@ -62,10 +103,12 @@ std::vector<size_t> TAppServerLocks::LockEach(const TAppServerSession& Session, 
 
 void TAppServerLocks::Release(int32_t SessionId, const TGUID& LockGUID) {
   std::lock_guard guard(FLock);
+  size_t released = 0;
   for (auto it = FHolds.begin(); it != FHolds.end();) {
-    std::erase_if(it->second, [&](const THold& h) { return h.SessionId == SessionId && h.LockGUID == LockGUID; });
+    released += std::erase_if(it->second, [&](const THold& h) { return h.SessionId == SessionId && h.LockGUID == LockGUID; });
     it = it->second.empty() ? FHolds.erase(it) : std::next(it);
   }
+  Forget(SessionId, released);
 }
 
 void TAppServerLocks::ReleaseSession(int32_t SessionId) {
@@ -74,6 +117,13 @@ void TAppServerLocks::ReleaseSession(int32_t SessionId) {
     std::erase_if(it->second, [&](const THold& h) { return h.SessionId == SessionId; });
     it = it->second.empty() ? FHolds.erase(it) : std::next(it);
   }
+  FSessionHolds.erase(SessionId);
+}
+
+size_t TAppServerLocks::SessionCount(int32_t SessionId) {
+  std::lock_guard guard(FLock);
+  auto It = FSessionHolds.find(SessionId);
+  return It == FSessionHolds.end() ? 0 : It->second;
 }
 
 size_t TAppServerLocks::Count() {

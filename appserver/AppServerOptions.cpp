@@ -53,6 +53,8 @@ TAppServerStartOptions ParseAppServerOptions(const std::vector<std::string>& Arg
     else if (a == "--connection-context") o.Server.ConnectionContext = value(i);
     else if (a == "--update-folder") o.Server.UpdateFolder = value(i);
     else if (a == "--trace-sessions") o.Server.TraceSessions = true;
+    else if (a == "--max-sessions-per-user") o.Server.MaxSessionsPerUser = static_cast<size_t>(number(i));
+    else if (a == "--max-connections") o.MaxConnections = number(i);
     else throw Exception("Неизвестный параметр " + a);
   }
   if (o.Server.DatabaseFile.empty()) o.Server.DatabaseFile = DefaultAppServerDatabase();

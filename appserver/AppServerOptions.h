@@ -11,10 +11,13 @@ struct TAppServerStartOptions {
   std::string Listen = "127.0.0.1"; // loopback unless told otherwise
   int Port = 211;                   // socket front
   int HttpPort = -1;                // HTTP front; -1: off, 0: any free port
+  // Connections each front serves at once, from all addresses and from one (0: the fronts' own).
+  int MaxConnections = 0;
 };
 
 // "--listen ADDR --port N --http-port N --database FILE --weight W --connection-info XML
-// --admin-password-file FILE --session-timeout MS --clock-tolerance MS --connection-context XML --update-folder DIR";
+// --admin-password-file FILE --session-timeout MS --clock-tolerance MS --connection-context XML --update-folder DIR
+// --max-sessions-per-user N --max-connections N";
 // raises for unknown or incomplete options. The demo administrator's password comes from that
 // file's first line or from VOYA_ADMIN_PASSWORD, never from the arguments (every user of the
 // computer sees them).

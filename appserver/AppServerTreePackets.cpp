@@ -52,7 +52,7 @@ void MapNested(const std::vector<TAppServerField>& Fields, const std::vector<TAp
 
 Variant ReadTreePacket(TAppServerDatabase& Db, const TAppServerTreeQuery& Query, const std::vector<TAppServerParam>& Params,
                        int32_t MaxRows, int32_t& RecsOut, const TprotDataSet* Declared, const std::string& TableName) {
-  std::lock_guard Guard(Db.Lock());
+  const TAppServerReadScope Guard(Db);
   std::vector<TAppServerParam> Bound;
   for (const auto& P : Params) {
     bool Fixed = false;

@@ -156,8 +156,7 @@ TBookColumn ColumnOf(const std::string& Name, const std::string& Decl) {
 // The columns of a table of the tree (the names are ours, never the caller's).
 std::vector<TBookColumn> Columns(TAppServerDatabase& Db, const std::string& Table) {
   std::vector<TBookColumn> Out;
-  auto Info = Db.Query("PRAGMA table_info(" + Quoted(Table) + ")");
-  for (const auto& Row : Info.Rows) Out.push_back(ColumnOf(Row[1].AsString(), Row[2].AsString()));
+  for (const TAppServerColumn& C : Db.TableColumns(Table)) Out.push_back(ColumnOf(C.Name, C.DeclType));
   return Out;
 }
 
@@ -712,7 +711,8 @@ void ShowStatusOfOrders(TAppServerResultSet& Book) {
 }  // namespace
 
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params, const TprotDataSet* Declared) {
-  std::lock_guard Guard(Db.Lock());
+  // The whole tree as of one moment, read beside the saves.
+  const TAppServerReadScope Guard(Db);
   bool Found = false;
   int32_t Id = IntParam(Params, "Id", Found);
   if (!Found) {
@@ -851,7 +851,8 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
 void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session) {
   TpulClientDataSet Delta;
   Delta.SetData(DeltaPacket);
-  std::lock_guard Guard(Db.Lock());
+  // The checks read the stored rows beside the saves; the save itself is the writer's.
+  const TAppServerReadScope Guard(Db);
   CheckGuardedRows(Db, Session, Delta, "");
   if (Session.AllPrivileges) return;
   TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};

@@ -518,7 +518,8 @@ Variant ReadOrderBookList(TAppServer& Server, const std::vector<TAppServerParam>
   // Each detail is one statement over all listed books, not one per book.
   std::map<std::string, TBookDetails, std::less<>> Details;
   {
-    std::lock_guard Guard(Db.Lock());
+    // One moment's books and details, read beside the saves.
+    const TAppServerReadScope Guard(Db);
     Rows = Db.Query(Q.Sql, Q.Params);
     Details["vko_Tourist"] = ReadBookDetails(
         Db, "SELECT t.Id, t.OrderBookId, t.FullName_multilanguage, t.BirthDate FROM vko_tourist t WHERE t.OrderBookId IN (%s) "

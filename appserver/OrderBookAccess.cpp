@@ -67,7 +67,7 @@ bool CanAccessEmployeeDocument(TAppServerDatabase& Db, const TAppServerSession& 
   if (!Session.Employee) return false;
   // No rule opens a document without a responsible employee, and it is no one's own.
   if (!Given(ResponsibleId)) return false;
-  std::lock_guard Guard(Db.Lock());
+  const TAppServerReadScope Guard(Db);
   const Variant Self = EmployeeOf(Db, Session);
   if (!Given(Self)) return false;
   const int64_t Responsible = ResponsibleId.AsInt64();
@@ -84,7 +84,7 @@ void CheckOrderBookAccess(TAppServerDatabase& Db, const TAppServerSession& Sessi
   if (Session.AllPrivileges || !Given(BookId)) return;
   TAppServerResultSet Book;
   {
-    std::lock_guard Guard(Db.Lock());
+    const TAppServerReadScope Guard(Db);
     Book = Db.Query("SELECT TouragencyId, ResponsibleId, PersonalCardId FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
   }
   if (Book.Rows.empty()) return;

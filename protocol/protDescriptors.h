@@ -121,6 +121,8 @@ struct TprotField {
   int32_t Size = 0;
   uint8_t Flags = 0;
   const TprotDataSet* Nested = nullptr;  // DataSet fields
+  // An Integer field that holds a code: the codes it may hold (empty: any 32-bit value).
+  std::span<const int32_t> Codes = {};
   constexpr bool Key() const { return Flags & ffKey; }
 };
 

@@ -1,4 +1,5 @@
 #include "protocol/protOrderBookData.h"
+#include "protocol/protOrderBookStatus.h"
 
 #include "protocol/protDocuments.h"
 #include "protocol/protEVoucher.h"
@@ -314,9 +315,9 @@ constexpr TprotField vko_OrderBook_EditFields_vko_AllOrder[] = {
     {Field::IsNonStandardServiceExists, F::Boolean},
     {Field::IsNonStandardPriceExists, F::Boolean},
     {Field::IsNonStandardOrder, F::Boolean},
-    {Field::CustomerInvoiceStatus, F::Integer},
+    {Field::CustomerInvoiceStatus, F::Integer, 0, 0, nullptr, protOrderBookStatus::InvoiceStateCodes},
     {Field::IsZeroInvoice, F::Boolean},
-    {Field::SupplierInvoiceStatus, F::Integer},
+    {Field::SupplierInvoiceStatus, F::Integer, 0, 0, nullptr, protOrderBookStatus::InvoiceStateCodes},
     {Field::OrderDateTimeWithInvoice, F::DateTime},
     {Field::AllowPrintVoucher, F::Boolean},
 };
@@ -1109,8 +1110,8 @@ constexpr TprotDataSet vko_OrderBook_EditFields_vko_EVoucherSet{vko_OrderBook_Ed
 constexpr TprotField vko_OrderBook_EditFields[] = {
     {Field::Id, F::Integer, 0, ffKey},
     {Field::DocNumber, F::Integer},
-    {Field::Status, F::Integer},
-    {Field::StatusWithCISAbsent, F::Integer},
+    {Field::Status, F::Integer, 0, 0, nullptr, protOrderBookStatus::BookStatusCodes},
+    {Field::StatusWithCISAbsent, F::Integer, 0, 0, nullptr, protOrderBookStatus::BookStatusCodes},
     {Field::TouragencyId, F::Integer},
     {Field::SubagencyId, F::Integer},
     {Field::SubagencyCardId, F::Integer},

@@ -7,6 +7,12 @@
 
 namespace protOrderBookStatus {
 
+// The codes a book's Status and StatusWithCISAbsent hold: 1 to 10, and 12, 13, 16 and 17 (2, 3, 6
+// and 7 while some orders have no invoice yet).
+inline constexpr int32_t BookStatusCodes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 16, 17};
+// An order's customer or supplier invoice state (0 to 8).
+inline constexpr int32_t InvoiceStateCodes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+
 // An order's customer invoice state (1 none needed, 2 missing, 3 to 8 its document's state) and
 // whether the document that holds it totals zero.
 struct TOrderInvoiceState {

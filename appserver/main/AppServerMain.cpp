@@ -1,4 +1,5 @@
-// appserver --listen ADDR --port N [--http-port N] --database FILE [--weight W]
+// appserver --listen ADDR --port N [--http-port N] --database FILE [--weight W] [--max-sessions-per-user N]
+// [--max-connections N]
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -18,11 +19,17 @@ int main(int argc, char** argv) {
     auto o = ParseAppServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     TAppServer server(o.Server);
     auto handler = [&server](const TpulDataBlock& b, TAppServerLink& l) { return server.HandleBlock(b, l); };
+    // Many clients on one address (a load test, a gateway) need the room on both counts.
+    auto room = [&o](TAppServerFront& F) {
+      if (o.MaxConnections > 0) F.MaxConnections = F.MaxConnectionsPerAddress = o.MaxConnections;
+    };
     TAppServerFront socketFront(TAppServerFront::TKind::Socket, handler, TAppServer::NewLink);
+    room(socketFront);
     socketFront.Start(o.Listen, o.Port);
     std::unique_ptr<TAppServerFront> httpFront;
     if (o.HttpPort >= 0) {
       httpFront = std::make_unique<TAppServerFront>(TAppServerFront::TKind::Http, handler, TAppServer::NewWebLink);
+      room(*httpFront);
       httpFront->Start(o.Listen, o.HttpPort);
     }
     std::printf("appserver: socket %s:%d", o.Listen.c_str(), socketFront.Port());

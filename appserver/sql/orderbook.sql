@@ -363,3 +363,51 @@ CREATE TABLE IF NOT EXISTS vko_demopenaltyrule (
 CREATE TABLE IF NOT EXISTS vko_democustomer (
   Id INTEGER PRIMARY KEY, Name VARCHAR(100), CurrencyId INTEGER, CommissionPercent REAL, Debt CURRENCY,
   OverdueDebt CURRENCY, AnnulledBalance CURRENCY, WalletBalance CURRENCY, CreditBalance CURRENCY);
+
+-- Every table of the book's tree by the column that names its master: a book is read, saved and
+-- removed by these, and the list reads the details of its books by them.
+CREATE INDEX IF NOT EXISTS ix_vko_nonstandardservice_orderbookid ON vko_nonstandardservice (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_orderbookhistoryparam_orderbookhistoryid ON vko_orderbookhistoryparam (OrderBookHistoryId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorderroom_abodeorderid ON vko_abodeorderroom (AbodeOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorderplace_abodeorderroomid ON vko_abodeorderplace (AbodeOrderRoomId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorderpacket_abodeorderplaceid ON vko_abodeorderpacket (AbodeOrderPlaceId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeordertouristservice_abodeorderplaceid ON vko_abodeordertouristservice (AbodeOrderPlaceId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorderroomservice_abodeorderroomid ON vko_abodeorderroomservice (AbodeOrderRoomId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorderreservation_abodeorderid ON vko_abodeorderreservation (AbodeOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorderattachmentfile_abodeorderid ON vko_abodeorderattachmentfile (AbodeOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_allorder_orderbookid ON vko_allorder (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_transporderseat_transporderid ON vko_transporderseat (TranspOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_transporderservice_transporderseatid ON vko_transporderservice (TranspOrderSeatId);
+CREATE INDEX IF NOT EXISTS ix_vko_transporderreservation_transporderid ON vko_transporderreservation (TranspOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_transporderattachmentfile_transporderid ON vko_transporderattachmentfile (TranspOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_transferordertourist_transferorderid ON vko_transferordertourist (TransferOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_transferorderattachmentfile_transferorderid ON vko_transferorderattachmentfile (TransferOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_serviceorderservice_serviceorderid ON vko_serviceorderservice (ServiceOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_serviceordertourist_serviceorderid ON vko_serviceordertourist (ServiceOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_serviceordervoidedservice_serviceordertouristid ON vko_serviceordervoidedservice (ServiceOrderTouristId);
+CREATE INDEX IF NOT EXISTS ix_vko_serviceorderattachmentfile_serviceorderid ON vko_serviceorderattachmentfile (ServiceOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_customordertourist_customorderid ON vko_customordertourist (CustomOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_customordertariff_customorderid ON vko_customordertariff (CustomOrderId);
+CREATE INDEX IF NOT EXISTS ix_vko_customorderattachmentfile_customorderid ON vko_customorderattachmentfile (CustomOrderId);
+CREATE INDEX IF NOT EXISTS ix_vkc_person_orderbookid ON vkc_person (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vkc_contact_personid ON vkc_contact (PersonId);
+CREATE INDEX IF NOT EXISTS ix_vko_basedocument_orderbookid ON vko_basedocument (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_basedocumentitem_basedocumentid ON vko_basedocumentitem (BaseDocumentId);
+CREATE INDEX IF NOT EXISTS ix_vkc_basedocumentitemext_basedocumentitemid ON vkc_basedocumentitemext (BaseDocumentItemId);
+CREATE INDEX IF NOT EXISTS ix_vkc_payment_basedocumentid ON vkc_payment (BaseDocumentId);
+CREATE INDEX IF NOT EXISTS ix_vkc_paymentschedule_basedocumentid ON vkc_paymentschedule (BaseDocumentId);
+CREATE INDEX IF NOT EXISTS ix_vko_customerpenaltycondition_basedocumentid ON vko_customerpenaltycondition (BaseDocumentId);
+CREATE INDEX IF NOT EXISTS ix_vko_supplierinvoice_orderbookid ON vko_supplierinvoice (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_supplierinvoiceitem_supplierinvoiceid ON vko_supplierinvoiceitem (SupplierInvoiceId);
+CREATE INDEX IF NOT EXISTS ix_vko_supplierpenaltycondition_supplierinvoiceid ON vko_supplierpenaltycondition (SupplierInvoiceId);
+CREATE INDEX IF NOT EXISTS ix_vkc_basedocumentcontact_orderbookid ON vkc_basedocumentcontact (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_eticket_orderbookid ON vko_eticket (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_evoucher_orderbookid ON vko_evoucher (OrderBookId);
+CREATE INDEX IF NOT EXISTS ix_vko_evoucherperson_evoucherid ON vko_evoucherperson (EVoucherId);
+CREATE INDEX IF NOT EXISTS ix_vko_evoucherjuridicalperson_evoucherid ON vko_evoucherjuridicalperson (EVoucherId);
+CREATE INDEX IF NOT EXISTS ix_vko_evoucherindividualperson_evoucherid ON vko_evoucherindividualperson (EVoucherId);
+CREATE INDEX IF NOT EXISTS ix_vko_evouchertouristcustomer_evoucherid ON vko_evouchertouristcustomer (EVoucherId);
+-- The list of an agency's (a card holder's) books in number order, and the comments of the listed books.
+CREATE INDEX IF NOT EXISTS ix_vko_orderbook_agency ON vko_orderbook (TouragencyId, DocNumber);
+CREATE INDEX IF NOT EXISTS ix_vko_orderbook_card ON vko_orderbook (PersonalCardId, DocNumber);
+CREATE INDEX IF NOT EXISTS ix_vko_orderbookcomment_book ON vko_orderbookcomment (OrderBookId);

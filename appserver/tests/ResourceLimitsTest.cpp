@@ -354,3 +354,84 @@ TEST(ResourceLimits, TheServersFrontsLimitAddressesAndSlowRequests) {
     }
   }
 }
+
+// One session holds a bounded number of lock keys and asks for a bounded number in one call (it
+// once took 250 000 in three calls): beyond either the call is refused, saying so, and takes none;
+// keys released give their room back, and keys held already take none.
+TEST(ResourceLimits, LockKeysPerSessionAndPerCallAreCapped) {
+  TFrontServer local("limits_locks", [](TAppServerOptions& O) {
+    O.MaxLockKeysPerSession = 300;
+    O.MaxLockKeysPerCall = 200;
+  });
+  TFrontSession admin(local, "admin");
+  TAppServerLocks& Locks = local.Server->Locks();
+  const int32_t Session = admin.Link.SessionId;
+  auto Keys = [](int From, int Count) {
+    std::vector<Variant> V;
+    for (int I = From; I < From + Count; ++I) V.push_back(Variant(I));
+    return VarArrayOf(V);
+  };
+  // LockKeys: provider, table, keys, two flags, the operation GUID, lockable keys and blocked info (out).
+  auto LockKeys = [&](const TGUID& G, const Variant& List) {
+    return admin.Client
+        .Call(DISPID_LockKeys, admin.Link,
+              {Variant(u"p"), Variant(u"vkc_Tariff"), List, Variant(false), Variant(false), rotGuidToVariant(G), Variant(), Variant()},
+              {7, 8})
+        .AsInteger();
+  };
+  const TGUID First = rotNewGuid(), Second = rotNewGuid();
+  EXPECT_NE(ServerErrorOf([&] { LockKeys(First, Keys(0, 201)); }).find("в одном вызове: 201, допустимо не более 200"),
+            std::string::npos);
+  EXPECT_EQ(Locks.Count(), 0u);
+  EXPECT_EQ(LockKeys(First, Keys(0, 200)), 200);
+  EXPECT_EQ(LockKeys(Second, Keys(200, 100)), 100);
+  EXPECT_EQ(Locks.SessionCount(Session), 300u);
+  // Keys held already under their GUID make no new holds.
+  EXPECT_EQ(LockKeys(First, Keys(0, 50)), 50);
+  const std::string Beyond = ServerErrorOf([&] { LockKeys(Second, Keys(300, 1)); });
+  EXPECT_NE(Beyond.find("Сеанс держит слишком много блокировок: 300 и ещё 1, допустимо не более 300"), std::string::npos)
+      << Beyond;
+  // A record lock (and its resources) counts alike.
+  const std::vector<size_t> RecordByRef = {4, 5};
+  const std::string Key = FormatNamedValueKey("vkc_Tariff", Variant(999));
+  EXPECT_NE(ServerErrorOf([&] {
+              admin.Client.Call(DISPID_LockRecords, admin.Link,
+                                {Variant(u""), Variant(Utf8ToWide(Key)), Variant(true), Variant::Null(), Variant()}, RecordByRef);
+            }).find("слишком много блокировок"),
+            std::string::npos);
+  EXPECT_EQ(Locks.Count(), 300u);
+  // A key is a short text.
+  admin.Client.Call(DISPID_ReleaseLocks, admin.Link, {rotGuidToVariant(First)});
+  EXPECT_EQ(Locks.SessionCount(Session), 100u);
+  EXPECT_NE(ServerErrorOf([&] {
+              admin.Client.Call(DISPID_LockRecords, admin.Link,
+                                {Variant(u""), Variant(Utf8ToWide(std::string(2000, 'k'))), Variant(true), Variant::Null(), Variant()},
+                                RecordByRef);
+            }).find("Ключ блокировки длиннее 1024 байт"),
+            std::string::npos);
+  EXPECT_EQ(LockKeys(First, Keys(300, 200)), 200);
+  EXPECT_EQ(Locks.SessionCount(Session), 300u);
+}
+
+// The server's own limits are set: a call of more keys than one call may ask for is refused.
+TEST(ResourceLimits, LockKeysAreCappedByDefault) {
+  const TAppServerOptions O;
+  ASSERT_GT(O.MaxLockKeysPerCall, 0u);
+  ASSERT_GE(O.MaxLockKeysPerSession, O.MaxLockKeysPerCall);
+  TAppServerLocks Locks(O.MaxLockKeysPerSession, O.MaxLockKeysPerCall);
+  TAppServerSession Session;
+  Session.Id = 7;
+  std::vector<TAppServerLocks::TRequest> Keys;
+  for (size_t I = 0; I <= O.MaxLockKeysPerCall; ++I) Keys.push_back({"k" + std::to_string(I), true});
+  TrotBlockedInfo Blocked;
+  EXPECT_THROW(Locks.LockEach(Session, Keys, rotNewGuid(), Blocked), Exception);
+  Keys.pop_back();
+  size_t Taken = 0;
+  while (Taken + Keys.size() <= O.MaxLockKeysPerSession) {
+    for (auto& K : Keys) K.Key += "+";
+    ASSERT_TRUE(Locks.Lock(Session, Keys, rotNewGuid(), Blocked));
+    Taken += Keys.size();
+  }
+  EXPECT_THROW(Locks.Lock(Session, Keys, rotNewGuid(), Blocked), Exception);
+  EXPECT_EQ(Locks.Count(), Taken);
+}

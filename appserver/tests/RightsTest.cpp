@@ -7,6 +7,7 @@
 
 #include "appserver/AppServerRights.h"
 #include "protocol/protCatalog.h"
+#include "protocol/protOrderBookStatus.h"
 #include "protocol/protSecurity.h"
 #include "connection/rotGuid.h"
 #include "appserver/tests/TestFronts.h"
@@ -88,7 +89,16 @@ TEST(Rights, WhoMayDoWhat) {
     return [=](TUser& U) {
       auto d = U.Open("vko_OrderBook_Edit", {{"Id", Variant(Id)}});
       d->Edit();
-      d->FieldByName(Field)->SetAsString(std::to_string(++*tries));
+      if (std::string(Field) == "Status") {
+        // A status is one of the book's codes: the next one that is not the book's own.
+        const int32_t Now = d->FieldByName(Field)->AsInteger();
+        const auto& Codes = protOrderBookStatus::BookStatusCodes;
+        int32_t Code = Now;
+        while (Code == Now) Code = Codes[static_cast<size_t>(++*tries) % std::size(Codes)];
+        d->FieldByName(Field)->SetValue(Variant(Code));
+      } else {
+        d->FieldByName(Field)->SetAsString(std::to_string(++*tries));
+      }
       d->Post();
       d->ApplyUpdates(0);
     };

@@ -1,10 +1,13 @@
 // Seeds of the stand-in server's request path: provider packets and deltas as clients send them.
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "appserver/AppServerLanguages.h"
 #include "appserver/AppServerPackets.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/TranspTickets.h"
+#include "appserver/tests/TestHandMadeDeltas.h"
 #include "fuzz/seeds/FuzzSeeds.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
@@ -312,9 +315,37 @@ void WalletFigureSeeds() {
                                      Variant::Null()}));
 }
 
+// Saves of demo book 1 as a hand-made client sends them, each after the byte that picks the user
+// (0 the administrator, 1 its agency's user): values beyond their fields and two within them (a
+// note, a new tourist's birth date), on the book's row and on a new tourist.
+void HostileSaveSeeds() {
+  using namespace HandMadeDeltas;
+  auto Seed = [](const std::string& Name, uint8_t User, const Variant& Delta) {
+    TSeedBytes S(1, User);
+    const TSeedBytes D = Bytes(Delta);
+    S.insert(S.end(), D.begin(), D.end());
+    WriteSeed("fuzz_hostile_book_saves", Name, S);
+  };
+  const double Inf = std::numeric_limits<double>::infinity();
+  Seed("long-note", 1, ChangeDelta(1, Fld("Note", T::Memo), Variant(std::string(300, 'x'))));
+  Seed("note", 1, ChangeDelta(1, Fld("Note", T::Memo), Variant(std::string("Поздний заезд"))));
+  Seed("percent-inf", 1, ChangeDelta(1, Fld("IssuePrepayPercent", T::Float), Variant(Inf)));
+  Seed("percent-nan", 0, ChangeDelta(1, Fld("IssuePrepayPercent", T::Float), Variant(std::nan(""))));
+  Seed("date-far", 1, ChangeDelta(1, Fld("BeginDate", T::Float), Variant(1e300)));
+  Seed("date-before", 0, ChangeDelta(1, Fld("EndDate", T::Float), Variant(-1e300)));
+  Seed("status-negative", 1, ChangeDelta(1, Fld("Status", T::Integer), Variant(-7)));
+  Seed("number-wide", 0, ChangeDelta(1, Fld("DocNumber", T::Largeint), Variant(static_cast<long long>(1) << 40)));
+  Seed("flag-text", 1, ChangeDelta(1, Fld("CancelAvoid", T::String, 20), Variant(std::string("да"))));
+  Seed("tourist-passport-long", 1, NewTouristDelta(1, Fld("PassportData", T::Memo), Variant(std::string(41, '7'))));
+  Seed("tourist-name-long", 1, NewTouristDelta(1, Fld("FullName_multilanguage", T::Memo), Variant("RUS=Иванов|EN=" + std::string(101, 'v'))));
+  Seed("tourist-born-far", 0, NewTouristDelta(1, Fld("BirthDate", T::Float), Variant(1e300)));
+  Seed("tourist-born", 1, NewTouristDelta(1, Fld("BirthDate", T::Float), Variant(32874.0)));
+}
+
 } // namespace
 
 void WriteServerSeeds() {
+  HostileSaveSeeds();
   LanguageSeeds();
   WalletFigureSeeds();
   DeltaSeeds();
