@@ -115,8 +115,12 @@ TEST(GuardedFields, ASaveSetsAGuardedFieldOnlyWithItsRight) {
         if (book->ApplyUpdates(0) != 0) throw std::runtime_error("not saved");
       });
       EXPECT_EQ(outcome, *expected) << alias;
-      if (c.Stored && !expected->empty()) EXPECT_EQ(stored(c.Stored), before) << alias;
-      if (c.Stored && expected->empty()) EXPECT_NE(stored(c.Stored), before) << alias;
+      if (c.Stored && !expected->empty()) {
+        EXPECT_EQ(stored(c.Stored), before) << alias;
+      }
+      if (c.Stored && expected->empty()) {
+        EXPECT_NE(stored(c.Stored), before) << alias;
+      }
     }
   }
 }
