@@ -13,19 +13,22 @@
 #include "runtime/pulClock.h"
 
 // Under a preloaded library that moves the clock (libfaketime, to try the suite on another day)
-// stat() reports file times moved by its offset too, while utimensat writes them as given; tests
-// compare the moments files keep, so the program starts again reading file times as they are.
-inline void ReadFileTimesAsTheyAre(char** argv) {
+// only the calendar is to move: the library also reports file times moved by its offset (while
+// utimensat writes them as given) and makes the monotonic clock jump to the moved date, which
+// the tests' file times and Qt's timers do not survive. The program starts again with both kept
+// real; the date the tests live on is VOYA_TODAY's anyway.
+inline void KeepFileTimesAndTimersReal(char** argv) {
   const char* Preload = std::getenv("LD_PRELOAD");
   if (!Preload || !std::strstr(Preload, "faketime") || std::getenv("NO_FAKE_STAT")) return;
   setenv("NO_FAKE_STAT", "1", 1);
+  setenv("FAKETIME_DONT_FAKE_MONOTONIC", "1", 0);
   execv("/proc/self/exe", argv);
 }
 
 // False (with the message on standard error) when VOYA_TODAY is malformed. The stand-ins and
 // client programs a test starts inherit the day.
 inline bool UseDemoToday(char** argv) {
-  ReadFileTimesAsTheyAre(argv);
+  KeepFileTimesAndTimersReal(argv);
   setenv(ClockTodayVariable, DemoAnchorText, 0);
   try {
     StartClock();
