@@ -1,4 +1,5 @@
 #include "appserver/AppServerChangeLog.h"
+#include "runtime/pulClock.h"
 #include "runtime/pulStrUtils.h"
 
 #include <cctype>
@@ -55,10 +56,11 @@ void TAppServerChangeLog::Write(const std::vector<TAppServerColumn>& Columns, co
   }
   FDb.Execute(
       "INSERT INTO as_changelog (objectname, recordkey, operation, changetime, userid, username, changes) "
-      "VALUES (:object, :key, :operation, strftime('%Y-%m-%d %H:%M:%S', 'now'), :userid, :username, :changes)",
+      "VALUES (:object, :key, :operation, strftime('%Y-%m-%d %H:%M:%S', :now, 'unixepoch'), :userid, :username, :changes)",
       {{"object", Variant(FObjectName)},
        {"key", Variant(ChangeLogKeyText(Key))},
        {"operation", Variant(Insert ? 1 : Delete ? 3 : 2)},
+       {"now", Variant(static_cast<long long>(ClockUnixMs() / 1000))},
        {"userid", FSession ? Variant(static_cast<long long>(FSession->UserId)) : Variant::Null()},
        {"username", Variant(FSession ? FSession->UserName : std::string())},
        {"changes", Variant(Changes)}});

@@ -1,5 +1,6 @@
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerChangeLog.h"
+#include "appserver/AppServerDemoDates.h"
 #include "appserver/AppServerFieldValues.h"
 #include "appserver/AppServerPrint.h"
 #include "appserver/AppServerRights.h"
@@ -13,6 +14,7 @@
 #include "connection/pulDispatchAppServer.h"
 #include "runtime/pulStrUtils.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
 #include "connection/rotGuid.h"
 #include "connection/rotSecurity.h"
 
@@ -259,26 +261,44 @@ void TAppServer::CreateDatabase() {
   auto& db = *FDatabase;
   std::lock_guard guard(db.Lock());
   db.ExecScript("CREATE TABLE IF NOT EXISTS as_demo_domain (name TEXT PRIMARY KEY);");
-  for (auto& d : FCatalog.Domains()) {
-    db.Begin();
-    try {
-      AddMissingColumns(db, d.Schema);
-      db.ExecScript(d.Schema);
-      if (db.Query("SELECT name FROM as_demo_domain WHERE name = :name", {{"name", Variant(d.Name)}}).Rows.empty()) {
-        db.ExecScript(d.DemoData);
-        // The demo users log in with the administrator's password setting.
-        for (auto& user : db.Query("SELECT id, alias FROM as_user WHERE passwordhash = ''").Rows)
-          db.Execute("UPDATE as_user SET passwordhash = :hash, passwordkey = :key WHERE id = :id",
-                     {{"hash", Variant(MD5DigestToHex(ComputePasswordHash(user[1].AsString(), FOptions.AdminPassword)))},
-                      {"key", Variant(MakePasswordKey(FOptions.AdminPassword))},
-                      {"id", user[0]}});
-        db.Execute("INSERT INTO as_demo_domain (name) VALUES (:name)", {{"name", Variant(d.Name)}});
+  // A new database gets all its demo data and the move of its dates in one transaction; an older
+  // one that gains a domain moves the rows that domain's demo data adds.
+  const bool Fresh = db.Query("SELECT name FROM as_demo_domain", {}, 1).Rows.empty();
+  if (Fresh) db.Begin();
+  try {
+    // A database made before its demo dates moved keeps them where they were written.
+    const int32_t ShiftDays = DatabaseDemoShiftDays(db, Fresh ? DemoShiftDays(TodayUTC()) : 0);
+    for (auto& d : FCatalog.Domains()) {
+      if (!Fresh) db.Begin();
+      try {
+        AddMissingColumns(db, d.Schema);
+        db.ExecScript(d.Schema);
+        if (db.Query("SELECT name FROM as_demo_domain WHERE name = :name", {{"name", Variant(d.Name)}}).Rows.empty()) {
+          TDemoRows Before;
+          if (!Fresh && ShiftDays) Before = DemoRowsOf(db);
+          db.ExecScript(d.DemoData);
+          if (!Fresh) ShiftDemoDates(db, ShiftDays, &Before);
+          // The demo users log in with the administrator's password setting.
+          for (auto& user : db.Query("SELECT id, alias FROM as_user WHERE passwordhash = ''").Rows)
+            db.Execute("UPDATE as_user SET passwordhash = :hash, passwordkey = :key WHERE id = :id",
+                       {{"hash", Variant(MD5DigestToHex(ComputePasswordHash(user[1].AsString(), FOptions.AdminPassword)))},
+                        {"key", Variant(MakePasswordKey(FOptions.AdminPassword))},
+                        {"id", user[0]}});
+          db.Execute("INSERT INTO as_demo_domain (name) VALUES (:name)", {{"name", Variant(d.Name)}});
+        }
+        if (!Fresh) db.Commit();
+      } catch (...) {
+        if (!Fresh) db.Rollback();
+        throw;
       }
-      db.Commit();
-    } catch (...) {
-      db.Rollback();
-      throw;
     }
+    if (Fresh) {
+      ShiftDemoDates(db, ShiftDays);
+      db.Commit();
+    }
+  } catch (...) {
+    if (Fresh) db.Rollback();
+    throw;
   }
 }
 

@@ -1,15 +1,11 @@
 #include "appserver/AppServerSession.h"
 
-#include <chrono>
 
 #include "appserver/AppServerCore.h"
 #include "runtime/pulSysUtils.h"
+#include "runtime/pulTimezone.h"
 
-double AppServerUtcNow() {
-  using namespace std::chrono;
-  double ms = static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
-  return 25569.0 + ms / 86400000.0;
-}
+double AppServerUtcNow() { return NowUTC(); }
 
 namespace {
 

@@ -17,7 +17,8 @@
 
 class TAppServer;
 
-// The server's clock as a UTC date-time (days since 30 Dec 1899).
+// The server's clock, the program's one clock (runtime/pulClock.h), as a UTC date-time (days since
+// 30 Dec 1899).
 double AppServerUtcNow();
 
 // Session dispatch identifiers the stand-in answers: those of the shared contract.

@@ -11,6 +11,7 @@
 #include "appserver/AppServerDatabase.h"
 #include "appserver/AppServerSession.h"
 #include "runtime/Variant.h"
+#include "runtime/pulClock.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 
@@ -51,7 +52,7 @@ inline std::vector<int32_t> PackedIds(const Variant& V, const char* Refusal, siz
 
 // The server's clock as a local date and time.
 inline double LocalNow() {
-  const std::time_t T = std::time(nullptr);
+  const std::time_t T = static_cast<std::time_t>(ClockUnixMs() / 1000);
   std::tm L{};
   localtime_r(&T, &L);
   return AppServerUtcNow() + double(L.tm_gmtoff) / 86400.0;

@@ -60,7 +60,7 @@ function(voya_tests label)
   # A test program may bring its own main (Qt tests need a QApplication).
   file(GLOB own_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.cpp)
   if(NOT own_main)
-    target_link_libraries(${exe} PRIVATE GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE voya_test_main)
   endif()
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

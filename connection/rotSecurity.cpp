@@ -1,9 +1,9 @@
 #include "connection/rotSecurity.h"
 
-#include <chrono>
 #include <cstring>
 #include <ctime>
 
+#include "runtime/pulClock.h"
 #include "runtime/pulBase64.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulSysUtils.h"
@@ -278,8 +278,9 @@ TPasswordDigest ComputePasswordDigest(const std::string& HashText, int64_t Clock
   TPasswordDigest d;
   auto nonce = RandomGuidBytes();
   d.Nonce = EncodeBase64(nonce.data(), nonce.size());
-  auto now = std::chrono::system_clock::now();
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() - ClockOffsetMs;
+  // The creation time is checked against the server's clock; the stand-in reads the program's clock
+  // and a real server its own, which the program's clock is unless a "today" is injected.
+  auto ms = ClockUnixMs() - ClockOffsetMs;
   std::time_t secs = static_cast<std::time_t>(ms / 1000);
   std::tm tm{};
   gmtime_r(&secs, &tm);

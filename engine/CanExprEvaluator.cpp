@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/oxBcd.h"
+#include "runtime/pulClock.h"
 
 namespace {
 
@@ -394,14 +395,13 @@ void FormatDateTime(double D, std::string& Out) {
 }
 
 double NowDateTime() {
-  using namespace std::chrono;
-  auto Now = system_clock::now();
-  std::time_t T = system_clock::to_time_t(Now);
+  const int64_t NowMs = ClockUnixMs();
+  const std::time_t T = static_cast<std::time_t>(NowMs / 1000);
   std::tm Local{};
   localtime_r(&T, &Local);
   double D;
   ExprEncodeDate(Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, D);
-  int64_t Ms = duration_cast<milliseconds>(Now.time_since_epoch()).count() % 1000;
+  const int64_t Ms = NowMs % 1000;
   return D + (Local.tm_hour * 3600000.0 + Local.tm_min * 60000.0 + Local.tm_sec * 1000.0 + double(Ms)) / MSECS_PER_DAY;
 }
 

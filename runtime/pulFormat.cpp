@@ -1,4 +1,5 @@
 #include "runtime/pulFormat.h"
+#include "runtime/pulTimezone.h"
 
 #include <charconv>
 #include <cmath>
@@ -163,8 +164,7 @@ bool ParseDatePart(std::string_view S, const TFormatSettings& FS, TDateTime& Dat
     M = Dm == "MD" ? A : B;
     D = Dm == "MD" ? B : A;
     int Cy, Cm, Cd;
-    const auto Now = std::time(nullptr);
-    DecodeDate(TDateTime(static_cast<double>(Now / 86400 - UnixDaysOf18991230)), Cy, Cm, Cd);
+    DecodeDate(TodayUTC(), Cy, Cm, Cd);
     Y = Cy;
   } else {
     int YearDigits = 4;

@@ -1,10 +1,10 @@
 #include "runtime/pulTimezone.h"
 
+#include "runtime/pulClock.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -244,11 +244,7 @@ TDateTime UTCTimeToLocalTime(TDateTime UTCTime) {
   return UTCToLocalByZone(GetCurrentTimeZoneForYear(YearOf(UTCTime)), UTCTime);
 }
 
-TDateTime NowUTC() {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  return UnixEpochDays + ms / MsPerDay;
-}
+TDateTime NowUTC() { return UnixEpochDays + static_cast<double>(ClockUnixMs()) / MsPerDay; }
 
 TDateTime TodayUTC() { return std::floor(NowUTC()); }
 

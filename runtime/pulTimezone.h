@@ -55,7 +55,8 @@ TTimeZoneInformation GetCurrentTimeZoneForYear(int Year);
 TDateTime LocalTimeToUTCTime(bool AmbiguousAsDaylight, TDateTime LocalTime);
 TDateTime UTCTimeToLocalTime(TDateTime UTCTime);
 
-// The system clock's UTC date and time, to the millisecond, and its whole-day part.
+// The program's clock (runtime/pulClock.h) as a UTC date and time, to the millisecond, and its
+// whole-day part.
 TDateTime NowUTC();
 TDateTime TodayUTC();
 

@@ -12,6 +12,7 @@
 #include "controls/pulApplication.h"
 #include "controls/pulForms.h"
 #include "controls/pulVisualLibrary.h"
+#include "testkit/VoyaTestToday.h"
 
 struct TpulGuiTestProgram {
   std::function<void()> BeforeApplication;  // settings Qt reads when the application is made
@@ -31,6 +32,7 @@ inline std::function<void()> ThenRun(std::function<void()> First, std::function<
 }
 
 inline int RunGuiTests(int argc, char** argv, const TpulGuiTestProgram& Program = {}) {
+  if (!UseDemoToday(argv)) return 2;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (Program.BeforeApplication) Program.BeforeApplication();
   TpulApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "controls/pulApplication.h"
 #include "controls/pulDialogs.h"
 #include "clientdata/pulLocalDB.h"
+#include "runtime/pulClock.h"
 #include "runtime/pulStartTrace.h"
 #include "controls/pulVisualLibrary.h"
 #include "tourism/common/vkcCommonGUIUtils.h"
@@ -261,6 +263,12 @@ void FinalizeVoyadesk() {
 
 int RunVoyadesk(int argc, char** argv, std::function<void()> OnDesktopShown) {
   StartTraceStamp("main");
+  try {
+    StartClock();
+  } catch (const std::exception& E) {  // a malformed VOYA_TODAY: the program does not start on a wrong day
+    std::fprintf(stderr, "voyadesk: %s\n", E.what());
+    return 2;
+  }
   TLocalDatabasesScope LocalDatabases;
   // The page views' browser engine draws in software; as root (containers) it runs unsandboxed.
   if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include "appserver/AppServerOptions.h"
+#include "runtime/pulClock.h"
 
 int main(int argc, char** argv) {
   // SIGINT and SIGTERM are blocked before any thread starts, so every thread inherits the mask and
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   try {
+    StartClock();  // a malformed VOYA_TODAY stops the server here, with its message
     auto o = ParseAppServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     TAppServer server(o.Server);
     auto handler = [&server](const TpulDataBlock& b, TAppServerLink& l) { return server.HandleBlock(b, l); };

@@ -31,6 +31,7 @@
 
 #include "boards/grid/garAbstractDateGrid.h"
 #include "controls/pulDialogs.h"
+#include "controls/pulQtClock.h"
 #include "framework/desktop/garDBExctvFrame.h"
 #include "framework/ui/garDocOpen.h"
 #include "orders/transport/vkoReservationInfoDlg.h"
@@ -407,7 +408,7 @@ TvkoHotelAvailabilityViewFrame::TvkoHotelAvailabilityViewFrame(QWidget* Owner) :
   deEndDate->setCalendarPopup(true);
   deEndDate->setDisplayFormat("dd.MM.yyyy");
   PL->addWidget(deEndDate);
-  const QDate Today = QDate::currentDate();
+  const QDate Today = ClockCurrentDate();
   deBeginDate->setDate(Today.addDays(30));
   deEndDate->setDate(Today.addDays(60));
   PL->addWidget(new QLabel("Ночей:", Params));

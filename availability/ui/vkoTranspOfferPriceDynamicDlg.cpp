@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "availability/ui/vkoAvailabilityUiTexts.h"
+#include "controls/pulQtClock.h"
 #include "framework/garDBClient.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookTexts.h"
@@ -76,7 +77,7 @@ TvkoTranspOfferPriceDynamicDialog::TvkoTranspOfferPriceDynamicDialog(QWidget* Ow
   setWindowTitle("Динамика цен");
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
   setMinimumWidth(600);
-  Today = static_cast<double>(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+  Today = static_cast<double>(QDate(1899, 12, 30).daysTo(ClockCurrentDate()));
   auto* Main = new QVBoxLayout(this);
   dgTourists = new QTableWidget(0, 2, this);
   dgTourists->setObjectName("dgTourists");

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "clientdata/DB.h"
+#include "controls/pulQtClock.h"
 #include "runtime/pulVariants.h"
 
 std::function<TgarDate()>& BoardClock() {
@@ -14,7 +15,7 @@ std::function<TgarDate()>& BoardClock() {
 
 TgarDate BoardNow() {
   if (BoardClock()) return BoardClock()();
-  const QDateTime Now = QDateTime::currentDateTime();
+  const QDateTime Now = ClockCurrentDateTime();
   const qint64 Days = QDate(1899, 12, 30).daysTo(Now.date());
   return double(Days) + Now.time().msecsSinceStartOfDay() / 86400000.0;
 }

@@ -44,6 +44,7 @@ Variant OneRowPacket(const std::string& Name) {
 struct TServer {
   std::mutex Lock;
   int Calls = 0, WorkerCalls = 0;
+  int LastMainCall = 0;  // the number of the last exchange made on the main thread
   std::vector<int64_t> SentVersions;
   int CallsNow() {
     std::lock_guard G(Lock);
@@ -60,6 +61,7 @@ protected:
     std::lock_guard G(Server->Lock);
     const int N = ++Server->Calls;
     if (!IsMainThread()) ++Server->WorkerCalls;
+    else Server->LastMainCall = N;
     for (auto& It : Items) {
       Server->SentVersions.push_back(It.Version);
       It.Version = N;
@@ -271,7 +273,15 @@ TEST_F(TMtLocalDb, TheWorkerKeepsReadDatabasesFreshAndForgetsUnreadOnes) {
   TpulClientDataSet Ds;
   Setup(Db, Ds);
   Ds.Open();
-  ASSERT_EQ(Db.Server->CallsNow(), 1);
+  // The open asked the server once, on the main thread. The worker's first run may already have
+  // followed (20 ms later: a loaded machine can hold the main thread that long), so the main
+  // thread's calls are counted, not all.
+  {
+    std::lock_guard G(Db.Server->Lock);
+    ASSERT_EQ(Db.Server->Calls - Db.Server->WorkerCalls, 1);
+    EXPECT_EQ(Db.Server->LastMainCall, 1);
+  }
+  EXPECT_EQ(NameOf(Ds), "v1");
 
   // Background runs follow, then stop: three runs without a read forget the database. Waited for
   // as a condition: a loaded machine runs the worker late, never early.
@@ -287,9 +297,14 @@ TEST_F(TMtLocalDb, TheWorkerKeepsReadDatabasesFreshAndForgetsUnreadOnes) {
     std::lock_guard G(Db.Server->Lock);
     EXPECT_EQ(Db.Server->WorkerCalls, Calls - 1);
   }
-  // Forgotten: the next open asks the server again, on the main thread.
+  // Forgotten: the next open asks the server again, on the main thread, right after the
+  // forgotten runs (the worker may run again once the open has made the database known anew).
   Ds.Close();
   Ds.Open();
-  EXPECT_EQ(Db.Server->CallsNow(), Calls + 1);
+  {
+    std::lock_guard G(Db.Server->Lock);
+    EXPECT_EQ(Db.Server->Calls - Db.Server->WorkerCalls, 2);
+    EXPECT_EQ(Db.Server->LastMainCall, Calls + 1);
+  }
   EXPECT_EQ(NameOf(Ds), "v" + std::to_string(Calls + 1));
 }

@@ -1,4 +1,5 @@
 #include "controls/grid/garDropDownEdit.h"
+#include "controls/pulQtClock.h"
 #include "controls/pulUIText.h"
 
 #include <QApplication>
@@ -219,7 +220,7 @@ QWidget* TgarDateEdit::PopupControl() {
 
 void TgarDateEdit::PopupOpening() {
   const Variant& V = EditValue();
-  QDate D = QDate::currentDate();
+  QDate D = ClockCurrentDate();
   if (!VarIsEmptyValue(V)) try {
       D = QDateOf(V.AsDateTime());
     } catch (const Exception&) {

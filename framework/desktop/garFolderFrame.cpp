@@ -1,4 +1,5 @@
 #include "framework/desktop/garFolderFrame.h"
+#include "controls/pulQtClock.h"
 #include "controls/pulUIText.h"
 
 #include <QActionGroup>
@@ -288,7 +289,7 @@ TgarStartupFrame::TgarStartupFrame(QWidget* Owner) : TgarFolderFrame(Owner) {
 TgarStartupFrame::~TgarStartupFrame() { tDate->stop(); }
 
 void TgarStartupFrame::ShowDate() {
-  const QDate Today = QDate::currentDate();
+  const QDate Today = ClockCurrentDate();
   if (Today == FShownDate) return;
   FShownDate = Today;
   lDate->setText(QLocale(QLocale::Russian, QLocale::Russia).toString(Today, QLocale::LongFormat));
@@ -296,6 +297,6 @@ void TgarStartupFrame::ShowDate() {
 
 void TgarStartupFrame::DoOpen() {
   ShowDate();
-  mcCalendar->setSelectedDate(QDate::currentDate());
+  mcCalendar->setSelectedDate(ClockCurrentDate());
   TgarFolderFrame::DoOpen();
 }

@@ -256,9 +256,9 @@ bool HasSupplierRelevantChanges(TpulCustomClientDataSet& Orders) {
   // every sent order's mark).
   static const std::vector<std::string> Names = [] {
     std::vector<std::string> All = SupplierIrrelevantFields();
-    All.push_back("LocalOrderDateTime");
-    All.push_back("OrderDateIsManualyEdited");
-    All.push_back("ReservationDateTime");
+    // Made in place from the texts: a moved temporary string here set off GCC 12's
+    // -Wstringop-overread in an optimised build (a false report on its short-string buffer).
+    for (const char* Name : {"LocalOrderDateTime", "OrderDateIsManualyEdited", "ReservationDateTime"}) All.emplace_back(Name);
     return All;
   }();
   return HasChangesExceptFields(Orders, Names);

@@ -1,3 +1,4 @@
+#include "runtime/pulClock.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulTimezone.h"
 
@@ -113,7 +114,7 @@ TEST(Timezone, ComputerZoneAgreesWithTheSystem) {
 
 TEST(Timezone, NowAndToday) {
   const double now = NowUTC();
-  EXPECT_NEAR(now, 25569.0 + std::time(nullptr) / 86400.0, 5.0 / 86400);
+  EXPECT_NEAR(now, 25569.0 + std::time(nullptr) / 86400.0 + ClockDayShift(), 5.0 / 86400);
   EXPECT_EQ(double(TodayUTC()), std::floor(now));
 }
 
