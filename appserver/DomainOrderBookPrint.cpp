@@ -170,7 +170,7 @@ const char* const BookInvoice = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Text Left="15" Top="14" Width="110" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6">Заказ</Text>
       <Text Left="125" Top="14" Width="15" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Кол.</Text>
       <Text Left="140" Top="14" Width="45" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Right">Сумма</Text>
-      <DetailData Name="Lines" DataSet="InvoiceLine" Height="7">
+      <DetailData Name="Lines" DataSet="InvoiceLine" OnBeforePrint="FirstOfLine" Height="7">
         <Text Left="0" Width="15" Height="7" Frame="1" HAlign="Center">[InvoiceLine.NumberPosition]</Text>
         <Text Left="15" Width="110" Height="7" Frame="1">Заказ [InvoiceLine.OrderNumber]: [OrderTypeText(InvoiceLine.OrderType)]</Text>
         <Text Left="125" Width="15" Height="7" Frame="1" HAlign="Center">[InvoiceLine.Quantity]</Text>
@@ -200,6 +200,9 @@ const char* const BookInvoice = R"XML(<?xml version="1.0" encoding="UTF-8"?>
     </MasterData>
   </Page>
   <Script>function SumTypeText(t) { return t == 1 ? 'Полная оплата' : t == 2 ? 'Предоплата' : 'Оплата на месте'; }
+// A line of an invoice prints once, however often the nested lines pass under it.
+var PrintedLines = {};
+function FirstOfLine() { var k = Invoice.Id + ':' + InvoiceLine.NumberPosition + ':' + InvoiceLine.OrderNumber; if (PrintedLines[k]) return false; PrintedLines[k] = true; return true; }
 function OrderTypeText(t) { return t == 101 ? 'проживание' : t == 102 ? 'перевозка' : t == 103 ? 'трансфер' : t == 104 ? 'услуги' : 'произвольный заказ'; }</Script>
 </Report>
 )XML";

@@ -132,6 +132,7 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     EXPECT_NE(Invoice.find("Счет № 1521 от"), std::string::npos) << Invoice;
     EXPECT_TRUE(std::regex_search(Invoice, std::regex("Заказ 1: проживание\\s+1\\s+68\\D{0,3}600[.,]00"))) << Invoice;
     EXPECT_TRUE(std::regex_search(Invoice, std::regex("Заказ 2: трансфер\\s+1\\s+1\\D{0,3}000[.,]00"))) << Invoice;
+    EXPECT_EQ(Occurrences(Invoice, "Заказ 1: проживание"), 1u) << Invoice;
     EXPECT_TRUE(std::regex_search(Invoice, std::regex("Итого:\\s+69\\D{0,3}600[.,]00"))) << Invoice;
   }
   // The book's own print lists its orders and its tourists.
