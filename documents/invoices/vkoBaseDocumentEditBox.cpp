@@ -28,6 +28,7 @@
 #include "documents/invoices/vkoInvoiceCalcDetail.h"
 #include "documents/invoices/vkoSupplierInvoiceEditBox.h"
 #include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookRights.h"
@@ -723,7 +724,12 @@ bool TvkoBaseDocumentEditBox::PrintInvoice() {
     ShowInformation("Стоимость заявки равна нулю. Оплата счета не требуется.");
     return true;
   }
-  return false;
+  // The invoice prints through the book's editor, whose print data the invoice forms read.
+  TvkoOrderBookEditFrame* Editor = nullptr;
+  for (QWidget* W = parentWidget(); W && !Editor; W = W->parentWidget()) Editor = dynamic_cast<TvkoOrderBookEditFrame*>(W);
+  if (!Editor) return false;
+  Editor->PrintDefaultForm("apOrderBookInvoice", 0);
+  return true;
 }
 
 // ---- commands of the document ----------------------------------------------------------------------------------

@@ -408,7 +408,8 @@ public:
   // module installs it; none: the reference-book item "adOrderBook").
   static std::function<TgarApplicationItem*()>& PrintDocumentHook();
   // Prints the default form of one of the book's print categories ("apOrderBookPrint", ...).
-  void PrintDefaultForm(const std::string& Category);
+  // Key 0: the category's default form; else the form of that key in it.
+  void PrintDefaultForm(const std::string& Category, int32_t Key = 0);
   // The history event of a document issue (event 3382, the printed voucher numbers); nothing for
   // no numbers.
   void WriteVoucherIssueEvent(const std::vector<std::u16string>& Texts);

@@ -20,6 +20,7 @@
 #include "orders/model/vkoReferenceBookItems.h"
 #include "protocol/protOrderBook.h"
 #include "runtime/pulExceptions.h"
+#include "runtime/pulSysUtils.h"
 #include "framework/garLanguageManager.h"
 #include "runtime/pulVariants.h"
 #include "controls/grid/garEditProperties.h"
@@ -270,12 +271,15 @@ void TvkoOrderBookEditFrame::DoAfterPrint(bool Designing, bool Preview, const st
   TgarDBEditFrame::DoAfterPrint(Designing, Preview, Forms);
 }
 
-void TvkoOrderBookEditFrame::PrintDefaultForm(const std::string& Category) {
+void TvkoOrderBookEditFrame::PrintDefaultForm(const std::string& Category, int32_t Key) {
   FPrintedTexts.clear();
   std::unique_ptr<TgarPrintRoot> Root = BookPrintTree();
   TgarPrintCategory* C = CategoryOf(*Root, Category.c_str());
   if (!C) throw Exception("Категория печати не найдена");
-  const std::vector<TgarPrintForm*> Forms = {FindDefaultPrintForm(C)};
+  std::vector<const TgarPrintForm*> Any;
+  CollectPrintForms(C, Any);
+  if (Any.empty()) throw Exception(Format("В категории печати %s отсутствуют шаблоны отчетов", {Variant(C->GetName())}));
+  const std::vector<TgarPrintForm*> Forms = {FindPrintForm(C, Key)};
   if (PrintRunHook()) PrintRunHook()(*this, Forms);
   else Print(Forms, true);
 }

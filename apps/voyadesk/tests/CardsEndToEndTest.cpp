@@ -131,7 +131,7 @@ TEST(CardsEndToEnd, PrintRequisitesChangedOnTheCardAreANewRecordOfTheirHistory) 
     ASSERT_NE(Forms, nullptr);
     std::vector<std::pair<int, std::string>> Items;
     for (const auto& I : Forms->Items()) Items.emplace_back(VarToIntDef(I.Value, 0), I.Description);
-    EXPECT_EQ(Items, (std::vector<std::pair<int, std::string>>{{106, "Схема оплаты заявки"}}));
+    EXPECT_EQ(Items, (std::vector<std::pair<int, std::string>>{{106, "Счет за заявку"}, {110, "Схема оплаты заявки"}}));
   }
   ASSERT_TRUE(Card->DataFrame()->Edit());
   Card->pcMain->setCurrentWidget(Card->pcMain->findChild<QWidget*>("tsPrintRequisites"));

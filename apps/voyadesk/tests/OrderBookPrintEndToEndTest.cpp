@@ -3,6 +3,7 @@
 // voucher forms of the print store into one PDF file, whose text shows the print rows, and the
 // server keeps the issue's history event with the voucher numbers.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 
 #include <cstdio>
@@ -31,6 +32,14 @@
 #include "testkit/DesktopTestKit.h"
 #include "testkit/pulToolOutput.h"
 #include "tourism/common/vkcStartup.h"
+
+namespace {
+size_t Occurrences(const std::string& Text, const std::string& What) {
+  size_t N = 0;
+  for (size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + What.size())) ++N;
+  return N;
+}
+}  // namespace
 
 TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHistory) {
   TClientOnStandIn Client;
@@ -86,12 +95,18 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
   const std::string Text = PdfText(Pdf);
   // The first page as a picture beside the screens' renders.
   const std::string Png = RenderFolder() + "/OrderBookVouchersPdf";
+  QDir().mkpath(QString::fromStdString(RenderFolder()));
   EXPECT_EQ(std::system(("pdftoppm -png -r 70 -f 1 -l 1 -singlefile '" + Pdf + "' '" + Png + "'").c_str()), 0);
   EXPECT_NE(Text.find("ВАУЧЕР № 1521/1"), std::string::npos) << Text;
   EXPECT_NE(Text.find("ВАУЧЕР № 1521/2"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Групповой"), std::string::npos) << Text;
   // The stay's nights are its own seven, not one.
   EXPECT_TRUE(std::regex_search(Text, std::regex("Ночей:\\s+7\\b"))) << Text;
+  // The stay's voucher names its hotel, its dates and its room's tourist; the transfer's its tourist.
+  EXPECT_NE(Text.find("Горный воздух"), std::string::npos) << Text;
+  EXPECT_TRUE(std::regex_search(Text, std::regex("Заезд:\\s+10\\.07\\.2027 — 17\\.07\\.2027"))) << Text;
+  EXPECT_TRUE(std::regex_search(Text, std::regex("Туристы:\\s+Петров Олег Игоревич"))) << Text;
+  EXPECT_GE(Occurrences(Text, "Петров Олег Игоревич"), 2) << Text;
   // The book's invoice form prints over the same book.
   {
     const std::string InvoicePdf = Client.Dir.filePath("invoice.pdf").toStdString();
@@ -113,6 +128,30 @@ TEST(OrderBookPrintEndToEnd, TheVouchersOfABookPrintToOnePdfAndTheIssueIsInTheHi
     // currency lookup names them (not by the currency's id).
     EXPECT_TRUE(std::regex_search(Invoice, std::regex("1\\s+Полная оплата\\s+68\\D{0,3}600[.,]00\\s+руб\\."))) << Invoice;
     EXPECT_TRUE(std::regex_search(Invoice, std::regex("2\\s+Полная оплата\\s+1\\D{0,3}000[.,]00\\s+руб\\."))) << Invoice;
+    // The invoice itself: its number, its lines by order and its total.
+    EXPECT_NE(Invoice.find("Счет № 1521 от"), std::string::npos) << Invoice;
+    EXPECT_TRUE(std::regex_search(Invoice, std::regex("Заказ 1: проживание\\s+1\\s+68\\D{0,3}600[.,]00"))) << Invoice;
+    EXPECT_TRUE(std::regex_search(Invoice, std::regex("Заказ 2: трансфер\\s+1\\s+1\\D{0,3}000[.,]00"))) << Invoice;
+    EXPECT_EQ(Occurrences(Invoice, "Заказ 1: проживание"), 1u) << Invoice;
+    EXPECT_TRUE(std::regex_search(Invoice, std::regex("Итого:\\s+69\\D{0,3}600[.,]00"))) << Invoice;
+  }
+  // The book's own print lists its orders and its tourists.
+  {
+    const std::string BookPdf = Client.Dir.filePath("book.pdf").toStdString();
+    TvkoOrderBookEditFrame::PrintRunHook() = [&](TvkoOrderBookEditFrame& Editor, const std::vector<TgarPrintForm*>& Forms) {
+      std::ofstream Out(BookPdf, std::ios::binary);
+      ASSERT_TRUE(Editor.PrintToStream(Forms, "PDF", Out));
+    };
+    auto Editor = std::make_unique<TvkoOrderBookEditFrame>();
+    ASSERT_TRUE(Editor->Open(Variant(2), true, false));
+    Editor->PrintDefaultForm("apOrderBookPrint");
+    Editor.reset();
+    TvkoOrderBookEditFrame::PrintRunHook() = nullptr;
+    const std::string Book = PdfText(BookPdf);
+    EXPECT_NE(Book.find("Заявка № 1521"), std::string::npos) << Book;
+    EXPECT_NE(Book.find("Петров Олег Игоревич"), std::string::npos) << Book;
+    EXPECT_NE(Book.find("Горн.воздух, Кр.Поляна, 10.07.2027 - 17.07.2027"), std::string::npos) << Book;
+    EXPECT_EQ(Book.find("Схема оплаты"), std::string::npos) << Book;
   }
   {
     TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");

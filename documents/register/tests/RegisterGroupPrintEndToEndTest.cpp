@@ -89,7 +89,7 @@ TEST(RegisterGroupPrintEndToEnd, TheFreeBooksInvoicesPrintTheirFormsInEachMode) 
   EXPECT_EQ(Invoices.Seen.Title, "Групповая печать счетов");
   EXPECT_EQ(Invoices.Seen.Listed, "1601, 1603");
   EXPECT_EQ(Invoices.Seen.Blocked, std::vector<std::string>{"Заявка № 1602"});
-  EXPECT_EQ(Invoices.Forms, (std::vector<std::string>{"1601: Схема оплаты заявки", "1603: Схема оплаты заявки"}));
+  EXPECT_EQ(Invoices.Forms, (std::vector<std::string>{"1601: Счет за заявку", "1603: Счет за заявку"}));
 
   // Mode 1: the agent report of each.
   TGroupPrintRun Reports = RunGroupPrint(View, 1, 0, Answers);
@@ -134,7 +134,7 @@ TEST(RegisterGroupPrintEndToEnd, AnAnnulledInvoiceGivesWayToItsBooksCurrentOneWh
   // place; 1607's book has no other, so it prints itself.
   TGroupPrintRun Current = RunGroupPrint(View, 0, 1, Answers);
   EXPECT_EQ(Current.Seen.Listed, "1530, 1607");
-  EXPECT_EQ(Current.Forms, (std::vector<std::string>{"1530: Схема оплаты заявки", "1607: Схема оплаты заявки"}));
+  EXPECT_EQ(Current.Forms, (std::vector<std::string>{"1530: Счет за заявку", "1607: Счет за заявку"}));
   // Asked for the selected ones, both annulled invoices print as they are.
   TGroupPrintRun Selected = RunGroupPrint(View, 0, 0, Answers);
   EXPECT_EQ(Selected.Seen.Listed, "1529, 1607");
