@@ -220,8 +220,10 @@ TEST(TouristsEditDialog, CancelLeavesTheBooksTouristsAsTheyWere) {
       D->FieldByName("FullName_multilanguage")->SetAsString("Сидоров Семён");
       ASSERT_TRUE(Tourists->Apply());
       if (!Ok) {
-        if (How == ByCancel) EXPECT_FALSE(RenderWidgetToPng(&Dialog, "OrderBookTouristsEditDialog").empty());
-        if (How == ByCancel) Dialog.bCancel->click();
+        if (How == ByCancel) {
+          EXPECT_FALSE(RenderWidgetToPng(&Dialog, "OrderBookTouristsEditDialog").empty());
+          Dialog.bCancel->click();
+        }
         if (How == ByEscape) QTest::keyClick(&Dialog, Qt::Key_Escape);
         if (How == ByCloseBox) Dialog.close();
         EXPECT_FALSE(Dialog.isVisible());
