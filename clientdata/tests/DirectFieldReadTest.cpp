@@ -27,9 +27,7 @@ void MakeTable(TpulClientDataSet& ds, const std::vector<TRow>& Rows) {
   ds.CreateDataSet();
   for (const TRow& r : Rows) {
     ds.Append();
-    // Through a Variant, which holds the code page's bytes: a text the field itself would refuse comes
-    // in as '?' the way a packet's does.
-    if (r.Text) ds.FieldByName("S")->SetAsVariant(Variant(r.Text));
+    if (r.Text) ds.FieldByName("S")->SetAsString(r.Text);
     if (r.Int != INT64_MIN) {
       ds.FieldByName("I")->SetAsInteger(int32_t(r.Int));
       ds.FieldByName("Small")->SetAsInteger(int32_t(r.Int % 30000));
