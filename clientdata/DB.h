@@ -323,9 +323,6 @@ public:
   bool Transliterate() const { return FTransliterate; }
   void SetTransliterate(bool V) { FTransliterate = V; }
 
-  // Refuses, naming the field, a character the single-byte code page cannot hold.
-  void SetAsStringValue(const std::string& V) override;
-
 protected:
   TStringField(TFieldType Type, int32_t Size) : TField(Type, Size) {}
   Variant ConvertValue(const Variant& V) const override;

@@ -290,15 +290,6 @@ void TField::FocusControl() {
 
 // String fields.
 
-void TStringField::SetAsStringValue(const std::string& V) {
-  // The field travels in the single-byte code page: a character it cannot hold would come back as '?'.
-  if (DataType() != ftWideString)
-    if (const std::string Bad = FirstNonAnsiChar(V); !Bad.empty())
-      DatabaseError(Fmt2("Поле \"%s\" не может хранить символ \"%s\": уберите его из текста", DisplayLabel(), Bad),
-                    this);
-  TField::SetAsStringValue(V);
-}
-
 Variant TStringField::ConvertValue(const Variant& V) const {
   std::string text;
   try {

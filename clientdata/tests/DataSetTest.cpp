@@ -410,29 +410,6 @@ TEST(FieldNames, AreComparedWithoutRegardToCaseInLatinAndRussian) {
   for (const Case& C : Cases) EXPECT_EQ(SameName(C.A, C.B), C.Same) << C.A << " " << C.B;
 }
 
-// A text field travels in the single-byte code page: a character it cannot hold is refused by name rather
-// than stored as '?'; the page's own signs pass.
-TEST(DataSet, ATextFieldRefusesACharacterItsCodePageCannotHold) {
-  Tours ds;
-  ds.Open();
-  ds.Edit();
-  TField* Name = ds.FieldByName("Name");
-  Name->SetDisplayLabel("Название");
-  for (const char* Fits : {"№ 5 «Рим»", "Рим — €"}) {
-    EXPECT_NO_THROW(Name->SetAsString(Fits)) << Fits;
-    EXPECT_EQ(Name->AsString(), Fits);
-  }
-  try {
-    Name->SetAsString("Рим 😀");
-    ADD_FAILURE() << "an emoji was taken";
-  } catch (const EDatabaseError& E) {
-    const std::string Text = E.what();
-    EXPECT_NE(Text.find("Поле \"Название\" не может хранить символ \"😀\""), std::string::npos) << Text;
-  }
-  EXPECT_EQ(Name->AsString(), "Рим — €");  // nothing lost
-  ds.Cancel();
-}
-
 TEST(CodePage, TheFirstCharacterOutsideTheCodePage) {
   EXPECT_EQ(FirstNonAnsiChar("Москва № 1 «Центр»"), "");
   EXPECT_EQ(FirstNonAnsiChar("Пляж ☀ и 😀"), "☀");
