@@ -336,6 +336,9 @@ TgarCustomTextEdit::TgarCustomTextEdit(TgarEditProperties* Properties, QWidget* 
   SetInner(FEdit);
   connect(FEdit, &QLineEdit::textEdited, this, [this] { InnerContentChanged(); });
   connect(FEdit, &QLineEdit::returnPressed, this, [this] {
+    // A grid's cell editor is posted by its grid, which names the column when it refuses the input
+    // (told here as well, the refusal came twice).
+    if (IsInplace()) return;
     try {
       ValidateEdit(true);
     } catch (...) {

@@ -129,7 +129,7 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
   TypeIntoGridCell<TvkcTripTimeEdit>(BlockView, GridCell(BlockView, RecordOf(BlockView, Blocks, 1), Card->gvTranspQuotaArrivalValue),
                                      "+1");
   ASSERT_EQ(Script.Seen.size(), 1u);
-  EXPECT_EQ(Script.Seen[0], "MessageForm: Неверное время.");
+  EXPECT_EQ(Script.Seen[0], "MessageForm: Поле \"Прибытие\": Неверное время.");
   auto* Arrival = OpenCell<TvkcTripTimeEdit>(BlockView, Blocks, 1, Card->gvTranspQuotaArrivalValue);
   ASSERT_NE(Arrival, nullptr);
   ASSERT_TRUE(Arrival->DroppedDown());
