@@ -130,6 +130,10 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
                                      "+1");
   ASSERT_EQ(Script.Seen.size(), 1u);
   EXPECT_EQ(Script.Seen[0], "MessageForm: Поле \"Прибытие\": Неверное время.");
+  // The refused text stays in its cell to be mended; the user gives it up with Escape.
+  if (QWidget* Refused = BlockView.CellEditor())
+    QTest::keyClick(qobject_cast<TgarCustomEdit*>(Refused) ? qobject_cast<TgarCustomEdit*>(Refused)->InnerControl() : Refused,
+                    Qt::Key_Escape);
   auto* Arrival = OpenCell<TvkcTripTimeEdit>(BlockView, Blocks, 1, Card->gvTranspQuotaArrivalValue);
   ASSERT_NE(Arrival, nullptr);
   ASSERT_TRUE(Arrival->DroppedDown());
