@@ -814,6 +814,9 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
         if (New && Table == "vko_transporderseat" && std::string_view(G.Field) == "Cost" &&
             IsQuotaFare(Db, Master, MasterId, F, Delta.FindField("CostCurrencyId")))
           continue;
+        // A room booked from a hotel board comes with the price the board read from the quota's price
+        // list (calls 381 and 320); only a change of a stored room's cost is the cost right's.
+        if (New && Table == "vko_abodeorderroom" && std::string_view(G.Field) == "Cost") continue;
         throw Exception("as_AccessDenied");
       }
       // Confirming an order is the confirming right's, taking a confirmation back the cancelling one's.
