@@ -43,11 +43,11 @@ TEST_F(AnnulmentRoad, DemoBook2012IsAnnulledWithItsPenaltiesAndStoredAnnulledWit
         Type("2012");
         Click(400, 964);
         Click(391, 66);
-        return WaitUntil([&] { return !Windows("^Заявка №2012 \\[изменение\\]").empty(); }, 3000);
+        return WaitUntil([&] { return !Windows("^Заявка №2012 .изменение.").empty(); }, 3000);
       },
       40000))
       << ClientLog();
-  Editor = WaitWindow("^Заявка №2012 \\[изменение\\]");
+  Editor = WaitWindow("^Заявка №2012 .изменение.");
   Activate(Editor);
   ShotWindow(Editor, "book");
   // "Действия" → "Аннулировать заявку" (the sixth of its commands); its question shows when the menu
