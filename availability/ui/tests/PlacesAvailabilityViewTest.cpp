@@ -377,6 +377,31 @@ TvkoOrderBookEditFrame* VisibleEditor() {
   return nullptr;
 }
 
+// Books the June stay of hotel 2 picked on the loaded board of View through its registry dialog (one room
+// when none is chosen) and gives the editor of the new book that opens.
+template <class TView>
+void BookJuneStayFromBoard(TView* View, TvkoOrderBookEditFrame*& Editor) {
+  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
+  ASSERT_TRUE(Box->Loaded);
+  auto [First, Last] = JuneStayItems(View->Board, Box);
+  ASSERT_NE(First, nullptr);
+  ASSERT_NE(Last, nullptr);
+  View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
+  bool Booked = false;
+  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
+    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
+    if (Dlg.ChosenRooms() == 0 && Dlg.OfferCount() > 0) Dlg.SetRoomQuantity(0, 1);
+    Booked = BookFromRegistryDialog(Dlg, Variant(11), Variant(2));
+    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  };
+  // The search's wait window keeps the desktop disabled until it closes, as a user would see it.
+  ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
+  QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
+  ASSERT_TRUE(Booked);
+  Editor = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+}
+
 }  // namespace
 
 TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuildsANewBookOfTheTourWhoseCancelGivesTheRoomUp) {
@@ -1002,25 +1027,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     View->aForward->Update();
     View->aForward->trigger();
     ASSERT_TRUE(View->ViewPageActive());
-    TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
-    ASSERT_TRUE(Box->Loaded);
-    auto [First, Last] = JuneStayItems(View->Board, Box);
-    ASSERT_NE(First, nullptr);
-    ASSERT_NE(Last, nullptr);
-    View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
-    bool Booked = false;
-    View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
-      auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-      if (Dlg.ChosenRooms() == 0 && Dlg.OfferCount() > 0) Dlg.SetRoomQuantity(0, 1);
-      Booked = BookFromRegistryDialog(Dlg, Variant(11), Variant(2));
-      return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    };
-    // The search's wait window keeps the desktop disabled until it closes, as a user would see it.
-    ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
-    QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
-    ASSERT_TRUE(Booked);
     TvkoOrderBookEditFrame* Editor = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(BookJuneStayFromBoard(View, Editor));
     EXPECT_NE(dynamic_cast<TzepOrderBookEditFrame*>(Editor), nullptr) << "the agency's editor";
     EXPECT_TRUE(IsAgentClientFrame(Editor));
     ASSERT_TRUE(Editor->GetDataFrame()->IsEditing());
@@ -1195,23 +1203,8 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsNewBookIsSavedFromTheWindowWithTheFocusI
   SetParam(View, "HotelId", Variant(2));
   View->aForward->Update();
   View->aForward->trigger();
-  TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
-  ASSERT_TRUE(Box->Loaded);
-  auto [First, Last] = JuneStayItems(View->Board, Box);
-  ASSERT_NE(First, nullptr);
-  View->Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
-  bool Booked = false;
-  View->Board->RunDialog = [&](TvkoAbodeReservationDialog& Base) {
-    auto& Dlg = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
-    if (Dlg.ChosenRooms() == 0 && Dlg.OfferCount() > 0) Dlg.SetRoomQuantity(0, 1);
-    Booked = BookFromRegistryDialog(Dlg, Variant(11), Variant(2));
-    return Booked ? int(QDialog::Accepted) : int(QDialog::Rejected);
-  };
-  ASSERT_TRUE(WaitUntil([&] { return View->Board->bOK->isEnabled(); }));
-  QTest::mouseClick(View->Board->bOK, Qt::LeftButton);
-  ASSERT_TRUE(Booked);
   TvkoOrderBookEditFrame* Editor = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (Editor = VisibleEditor()) != nullptr; }, 30000));
+  ASSERT_NO_FATAL_FAILURE(BookJuneStayFromBoard(View, Editor));
   ASSERT_TRUE(WaitUntil([&] { return Editor->HasCurrentOrderBox(); }));
   const Variant DocNumber = Editor->Book().BookFrame().GetDataSet()->FieldByName("DocNumber")->Value();
   auto* Window = dynamic_cast<TgarApplicationForm*>(Editor->window());
