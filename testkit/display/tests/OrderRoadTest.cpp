@@ -99,9 +99,11 @@ TEST_F(OrderRoad, ATouristOfAStoredBookIsRenamedAndDatedInTheGridAndSaved) {
   Key({"Tab"});
   EXPECT_FALSE(LooksBlank(ShotWindow(Editor, "tourist-typed")));
   EXPECT_TRUE(Windows("^Предупреждение").empty()) << "a warning answered the typing";
+  // Appended to a named string: GCC 12 reads a temporary joined with a literal as out of bounds.
+  std::string Stored = "Petrova Anna|";
+  Stored += March12th1980;
   ASSERT_TRUE(SaveUntil(Editor, [&] {
-    return Value("SELECT FullName_multilanguage || '|' || BirthDate FROM vko_tourist WHERE Id = 102") ==
-           std::string("Petrova Anna|") + March12th1980;
+    return Value("SELECT FullName_multilanguage || '|' || BirthDate FROM vko_tourist WHERE Id = 102") == Stored;
   }, "book-1530-saved"))
       << Value("SELECT FullName_multilanguage || '|' || BirthDate FROM vko_tourist WHERE Id = 102");
   // The other tourist is as he was.
