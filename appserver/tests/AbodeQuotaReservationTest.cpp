@@ -10,6 +10,7 @@
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
+#include "appserver/tests/TestOrderBookUser.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/pulDispatchAppServer.h"
 #include "protocol/protAbodeReservation.h"
@@ -29,21 +30,8 @@ constexpr double QuotaNight = 46543;
 constexpr int32_t Hotel = 1, Quota = 7, Category = 11, Timetable = 1;
 const char* const CancelHotelReservations = "{C4FA26A4-9B45-496E-B052-26149E64AEAE}";
 
-struct TUser {
-  TFrontClient Client;
-  TrotLinkData Link;
-  std::shared_ptr<IrotDispatch> Book;
-  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
-    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
-    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
-    Book = std::dynamic_pointer_cast<IrotDispatch>(Client.Server->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
-  }
-  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args, Variant* Answer = nullptr) {
-    Args.insert(Args.begin(), WriteLinkData(Link));
-    Variant Result = Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
-    if (Answer) *Answer = Result;
-    return Args;
-  }
+struct TUser : TOrderBookUser {
+  using TOrderBookUser::TOrderBookUser;
   // The cancel of a book's edit naming held hotel bookings.
   void CancelEdit(const std::vector<Variant>& Holds) {
     Variant Inner = Variant::Null();

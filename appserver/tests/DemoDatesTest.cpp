@@ -16,6 +16,7 @@
 #include "appserver/tests/TestFronts.h"
 #include "appserver/tests/TestLogin.h"
 #include "appserver/tests/TestNested.h"
+#include "appserver/tests/TestOrderBookUser.h"
 #include "clientdata/pulDBClient.h"
 #include "connection/rotInterchange.h"
 #include "protocol/protAbodeReservation.h"
@@ -111,21 +112,7 @@ TEST(DemoDates, ADatabaseMadeLaterHasEveryDemoDateMovedByTheWeeksAndNothingElse)
 constexpr int32_t Hotel = 1, Category = 11, Quota = 7, Timetable = 1;
 constexpr double StayBegin = 46407, StayEnd = 46411, AnnulMoment = 46371.5;
 
-struct TUser {
-  TFrontClient Client;
-  TrotLinkData Link;
-  std::shared_ptr<IrotDispatch> Book;
-  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
-    EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
-    std::vector<Variant> A = {Variant(u"OrderBook"), Variant()};
-    Book = std::dynamic_pointer_cast<IrotDispatch>(Client.Server->Invoke(DISPID_GetModule, A, {false, true}).AsInterface());
-  }
-  std::vector<Variant> Invoke(const TprotCall& Call, std::vector<Variant> Args) {
-    Args.insert(Args.begin(), WriteLinkData(Link));
-    Book->Invoke(Call.DispID, Args, protByRefFlags(Call));
-    return Args;
-  }
-};
+using TUser = TOrderBookUser;
 
 std::string I32(int32_t V) {
   std::string S;
