@@ -166,13 +166,17 @@ bool TAppServerLogins::RestrictionChanged(TAppServerSession& Session, bool Restr
   return true;
 }
 
+bool LoginCreatedInTime(double Created, double Now, double Tolerance, double Horizon) {
+  // A document's creation time is written in whole milliseconds, so one made in the millisecond the
+  // horizon was set reads as just before it: the horizon is compared a millisecond early.
+  return std::abs(Now - Created) <= Tolerance && Created >= Horizon - 1.0 / MsPerDay;
+}
+
 bool TAppServerLogins::TakeNonce(const std::string& Nonce, double Created, int32_t& Answer) {
   auto& db = FServer.Database();
   double now = AppServerUtcNow();
   double tolerance = static_cast<double>(FServer.Options().ClockToleranceMs) / MsPerDay;
-  // A document is taken only while its creation time is within the tolerance of the server's
-  // clock, and only after the moment from which this database keeps every nonce it took.
-  if (std::abs(now - Created) > tolerance || Created < FHorizon) {
+  if (!LoginCreatedInTime(Created, now, tolerance, FHorizon)) {
     Answer = SessionOpenBadClock;
     return false;
   }

@@ -74,5 +74,9 @@ private:
 // The password policy's refusal of a new password; empty when it is acceptable.
 std::string PasswordPolicyRefusal(const std::string& Password, size_t MinLength);
 
+// A document is taken only while its creation time is within the tolerance of the server's clock,
+// and only after the moment from which the database keeps every nonce it took (the horizon).
+bool LoginCreatedInTime(double Created, double Now, double Tolerance, double Horizon);
+
 // A UTC date-time from the security document's creation text; false when it is none.
 bool ParseLoginCreated(const std::string& Text, double& Value);

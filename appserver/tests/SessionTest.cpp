@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "appserver/AppServerCore.h"
+#include "appserver/AppServerLogin.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulMultiLanguage.h"
 #include "connection/pulConnectionBroker.h"
@@ -215,6 +216,17 @@ TEST(Sessions, ClockAndReplayAcrossRestart) {
   EXPECT_EQ(c.Open(security), SessionOpenBadUser);
   EXPECT_EQ(c.Open(BuildLoginSecurity("admin", "s3cret")), SessionOpenOk);
   std::filesystem::remove(again.File);
+}
+
+// A document made in the very millisecond the database's nonce store began reads, in its whole
+// milliseconds, as just before it; it is taken. One a full millisecond older, or off the clock, is not.
+TEST(Sessions, ADocumentOfTheHorizonsMillisecondIsTaken) {
+  const double Ms = 1.0 / 86400000.0, Horizon = 46384.5 + 0.4 * Ms, Tolerance = 900000 * Ms;
+  const double Made = 46384.5;  // the horizon's millisecond, written whole
+  EXPECT_TRUE(LoginCreatedInTime(Made, Horizon, Tolerance, Horizon));
+  EXPECT_TRUE(LoginCreatedInTime(Made + 5 * Ms, Horizon + 5 * Ms, Tolerance, Horizon));
+  EXPECT_FALSE(LoginCreatedInTime(Made - 1.5 * Ms, Horizon, Tolerance, Horizon));
+  EXPECT_FALSE(LoginCreatedInTime(Made + 2 * Tolerance, Horizon, Tolerance, Horizon));
 }
 
 TEST(Sessions, TimeOutLosesTheSession) {
