@@ -38,10 +38,9 @@ public:
   }
   void Stop() {
     if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    int status;
-    waitpid(FPid, &status, 0);
+    const bool ended = EndAppServer(FPid);
     FPid = -1;
+    EXPECT_TRUE(ended) << "the stand-in did not end within 20 s of SIGTERM";
   }
   int SocketPort() const { return FSocketPort; }
   int HttpPort() const { return FHttpPort; }

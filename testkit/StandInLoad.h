@@ -100,8 +100,7 @@ struct TLoadServer {
   // Ends the program with Signal and waits for it.
   void Stop(int Signal) {
     if (Pid <= 0) return;
-    kill(Pid, Signal);
-    waitpid(Pid, nullptr, 0);
+    EndAppServer(Pid, Signal);
     Pid = -1;
   }
 };

@@ -65,12 +65,9 @@ public:
     });
   }
   ~TStandIn() {
-    if (FPid > 0) {
-      kill(FPid, SIGTERM);
-      int S;
-      waitpid(FPid, &S, 0);
-    }
+    const bool Ended = FPid <= 0 || EndAppServer(FPid);
     if (FReader.joinable()) FReader.join();
+    if (!Ended) ADD_FAILURE() << "the stand-in did not end within 20 s of SIGTERM; its trace:\n" << Trace();
   }
   int Port() const { return FPort; }
   std::string Trace() {
