@@ -52,10 +52,10 @@ namespace Field = protHotelContract::Field;
 namespace {
 constexpr char UserTable[] = "vkc_HotelContractUser";
 constexpr char ContactTable[] = "vkc_Contact";
-constexpr char ContactField[] = "ContactId";
-constexpr char PositionField[] = "PositionId";
-constexpr char NameField[] = "Name_multilanguage";
-constexpr char ResponsibleField[] = "ResponsibleId";
+constexpr const char* ContactField = Field::ContactId;
+constexpr const char* PositionField = Field::PositionId;
+constexpr const char* NameField = Field::Name_multilanguage;
+constexpr const char* ResponsibleField = Field::ResponsibleId;
 constexpr int32_t HotelContractDocumentType = 101;
 
 // Call 318: the contact person the user's account stands for (Empty when none).
@@ -132,7 +132,7 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   eDocNumber = E.Text(Field::DocNumber, "Номер:", 30, "eDocNumber");
   eDocDate = E.Date(Field::DocDate, "Дата:", "eDocDate");
   eHotelID = E.Lookup(Field::HotelId, "Объект размещения:", "cdsHotelLookup", "ShortName", "eHotelID");
-  eHotelSetID = E.Text("HotelSetName", "Набор услуг:", 40, "eHotelSetID");
+  eHotelSetID = E.Text(Field::HotelSetName, "Набор услуг:", 40, "eHotelSetID");
   vkcDateFromTillBox1 = AddPeriodBox(tsCommon, E, "Период действия договора:", "vkcDateFromTillBox1", DataSource());
   eSupplierId = E.Lookup(Field::SupplierId, "Поставщик:", "cdsPartnerLookup", "ShortName", "eSupplierId");
   eName = E.Text(Field::Name, "Название:", 100, "eName");
@@ -152,18 +152,18 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   dfVkc_hotelcontractuser->FrameDataSet()->SetDataSetFieldName(UserTable);
   dfVkc_hotelcontractuser->SetAllowedActions(FUsersEditable ? DefaultAllowedActions : TpulDataFrameActions(0));
   dfVkc_hotelcontractuser->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
-    for (const char* Right : {"CanModifyContract", "CanTuneNotice", "CanTuneUser"}) D->FieldByName(Right)->SetAsBoolean(true);
+    for (const char* Right : {Field::CanModifyContract, Field::CanTuneNotice, Field::CanTuneUser}) D->FieldByName(Right)->SetAsBoolean(true);
     ContactEditedByUser = false;
   };
   dfVkc_hotelcontractuser->OnEdit = [this](TpulCustomDataFrame*, TDataSet*) { ContactEditedByUser = false; };
   dfVkc_hotelcontractuser->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
-    CheckFieldByNameNotEmpty(D, "UserGuid");
+    CheckFieldByNameNotEmpty(D, Field::UserGuid);
     Valid = true;
   };
   // A user whose contact was not chosen by hand gets the contact person his account stands for.
   dfVkc_hotelcontractuser->OnApply = [this](TpulCustomDataFrame*, TDataSet* D, bool& Allow) {
     Allow = true;
-    const std::string Guid = VarToStr(D->FieldByName("UserGuid")->Value());
+    const std::string Guid = VarToStr(D->FieldByName(Field::UserGuid)->Value());
     if (Guid.empty() || ContactEditedByUser || !GetUserContact) return;
     const Variant Contact = GetUserContact(Guid);
     if (!VarIsEmptyValue(Contact)) D->FieldByName(ContactField)->SetValue(Contact);
@@ -185,7 +185,7 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   UserLevel->SetView(gvHotelContractUser);
   // The user's cell always takes a click (its button shows the user); the others only when the
   // users may be changed.
-  TgarGridColumn* User = AddLookupColumn(UserLevel, "UserGuid", "gcUserGuid", "Пользователь", 180, nullptr, "Name", true);
+  TgarGridColumn* User = AddLookupColumn(UserLevel, Field::UserGuid, "gcUserGuid", "Пользователь", 180, nullptr, "Name", true);
   User->SortOrder = soAscending;
   User->SortIndex = 0;
   gcContactId = AddLookupColumn(UserLevel, ContactField, "gcContactId", "Контактная информация", 200, nullptr, "Name", FUsersEditable);
@@ -213,9 +213,9 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
     gcContactId->Properties = P;
   }
   for (const auto& [Field, Name, Caption, Width] :
-       {std::tuple{"CanModifyContract", "gcCanModifyContract", "Разрешены изменения договора", 215},
-        std::tuple{"CanTuneNotice", "gcCanTuneNotice", "Настройка получателей уведомлений", 245},
-        std::tuple{"CanTuneUser", "gcCanTuneUser", "Настрока пользователей", 170}}) {
+       {std::tuple{Field::CanModifyContract, "gcCanModifyContract", "Разрешены изменения договора", 215},
+        std::tuple{Field::CanTuneNotice, "gcCanTuneNotice", "Настройка получателей уведомлений", 245},
+        std::tuple{Field::CanTuneUser, "gcCanTuneUser", "Настрока пользователей", 170}}) {
     TgarGridColumn* Right = AddLookupColumn(UserLevel, Field, Name, Caption, Width, nullptr, "Name", FUsersEditable);
     if (!FUsersEditable) continue;
     // "Да" / "Нет", as the common check item shows them.
@@ -234,7 +234,7 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
       dfVkc_hotelcontractuser, gvHotelContractUser->DataController(), User,
       MakeUserColumnOptions(0, !FUsersEditable, false, nullptr, [this](TgarCustomClientDataFrame* View) { SetupUsersView(View); },
                             [this](TDataSet* D, bool& Accept) { FilterContractUser(D, Accept); }, true),
-      "UserGuid", "ugName_multilanguage", "ugDescription_multilanguage");
+      Field::UserGuid, "ugName_multilanguage", "ugDescription_multilanguage");
   gvHotelContractUser->SyncHeader();
   Common->addWidget(pcUsers, E.Row(), 0, 1, Common->columnCount());
   Common->setRowStretch(E.Row(), 1);
@@ -262,7 +262,7 @@ TvkoHotelContractEditFrame::TvkoHotelContractEditFrame(QWidget* Owner) : TgarCli
   eQuotaShortName = QE.Text(Field::ShortName, "Код:", 40, "eQuotaShortName");
   vkcDateFromTillBoxQuota = AddPeriodBox(pQuota, QE, "Период действия квоты:", "vkcDateFromTillBoxQuota", FQuotaSource.get());
   // The quota's own set, else the contract's.
-  eQuotaHotelSetId = QE.Text("HotelSetName", "Набор услуг:", 40, "eQuotaHotelSetId");
+  eQuotaHotelSetId = QE.Text(Field::HotelSetName, "Набор услуг:", 40, "eQuotaHotelSetId");
   eQuotaStopSale = QE.Text(Field::StopSalePeriod, "Остановка продажи:", 0, "eQuotaStopSale");
   eQuotaByRequestAfterStopSale =
       QE.Check(Field::ByRequestAfterStopSale, "Разрешено бронирование после остановки продажи", "eQuotaByRequestAfterStopSale");
@@ -330,7 +330,7 @@ void TvkoHotelContractEditFrame::Opened() {
   LoadContacts();
   FQuotas->Close();
   FQuotas->SetDataSetField(nullptr);
-  auto* Nested = dynamic_cast<TDataSetField*>(DataSet()->Active() ? DataSet()->FindField("vkc_HotelQuota") : nullptr);
+  auto* Nested = dynamic_cast<TDataSetField*>(DataSet()->Active() ? DataSet()->FindField(Field::vkc_HotelQuota) : nullptr);
   const QSignalBlocker Quiet(tcQuots);
   while (tcQuots->count() > 0) tcQuots->removeTab(0);
   if (Nested) {
@@ -365,7 +365,7 @@ void TvkoHotelContractEditFrame::LoadQuotaChanges() {
   FChanges->Open();
   gvVkc_hotelcontractchanges->FitColumnsToTexts(200, 560);
   // The change's icon keeps its narrow column.
-  if (TgarGridColumn* Icon = gvVkc_hotelcontractchanges->DataController()->ColumnByFieldName("ChangeKind")) Icon->Width = 32;
+  if (TgarGridColumn* Icon = gvVkc_hotelcontractchanges->DataController()->ColumnByFieldName(Field::ChangeKind)) Icon->Width = 32;
   gvVkc_hotelcontractchanges->SyncHeader();
 }
 
@@ -399,7 +399,7 @@ void TvkoHotelContractEditFrame::FilterContractUser(TDataSet* User, bool& Accept
   TField* Guid = User ? User->FindField("guid") : nullptr;
   if (!Users || !Users->Active() || !Guid) return;
   Accept = !Users->ExpressionExists("(UserGuid <> ?) and (UserGuid = ?)",
-                                    {Users->FieldByName("UserGuid")->Value(), Guid->Value()}, 0);
+                                    {Users->FieldByName(Field::UserGuid)->Value(), Guid->Value()}, 0);
 }
 
 // ---- contacts ---------------------------------------------------------------------------------------
@@ -485,13 +485,13 @@ void TvkoHotelContractEditFrame::SyncContacts(const Variant& Hotel, const Varian
 void TvkoHotelContractEditFrame::ClearFieldValueInFrame(TpulCustomDataFrame* Frame, const char* FieldName, const Variant& Value) {
   TDataSet* D = Frame ? Frame->GetDataSet() : nullptr;
   if (!D || !D->Active()) return;
-  const Variant Key = D->IsEmpty() ? Variant::Null() : D->FieldByName("UserGuid")->Value();
+  const Variant Key = D->IsEmpty() ? Variant::Null() : D->FieldByName(Field::UserGuid)->Value();
   while (D->Locate(FieldName, Value, 0)) {
     if (!Frame->Edit()) break;
     D->FieldByName(FieldName)->SetValue(Variant::Null());
     if (!Frame->Apply()) break;
   }
-  if (!VarIsEmptyValue(Key)) D->Locate("UserGuid", Key, 0);
+  if (!VarIsEmptyValue(Key)) D->Locate(Field::UserGuid, Key, 0);
 }
 
 void TvkoHotelContractEditFrame::ContactChanged(const std::string& Tag, const Variant& Keys, uint8_t Kind) {

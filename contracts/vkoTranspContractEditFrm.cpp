@@ -48,7 +48,7 @@ void StoreDateGrid(TDataSet* D) { ReadRowTimeTable(D->FieldByName(DateGridValue)
 
 // A block's arrival (time of day and days after the departure day) as a trip time packet and back.
 void CalcArrival(TDataSet* D) {
-  StoreTimeDeltaBlob(D->FieldByName(ArrivalValue), D->FieldByName("ArrivalTime")->Value(), D->FieldByName("ArrivalDeltaDay")->Value());
+  StoreTimeDeltaBlob(D->FieldByName(ArrivalValue), D->FieldByName(Field::ArrivalTime)->Value(), D->FieldByName(Field::ArrivalDeltaDay)->Value());
 }
 
 void StoreArrival(TDataSet* D) {
@@ -61,12 +61,12 @@ void StoreArrival(TDataSet* D) {
   // A time of day only: the days are the delta's.
   const Variant Time = Packet.FieldByName("Time")->Value();
   if (VarIsEmptyValue(Time)) {
-    D->FieldByName("ArrivalTime")->SetValue(Variant::Null());
+    D->FieldByName(Field::ArrivalTime)->SetValue(Variant::Null());
   } else {
     const double Day = VarToDateOrNoDate(Time).Value;
-    D->FieldByName("ArrivalTime")->SetValue(Variant(TDateTime(Day - std::floor(Day))));
+    D->FieldByName(Field::ArrivalTime)->SetValue(Variant(TDateTime(Day - std::floor(Day))));
   }
-  D->FieldByName("ArrivalDeltaDay")->SetValue(Variant(VarToIntDef(Packet.FieldByName("Delta")->Value(), 0)));
+  D->FieldByName(Field::ArrivalDeltaDay)->SetValue(Variant(VarToIntDef(Packet.FieldByName("Delta")->Value(), 0)));
 }
 
 template <class F>
@@ -110,12 +110,12 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   H->setColumnStretch(1, 1);
   H->setColumnStretch(3, 1);
   TvkcCardEditors Left(Header, H, DataSource(), 0), Right(Header, H, DataSource(), 2);
-  eDocNumber = Left.Text("DocNumber", "№ договора:", 20, "eDocNumber");
-  TgarCustomEdit* DocDate = Left.Date("DocDate", "Дата договора:", "eDocDate");
-  eName = Left.MLText("Name_multilanguage", "Название:", "eName");
-  eSupplierId = Right.Lookup("SupplierId", "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
-  TgarCustomEdit* Begin = Right.Date("BeginDate", "Дата с:", "eBeginDate");
-  TgarCustomEdit* End = Right.Date("EndDate", "Дата по:", "eEndDate");
+  eDocNumber = Left.Text(Field::DocNumber, "№ договора:", 20, "eDocNumber");
+  TgarCustomEdit* DocDate = Left.Date(Field::DocDate, "Дата договора:", "eDocDate");
+  eName = Left.MLText(Field::Name_multilanguage, "Название:", "eName");
+  eSupplierId = Right.Lookup(Field::SupplierId, "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
+  TgarCustomEdit* Begin = Right.Date(Field::BeginDate, "Дата с:", "eBeginDate");
+  TgarCustomEdit* End = Right.Date(Field::EndDate, "Дата по:", "eEndDate");
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDocNumber, DocDate, eName, eSupplierId, Begin, End})
     SetEditorReadOnly(E, true);
   L->addWidget(Header);
@@ -143,16 +143,16 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   // A new seat quota takes the current block's places every day of its period.
   dfSeatQuota->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
     TDataSet* Block = dfTranspQuota->GetDataSet();
-    D->FieldByName("TranspQuotaId")->SetValue(Value(Block, "Id"));
-    D->FieldByName("BeginDate")->SetValue(Value(Block, "BeginDate"));
-    D->FieldByName("EndDate")->SetValue(Value(Block, "EndDate"));
-    D->FieldByName("Type")->SetAsInteger(3);
-    D->FieldByName("Mask")->SetAsInteger(0);
-    D->FieldByName("SeatQuantity")->SetAsInteger(0);
+    D->FieldByName(Field::TranspQuotaId)->SetValue(Value(Block, Field::Id));
+    D->FieldByName(Field::BeginDate)->SetValue(Value(Block, Field::BeginDate));
+    D->FieldByName(Field::EndDate)->SetValue(Value(Block, Field::EndDate));
+    D->FieldByName(Field::Type)->SetAsInteger(3);
+    D->FieldByName(Field::Mask)->SetAsInteger(0);
+    D->FieldByName(Field::SeatQuantity)->SetAsInteger(0);
   };
   dfSeatQuota->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
-    CheckFieldByNameNotEmpty(D, "TranspQuotaId");
-    CheckFieldByNameNotEmpty(D, "SeatQuantity");
+    CheckFieldByNameNotEmpty(D, Field::TranspQuotaId);
+    CheckFieldByNameNotEmpty(D, Field::SeatQuantity);
     Valid = true;
   };
 
@@ -167,20 +167,20 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   gvTranspQuota->OptionsData.Inserting = gvTranspQuota->OptionsData.Deleting = false;
   gvTranspQuota->OptionsData.Editing = FEditable;
   BlockLevel->SetView(gvTranspQuota);
-  AddLookupColumn(BlockLevel, "Id", "gvTranspQuotaId", "Id", 0)->Visible = false;
-  AddLookupColumn(BlockLevel, "ShortName", "gvTranspQuotaShortName", "Код", 110);
-  AddLookupColumn(BlockLevel, "TripId", "gvTranspQuotaTripId", "Рейс", 90, "cdsTripLookup", "ShortName");
-  AddLookupColumn(BlockLevel, "TransportClassId", "gvTranspQuotaTransportClassId", "Класс мест", 100, "cdsTransportClassLookup",
+  AddLookupColumn(BlockLevel, Field::Id, "gvTranspQuotaId", "Id", 0)->Visible = false;
+  AddLookupColumn(BlockLevel, Field::ShortName, "gvTranspQuotaShortName", "Код", 110);
+  AddLookupColumn(BlockLevel, Field::TripId, "gvTranspQuotaTripId", "Рейс", 90, "cdsTripLookup", "ShortName");
+  AddLookupColumn(BlockLevel, Field::TransportClassId, "gvTranspQuotaTransportClassId", "Класс мест", 100, "cdsTransportClassLookup",
                   "Name_MultiLanguage");
-  AddLookupColumn(BlockLevel, "BeginDate", "gvTranspQuotaBeginDate", "Дата с", 90);
-  AddLookupColumn(BlockLevel, "EndDate", "gvTranspQuotaEndDate", "Дата по", 90);
-  AddLookupColumn(BlockLevel, "SeatQuantity", "gvTranspQuotaSeatQuantity", "Мест", 60);
+  AddLookupColumn(BlockLevel, Field::BeginDate, "gvTranspQuotaBeginDate", "Дата с", 90);
+  AddLookupColumn(BlockLevel, Field::EndDate, "gvTranspQuotaEndDate", "Дата по", 90);
+  AddLookupColumn(BlockLevel, Field::SeatQuantity, "gvTranspQuotaSeatQuantity", "Мест", 60);
   gvTranspQuotaDepartureTime =
-      AddLookupColumn(BlockLevel, "DepartureTime", "gvTranspQuotaDepartureTime", "Отправление", 100, nullptr, "Name", FEditable);
+      AddLookupColumn(BlockLevel, Field::DepartureTime, "gvTranspQuotaDepartureTime", "Отправление", 100, nullptr, "Name", FEditable);
   gvTranspQuotaArrivalValue =
       AddLookupColumn(BlockLevel, ArrivalValue, "gvTranspQuotaArrivalValue", "Прибытие", 100, nullptr, "Name", FEditable);
   gvTranspQuotaDateGridValue = AddLookupColumn(BlockLevel, DateGridValue, "gvTranspQuotaDateGridValue", "Дни блока", 260);
-  gvTranspQuotaTimeLimitMinutes = AddLookupColumn(BlockLevel, "TimeLimitMinutes", "gvTranspQuotaTimeLimitMinutes",
+  gvTranspQuotaTimeLimitMinutes = AddLookupColumn(BlockLevel, Field::TimeLimitMinutes, "gvTranspQuotaTimeLimitMinutes",
                                                   "Тайм-лимит брони", 130, nullptr, "Name", FEditable);
   gvTranspQuotaDepartureTime->Properties = ColumnProperties<TgarTimeEditProperties>(gvTranspQuota, "erTime");
   gvTranspQuotaArrivalValue->Properties = ColumnProperties<TvkcTripTimeEditProperties>(gvTranspQuota, "erTripTimePopupEdit");
@@ -197,10 +197,10 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   gvSeatQuota->OptionsData.Inserting = gvSeatQuota->OptionsData.Deleting = FEditable;
   gvSeatQuota->OptionsData.DeletingConfirmation = false;
   SeatLevel->SetView(gvSeatQuota);
-  AddLookupColumn(SeatLevel, "Id", "gvSeatQuotaId", "Id", 0)->Visible = false;
+  AddLookupColumn(SeatLevel, Field::Id, "gvSeatQuotaId", "Id", 0)->Visible = false;
   gvSeatQuotaDateGridValue = AddLookupColumn(SeatLevel, DateGridValue, "gvSeatQuotaDateGridValue", "Расписание", 320, nullptr, "Name", FEditable);
   gvSeatQuotaSeatQuantity =
-      AddLookupColumn(SeatLevel, "SeatQuantity", "gvSeatQuotaSeatQuantity", "Количество мест", 120, nullptr, "Name", FEditable);
+      AddLookupColumn(SeatLevel, Field::SeatQuantity, "gvSeatQuotaSeatQuantity", "Количество мест", 120, nullptr, "Name", FEditable);
   // Places are counted, never below none.
   auto* Places = new TgarSpinEditProperties(gvSeatQuota);
   Places->SetMinValue(0);
@@ -252,8 +252,8 @@ void TvkoTranspContractEditFrame::Opened() {
 
 void TvkoTranspContractEditFrame::ShowSeatQuotasOfBlock() {
   TgarGridDBDataController* C = gvSeatQuota->DataController();
-  const Variant Block = Value(dfTranspQuota->GetDataSet(), "Id");
-  TField* BlockField = dfSeatQuota->GetDataSet()->FindField("TranspQuotaId");
+  const Variant Block = Value(dfTranspQuota->GetDataSet(), Field::Id);
+  TField* BlockField = dfSeatQuota->GetDataSet()->FindField(Field::TranspQuotaId);
   C->RecordFilter = [Block, BlockField](TgarGridDBDataController* Sender, int Record) {
     return BlockField && VarSameValues(Sender->GetFieldValue(Record, BlockField), Block);
   };

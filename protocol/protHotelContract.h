@@ -68,6 +68,38 @@ inline constexpr char RBvisittimetable[] = "RBvisittimetable";
 inline constexpr char RBvisitduration[] = "RBvisitduration";
 inline constexpr char RBhotelsetoption[] = "RBhotelsetoption";
 inline constexpr char RBroomcategory[] = "RBroomcategory";
+inline constexpr char AvoidanceDateTime[] = "AvoidanceDateTime";
+inline constexpr char AvoiderGuid[] = "AvoiderGuid";
+inline constexpr char AvoiderName[] = "AvoiderName";
+inline constexpr char ByRequest[] = "ByRequest";
+inline constexpr char CanModifyContract[] = "CanModifyContract";
+inline constexpr char CanTuneNotice[] = "CanTuneNotice";
+inline constexpr char CanTuneUser[] = "CanTuneUser";
+inline constexpr char ChangeKind[] = "ChangeKind";
+inline constexpr char Comment_multilanguage[] = "Comment_multilanguage";
+inline constexpr char CommissionContract[] = "CommissionContract";
+inline constexpr char ContactId[] = "ContactId";
+inline constexpr char CreatorGuid[] = "CreatorGuid";
+inline constexpr char CreatorName[] = "CreatorName";
+inline constexpr char DestVTTName_multilanguage[] = "DestVTTName_multilanguage";
+inline constexpr char DestVisitTimetableShortName[] = "DestVisitTimetableShortName";
+inline constexpr char ExternalOwned[] = "ExternalOwned";
+inline constexpr char HotelSetName[] = "HotelSetName";
+inline constexpr char InitialTariffId[] = "InitialTariffId";
+inline constexpr char JuridicalPersonId[] = "JuridicalPersonId";
+inline constexpr char Name_MultiLanguage[] = "Name_MultiLanguage";
+inline constexpr char OrgJuridicalPersonId[] = "OrgJuridicalPersonId";
+inline constexpr char PositionId[] = "PositionId";
+inline constexpr char ResponsibleId[] = "ResponsibleId";
+inline constexpr char RoomTypeId[] = "RoomTypeId";
+inline constexpr char SourceVTTName_multilanguage[] = "SourceVTTName_multilanguage";
+inline constexpr char SourceVisitTimetableShortName[] = "SourceVisitTimetableShortName";
+inline constexpr char UserGuid[] = "UserGuid";
+inline constexpr char ugDescription_multilanguage[] = "ugDescription_multilanguage";
+inline constexpr char ugName_multilanguage[] = "ugName_multilanguage";
+inline constexpr char vkc_Contact[] = "vkc_Contact";
+inline constexpr char vkc_HotelContractUser[] = "vkc_HotelContractUser";
+inline constexpr char vkc_HotelQuota[] = "vkc_HotelQuota";
 }  // namespace Field
 
 // The quotas of a contract (nested vkc_HotelQuota): a quota's own hotel set (HotelSetId; Null: the
@@ -75,7 +107,7 @@ inline constexpr char RBroomcategory[] = "RBroomcategory";
 inline constexpr TprotField ContractQuotaFields[] = {
     {Field::Id, F::Integer, 0, ffKey},   {Field::HotelContractId, F::Integer},       {Field::ShortName, F::String, 40},
     {Field::BeginDate, F::DateTime},     {Field::EndDate, F::DateTime},              {Field::HotelSetId, F::Integer},
-    {"HotelSetName", F::String, 40},     {Field::StopSalePeriod, F::Integer},        {Field::ByRequestAfterStopSale, F::Boolean}};
+    {Field::HotelSetName, F::String, 40},     {Field::StopSalePeriod, F::Integer},        {Field::ByRequestAfterStopSale, F::Boolean}};
 inline constexpr TprotDataSet ContractQuotaSet{ContractQuotaFields};
 
 // The contracts of one hotel (HotelId) or of all, each with its quotas: the desktop's contract list,
@@ -85,18 +117,18 @@ inline constexpr TprotField ContractFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::HotelName, F::String, 255},
     {Field::DocNumber, F::String, 30}, {Field::DocDate, F::DateTime},  {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},     {Field::HotelSetId, F::Integer}, {Field::SupplierId, F::Integer},
-    {Field::Name, F::String, 100},     {"OrgJuridicalPersonId", F::Integer}, {"JuridicalPersonId", F::Integer},
-    {"CommissionContract", F::Boolean}, {"InitialTariffId", F::Integer},
-    {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet}};
+    {Field::Name, F::String, 100},     {Field::OrgJuridicalPersonId, F::Integer}, {Field::JuridicalPersonId, F::Integer},
+    {Field::CommissionContract, F::Boolean}, {Field::InitialTariffId, F::Integer},
+    {Field::vkc_HotelQuota, F::DataSet, 0, 0, &ContractQuotaSet}};
 inline constexpr TprotProvider vkc_Hotel_HotelContract_Load{"vkc_Hotel_HotelContract_Load", Module, "vkc_hotelcontract",
                                                            HotelParams, {ContractFields}, pfReadOnly};
 
 // The users of a contract (nested vkc_HotelContractUser): what each may do and the user's name and
 // description as the user list gives them.
 inline constexpr TprotField ContractUserFields[] = {
-    {Field::HotelContractId, F::Integer, 0, ffKey}, {"UserGuid", F::String, 38, ffKey},   {"ContactId", F::Integer},
-    {"CanModifyContract", F::Boolean},              {"CanTuneNotice", F::Boolean},         {"CanTuneUser", F::Boolean},
-    {"ugName_multilanguage", F::MLText, 255},       {"ugDescription_multilanguage", F::MLText, 255}};
+    {Field::HotelContractId, F::Integer, 0, ffKey}, {Field::UserGuid, F::String, 38, ffKey},   {Field::ContactId, F::Integer},
+    {Field::CanModifyContract, F::Boolean},              {Field::CanTuneNotice, F::Boolean},         {Field::CanTuneUser, F::Boolean},
+    {Field::ugName_multilanguage, F::MLText, 255},       {Field::ugDescription_multilanguage, F::MLText, 255}};
 inline constexpr TprotDataSet ContractUserSet{ContractUserFields};
 
 // Who may change a hotel contract (its users, so far).
@@ -106,7 +138,7 @@ inline constexpr TprotSecurityObject asoHotelContract{"asoHotelContract", "{3A9E
 // The contract's own copy of the contact persons of its hotel and supplier (nested vkc_Contact): the
 // users' contacts point to them.
 inline constexpr TprotField ContactFields[] = {
-    {Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 255}, {"PositionId", F::Integer}};
+    {Field::Id, F::Integer, 0, ffKey}, {Field::Name_multilanguage, F::MLText, 255}, {Field::PositionId, F::Integer}};
 inline constexpr TprotDataSet ContactSet{ContactFields};
 
 // One contract (Id) with its quotas, users and contacts, as its edit frame shows it: read by any
@@ -118,17 +150,17 @@ inline constexpr TprotParam ContractParams[] = {{Field::Id, F::Integer}};
 inline constexpr TprotField ContractEditFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},   {Field::DocNumber, F::String, 30},
     {Field::DocDate, F::DateTime},     {Field::BeginDate, F::DateTime}, {Field::EndDate, F::DateTime},
-    {Field::HotelSetId, F::Integer},   {"HotelSetName", F::String, 40}, {Field::SupplierId, F::Integer},
-    {Field::Name, F::String, 100},     {"ResponsibleId", F::Integer},
-    {"vkc_HotelQuota", F::DataSet, 0, 0, &ContractQuotaSet},
-    {"vkc_HotelContractUser", F::DataSet, 0, 0, &ContractUserSet}, {"vkc_Contact", F::DataSet, 0, 0, &ContactSet}};
+    {Field::HotelSetId, F::Integer},   {Field::HotelSetName, F::String, 40}, {Field::SupplierId, F::Integer},
+    {Field::Name, F::String, 100},     {Field::ResponsibleId, F::Integer},
+    {Field::vkc_HotelQuota, F::DataSet, 0, 0, &ContractQuotaSet},
+    {Field::vkc_HotelContractUser, F::DataSet, 0, 0, &ContractUserSet}, {Field::vkc_Contact, F::DataSet, 0, 0, &ContactSet}};
 inline constexpr TprotProvider vkc_HotelContract_Edit{
     "vkc_HotelContract_Edit", Module, "vkc_hotelcontract", ContractParams, {ContractEditFields}, 0,
     protChangeRight(asoHotelContract.Name, 0, protRightEdit, protRightEdit, protRightEdit)};
 
 // The contact persons of a hotel (Id) and of a supplier (SupplierId), or the one of them ContactId
 // names: what a contract copies into its own contacts (the tourism common module's).
-inline constexpr TprotParam PartnerContactParams[] = {{Field::Id, F::Integer}, {"ContactId", F::Integer}, {Field::SupplierId, F::Integer}};
+inline constexpr TprotParam PartnerContactParams[] = {{Field::Id, F::Integer}, {Field::ContactId, F::Integer}, {Field::SupplierId, F::Integer}};
 inline constexpr TprotProvider vkc_HotelContractContact_View{"vkc_HotelContractContact_View", "vkcCommonRemoteData",
                                                             "vkc_partnercontact", PartnerContactParams, {ContactFields},
                                                             pfReadOnly};
@@ -147,16 +179,16 @@ inline constexpr TprotCall UserContact{"vkcCommonRemoteData", 318, "UserContact"
 inline constexpr TprotParam ContractChangeParams[] = {{Field::HotelQuotaId, F::Integer}};
 inline constexpr TprotField ContractChangeFields[] = {
     {Field::Id, F::Integer, 0, ffKey},           {Field::HotelContractId, F::Integer},
-    {Field::HotelQuotaId, F::Integer},            {"ChangeKind", F::Integer},
-    {Field::CreationTime, F::DateTime},           {"CreatorGuid", F::String, 38},
-    {"Comment_multilanguage", F::MLText, 255},    {"AvoidanceDateTime", F::DateTime},
-    {"AvoiderGuid", F::String, 38},               {"SourceVisitTimetableShortName", F::String, 40},
-    {"SourceVTTName_multilanguage", F::MLText, 100}, {"DestVisitTimetableShortName", F::String, 40},
-    {"DestVTTName_multilanguage", F::MLText, 100}, {Field::BeginDate, F::DateTime},
+    {Field::HotelQuotaId, F::Integer},            {Field::ChangeKind, F::Integer},
+    {Field::CreationTime, F::DateTime},           {Field::CreatorGuid, F::String, 38},
+    {Field::Comment_multilanguage, F::MLText, 255},    {Field::AvoidanceDateTime, F::DateTime},
+    {Field::AvoiderGuid, F::String, 38},               {Field::SourceVisitTimetableShortName, F::String, 40},
+    {Field::SourceVTTName_multilanguage, F::MLText, 100}, {Field::DestVisitTimetableShortName, F::String, 40},
+    {Field::DestVTTName_multilanguage, F::MLText, 100}, {Field::BeginDate, F::DateTime},
     {Field::EndDate, F::DateTime},                {Field::RoomQuantity, F::Integer},
-    {"ByRequest", F::Boolean},                    {Field::RoomCategoryId, F::Integer},
-    {"RoomTypeId", F::Integer},                   {"CreatorName", F::String, 255},
-    {"AvoiderName", F::String, 255}};
+    {Field::ByRequest, F::Boolean},                    {Field::RoomCategoryId, F::Integer},
+    {Field::RoomTypeId, F::Integer},                   {Field::CreatorName, F::String, 255},
+    {Field::AvoiderName, F::String, 255}};
 inline constexpr TprotProvider vkc_HotelContractChange_Load{"vkc_HotelContractChange_Load", Module, "vkc_hotelcontractchange",
                                                            ContractChangeParams, {ContractChangeFields}, pfReadOnly};
 
@@ -166,7 +198,7 @@ inline constexpr TprotProvider vkc_HotelContractChange_Load{"vkc_HotelContractCh
 inline constexpr TprotField HotelSetFields[] = {
     {Field::Id, F::Integer, 0, ffKey}, {Field::HotelId, F::Integer},      {Field::ShortName, F::String, 40},
     {Field::CalendarId, F::Integer},   {Field::CheckInTime, F::DateTime}, {Field::CheckOutTime, F::DateTime},
-    {Field::IsDefault, F::Boolean},    {"Name_MultiLanguage", F::MLText, 100}, {"ExternalOwned", F::Boolean}};
+    {Field::IsDefault, F::Boolean},    {Field::Name_MultiLanguage, F::MLText, 100}, {Field::ExternalOwned, F::Boolean}};
 // One set (Id), a hotel's (HotelId), the sets of a packed id list (HotelSetIdList: 4 bytes an id),
 // with a hotel besides a list: the list's sets and the hotel's.
 inline constexpr TprotParam HotelSetParams[] = {

@@ -26,37 +26,67 @@ inline constexpr char asdHotelTariffLineRate[] = "{7B2E4C90-1D3A-4F56-8E21-9C0A5
 namespace Field {
 inline constexpr char vkc_TariffLine[] = "vkc_TariffLine";
 inline constexpr char vkc_TariffLineRate[] = "vkc_TariffLineRate";
+inline constexpr char AbsoluteValue[] = "AbsoluteValue";
+inline constexpr char AddValue[] = "AddValue";
+inline constexpr char ArrivalPeriodBegin[] = "ArrivalPeriodBegin";
+inline constexpr char ArrivalPeriodEnd[] = "ArrivalPeriodEnd";
+inline constexpr char BeginDate[] = "BeginDate";
+inline constexpr char CalendarId[] = "CalendarId";
+inline constexpr char CurrencyId[] = "CurrencyId";
+inline constexpr char DeparturePeriodBegin[] = "DeparturePeriodBegin";
+inline constexpr char DeparturePeriodEnd[] = "DeparturePeriodEnd";
+inline constexpr char EndDate[] = "EndDate";
+inline constexpr char EventId[] = "EventId";
+inline constexpr char ExternalOwned[] = "ExternalOwned";
+inline constexpr char HotelId[] = "HotelId";
+inline constexpr char HotelRoomCategoryId[] = "HotelRoomCategoryId";
+inline constexpr char HotelSetId[] = "HotelSetId";
+inline constexpr char Id[] = "Id";
+inline constexpr char Inactive[] = "Inactive";
+inline constexpr char Mask[] = "Mask";
+inline constexpr char Name_multilanguage[] = "Name_multilanguage";
+inline constexpr char PercentValue[] = "PercentValue";
+inline constexpr char RoomPlacingId[] = "RoomPlacingId";
+inline constexpr char SeasonId[] = "SeasonId";
+inline constexpr char ShortName[] = "ShortName";
+inline constexpr char SupplierId[] = "SupplierId";
+inline constexpr char TariffId[] = "TariffId";
+inline constexpr char TariffLineId[] = "TariffLineId";
+inline constexpr char TariffType[] = "TariffType";
+inline constexpr char TouristTypeId[] = "TouristTypeId";
+inline constexpr char Type[] = "Type";
+inline constexpr char VisitDuration[] = "VisitDuration";
 }  // namespace Field
 
 // The lines of a tariff (nested vkc_TariffLine): shown with the tariff, not changed in its card.
 inline constexpr TprotField TariffLineFields[] = {
-    {"Id", F::Integer, 0, ffKey},    {"TariffId", F::Integer},     {"HotelId", F::Integer},
-    {"HotelRoomCategoryId", F::Integer}, {"RoomPlacingId", F::Integer}, {"TouristTypeId", F::Integer},
-    {"Inactive", F::Boolean}};
+    {Field::Id, F::Integer, 0, ffKey},    {Field::TariffId, F::Integer},     {Field::HotelId, F::Integer},
+    {Field::HotelRoomCategoryId, F::Integer}, {Field::RoomPlacingId, F::Integer}, {Field::TouristTypeId, F::Integer},
+    {Field::Inactive, F::Boolean}};
 inline constexpr TprotDataSet TariffLineSet{TariffLineFields};
 
 // The rates of the tariff's lines (nested vkc_TariffLineRate, each naming its line): the period
 // (dates, season or event, day rule), the check-in condition (least nights, arrival and departure
 // windows) and the price (an absolute amount, an added amount or a percentage, with a currency).
 inline constexpr TprotField TariffLineRateFields[] = {
-    {"Id", F::Integer, 0, ffKey},     {"TariffId", F::Integer},          {"TariffLineId", F::Integer},
-    {"BeginDate", F::DateTime},       {"EndDate", F::DateTime},          {"SeasonId", F::Integer},
-    {"EventId", F::Integer},          {"Type", F::Integer},              {"Mask", F::Integer},
-    {"VisitDuration", F::Integer},    {"ArrivalPeriodBegin", F::DateTime}, {"ArrivalPeriodEnd", F::DateTime},
-    {"DeparturePeriodBegin", F::DateTime}, {"DeparturePeriodEnd", F::DateTime}, {"AbsoluteValue", F::Currency},
-    {"AddValue", F::Currency},        {"PercentValue", F::Float},        {"CurrencyId", F::Integer}};
+    {Field::Id, F::Integer, 0, ffKey},     {Field::TariffId, F::Integer},          {Field::TariffLineId, F::Integer},
+    {Field::BeginDate, F::DateTime},       {Field::EndDate, F::DateTime},          {Field::SeasonId, F::Integer},
+    {Field::EventId, F::Integer},          {Field::Type, F::Integer},              {Field::Mask, F::Integer},
+    {Field::VisitDuration, F::Integer},    {Field::ArrivalPeriodBegin, F::DateTime}, {Field::ArrivalPeriodEnd, F::DateTime},
+    {Field::DeparturePeriodBegin, F::DateTime}, {Field::DeparturePeriodEnd, F::DateTime}, {Field::AbsoluteValue, F::Currency},
+    {Field::AddValue, F::Currency},        {Field::PercentValue, F::Float},        {Field::CurrencyId, F::Integer}};
 inline constexpr TprotDataSet TariffLineRateSet{TariffLineRateFields};
 
 // One tariff (Id) with its lines and their rates, as its card shows it (CalendarId: the calendar
 // of its service set, which working days and days off are counted by): read with the tariffs'
 // view privilege, its rates changed with the edit privilege; tariffs are added and deleted by
 // administrators only.
-inline constexpr TprotParam TariffParams[] = {{"Id", F::Integer}};
+inline constexpr TprotParam TariffParams[] = {{Field::Id, F::Integer}};
 inline constexpr TprotField TariffEditFields[] = {
-    {"Id", F::Integer, 0, ffKey},  {"ShortName", F::String, 20},   {"Name_multilanguage", F::MLText, 100},
-    {"TariffType", F::Integer},    {"HotelId", F::Integer},        {"HotelSetId", F::Integer},
-    {"SupplierId", F::Integer},    {"CurrencyId", F::Integer},     {"Inactive", F::Boolean},
-    {"ExternalOwned", F::Boolean}, {"CalendarId", F::Integer},     {Field::vkc_TariffLine, F::DataSet, 0, 0, &TariffLineSet},
+    {Field::Id, F::Integer, 0, ffKey},  {Field::ShortName, F::String, 20},   {Field::Name_multilanguage, F::MLText, 100},
+    {Field::TariffType, F::Integer},    {Field::HotelId, F::Integer},        {Field::HotelSetId, F::Integer},
+    {Field::SupplierId, F::Integer},    {Field::CurrencyId, F::Integer},     {Field::Inactive, F::Boolean},
+    {Field::ExternalOwned, F::Boolean}, {Field::CalendarId, F::Integer},     {Field::vkc_TariffLine, F::DataSet, 0, 0, &TariffLineSet},
     {Field::vkc_TariffLineRate, F::DataSet, 0, 0, &TariffLineRateSet}};
 inline constexpr TprotProvider vkc_Tariff_Edit{
     "vkc_Tariff_Edit", Module, "vko_demotariff", TariffParams, {TariffEditFields}, 0,
@@ -64,9 +94,9 @@ inline constexpr TprotProvider vkc_Tariff_Edit{
 
 // The hotel tariffs (those of a hotel), as the reference book lists them.
 inline constexpr TprotField HotelTariffViewFields[] = {
-    {"Id", F::Integer, 0, ffKey}, {"ShortName", F::String, 20}, {"Name_multilanguage", F::MLText, 100},
-    {"TariffType", F::Integer},   {"HotelId", F::Integer},      {"HotelSetId", F::Integer},
-    {"SupplierId", F::Integer},   {"Inactive", F::Boolean},     {"ExternalOwned", F::Boolean}};
+    {Field::Id, F::Integer, 0, ffKey}, {Field::ShortName, F::String, 20}, {Field::Name_multilanguage, F::MLText, 100},
+    {Field::TariffType, F::Integer},   {Field::HotelId, F::Integer},      {Field::HotelSetId, F::Integer},
+    {Field::SupplierId, F::Integer},   {Field::Inactive, F::Boolean},     {Field::ExternalOwned, F::Boolean}};
 inline constexpr TprotProvider vkc_HotelTariff_View{"vkc_HotelTariff_View", Module, "vko_demotariff", {},
                                                    {HotelTariffViewFields}, pfReadOnly,
                                                    protReadRight(adHotelTariff.Name, protRightView)};

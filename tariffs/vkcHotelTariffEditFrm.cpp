@@ -59,10 +59,10 @@ TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientE
   H->setColumnStretch(1, 1);
   H->setColumnStretch(3, 1);
   TvkcCardEditors Left(Header, H, DataSource(), 0), Right(Header, H, DataSource(), 2);
-  eShortName = Left.Text("ShortName", "Код:", 20, "eShortName");
-  eName = Left.MLText("Name_multilanguage", "Название:", "eName");
-  eHotelId = Right.Lookup("HotelId", "Объект размещения:", "cdsHotelLookup", "ShortName", "eHotelId");
-  eSupplierId = Right.Lookup("SupplierId", "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
+  eShortName = Left.Text(Field::ShortName, "Код:", 20, "eShortName");
+  eName = Left.MLText(Field::Name_multilanguage, "Название:", "eName");
+  eHotelId = Right.Lookup(Field::HotelId, "Объект размещения:", "cdsHotelLookup", "ShortName", "eHotelId");
+  eSupplierId = Right.Lookup(Field::SupplierId, "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eShortName, eName, eHotelId, eSupplierId}) SetEditorReadOnly(E, true);
   L->addWidget(Header);
 
@@ -91,12 +91,12 @@ TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientE
   };
   // A new rate prices the current line for a plain period.
   dfVkc_tarifflinerate->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
-    D->FieldByName("TariffLineId")->SetValue(Value(dfVkc_tariffline->GetDataSet(), "Id"));
-    D->FieldByName("Type")->SetAsInteger(3);
-    D->FieldByName("Mask")->SetAsInteger(0);
+    D->FieldByName(Field::TariffLineId)->SetValue(Value(dfVkc_tariffline->GetDataSet(), Field::Id));
+    D->FieldByName(Field::Type)->SetAsInteger(3);
+    D->FieldByName(Field::Mask)->SetAsInteger(0);
   };
   dfVkc_tarifflinerate->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
-    CheckFieldByNameNotEmpty(D, "TariffLineId");
+    CheckFieldByNameNotEmpty(D, Field::TariffLineId);
     Valid = true;
   };
 
@@ -110,12 +110,12 @@ TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientE
   gvAbodeLine->setObjectName("gvAbodeLine");
   gvAbodeLine->OptionsData.Inserting = gvAbodeLine->OptionsData.Deleting = gvAbodeLine->OptionsData.Editing = false;
   LineLevel->SetView(gvAbodeLine);
-  AddLookupColumn(LineLevel, "Id", "gvAbodeLineId", "Id", 0)->Visible = false;
-  AddLookupColumn(LineLevel, "HotelRoomCategoryId", "gvAbodeLineHotelRoomCategoryId", "Категория номера", 240,
+  AddLookupColumn(LineLevel, Field::Id, "gvAbodeLineId", "Id", 0)->Visible = false;
+  AddLookupColumn(LineLevel, Field::HotelRoomCategoryId, "gvAbodeLineHotelRoomCategoryId", "Категория номера", 240,
                   "cdsHotelRoomCategoryLookup", "Name");
-  AddLookupColumn(LineLevel, "RoomPlacingId", "gvAbodeLineRoomPlacingId", "Размещение", 240, "cdsRoomPlacingLookup",
+  AddLookupColumn(LineLevel, Field::RoomPlacingId, "gvAbodeLineRoomPlacingId", "Размещение", 240, "cdsRoomPlacingLookup",
                   "Name_multilanguage");
-  AddLookupColumn(LineLevel, "TouristTypeId", "gvAbodeLineTouristTypeId", "Тип туриста", 160, "cdsTouristTypeLookup",
+  AddLookupColumn(LineLevel, Field::TouristTypeId, "gvAbodeLineTouristTypeId", "Тип туриста", 160, "cdsTouristTypeLookup",
                   "Name_multilanguage");
   LineLevel->SetDataFrame(dfVkc_tariffline);
   gvAbodeLine->SyncHeader();
@@ -128,7 +128,7 @@ TvkcHotelTariffEditFrame::TvkcHotelTariffEditFrame(QWidget* Owner) : TgarClientE
   gvLineRate->OptionsData.Inserting = gvLineRate->OptionsData.Deleting = FRatesEditable;
   gvLineRate->OptionsData.DeletingConfirmation = false;
   RateLevel->SetView(gvLineRate);
-  AddLookupColumn(RateLevel, "Id", "gvLineRateId", "Id", 0)->Visible = false;
+  AddLookupColumn(RateLevel, Field::Id, "gvLineRateId", "Id", 0)->Visible = false;
   gvLineRateDateGridValue = AddLookupColumn(RateLevel, DateGridValue, "gvLineRateDateGridValue", "Период", 300, nullptr, "Name", FRatesEditable);
   gvLineRateVisitValue = AddLookupColumn(RateLevel, VisitValue, "gvLineRateVisitValue", "Заезд", 300, nullptr, "Name", FRatesEditable);
   gvLineRatePriceValue = AddLookupColumn(RateLevel, PriceValue, "gvLineRatePriceValue", "Цена", 150, nullptr, "Name", FRatesEditable);
@@ -171,17 +171,17 @@ int32_t TvkcHotelTariffEditFrame::GetPriceKind(QWidget*) {
   // No rate is priced from the initial price here: a remembered "none" is an amount.
   if (FHasLastKind) return FLastKind == 0 ? 1 : FLastKind;
   static const int32_t AmountTypes[] = {1, 2, 6, 101, 102, 106, 201, 202, 206, 301, 302, 306};
-  const int32_t Type = VarToIntDef(Value(DataSet(), "TariffType"), 0);
+  const int32_t Type = VarToIntDef(Value(DataSet(), Field::TariffType), 0);
   return std::find(std::begin(AmountTypes), std::end(AmountTypes), Type) != std::end(AmountTypes) ? 1 : 3;
 }
 
 Variant TvkcHotelTariffEditFrame::GetDefaultCurrency(QWidget*) {
   TgarGridDBDataController* C = gvLineRate->DataController();
-  TField* Currency = dfVkc_tarifflinerate->GetDataSet()->FindField("CurrencyId");
+  TField* Currency = dfVkc_tarifflinerate->GetDataSet()->FindField(Field::CurrencyId);
   for (int R = C->RecordCount() - 1; Currency && R >= 0; --R)
     if (C->IndexOfRecord(R).isValid())
       if (const Variant V = C->GetFieldValue(R, Currency); !VarIsEmptyValue(V)) return V;
-  return Value(DataSet(), "CurrencyId");
+  return Value(DataSet(), Field::CurrencyId);
 }
 
 void TvkcHotelTariffEditFrame::SetLastKind(QWidget* Control, int32_t Kind) {
@@ -193,7 +193,7 @@ void TvkcHotelTariffEditFrame::SetLastKind(QWidget* Control, int32_t Kind) {
 
 void TvkcHotelTariffEditFrame::Opened() {
   if (auto* P = dynamic_cast<TvkcTimetableEditProperties*>(gvLineRateDateGridValue->Properties)) {
-    P->CalendarId = Value(DataSet(), "CalendarId");
+    P->CalendarId = Value(DataSet(), Field::CalendarId);
     P->EventSetId = Variant::Null();
   }
   if (!dfVkc_tariffline->GetDataSet()->Active()) dfVkc_tariffline->Open();
@@ -212,8 +212,8 @@ void TvkcHotelTariffEditFrame::Opened() {
 
 void TvkcHotelTariffEditFrame::ShowRatesOfLine() {
   TgarGridDBDataController* C = gvLineRate->DataController();
-  const Variant Line = Value(dfVkc_tariffline->GetDataSet(), "Id");
-  TField* LineField = dfVkc_tarifflinerate->GetDataSet()->FindField("TariffLineId");
+  const Variant Line = Value(dfVkc_tariffline->GetDataSet(), Field::Id);
+  TField* LineField = dfVkc_tarifflinerate->GetDataSet()->FindField(Field::TariffLineId);
   C->RecordFilter = [Line, LineField](TgarGridDBDataController* Sender, int Record) {
     return LineField && VarSameValues(Sender->GetFieldValue(Record, LineField), Line);
   };
@@ -224,11 +224,11 @@ void TvkcHotelTariffEditFrame::ShowRatesOfLine() {
 void TvkcHotelTariffEditFrame::CalcRate(TDataSet* D) {
   if (D->State() != dsInternalCalc) return;
   StoreRowTimeTable(D->FieldByName(DateGridValue), *D);
-  StoreVisitBlob(D->FieldByName(VisitValue), D->FieldByName("VisitDuration")->Value(), D->FieldByName("ArrivalPeriodBegin")->Value(),
-                 D->FieldByName("ArrivalPeriodEnd")->Value(), D->FieldByName("DeparturePeriodBegin")->Value(),
-                 D->FieldByName("DeparturePeriodEnd")->Value());
-  StoreMoneyValueBlob(D->FieldByName(PriceValue), D->FieldByName("AbsoluteValue")->Value(), D->FieldByName("AddValue")->Value(),
-                      D->FieldByName("PercentValue")->Value(), D->FieldByName("CurrencyId")->Value(), false);
+  StoreVisitBlob(D->FieldByName(VisitValue), D->FieldByName(Field::VisitDuration)->Value(), D->FieldByName(Field::ArrivalPeriodBegin)->Value(),
+                 D->FieldByName(Field::ArrivalPeriodEnd)->Value(), D->FieldByName(Field::DeparturePeriodBegin)->Value(),
+                 D->FieldByName(Field::DeparturePeriodEnd)->Value());
+  StoreMoneyValueBlob(D->FieldByName(PriceValue), D->FieldByName(Field::AbsoluteValue)->Value(), D->FieldByName(Field::AddValue)->Value(),
+                      D->FieldByName(Field::PercentValue)->Value(), D->FieldByName(Field::CurrencyId)->Value(), false);
 }
 
 // What the popups wrote into the packets goes back into the rate's fields before it is posted.
@@ -236,15 +236,15 @@ void TvkcHotelTariffEditFrame::StoreRate(TDataSet* D) {
   ReadRowTimeTable(D->FieldByName(DateGridValue), *D);
   Variant Duration, ArrivalBegin, ArrivalEnd, DepartureBegin, DepartureEnd;
   ReadVisitBlob(D->FieldByName(VisitValue), Duration, ArrivalBegin, ArrivalEnd, DepartureBegin, DepartureEnd);
-  D->FieldByName("VisitDuration")->SetValue(Duration);
-  D->FieldByName("ArrivalPeriodBegin")->SetValue(ArrivalBegin);
-  D->FieldByName("ArrivalPeriodEnd")->SetValue(ArrivalEnd);
-  D->FieldByName("DeparturePeriodBegin")->SetValue(DepartureBegin);
-  D->FieldByName("DeparturePeriodEnd")->SetValue(DepartureEnd);
+  D->FieldByName(Field::VisitDuration)->SetValue(Duration);
+  D->FieldByName(Field::ArrivalPeriodBegin)->SetValue(ArrivalBegin);
+  D->FieldByName(Field::ArrivalPeriodEnd)->SetValue(ArrivalEnd);
+  D->FieldByName(Field::DeparturePeriodBegin)->SetValue(DepartureBegin);
+  D->FieldByName(Field::DeparturePeriodEnd)->SetValue(DepartureEnd);
   Variant Absolute, Add, Currency, Percent;
   ReadMoneyValueBlob(D->FieldByName(PriceValue), Absolute, Add, Currency, Percent);
-  D->FieldByName("AbsoluteValue")->SetValue(Absolute);
-  D->FieldByName("AddValue")->SetValue(Add);
-  D->FieldByName("PercentValue")->SetValue(Percent);
-  D->FieldByName("CurrencyId")->SetValue(Currency);
+  D->FieldByName(Field::AbsoluteValue)->SetValue(Absolute);
+  D->FieldByName(Field::AddValue)->SetValue(Add);
+  D->FieldByName(Field::PercentValue)->SetValue(Percent);
+  D->FieldByName(Field::CurrencyId)->SetValue(Currency);
 }
