@@ -16,7 +16,7 @@
 #include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "protocol/protAbodeReservation.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonLookups.h"

@@ -41,7 +41,7 @@
 #include "orders/boxes/vkoPriceChangedItems.h"
 #include "orders/hotel/vkoAdditionalServicesLoad.h"
 #include "orders/hotel/vkoAdditionalServicesSelectDlg.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/model/vkoAbodeOrderHelpers.h"
 #include "orders/model/vkoOrderBookRights.h"

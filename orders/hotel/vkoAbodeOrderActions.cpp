@@ -14,7 +14,7 @@
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
 #include "controls/pulDialogs.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoFieldShortcuts.h"
 #include "orders/model/vkoOrderBookDataSets.h"

@@ -19,7 +19,7 @@
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoAbodeOrderStopSale.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoAbodeOrderHelpers.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "clientdata/pulDBClient.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
-#include "orders/hotel/vkcHotelSetModel.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetModel.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/reservation/vkoAbodeReserveManager.h"

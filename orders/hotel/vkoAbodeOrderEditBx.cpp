@@ -45,7 +45,7 @@
 #include "framework/garDBClient.h"
 #include "framework/garDataFrame.h"
 #include "orders/editor/vkoOrderBookEditFrm.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
 #include "orders/hotel/vkoNestedRows.h"

@@ -12,7 +12,7 @@
 #include "controls/grid/garEditProperties.h"
 #include "controls/grid/garGridColumn.h"
 #include "controls/pulDialogs.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/editor/vkoNonstandardServiceFrameIntf.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoFieldShortcuts.h"

@@ -32,7 +32,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulVclUtils.h"
 #include "framework/garReferenceLookup.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "runtime/pulRestore.h"
 #include "orders/model/vkoDocumentNumbers.h"

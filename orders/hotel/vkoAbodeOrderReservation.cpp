@@ -22,7 +22,7 @@
 #include "clientdata/pulDataFrame.h"
 #include "controls/pulDialogs.h"
 #include "orders/boxes/vkoOrderBoxServer.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoAbodeQuotaBooking.h"
 #include "orders/model/vkoOrderBookDataSets.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "clientdata/pulDBClient.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulVariants.h"
 #include "tourism/common/vkcCommonUtils.h"

@@ -16,7 +16,7 @@
 #include "controls/grid/garGridFieldValue.h"
 #include "controls/grid/garLookupComboBox.h"
 #include "controls/grid/garLookupStyles.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoFieldShortcuts.h"

@@ -10,7 +10,7 @@
 #include "boards/clusters/vkcDataSetStructInfo.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDataFrame.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoNestedRows.h"
 #include "orders/model/vkoDocumentNumbers.h"
 #include "orders/model/vkoOrderBookDataSets.h"

@@ -23,7 +23,7 @@
 #include "controls/pulDialogs.h"
 #include "controls/pulForms.h"
 #include "controls/pulImageList.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "runtime/pulExceptions.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/model/vkcHotelSetLoadIntf.h"
 #include "orders/model/vkoBookConnect.h"
 

@@ -10,7 +10,7 @@
 #include "controls/grid/garGridColumn.h"
 #include "controls/grid/garGridDBDataController.h"
 #include "controls/grid/garGridDBTableView.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulMultiLanguage.h"

@@ -88,7 +88,7 @@
 #include "controls/grid/garGridFieldValue.h"
 #include "controls/grid/garDropDownEdit.h"
 #include "controls/pulApplication.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/model/vkoOrderBookModelStartup.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "orders/model/vkoOrderBookFrameTree.h"

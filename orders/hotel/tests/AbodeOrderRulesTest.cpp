@@ -8,7 +8,7 @@
 #include <map>
 
 #include "clientdata/pulDBClient.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoAbodeOrderRules.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "clientdata/pulDBClient.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "orders/hotel/vkoHotelOrders.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"

@@ -15,7 +15,7 @@
 
 #include "clientdata/pulDBClient.h"
 #include "framework/garDBClient.h"
-#include "orders/hotel/vkcHotelSetModel.h"
+#include "tourism/hotelset/vkcHotelSetModel.h"
 #include "runtime/Variant.h"
 
 class TvkcServiceTimetableItem;

@@ -1,10 +1,10 @@
-#include "orders/hotel/vkcHotelSetModel.h"
+#include "tourism/hotelset/vkcHotelSetModel.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "clientdata/pulDBClient.h"
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 #include "runtime/pulExceptions.h"
 #include "runtime/pulFormat.h"
 #include "runtime/pulVariants.h"

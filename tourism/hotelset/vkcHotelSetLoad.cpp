@@ -1,4 +1,4 @@
-#include "orders/hotel/vkcHotelSetLoad.h"
+#include "tourism/hotelset/vkcHotelSetLoad.h"
 
 #include <algorithm>
 #include <cmath>
