@@ -188,6 +188,9 @@ public:
   // The e-ticket page again from the book's seats: the tickets of the orders whose documents may be
   // handed out; its link shows only while there is one.
   void RefreshTicketList();
+  // Marks the tourists whom no order line not annulled holds (IsAvoided): a pending tourist edit is
+  // applied first; nothing in a new book. Run at the book's set-up and when the common page shows.
+  void RecomputeTouristAnnulledMarks();
   bool AddNewOrder();
   // The transfer an order offered after its save: the transfer page, a new order of the type and
   // the direction (0 from the hotel to the port, 2 from the port to the hotel) completed from the
