@@ -305,6 +305,12 @@ public:
   TpulAction* aEditTourists;
   bool EditTouristsInDialog();
   static std::function<bool(TvkoOrderBookEditFrame& Editor)>& TouristsDialogHook();
+  // The necessary services the book's hotel orders lack, chosen in the hotel orders' dialog and
+  // written into their orders (the check's "Исправить" before a save runs it). The hotel orders'
+  // library installs the command (it sits above the editor); without one nothing happens. True
+  // when services were written.
+  bool OrderAbodeNecessaryServices();
+  static std::function<bool(TvkoOrderBookEditFrame& Editor)>& AbodeNecessaryServicesHook();
   // The whole book's price on the totals page ("Рассчитать", "Детали..."): made through this hook
   // when the editor is built (the order boxes' price box; the boxes library sits above the
   // editor). Without one the page counts the orders only.
