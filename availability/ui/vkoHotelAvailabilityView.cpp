@@ -156,10 +156,19 @@ TvkoHotelReservationBoardDialog::TvkoHotelReservationBoardDialog(TvkoReservation
   });
   OpenBookedOrderBook = OpenHandedOverBook;
   RunDialog = [](TvkoAbodeReservationDialog& D) { return D.exec(); };
+  // A booking took rooms: the board shows what is left.
+  Box.AfterReservationEvent = [this](TvkoReservationBoardLoadBox& Booked) {
+    Booked.ClearResources();
+    Booked.LoadResources();
+    RefreshBoard();
+  };
   resize(1000, 520);
 }
 
-TvkoHotelReservationBoardDialog::~TvkoHotelReservationBoardDialog() { Grid.reset(); }
+TvkoHotelReservationBoardDialog::~TvkoHotelReservationBoardDialog() {
+  Box.AfterReservationEvent = nullptr;
+  Grid.reset();
+}
 
 std::unique_ptr<TgarCalendarDateGrid> TvkoHotelReservationBoardDialog::CreateResourceGrid(TgarBoardView* View) {
   auto G = std::make_unique<TvkoHotelReservationGrid>(View);
@@ -306,9 +315,7 @@ bool TvkoHotelReservationBoardDialog::ExecuteReservationDialog() {
     return false;
   if (ReserveStay) return ReserveStay(R);
   if (!ExecuteStayReservation(Box, R, this, RunDialog, OpenBookedOrderBook)) return false;
-  Box.ClearResources();
-  Box.LoadResources();
-  RefreshBoard();
+  Box.AfterReservation(true);
   return true;
 }
 

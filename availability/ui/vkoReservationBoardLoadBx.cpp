@@ -224,6 +224,11 @@ std::unique_ptr<TvkcResourceLoadBoxParams> TvkoReservationBoardLoadBox::CreatePa
                                                              Variant::Null());
 }
 
+void TvkoReservationBoardLoadBox::AfterReservation(bool Booked) {
+  TvkoOrderReservationBooking::AfterReservation(Booked);
+  if (AfterReservationEvent) AfterReservationEvent(*this);
+}
+
 void TvkoReservationBoardLoadBox::InitParams() {
   Params->AdditionalDays = 3;
   // The hotel board updates itself by reloading after a booking only when asked.

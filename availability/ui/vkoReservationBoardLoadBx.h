@@ -119,6 +119,11 @@ public:
   uint32_t PollIntervalMs = 5000;
   int32_t OfferPortionSize = 10000;  // offers a portion holds at most (the server's unit)
 
+  // The host's step after a booking run of the box (the board dialog reloads the board).
+  std::function<void(TvkoReservationBoardLoadBox& Box)> AfterReservationEvent;
+  // The base's refresh, then the host's AfterReservationEvent.
+  void AfterReservation(bool Booked) override;
+
   std::unique_ptr<TvkcResourceLoadBoxParams> CreateParams() override;
   void InitParams() override;
   void LoadData(TvkcResourceLoadBoxParams& P) override;

@@ -184,7 +184,8 @@ const std::vector<TvkcHotelContractResourceLoadBox::TCell>& TvkcHotelContractRes
     if (Id && Row && B && E) {
       const TBookmark Mark = C->GetBookmark();
       for (C->First(); !C->Eof(); C->Next())
-        FCells.push_back({Id->AsInteger(), Row->AsInteger(), double(B->AsDateTime()), double(E->AsDateTime())});
+        FCells.push_back({Id->AsInteger(), Row->AsInteger(), double(B->AsDateTime()), double(E->AsDateTime()),
+                          dfRbcellDataSetCalcFields(Row->Value())});
       if (C->BookmarkValid(Mark)) C->GotoBookmark(Mark);
     }
   }
@@ -213,12 +214,20 @@ const TvkcHotelContractResourceLoadBox::TRowInfo* TvkcHotelContractResourceLoadB
   return RowId >= 0 && size_t(RowId) < FRowInfo.size() ? &FRowInfo[size_t(RowId)] : nullptr;
 }
 
-bool TvkcHotelContractResourceLoadBox::CellExists(const std::function<bool(const TCell&, const TRowInfo&)>& Match) const {
-  static const TRowInfo None{Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()};
-  for (const TCell& C : CellIndex()) {
-    const TRowInfo* R = RowOf(C.RowId);
-    if (Match(C, R ? *R : None)) return true;
+TvkcHotelContractResourceLoadBox::TvkcCellCalcFields TvkcHotelContractResourceLoadBox::dfRbcellDataSetCalcFields(
+    const Variant& FirstLevelId) const {
+  TvkcCellCalcFields Calc;
+  const TRowInfo* R = VarIsEmptyValue(FirstLevelId) ? nullptr : RowOf(VarToIntOrZero(FirstLevelId));
+  if (R) {
+    Calc.RoomCategoryId = R->RoomCategoryId;
+    Calc.HotelVisitTimetableId = VarToIntOrZero(R->TimetableId);
   }
+  return Calc;
+}
+
+bool TvkcHotelContractResourceLoadBox::CellExists(const std::function<bool(const TCell&)>& Match) const {
+  for (const TCell& C : CellIndex())
+    if (Match(C)) return true;
   return false;
 }
 
@@ -436,9 +445,11 @@ bool TvkcHotelContractResourceLoadBox::IsPeriodAllowed(const Variant& Category, 
                                                       const Variant& Begin, const Variant& End) {
   if (!HasRoomCategory(Category) || VarIsEmptyValue(Begin) || VarIsEmptyValue(End) || VarIsEmptyValue(Timetable))
     return false;
-  auto Of = [&](const TRowInfo& R) { return Same(R.RoomCategoryId, Category) && Same(R.TimetableId, Timetable); };
-  return CellExists([&](const TCell& C, const TRowInfo& R) { return Of(R) && SameDay(C.Begin, Begin); }) &&
-         CellExists([&](const TCell& C, const TRowInfo& R) { return Of(R) && SameDay(C.End, End); });
+  auto Of = [&](const TCell& C) {
+    return Same(C.Calc.RoomCategoryId, Category) && Same(Variant(C.Calc.HotelVisitTimetableId), Timetable);
+  };
+  return CellExists([&](const TCell& C) { return Of(C) && SameDay(C.Begin, Begin); }) &&
+         CellExists([&](const TCell& C) { return Of(C) && SameDay(C.End, End); });
 }
 
 bool TvkcHotelContractResourceLoadBox::CheckMoment(const Variant& Timetable, const Variant& Date, bool WithinRecall,
@@ -453,8 +464,8 @@ bool TvkcHotelContractResourceLoadBox::CheckMoment(const Variant& Timetable, con
     if (WithinRecall && Allowed && !Recall.IsNull()) Allowed = DateOf(Date) < Now + VarToIntOrZero(Recall) / 24.0;
     if (!Allowed) return false;
   }
-  return CellExists([&](const TCell& C, const TRowInfo& R) {
-    return Same(R.TimetableId, Timetable) && SameDay(ByEnd ? C.End : C.Begin, Date);
+  return CellExists([&](const TCell& C) {
+    return Same(Variant(C.Calc.HotelVisitTimetableId), Timetable) && SameDay(ByEnd ? C.End : C.Begin, Date);
   });
 }
 
@@ -469,8 +480,9 @@ bool TvkcHotelContractResourceLoadBox::IsTimetableChangeAllowed(const Variant& N
                                                                const Variant& Begin, const Variant& End) {
   // An unloaded box allows nothing (it used to raise a dataset error).
   if (!Loaded || Same(NewId, OldId)) return false;
-  return CellExists([&](const TCell& C, const TRowInfo& R) { return Same(R.TimetableId, NewId) && SameDay(C.Begin, Begin); }) &&
-         CellExists([&](const TCell& C, const TRowInfo& R) { return Same(R.TimetableId, NewId) && SameDay(C.End, End); });
+  auto Of = [&](const TCell& C) { return Same(Variant(C.Calc.HotelVisitTimetableId), NewId); };
+  return CellExists([&](const TCell& C) { return Of(C) && SameDay(C.Begin, Begin); }) &&
+         CellExists([&](const TCell& C) { return Of(C) && SameDay(C.End, End); });
 }
 
 Variant TvkcHotelContractResourceLoadBox::GetVisitTimetableId(int32_t RowKey) {
@@ -480,8 +492,8 @@ Variant TvkcHotelContractResourceLoadBox::GetVisitTimetableId(int32_t RowKey) {
 
 bool TvkcHotelContractResourceLoadBox::RowHasPeriod(int32_t RowId, TgarDate Begin, TgarDate End) {
   if (!Loaded) return false;
-  return CellExists([&](const TCell& C, const TRowInfo&) { return C.RowId == RowId && std::floor(C.Begin) == std::floor(Begin); }) &&
-         CellExists([&](const TCell& C, const TRowInfo&) { return C.RowId == RowId && std::floor(C.End) == std::floor(End); });
+  return CellExists([&](const TCell& C) { return C.RowId == RowId && std::floor(C.Begin) == std::floor(Begin); }) &&
+         CellExists([&](const TCell& C) { return C.RowId == RowId && std::floor(C.End) == std::floor(End); });
 }
 
 bool TvkcHotelContractResourceLoadBox::FindCellRange(const Variant& Category, const Variant& Timetable,

@@ -138,12 +138,22 @@ public:
   void GetRemoting(const Variant& HotelQuotaId, TvkcHotelQuotaRemoting& Remoting);
   bool IsTimetableShortNameFree(const std::string& ShortName);
 
+  // The cells' computed columns, worked out from the cell's line (FirstLevelId): its room category
+  // (Null for a cell of no loaded line) and its visit timetable (0 where none), by which the
+  // cells are searched.
+  struct TvkcCellCalcFields {
+    Variant RoomCategoryId = Variant::Null();
+    int32_t HotelVisitTimetableId = 0;
+  };
+  TvkcCellCalcFields dfRbcellDataSetCalcFields(const Variant& FirstLevelId) const;
+
   std::shared_ptr<IvkcHotelTools> HotelToolsRef() { return std::shared_ptr<IvkcHotelTools>(std::shared_ptr<void>(), this); }
 
 private:
   struct TCell {
     int32_t Id, RowId;
     TgarDate Begin, End;
+    TvkcCellCalcFields Calc;
   };
   struct TRowInfo {
     Variant RoomCategoryId, TimetableId, HotelSetId, HotelQuotaId;
@@ -151,7 +161,7 @@ private:
   void BuildIndex();
   void CloseSources();
   const TRowInfo* RowOf(int32_t RowId) const;
-  bool CellExists(const std::function<bool(const TCell&, const TRowInfo&)>& Match) const;
+  bool CellExists(const std::function<bool(const TCell&)>& Match) const;
   bool CheckMoment(const Variant& TimetableId, const Variant& Date, bool WithinRecall, bool ByEnd);
   // The option in force on the day: the dated option of the set whose period holds the day (the
   // latest begin wins), else the set's default option; nil when the set has neither.

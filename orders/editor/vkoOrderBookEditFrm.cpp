@@ -829,6 +829,21 @@ void TvkoOrderBookEditFrame::BuildCommonPage() {
                           {BookField::IsCustomer, "Покупатель"}});
   // A tourist's full name is read whole.
   if (TgarGridColumn* Name = gvTourists->DataController()->ColumnByFieldName(BookField::FullName_multilanguage)) Name->Width = 240;
+  // A tourist all of whose orders are annulled (RecomputeTouristAnnulledMarks) is drawn inactive
+  // and says so on his name, passport and birth date.
+  {
+    auto Avoided = [](const TgarGridDBDataController* Ctl, int R) { return VarToBoolOrFalse(GridFieldValue(Ctl, R, BookField::IsAvoided)); };
+    for (const char* Field : {BookField::FullName_multilanguage, BookField::BirthDate, BookField::PassportData})
+      if (TgarGridColumn* C = gvTourists->DataController()->ColumnByFieldName(Field)) {
+        C->OnGetContentStyle = [Avoided](const TgarGridDBDataController* Ctl, int R, const TgarGridColumn*) -> const TgarContentStyle* {
+          static const TgarContentStyle Inactive{0xFF808080, 0};
+          return Avoided(Ctl, R) ? &Inactive : nullptr;
+        };
+        C->OnGetHint = [Avoided](const TgarGridDBDataController* Ctl, int R) {
+          return Avoided(Ctl, R) ? std::string("Все заказы туриста аннулированы") : std::string();
+        };
+      }
+  }
   gvTourists->OptionsData.Inserting = true;
   gvTourists->OptionsData.Deleting = true;
   L->addWidget(gTourists, 6, 0, 1, 4);
@@ -1203,7 +1218,10 @@ bool TvkoOrderBookEditFrame::NavigateTo(TpulAction* Action) {
   FNavCode = Code;
   FTourPointId = Point;
   switch (Code) {
-  case nvCommon: pcOrderBook->setCurrentWidget(tsCommon); break;
+  case nvCommon:
+    pcOrderBook->setCurrentWidget(tsCommon);
+    RecomputeTouristAnnulledMarks();
+    break;
   case nvAllOrders:
     pcOrderBook->setCurrentWidget(tsAllOrders);
     // An order's description and its date with the hour are as wide as their texts.
@@ -1614,6 +1632,7 @@ void TvkoOrderBookEditFrame::BookOpened(TpulDataFrameState Target) {
   }
   UpdateStatusColor();
   UpdateTouristCount();
+  RecomputeTouristAnnulledMarks();
   UpdateTariffEditors();
   RebuildNavBar();
   if (HasCurrentOrderBox()) ShowOrderKindBoxes();

@@ -188,6 +188,9 @@ public:
   // The e-ticket page again from the book's seats: the tickets of the orders whose documents may be
   // handed out; its link shows only while there is one.
   void RefreshTicketList();
+  // Marks the tourists whom no order line not annulled holds (IsAvoided): a pending tourist edit is
+  // applied first; nothing in a new book. Run at the book's set-up and when the common page shows.
+  void RecomputeTouristAnnulledMarks();
   bool AddNewOrder();
   // The transfer an order offered after its save: the transfer page, a new order of the type and
   // the direction (0 from the hotel to the port, 2 from the port to the hotel) completed from the
@@ -302,6 +305,12 @@ public:
   TpulAction* aEditTourists;
   bool EditTouristsInDialog();
   static std::function<bool(TvkoOrderBookEditFrame& Editor)>& TouristsDialogHook();
+  // The necessary services the book's hotel orders lack, chosen in the hotel orders' dialog and
+  // written into their orders (the check's "Исправить" before a save runs it). The hotel orders'
+  // library installs the command (it sits above the editor); without one nothing happens. True
+  // when services were written.
+  bool OrderAbodeNecessaryServices();
+  static std::function<bool(TvkoOrderBookEditFrame& Editor)>& AbodeNecessaryServicesHook();
   // The whole book's price on the totals page ("Рассчитать", "Детали..."): made through this hook
   // when the editor is built (the order boxes' price box; the boxes library sits above the
   // editor). Without one the page counts the orders only.

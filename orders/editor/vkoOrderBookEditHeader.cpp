@@ -395,6 +395,15 @@ void TvkoOrderBookEditFrame::RunPostponedWork() {
 
 // ---- the tourists dialog -----------------------------------------------------------------------------
 
+std::function<bool(TvkoOrderBookEditFrame&)>& TvkoOrderBookEditFrame::AbodeNecessaryServicesHook() {
+  static std::function<bool(TvkoOrderBookEditFrame&)> Hook;
+  return Hook;
+}
+
+bool TvkoOrderBookEditFrame::OrderAbodeNecessaryServices() {
+  return AbodeNecessaryServicesHook() && AbodeNecessaryServicesHook()(*this);
+}
+
 std::function<bool(TvkoOrderBookEditFrame&)>& TvkoOrderBookEditFrame::TouristsDialogHook() {
   static std::function<bool(TvkoOrderBookEditFrame&)> Hook;
   return Hook;

@@ -149,6 +149,9 @@ int32_t TvkoOrderBookEditorBook::GetCustomerKind() { return Editor().vkoOrderBoo
 
 void TvkoOrderBookEditorBook::ReCheck() { Editor().ReCheckOrderBook(); }
 void TvkoOrderBookEditorBook::OpenOrder(const Variant& OrderNumber, int32_t Mode) { Editor().OpenOrder(OrderNumber, Mode); }
+void TvkoOrderBookEditorBook::ShowAbodeNecessaryServices(const std::shared_ptr<IInterface>&) {
+  Editor().OrderAbodeNecessaryServices();
+}
 bool TvkoOrderBookEditorBook::SelectTourPoint(const Variant& TourPointId) { return Editor().SelectTourPoint(TourPointId); }
 bool TvkoOrderBookEditorBook::OpenCommonPage() {
   TvkoOrderBookEditFrame& E = Editor();

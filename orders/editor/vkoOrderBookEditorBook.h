@@ -122,7 +122,7 @@ public:
   bool OpenSupplierInvoicePage() override;
   void OpenSupplierInvoiceDocNumber(int32_t DocNumber) override;
   void OrderNecessaryServices() override {}
-  void ShowAbodeNecessaryServices(const std::shared_ptr<IInterface>&) override {}
+  void ShowAbodeNecessaryServices(const std::shared_ptr<IInterface>&) override;
   bool SelectInvoiceTab(const Variant& DocumentId) override;
   void OpenTouristProfile(const Variant& TouristId) override;
   void ShowEVouchers() override;

@@ -6,6 +6,9 @@
 // added where the set allows one.
 #pragma once
 
+class TvkoCustomOrderBookNecessaryServicesSnapshotRecord;
+class TvkoOrderBookEditFrame;
+
 #include <map>
 #include <memory>
 #include <set>
@@ -409,6 +412,12 @@ public:
   // or a row was refused.
   bool ApplyPacketBoardResult(TDataSet& Clusters, TDataSet* BoardRooms = nullptr);
   bool ApplyServiceBoardResult(TDataSet& Clusters, bool TouristLevel, TDataSet* BoardRooms = nullptr);
+  // A missing necessary item of the book (vkoAbodeNecessaryServices.cpp) written into the order: a
+  // packet into each listed tourist's place (one of its runs within the period gives way), a
+  // service for each listed tourist or, with none listed, for the room (a run strictly within the
+  // period is stretched to it, else one is added). False when the room is not the order's or the
+  // order refused the lines.
+  bool WriteNecessaryServiceRecord(const TvkoCustomOrderBookNecessaryServicesSnapshotRecord& Record);
   QPushButton *bPackets = nullptr, *bTouristServices = nullptr, *bRoomServices = nullptr;
   TgarGridDBTableView *gbvVko_abodeordertouristservice = nullptr, *gbvVko_abodeorderroomservice = nullptr;
   // Stands for the tourist services of a place that is not its tourist's main one (its one row
@@ -830,6 +839,9 @@ Variant AbodePacketRuns(TDataSet& Lines);
 // Installs the accommodation box as the order book editor's box of kind 101 (other kinds keep
 // the maker installed before).
 void RegisterAbodeOrderEditBox();
+// The editor's command for the necessary services its hotel orders lack (the difference, the hotel
+// orders' dialog, the chosen items written through each order's box).
+bool OrderAbodeNecessaryServices(TvkoOrderBookEditFrame& Editor);
 // Releases held hotel bookings on the server (an error is shown, the rooms then stay held).
 void ReleaseAbodeReservations(const Variant& ReservationIds);
 // Cancels the order's booking in the hotel's own system by its identifier there, its interaction

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/garDataFrame.h"
+#include "orders/editor/vkoOrderBookEditFrm.h"
 #include "orders/editor/vkoOrderBookEditorBook.h"
 #include "orders/hotel/vkoAbodeOrderEditBx.h"
 #include "orders/hotel/vkoAbodeOrderSyncronizeDlg.h"
@@ -85,6 +86,9 @@ void RegisterHotelOrders() {
   };
   RegisterAbodeOrderEditBox();
   RegisterOrderBookListSynchronization();
+  TvkoOrderBookEditFrame::AbodeNecessaryServicesHook() = [](TvkoOrderBookEditFrame& Editor) {
+    return OrderAbodeNecessaryServices(Editor);
+  };
   static bool Chained = false;
   HotelReleaseActive() = true;
   if (Chained) return;
@@ -98,6 +102,7 @@ void RegisterHotelOrders() {
 
 void UnregisterHotelOrders() {
   UnregisterOrderBookListSynchronization();
+  TvkoOrderBookEditFrame::AbodeNecessaryServicesHook() = nullptr;
   HotelSetLoadFactory() = nullptr;
   HotelReleaseActive() = false;
 }

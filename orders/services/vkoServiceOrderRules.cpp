@@ -69,6 +69,37 @@ std::vector<size_t> RemoveTouristsPlan(const std::vector<TvkoServiceTouristRow>&
   return Gone;
 }
 
+int32_t RecountTourists(const std::vector<TvkoServiceTouristRow>& Rows, TvkoServiceTouristCounts& Counts) {
+  Counts = {};
+  int32_t Active = 0;
+  for (const TvkoServiceTouristRow& R : Rows) {
+    if (R.IsAvoided) {
+      ++Counts.AvoidedTouristCount;
+      continue;
+    }
+    ++Active;
+    if (R.TouristTypeId == 2) ++Counts.NoSeatTouristCount;
+  }
+  return Active;
+}
+
+std::optional<std::string> DisplayOrder(bool IsAvoided, int32_t RecNo) {
+  if (IsAvoided || RecNo <= 0) return std::nullopt;
+  return "(#" + std::to_string(RecNo) + ")";
+}
+
+bool CanAddTourist(const TvkoServiceAddTouristFacts& F) {
+  if (!F.HasLine) return false;
+  bool Answer = true;
+  if (F.HasGroupServices && F.MaxTouristCount) Answer = F.TouristQuantity - F.NoSeatTouristCount <= *F.MaxTouristCount;
+  return Answer && F.FrameAllowsNew;
+}
+
+std::optional<bool> GetDefaultIsConfirmed(std::optional<bool>& Cache, bool SomeServiceNeedsConfirm) {
+  if (!Cache && SomeServiceNeedsConfirm) Cache = false;
+  return Cache;
+}
+
 bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored, int32_t InvoiceState, int32_t RowCount,
                              bool& MustAvoid) {
   MustAvoid = false;

@@ -32,6 +32,36 @@ std::vector<size_t> RemoveTouristsPlan(const std::vector<TvkoServiceTouristRow>&
 bool CanDeleteServiceTourist(const TvkoServiceTouristRow& Row, bool OrderStored, int32_t InvoiceState, int32_t RowCount,
                              bool& MustAvoid);
 
+// The tourists of a service order as it counts them: the rows not annulled (the answer), those of
+// them without a seat (type 2) and the annulled rows.
+struct TvkoServiceTouristCounts {
+  int32_t NoSeatTouristCount = 0, AvoidedTouristCount = 0;
+};
+int32_t RecountTourists(const std::vector<TvkoServiceTouristRow>& Rows, TvkoServiceTouristCounts& Counts);
+
+// A tourist row's place in the order as the grid shows it, "(#n)" for its record number n; nothing
+// for an annulled row or a row without a number.
+std::optional<std::string> DisplayOrder(bool IsAvoided, int32_t RecNo);
+
+// What decides whether one more tourist with a seat may be added to a service order.
+struct TvkoServiceAddTouristFacts {
+  bool HasLine = false;                   // the order has a service line
+  bool HasGroupServices = false;          // a line is a group service
+  std::optional<int32_t> MaxTouristCount; // the group services' smallest limit
+  int32_t TouristQuantity = 0;            // the order's TouristQuantity (0 when empty)
+  int32_t NoSeatTouristCount = 0;
+  bool FrameAllowsNew = true;             // the tourists' frame allows a new row
+};
+// Not without a line; with group services and their limit only while the tourists with a seat do
+// not exceed it; and only where the tourists' frame allows a new row.
+bool CanAddTourist(const TvkoServiceAddTouristFacts& F);
+
+// The confirmation a new tourist row with a seat starts with (nothing: none needed). Cache is the
+// order's remembered answer: while it is empty the answer is worked out again, awaiting (false)
+// when some ordered service needs a confirmation; an awaiting answer is kept until the cache is
+// emptied (the tourists cleared, the order shown anew, the confirmations reset).
+std::optional<bool> GetDefaultIsConfirmed(std::optional<bool>& Cache, bool SomeServiceNeedsConfirm);
+
 // How the order's services share their tourists: 0 none sold per group, 1 an individual service
 // among them, 2 one line sold per group or priced, 3 such a line beside others (with an individual
 // service: one more).

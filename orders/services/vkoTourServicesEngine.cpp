@@ -1,9 +1,12 @@
 #include "orders/services/vkoTourServicesEngine.h"
 
+#include "orders/services/vkoDualCustomList.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "runtime/pulFormat.h"
+#include "tourism/common/vkcTextUtils.h"
 
 namespace {
 
@@ -685,32 +688,7 @@ bool TvkoTourServices::StoreOrders(TvkoSvcBook& Target, double UtcNow) {
       }
     if (Existing) {
       Current = Existing->Id;
-      Existing->TourPointId = R.TourPointId;
-      Existing->ServiceSetId = R.ServiceSetId;
-      Existing->LinkedAbodeOrderId = R.LinkedAbodeOrderId;
-      ApplyContract(*Existing, R.ContractId);
-      auto L = std::find_if(Existing->Lines.begin(), Existing->Lines.end(),
-                            [&](const TvkoSvcOrderLine& X) { return X.ServiceId == R.ServiceId; });
-      if (L != Existing->Lines.end()) {
-        const double OldB = L->BeginDate.value_or(R.BeginDate), OldE = L->EndDate.value_or(R.EndDate);
-        const double NewB = std::min(OldB, R.BeginDate), NewE = std::max(OldE, R.EndDate);
-        const auto Info = FRef.Services.find(R.ServiceId);
-        const int32_t Method = Info != FRef.Services.end() ? Info->second.ServiceMethod : 1;
-        const auto* S = FindServiceById(R.ServiceId);
-        L->IncludeToVoucher = S ? S->IncludeToVoucher : true;
-        if (Method == 2 || Method == 3) {
-          if (NewB != OldB || NewE != OldE)
-            L->OrderAmount = L->OrderAmount.value_or(0) + R.OrderAmount;
-          else if (VkoSvcDay(NewE) - VkoSvcDay(NewB) == VkoSvcDay(R.EndDate) - VkoSvcDay(R.BeginDate))
-            L->OrderAmount = R.OrderAmount;
-        } else {
-          L->OrderAmount = R.OrderAmount;
-        }
-        L->BeginDate = NewB;
-        L->EndDate = NewE;
-        if (Info != FRef.Services.end()) L->ServiceTypeId = Info->second.ServiceTypeId;
-        L->IsNecessary = Mode == 1;
-      }
+      UpdateServiceOrderFromRow(*Existing, R);
     }
     if (!PrevGroup || *PrevGroup != R.OrderNumber) {
       Limit = R.MaxGroup;
@@ -745,6 +723,44 @@ bool TvkoTourServices::StoreOrders(TvkoSvcBook& Target, double UtcNow) {
   FReleased = ModuleReleased;
   MarkExistingOrders(Target);
   return true;
+}
+
+void TvkoTourServices::UpdateServiceOrderFromRow(TvkoSvcOrder& Order, const TvkoSvcReservationRow& R) const {
+  Order.TourPointId = R.TourPointId;
+  Order.ServiceSetId = R.ServiceSetId;
+  Order.LinkedAbodeOrderId = R.LinkedAbodeOrderId;
+  ApplyContract(Order, R.ContractId);
+  auto L = std::find_if(Order.Lines.begin(), Order.Lines.end(),
+                        [&](const TvkoSvcOrderLine& X) { return X.ServiceId == R.ServiceId; });
+  if (L == Order.Lines.end()) return;
+  const double OldB = L->BeginDate.value_or(R.BeginDate), OldE = L->EndDate.value_or(R.EndDate);
+  const double NewB = std::min(OldB, R.BeginDate), NewE = std::max(OldE, R.EndDate);
+  const auto Info = FRef.Services.find(R.ServiceId);
+  const int32_t Method = Info != FRef.Services.end() ? Info->second.ServiceMethod : 1;
+  const auto* S = FindServiceById(R.ServiceId);
+  L->IncludeToVoucher = S ? S->IncludeToVoucher : true;
+  // Daily and twenty-four-hour services: a widened period adds the row's days to the line's, the
+  // same period takes the row's amount when the row spans it.
+  if (Method == 2 || Method == 3) {
+    if (NewB != OldB || NewE != OldE)
+      L->OrderAmount = L->OrderAmount.value_or(0) + R.OrderAmount;
+    else if (VkoSvcDay(NewE) - VkoSvcDay(NewB) == VkoSvcDay(R.EndDate) - VkoSvcDay(R.BeginDate))
+      L->OrderAmount = R.OrderAmount;
+  } else {
+    L->OrderAmount = R.OrderAmount;
+  }
+  L->BeginDate = NewB;
+  L->EndDate = NewE;
+  if (Info != FRef.Services.end()) L->ServiceTypeId = Info->second.ServiceTypeId;
+  L->IsNecessary = FMode == 1;
+}
+
+std::string TvkoTourServices::GetServiceSetGroupName(const TvkoOptInt& GroupId, TpulLanguageId Language) const {
+  if (!GroupId) return "Остальные";
+  for (const TvkoSvcGroup& G : FPacket.Groups)
+    if (G.Id == *GroupId)
+      return GetDisplayNameText(G.Name.empty() ? Variant::Null() : Variant(G.Name), G.ShortName, Language, G.ExternalOwned, true);
+  return "(Удалено)";
 }
 
 bool TvkoTourServices::ReleaseNecessaryOrders(TvkoSvcBook& Book, double UtcNow) {
@@ -871,7 +887,8 @@ void TvkoTourServices::ComputeOrderCharacteristic(int32_t ServiceSetId, const st
   FChar = {};
   if (auto Set = FRef.ServiceSets.find(ServiceSetId); Set != FRef.ServiceSets.end())
     FChar.IsDefineNoSeatAge = Set->second.NoSeatAge.has_value();
-  std::vector<std::pair<int32_t, int32_t>> Contracts;  // contract, smallest stop-sale period
+  TvkoContractList Contracts;  // contract, smallest stop-sale period
+  TvkoGroupList TypeCount;     // tourist type, days sold
   bool FirstLine = true;
   for (const auto& Line : Lines) {
     if (!Line.ServiceId || !Line.BeginDate || !Line.EndDate) continue;
@@ -881,8 +898,7 @@ void TvkoTourServices::ComputeOrderCharacteristic(int32_t ServiceSetId, const st
     else
       ++FChar.CountGroupService;
     const int32_t B = VkoSvcDay(*Line.BeginDate), E = VkoSvcDay(*Line.EndDate);
-    std::map<int32_t, int32_t> TypeCount;
-    std::vector<int32_t> TypeOrder;
+    TypeCount.Clear();
     for (auto It = FDates.rbegin(); It != FDates.rend(); ++It) {
       const auto& R = *It;
       if (R.ServiceSetId != ServiceSetId || R.ServiceId != *Line.ServiceId || VkoSvcDay(R.BeginDate) < B ||
@@ -890,26 +906,18 @@ void TvkoTourServices::ComputeOrderCharacteristic(int32_t ServiceSetId, const st
         continue;
       for (const auto& S : FPacket.Sales) {
         if (S.ServiceSetId != R.ServiceSetId || S.ServiceId != R.ServiceId) continue;
-        const int32_t Key = S.ContractId.value_or(0), Value = S.ServiceStopSalePeriod.value_or(0);
-        auto C = std::find_if(Contracts.begin(), Contracts.end(), [Key](const auto& P) { return P.first == Key; });
-        if (C == Contracts.end())
-          Contracts.emplace_back(Key, Value);
-        else
-          C->second = std::min(C->second, Value);
+        Contracts.Add(S.ContractId.value_or(0), S.ServiceStopSalePeriod.value_or(0));
       }
       if (!Individual && R.MaxTouristCount)
         FChar.MaxTouristCount = FChar.MaxTouristCount ? std::min(*FChar.MaxTouristCount, *R.MaxTouristCount)
                                                       : *R.MaxTouristCount;
       if (Individual)
-        for (int32_t T : R.TouristTypes) {
-          if (!TypeCount.count(T)) TypeOrder.push_back(T);
-          ++TypeCount[T];
-        }
+        for (int32_t T : R.TouristTypes) TypeCount.Add(T);
     }
     const int32_t Days = E - B;
     std::vector<int32_t> Allowed;
-    for (int32_t T : TypeOrder)
-      if (TypeCount[T] >= Days) Allowed.push_back(T);
+    for (int32_t I = 0; I < TypeCount.Count(); ++I)
+      if (const auto [T, Count] = TypeCount.Get(I); Count >= Days) Allowed.push_back(T);
     if (FirstLine) {
       for (int32_t T : Allowed)
         if (std::find(FCurTypes.begin(), FCurTypes.end(), T) == FCurTypes.end()) FCurTypes.push_back(T);
@@ -920,7 +928,8 @@ void TvkoTourServices::ComputeOrderCharacteristic(int32_t ServiceSetId, const st
     }
     FirstLine = false;
   }
-  for (const auto& [Key, Period] : Contracts) {
+  for (int32_t I = 0; I < Contracts.Count(); ++I) {
+    const auto [Key, Period] = Contracts.Get(I);
     const TvkoSvcSale* S = nullptr;
     for (const auto& X : FPacket.Sales)
       if (X.ContractId.value_or(0) == Key) {

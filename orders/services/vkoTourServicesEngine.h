@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "orders/model/vkoTourServicesLoadIntf.h"
+#include "runtime/pulMultiLanguage.h"
 
 using TvkoOptInt = std::optional<int32_t>;
 using TvkoOptDate = std::optional<double>;
@@ -413,6 +414,13 @@ public:
   // The rows to store (NeedStore and not IsOrder) become service orders of the book. Works on a
   // copy: a stop (False) leaves the book as it was; on success the book takes the result.
   bool StoreOrders(TvkoSvcBook& Book, double UtcNow);
+  // An order of the book that already holds the row's tourist takes the row: its point, service
+  // set, stay and contract, and its line of the row's service the row's period joined to its own
+  // and the amount (a daily service adds the row's days when the period widened).
+  void UpdateServiceOrderFromRow(TvkoSvcOrder& Order, const TvkoSvcReservationRow& Row) const;
+  // The name a service set group is shown by: "Остальные" for services of no group, the group's
+  // display name in the language, "(Удалено)" for a group the packet does not know.
+  std::string GetServiceSetGroupName(const TvkoOptInt& GroupId, TpulLanguageId Language) const;
   // The procedure for a stored book (mode 1 only).
   bool CreateNecessaryServiceOrders(TvkoSvcBook& Book, double UtcNow);
   bool ReleaseNecessaryOrders(TvkoSvcBook& Book, double UtcNow);

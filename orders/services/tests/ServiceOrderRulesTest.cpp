@@ -314,3 +314,55 @@ TEST(ServiceOrderRules, ALineOfARunTakesItsStaysCheckTimes) {
     EXPECT_NEAR(P.End, C.End, 1e-6) << C.Name;
   }
 }
+
+TEST(ServiceOrderRules, RecountTouristsCountsRowsNotAnnulledAndKeepsTheOtherCounts) {
+  const std::vector<TvkoServiceTouristRow> Rows = {
+      {false, 1, {}, false}, {false, 2, {}, false}, {true, 1, {}, false}, {true, 2, {}, true}, {false, 2, {}, false}, {false, 5, {}, false}};
+  TvkoServiceTouristCounts Counts{7, 7};
+  EXPECT_EQ(RecountTourists(Rows, Counts), 4);
+  EXPECT_EQ(Counts.NoSeatTouristCount, 2);
+  EXPECT_EQ(Counts.AvoidedTouristCount, 2);
+  EXPECT_EQ(RecountTourists({}, Counts), 0);
+  EXPECT_EQ(Counts.NoSeatTouristCount, 0);
+  EXPECT_EQ(Counts.AvoidedTouristCount, 0);
+}
+
+TEST(ServiceOrderRules, DisplayOrderOfATouristRow) {
+  struct Case {
+    bool Avoided;
+    int32_t RecNo;
+    std::optional<std::string> Text;
+  };
+  const Case Cases[] = {{false, 1, "(#1)"}, {false, 12, "(#12)"}, {true, 3, std::nullopt}, {false, 0, std::nullopt}, {false, -1, std::nullopt}};
+  for (const Case& C : Cases) EXPECT_EQ(DisplayOrder(C.Avoided, C.RecNo), C.Text) << C.RecNo;
+}
+
+TEST(ServiceOrderRules, CanAddTouristByTheLinesTheGroupLimitAndTheFrame) {
+  struct Case {
+    const char* Name;
+    TvkoServiceAddTouristFacts Facts;
+    bool Can;
+  };
+  const Case Cases[] = {
+      {"no line", {false, false, std::nullopt, 0, 0, true}, false},
+      {"no group services", {true, false, 2, 9, 0, true}, true},
+      {"group services without a limit", {true, true, std::nullopt, 9, 0, true}, true},
+      {"below the limit", {true, true, 3, 2, 0, true}, true},
+      {"at the limit", {true, true, 3, 3, 0, true}, true},
+      {"past the limit", {true, true, 3, 4, 0, true}, false},
+      {"past it but for tourists without a seat", {true, true, 3, 5, 2, true}, true},
+      {"the frame refuses a new row", {true, false, std::nullopt, 0, 0, false}, false},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(CanAddTourist(C.Facts), C.Can) << C.Name;
+}
+
+TEST(ServiceOrderRules, DefaultIsConfirmedIsKeptOnceAwaitedUntilReset) {
+  std::optional<bool> Cache;
+  EXPECT_EQ(GetDefaultIsConfirmed(Cache, false), std::nullopt);  // nothing needs a confirmation
+  EXPECT_EQ(Cache, std::nullopt);
+  EXPECT_EQ(GetDefaultIsConfirmed(Cache, true), std::optional<bool>(false));
+  // Kept although no service needs a confirmation any more.
+  EXPECT_EQ(GetDefaultIsConfirmed(Cache, false), std::optional<bool>(false));
+  Cache.reset();
+  EXPECT_EQ(GetDefaultIsConfirmed(Cache, false), std::nullopt);
+}

@@ -496,6 +496,18 @@ TvkoOrderBookServiceOrderEditBox::TvkoOrderBookServiceOrderEditBox(QWidget* Owne
     };
   }
   DisplayBy(Column(gvVko_serviceordertourist, BookField::IsAvoided, "Аннулирован", 110), BookField::IsAvoided, YesNo);
+  {
+    // The row's place among the order's tourists, "(#n)"; none for an annulled row.
+    TgarGridColumn* C = gvVko_serviceordertourist->AddColumn("", "gvVko_serviceordertouristDisplayOrder");
+    C->Caption = "№";
+    C->Width = 50;
+    C->Editing = false;
+    C->OnGetUnboundValue = [](TgarGridDBDataController* Ctl, int R) {
+      TField* F = Ctl->DataSet() ? Ctl->DataSet()->FindField(BookField::IsAvoided) : nullptr;
+      const std::optional<std::string> Text = DisplayOrder(F && IsTrueValue(Ctl->GetFieldValue(R, F)), R + 1);
+      return Text ? Variant(*Text) : Variant::Null();
+    };
+  }
   // The annulled services of the current tourist: what, when, and the penalties.
   DisplayBy(Column(gvVko_serviceordervoidedservice, BookField::ServiceId, "Услуга", 200), BookField::ServiceId,
             [](const Variant& V) { return LookupName("cdsServiceLookup", V, LookupField::Name_MultiLanguage); });
@@ -843,6 +855,7 @@ void TvkoOrderBookServiceOrderEditBox::ClearTourists() {
     if (!F->Delete()) break;
   Put(*Order(), "OrderDateTime", Variant::Null());
   Put(*Order(), "TouristQuantity", Variant::Null());
+  FDefaultIsConfirmed.reset();
 }
 
 void TvkoOrderBookServiceOrderEditBox::ReportError(const std::string& Text) {
@@ -876,6 +889,7 @@ bool TvkoOrderBookServiceOrderEditBox::LocateOrder(const Variant& OrderNumber) {
 }
 
 void TvkoOrderBookServiceOrderEditBox::RefreshOrderView() {
+  FDefaultIsConfirmed.reset();
   TvkoOrderItemEditBox::RefreshOrderView();
   SyncContractMode();
   RefreshHeader();
@@ -978,14 +992,9 @@ bool TvkoOrderBookServiceOrderEditBox::OrderServicesOnBoard() {
   // common lookup of service set groups).
   TvkoDateGridServiceFrame::GroupSource() = [this](std::vector<std::pair<int32_t, std::string>>& Groups) {
     if (!FServices) return;
-    const TvkoSvcPacket& Packet = FServices->Engine().Packet();
-    for (const auto& S : Packet.Services)
-      if (S.ServiceSetGroupId) {
-        std::string Name;
-        for (const TvkoSvcGroup& G : Packet.Groups)
-          if (G.Id == *S.ServiceSetGroupId) Name = G.ShortName;
-        Groups.emplace_back(*S.ServiceSetGroupId, Name);
-      }
+    const TvkoTourServices& E = FServices->Engine();
+    for (const auto& S : E.Packet().Services)
+      if (S.ServiceSetGroupId) Groups.emplace_back(*S.ServiceSetGroupId, E.GetServiceSetGroupName(S.ServiceSetGroupId, VkcCurrentLanguage()));
   };
   struct TUnset {
     ~TUnset() { TvkoDateGridServiceFrame::GroupSource() = nullptr; }
@@ -1523,6 +1532,8 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
     }
     if (!ConfirmWarning(Text + " Продолжить?")) return false;
   }
+  // The user's own request for a seat: not past the group services' limit.
+  if (!NoSeat && Ask && !CanAddTourist()) return false;
   if (!EnsureOrderEditing() || !F->New()) return false;
   TDataSet* T = F->GetDataSet();
   Put(*T, BookField::ServiceOrderId, ValueOf(Order(), BookField::Id));
@@ -1538,21 +1549,10 @@ bool TvkoOrderBookServiceOrderEditBox::AddServiceTourist(bool NoSeat, std::strin
   Put(*T, BookField::TouristTypeId, Type);
   Put(*T, BookField::IsAvoided, Variant(false));
   // Tourists of lines that await confirmation await it too.
-  bool Await = false;
-  if (TpulCustomDataFrame* Lines = LineFrame()) {
-    TvkoClone C(*FrameClientDataSet(Lines));
-    for (C->First(); !C->Eof(); C->Next())
-      if (!FieldValueOrNull(*C, BookField::IsConfirmed).IsNull() && !FieldValueOrNull(*C, BookField::IsConfirmed).AsBoolean()) Await = true;
-  }
-  Put(*T, BookField::IsConfirmed, Await ? Variant(false) : Variant::Null());
+  Put(*T, BookField::IsConfirmed, GetDefaultIsConfirmed());
   if (!F->Apply()) return false;
   // The order counts the tourists it was booked with.
-  int32_t Active = 0;
-  {
-    TvkoClone C(*FrameClientDataSet(F));
-    for (C->First(); !C->Eof(); C->Next())
-      if (FieldValueOrNull(*C, BookField::IsAvoided).IsNull() || !FieldValueOrNull(*C, BookField::IsAvoided).AsBoolean()) ++Active;
-  }
+  const int32_t Active = RecountTourists();
   if (OrderEditing()) Put(*Order(), "TouristQuantity", Variant(Active));
   RefreshHeader();
   return true;
@@ -2482,6 +2482,7 @@ bool TvkoOrderBookServiceOrderEditBox::AddNonstandardLine(const TvkoServiceNonst
 void TvkoOrderBookServiceOrderEditBox::ResetTouristConfirmations() {
   TpulCustomDataFrame* F = TouristFrame();
   TDataSet* T = F ? F->GetDataSet() : nullptr;
+  FDefaultIsConfirmed.reset();
   if (!T || !T->Active()) return;
   for (T->First(); !T->Eof(); T->Next()) {
     if (!F->Edit()) break;
@@ -2903,7 +2904,7 @@ void TvkoOrderBookServiceOrderEditBox::UpdateTouristButtons() {
   TDataSet* D = Order();
   const bool HasOrder = D && D->Active() && !D->IsEmpty();
   const uint8_t Allowed = HasOrder ? TouristActions() : 0;
-  bAddTourist->setEnabled(HasOrder && LineCount() > 0 && (Allowed & ActionBit(TpulDataFrameAction::daNew)));
+  bAddTourist->setEnabled(HasOrder && CanAddTourist());
   bDelTourist->setEnabled(HasOrder && TouristCount() > 0 && (Allowed & ActionBit(TpulDataFrameAction::daDelete)));
 }
 
@@ -3109,6 +3110,40 @@ int32_t TvkoOrderBookServiceOrderEditBox::NoSeatTouristCount() {
   int32_t N = 0;
   for (const TvkoServiceTouristRow& R : TouristRows()) N += !R.IsAvoided && R.TouristTypeId == 2 ? 1 : 0;
   return N;
+}
+
+int32_t TvkoOrderBookServiceOrderEditBox::RecountTourists() {
+  return ::RecountTourists(TouristRows(), FTouristCounts);
+}
+
+bool TvkoOrderBookServiceOrderEditBox::CanAddTourist() {
+  TvkoServiceAddTouristFacts Facts;
+  Facts.HasLine = LineCount() > 0;
+  if (!Facts.HasLine) return false;
+  if (FServices && ByContract()) {
+    ComputeCharacteristic();
+    const auto& C = FServices->Engine().Characteristic();
+    Facts.HasGroupServices = C.CountGroupService > 0;
+    Facts.MaxTouristCount = C.MaxTouristCount;
+  }
+  Facts.TouristQuantity = VarToIntOrZero(ValueOf(Order(), BookField::TouristQuantity));
+  RecountTourists();
+  Facts.NoSeatTouristCount = FTouristCounts.NoSeatTouristCount;
+  Facts.FrameAllowsNew = (TouristActions() & ActionBit(TpulDataFrameAction::daNew)) != 0;
+  return ::CanAddTourist(Facts);
+}
+
+Variant TvkoOrderBookServiceOrderEditBox::GetDefaultIsConfirmed() {
+  bool Awaits = false;
+  if (TpulCustomDataFrame* Lines = FDefaultIsConfirmed ? nullptr : LineFrame()) {
+    TvkoClone C(*FrameClientDataSet(Lines));
+    for (C->First(); !C->Eof() && !Awaits; C->Next()) {
+      const Variant V = FieldValueOrNull(*C, BookField::IsConfirmed);
+      Awaits = !V.IsNull() && !V.AsBoolean();
+    }
+  }
+  const std::optional<bool> Answer = ::GetDefaultIsConfirmed(FDefaultIsConfirmed, Awaits);
+  return Answer ? Variant(*Answer) : Variant::Null();
 }
 
 int32_t TvkoOrderBookServiceOrderEditBox::OrderTouristQuantity() {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +150,18 @@ public:
   int32_t GetGroupTouristLimit();
   // The order's tourists without a seat (not annulled), and how many tourists it is for.
   int32_t NoSeatTouristCount();
+  // The tourist rows not annulled; the counts of those without a seat and of the annulled rows are
+  // kept (NoSeatTouristCounted, AvoidedTouristCount).
+  int32_t RecountTourists();
+  int32_t NoSeatTouristCounted() const { return FTouristCounts.NoSeatTouristCount; }
+  int32_t AvoidedTouristCount() const { return FTouristCounts.AvoidedTouristCount; }
+  // Whether a tourist with a seat may be added: the order has a line, its group services' limit is
+  // not passed, the tourists' frame allows a new row.
+  bool CanAddTourist();
+  // The confirmation a new tourist row with a seat starts with: awaited (false) once a line of the
+  // order awaits its confirmation, kept until the tourists are cleared, the order is shown anew or
+  // the confirmations are reset; Null where none is needed.
+  Variant GetDefaultIsConfirmed();
   int32_t OrderTouristQuantity();
   // Count tourists with a seat leave the order from its last row backwards (annulled rows and
   // tourists without a seat stay), then tourists without a seat when too few seats would be left
@@ -385,6 +398,8 @@ private:
   std::vector<int32_t> FBoardServiceIds;  // board row Id -> ServiceId (index Id - 1)
   bool FFilling = false;
   bool FByContract = true;
+  std::optional<bool> FDefaultIsConfirmed;
+  TvkoServiceTouristCounts FTouristCounts;
 };
 
 // A UTC moment in the time zone of a service set (cdsServiceSetLookup's TimeZone, converted by the
