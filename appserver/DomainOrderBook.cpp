@@ -18,6 +18,7 @@
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/AbodeQuotaReservation.h"
 #include "appserver/DomainOrderBookComments.h"
 #include "appserver/OrderBookAvoidance.h"
 #include "appserver/RemoteOrderExchange.h"
@@ -787,6 +788,32 @@ bool IsQuotaFare(TAppServerDatabase& Db, TDataSet* Order, const Variant& OrderId
               .Rows.empty();
 }
 
+// A new room's cost is one the order's quota sells the room at (Order: the room's order's row of the
+// save; its stored row answers what the save leaves unchanged).
+bool IsNewRoomQuotaPrice(TAppServerDatabase& Db, TDataSet* Order, const Variant& OrderId, TDataSet& Room, TField* Cost,
+                         TField* Currency) {
+  if (!Order || Cost->IsNull()) return false;
+  static const char* const Columns[] = {"HotelQuotaId", "HotelId", "RoomCategoryId", "PromoActionId", "BeginDate", "EndDate"};
+  Variant Values[std::size(Columns)];
+  std::vector<Variant> Stored;
+  if (!OrderId.IsNull() && !OrderId.IsEmpty()) {
+    const auto Row = Db.Query("SELECT HotelQuotaId, HotelId, RoomCategoryId, PromoActionId, BeginDate, EndDate "
+                              "FROM vko_abodeorder WHERE Id = :id",
+                              {{"id", OrderId}});
+    if (!Row.Rows.empty()) Stored = Row.Rows[0];
+  }
+  for (size_t I = 0; I < std::size(Columns); ++I) {
+    TField* F = Order->FindField(Columns[I]);
+    Values[I] = F && !F->IsNull() ? F->Value() : I < Stored.size() ? Stored[I] : Variant::Null();
+  }
+  TQuotaRoom Q;
+  Q.QuotaId = Values[0], Q.HotelId = Values[1], Q.CategoryId = Values[2], Q.PromoActionId = Values[3];
+  Q.BeginDate = Values[4], Q.EndDate = Values[5];
+  if (TField* Placing = Room.FindField("RoomPlacingId")) Q.PlacingId = Placing->Value();
+  const int32_t CurrencyId = Currency && !Currency->IsNull() ? static_cast<int32_t>(VarToIntOrZero(Currency->Value())) : 0;
+  return IsQuotaRoomPrice(Db, Q, Cost->AsCurrency(), CurrencyId);
+}
+
 void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, TpulCustomClientDataSet& Delta,
                       const std::string& DataSetField, TDataSet* Master = nullptr, const Variant& MasterId = Variant::Null()) {
   const std::string Table = TableOf(DataSetField);
@@ -814,9 +841,11 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
         if (New && Table == "vko_transporderseat" && std::string_view(G.Field) == "Cost" &&
             IsQuotaFare(Db, Master, MasterId, F, Delta.FindField("CostCurrencyId")))
           continue;
-        // A room booked from a hotel board comes with the price the board read from the quota's price
-        // list (calls 381 and 320); only a change of a stored room's cost is the cost right's.
-        if (New && Table == "vko_abodeorderroom" && std::string_view(G.Field) == "Cost") continue;
+        // A room booked from a hotel board or a quota line comes with the price the server gave it
+        // from the quota's price list (calls 381 and 320); only another price is the cost right's.
+        if (New && Table == "vko_abodeorderroom" && std::string_view(G.Field) == "Cost" &&
+            IsNewRoomQuotaPrice(Db, Master, MasterId, Delta, F, Delta.FindField("CostCurrencyId")))
+          continue;
         throw Exception("as_AccessDenied");
       }
       // Confirming an order is the confirming right's, taking a confirmation back the cancelling one's.
