@@ -880,12 +880,16 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
 
 }  // namespace
 
-void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session) {
+void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session,
+                           const Variant& OwnerData) {
   TpulClientDataSet Delta;
   Delta.SetData(DeltaPacket);
   // The checks read the stored rows beside the saves; the save itself is the writer's.
   const TAppServerReadScope Guard(Db);
   CheckGuardedRows(Db, Session, Delta, "");
+  Delta.First();
+  if (!Delta.Eof())
+    if (TField* Id = Delta.FindField("Id")) CheckOrderBookAvoidancePenalties(Db, Session, Id->Value(), OwnerData);
   if (Session.AllPrivileges) return;
   TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
   Book.Declared = &protOrderBook::vko_OrderBook_Edit;
@@ -1026,7 +1030,7 @@ TAppServerDomain OrderBookDomain() {
     return ReadOrderBook(Server.Database(), Params, Book && Book->Declared ? &Book->Declared->Rows : nullptr);
   };
   Edit.Apply = [](TAppServer& Server, const Variant& Delta, Variant& OwnerData, int32_t& ErrorCount) {
-    if (const TAppServerSessionPtr Session = CurrentCallSession()) CheckOrderBookChanges(Server.Database(), Delta, *Session);
+    if (const TAppServerSessionPtr Session = CurrentCallSession()) CheckOrderBookChanges(Server.Database(), Delta, *Session, OwnerData);
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
   };
   d.RegisterCalls = [](TAppServerCalls& Calls) {
