@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "runtime/pulStrUtils.h"
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/DomainValues.h"
 #include "appserver/AbodeQuotaReservation.h"
 #include "appserver/DomainOrderBookComments.h"
 #include "appserver/OrderBookAvoidance.h"
@@ -766,6 +768,33 @@ const TGuardedField GuardedFields[] = {
 
 bool Granted(const TAppServerSession& Session, const char* Right) { return AppServerGranted(Session, Right, protRightView); }
 
+// The days an order begins on (its stay, a leg's departure, a transfer, a service): a save that sets
+// one before today backdates the order, which is the backdating right's (the client offers no
+// earlier day without it, but the server takes no date on the client's word).
+const struct {
+  const char* Table;
+  const char* Column;
+} OrderStartDates[] = {{"vko_abodeorder", "BeginDate"},        {"vko_transporder", "DepartureDate"},
+                       {"vko_transporder", "DepartureDateTime"}, {"vko_transferorder", "DepartureDateTime"},
+                       {"vko_serviceorder", "BeginDate"},      {"vko_serviceorderservice", "BeginDate"},
+                       {"vko_customorder", "BeginDate"}};
+
+void CheckBackdating(const TAppServerSession& Session, const std::string& Table, TpulCustomClientDataSet& Delta, bool New) {
+  for (const auto& D : OrderStartDates) {
+    if (Table != D.Table) continue;
+    TField* F = Delta.FindField(D.Column);
+    if (!F || F->IsNull() || (!New && DeltaFieldIsBlank(Delta, D.Column))) continue;
+    double Day = 0;
+    try {
+      Day = F->AsFloat();
+    } catch (const std::exception&) {
+      continue;  // not a date: the field's own check refuses it by name
+    }
+    if (std::isfinite(Day) && Day < std::floor(domain_values::LocalNow()) && !Granted(Session, "asoOrderBookBackdating"))
+      throw Exception("as_AccessDenied");
+  }
+}
+
 // The rows of a dataset of the book's tree (Table) and of its nested datasets, against the
 // session's privileges on the guarded fields: confirmation, costs, penalties, tariffs, and the
 // payment rows of the book's invoices.
@@ -848,6 +877,7 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
           continue;
         throw Exception("as_AccessDenied");
       }
+      CheckBackdating(Session, Table, Delta, New);
       // Confirming an order is the confirming right's, taking a confirmation back the cancelling one's.
       if (TField* F = Delta.FindField("IsConfirmed"); F && (New ? !F->IsNull() : !DeltaFieldIsBlank(Delta, "IsConfirmed"))) {
         const bool Confirms = !F->IsNull() && F->AsBoolean();
