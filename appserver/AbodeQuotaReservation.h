@@ -3,6 +3,7 @@
 // (320) and release (367) calls, which hand a quota line's document and a hold's ids here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,21 @@ const char* NetworksOfTouragencySql();
 // network is for the touragencies of that network (not for their subagencies). Called under the
 // database lock.
 bool MayBookInBlock(TAppServerDatabase& Db, int32_t BlockId, const Variant& TouragencyId, const Variant& SubagencyCardId);
+// A new room of a hotel order as a save names it: the order's quota, hotel, room category, stay (the
+// day it ends: the check-out) and promo action, and the room's placing.
+struct TQuotaRoom {
+  Variant QuotaId, HotelId, CategoryId, PlacingId, PromoActionId, BeginDate, EndDate;
+};
+// Whether Cost (in CurrencyId, 0: any) is a price the server gives such a room: a quota line's (its
+// placing's places over the nights) or a board offer's (the room for some guests, less the order's
+// promo action). A quota that does not sell the hotel's category gives none. Called under the
+// database's lock.
+bool IsQuotaRoomPrice(TAppServerDatabase& Db, const TQuotaRoom& Room, Currency Cost, int32_t CurrencyId);
+// The board's prices of a room of a hotel's category for Nights, for any guests up to
+// MaxBoardRoomGuests (children at the board's age), less PromoPercent: whether Cost is one of them.
+inline constexpr int32_t MaxBoardRoomGuests = 8;
+bool IsBoardRoomPrice(TAppServerDatabase& Db, int32_t HotelId, int32_t CategoryId, int32_t Nights,
+                      const std::optional<double>& PromoPercent, Currency Cost, int32_t CurrencyId);
 // Whether a reservation document books quota lines (its first reservation's line is a quota line).
 bool IsQuotaReservationDocument(const std::string& Text);
 // Whether the key of a release names held quota bookings (a list of hold ids, not an order's id).

@@ -558,6 +558,35 @@ const char* const CancelHotelReservationsKey = "{C4FA26A4-9B45-496E-B052-26149E6
 
 }  // namespace
 
+bool IsQuotaRoomPrice(TAppServerDatabase& Db, const TQuotaRoom& Room, Currency Cost, int32_t CurrencyId) {
+  if (!Has(Room.QuotaId) || !Has(Room.HotelId) || !Has(Room.CategoryId)) return false;
+  // Days of the calendar only (a crafted date is no stay).
+  for (const Variant* D : {&Room.BeginDate, &Room.EndDate})
+    if (!Has(*D) || !std::isfinite(Num(*D)) || std::fabs(Num(*D)) > 3e6) return false;
+  const int32_t First = DayOf(Room.BeginDate), End = DayOf(Room.EndDate);
+  if (End <= First) return false;
+  // The quota sells its own hotel's room categories, within its period.
+  if (Db.Query("SELECT 1 FROM vkc_hotelquota q JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId "
+               "JOIN vkc_hotelquotaroom r ON r.HotelQuotaId = q.Id WHERE q.Id = :q AND c.HotelId = :h "
+               "AND r.RoomCategoryId = :c AND q.BeginDate <= :b AND q.EndDate >= :l LIMIT 1",
+               {{"q", Variant(Int(Room.QuotaId))}, {"h", Variant(Int(Room.HotelId))}, {"c", Variant(Int(Room.CategoryId))},
+                {"b", Variant(First)}, {"l", Variant(End - 1)}})
+          .Rows.empty())
+    return false;
+  // A quota line's price: its placing's places over the nights.
+  if (Has(Room.PlacingId)) {
+    Variant Money;
+    const Variant Line = RoomStayCost(Db, Int(Room.HotelId), Int(Room.CategoryId), Int(Room.PlacingId), First, End - 1, Money);
+    if (Has(Line) && Line.AsCurrency() == Cost && (CurrencyId == 0 || Int(Money) == CurrencyId)) return true;
+  }
+  // A board's offer: the room for its guests over the nights, less the order's promo action.
+  std::optional<double> Promo;
+  if (Has(Room.PromoActionId))
+    if (const auto Action = ActivePromoAction(Db, Room.PromoActionId, std::string(), std::floor(AppServerUtcNow())))
+      Promo = Action->DiscountPercent;
+  return IsBoardRoomPrice(Db, Int(Room.HotelId), Int(Room.CategoryId), End - First, Promo, Cost, CurrencyId);
+}
+
 bool IsQuotaReservationDocument(const std::string& Text) {
   if (Text.size() > 1024 * 1024) return false;
   try {

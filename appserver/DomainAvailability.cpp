@@ -2227,6 +2227,27 @@ Variant ReserveRequest(TAppServerCall& C) {
 
 }  // namespace
 
+bool IsBoardRoomPrice(TAppServerDatabase& Db, int32_t HotelId, int32_t CategoryId, int32_t Nights,
+                      const std::optional<double>& PromoPercent, Currency Cost, int32_t CurrencyId) {
+  if (Nights <= 0 || Nights > 366) return false;
+  const TPrices Prices(Db);
+  // The board books children at five years (the age its offers are priced at).
+  for (int32_t Adults = 0; Adults <= MaxBoardRoomGuests; ++Adults)
+    for (int32_t Children = 0; Adults + Children <= MaxBoardRoomGuests; ++Children) {
+      TAgeMix Mix;
+      Mix.Adults = Adults, Mix.Children.assign(size_t(Children), 5);
+      if (Adults == 0 && Children == 0) continue;
+      Currency Night;
+      int32_t Money = 0;
+      if (!Prices.Night(HotelId, CategoryId, Mix, Night, Money)) return false;
+      if (CurrencyId != 0 && Money != CurrencyId) return false;
+      Currency Room = Currency::FromRaw(Night.Value * Nights);
+      if (PromoPercent) Room = Room - DemoPercent(Room, *PromoPercent);
+      if (Room == Cost) return true;
+    }
+  return false;
+}
+
 bool IsAbodeReservationDocument(const std::string& Text) {
   try {
     return !ReadAbodeStayRequest(Text).Rooms.empty();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include "runtime/pulStrUtils.h"
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -18,6 +19,8 @@
 #include "appserver/AppServerPackets.h"
 #include "AppServerSql.h"
 #include "appserver/DomainOrderBook.h"
+#include "appserver/DomainValues.h"
+#include "appserver/AbodeQuotaReservation.h"
 #include "appserver/DomainOrderBookComments.h"
 #include "appserver/OrderBookAvoidance.h"
 #include "appserver/RemoteOrderExchange.h"
@@ -765,6 +768,33 @@ const TGuardedField GuardedFields[] = {
 
 bool Granted(const TAppServerSession& Session, const char* Right) { return AppServerGranted(Session, Right, protRightView); }
 
+// The days an order begins on (its stay, a leg's departure, a transfer, a service): a save that sets
+// one before today backdates the order, which is the backdating right's (the client offers no
+// earlier day without it, but the server takes no date on the client's word).
+const struct {
+  const char* Table;
+  const char* Column;
+} OrderStartDates[] = {{"vko_abodeorder", "BeginDate"},        {"vko_transporder", "DepartureDate"},
+                       {"vko_transporder", "DepartureDateTime"}, {"vko_transferorder", "DepartureDateTime"},
+                       {"vko_serviceorder", "BeginDate"},      {"vko_serviceorderservice", "BeginDate"},
+                       {"vko_customorder", "BeginDate"}};
+
+void CheckBackdating(const TAppServerSession& Session, const std::string& Table, TpulCustomClientDataSet& Delta, bool New) {
+  for (const auto& D : OrderStartDates) {
+    if (Table != D.Table) continue;
+    TField* F = Delta.FindField(D.Column);
+    if (!F || F->IsNull() || (!New && DeltaFieldIsBlank(Delta, D.Column))) continue;
+    double Day = 0;
+    try {
+      Day = F->AsFloat();
+    } catch (const std::exception&) {
+      continue;  // not a date: the field's own check refuses it by name
+    }
+    if (std::isfinite(Day) && Day < std::floor(domain_values::LocalNow()) && !Granted(Session, "asoOrderBookBackdating"))
+      throw Exception("as_AccessDenied");
+  }
+}
+
 // The rows of a dataset of the book's tree (Table) and of its nested datasets, against the
 // session's privileges on the guarded fields: confirmation, costs, penalties, tariffs, and the
 // payment rows of the book's invoices.
@@ -785,6 +815,32 @@ bool IsQuotaFare(TAppServerDatabase& Db, TDataSet* Order, const Variant& OrderId
                    "AND (:cur IS NULL OR CurrencyId = :cur)",
                    {{"q", Quota}, {"c", Variant(Cost->AsFloat())}, {"cur", CurrencyId}})
               .Rows.empty();
+}
+
+// A new room's cost is one the order's quota sells the room at (Order: the room's order's row of the
+// save; its stored row answers what the save leaves unchanged).
+bool IsNewRoomQuotaPrice(TAppServerDatabase& Db, TDataSet* Order, const Variant& OrderId, TDataSet& Room, TField* Cost,
+                         TField* Currency) {
+  if (!Order || Cost->IsNull()) return false;
+  static const char* const Columns[] = {"HotelQuotaId", "HotelId", "RoomCategoryId", "PromoActionId", "BeginDate", "EndDate"};
+  Variant Values[std::size(Columns)];
+  std::vector<Variant> Stored;
+  if (!OrderId.IsNull() && !OrderId.IsEmpty()) {
+    const auto Row = Db.Query("SELECT HotelQuotaId, HotelId, RoomCategoryId, PromoActionId, BeginDate, EndDate "
+                              "FROM vko_abodeorder WHERE Id = :id",
+                              {{"id", OrderId}});
+    if (!Row.Rows.empty()) Stored = Row.Rows[0];
+  }
+  for (size_t I = 0; I < std::size(Columns); ++I) {
+    TField* F = Order->FindField(Columns[I]);
+    Values[I] = F && !F->IsNull() ? F->Value() : I < Stored.size() ? Stored[I] : Variant::Null();
+  }
+  TQuotaRoom Q;
+  Q.QuotaId = Values[0], Q.HotelId = Values[1], Q.CategoryId = Values[2], Q.PromoActionId = Values[3];
+  Q.BeginDate = Values[4], Q.EndDate = Values[5];
+  if (TField* Placing = Room.FindField("RoomPlacingId")) Q.PlacingId = Placing->Value();
+  const int32_t CurrencyId = Currency && !Currency->IsNull() ? static_cast<int32_t>(VarToIntOrZero(Currency->Value())) : 0;
+  return IsQuotaRoomPrice(Db, Q, Cost->AsCurrency(), CurrencyId);
 }
 
 void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, TpulCustomClientDataSet& Delta,
@@ -814,11 +870,14 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
         if (New && Table == "vko_transporderseat" && std::string_view(G.Field) == "Cost" &&
             IsQuotaFare(Db, Master, MasterId, F, Delta.FindField("CostCurrencyId")))
           continue;
-        // A room booked from a hotel board comes with the price the board read from the quota's price
-        // list (calls 381 and 320); only a change of a stored room's cost is the cost right's.
-        if (New && Table == "vko_abodeorderroom" && std::string_view(G.Field) == "Cost") continue;
+        // A room booked from a hotel board or a quota line comes with the price the server gave it
+        // from the quota's price list (calls 381 and 320); only another price is the cost right's.
+        if (New && Table == "vko_abodeorderroom" && std::string_view(G.Field) == "Cost" &&
+            IsNewRoomQuotaPrice(Db, Master, MasterId, Delta, F, Delta.FindField("CostCurrencyId")))
+          continue;
         throw Exception("as_AccessDenied");
       }
+      CheckBackdating(Session, Table, Delta, New);
       // Confirming an order is the confirming right's, taking a confirmation back the cancelling one's.
       if (TField* F = Delta.FindField("IsConfirmed"); F && (New ? !F->IsNull() : !DeltaFieldIsBlank(Delta, "IsConfirmed"))) {
         const bool Confirms = !F->IsNull() && F->AsBoolean();
@@ -851,12 +910,16 @@ void CheckGuardedRows(TAppServerDatabase& Db, const TAppServerSession& Session, 
 
 }  // namespace
 
-void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session) {
+void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session,
+                           const Variant& OwnerData) {
   TpulClientDataSet Delta;
   Delta.SetData(DeltaPacket);
   // The checks read the stored rows beside the saves; the save itself is the writer's.
   const TAppServerReadScope Guard(Db);
   CheckGuardedRows(Db, Session, Delta, "");
+  Delta.First();
+  if (!Delta.Eof())
+    if (TField* Id = Delta.FindField("Id")) CheckOrderBookAvoidancePenalties(Db, Session, Id->Value(), OwnerData);
   if (Session.AllPrivileges) return;
   TAppServerProvider Book{"vko_OrderBook_Edit", BookTable, "", {"Id"}, false};
   Book.Declared = &protOrderBook::vko_OrderBook_Edit;
@@ -997,7 +1060,7 @@ TAppServerDomain OrderBookDomain() {
     return ReadOrderBook(Server.Database(), Params, Book && Book->Declared ? &Book->Declared->Rows : nullptr);
   };
   Edit.Apply = [](TAppServer& Server, const Variant& Delta, Variant& OwnerData, int32_t& ErrorCount) {
-    if (const TAppServerSessionPtr Session = CurrentCallSession()) CheckOrderBookChanges(Server.Database(), Delta, *Session);
+    if (const TAppServerSessionPtr Session = CurrentCallSession()) CheckOrderBookChanges(Server.Database(), Delta, *Session, OwnerData);
     return SaveOrderBook(Server.Database(), Delta, OwnerData, ErrorCount);
   };
   d.RegisterCalls = [](TAppServerCalls& Calls) {

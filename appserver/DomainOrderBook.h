@@ -25,9 +25,11 @@ void SetExtraAnswer(Variant& OwnerData, const std::string& Key, const Variant& V
 Variant ReadOrderBook(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params,
                       const TprotDataSet* Declared = nullptr);
 // Raises as_AccessDenied unless the session may make every change of the book's delta: its
-// privileges for adding, changing and deleting books, and an agency user its own agency's only.
+// privileges for adding, changing and deleting books, and an agency user its own agency's only;
+// the guarded fields and the penalties of an annulment among the save's extra values (OwnerData).
 struct TAppServerSession;
-void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session);
+void CheckOrderBookChanges(TAppServerDatabase& Db, const Variant& DeltaPacket, const TAppServerSession& Session,
+                           const Variant& OwnerData = Variant());
 // Saves a book's delta in one transaction together with its invoice operations; any error undoes
 // all of it.
 Variant SaveOrderBook(TAppServerDatabase& Db, const Variant& Delta, Variant& OwnerData, int32_t& ErrorCount);

@@ -4,6 +4,7 @@
 // the days left at the annulment moment), and the annulment a save carries (the book's
 // OrderBookOperation 4 with the penalty info bytes under the save's annulment key): the orders of
 // the info are annulled and each row's penalties written.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "appserver/AppServerCatalog.h"
 #include "appserver/AppServerCore.h"
 #include "appserver/AppServerPacketWriter.h"
+#include "appserver/AppServerRights.h"
 #include "appserver/AppServerSession.h"
 #include "appserver/DomainOrderBook.h"
 #include "appserver/DomainValues.h"
@@ -466,6 +468,82 @@ void AddPenalty(TAppServerDatabase& Db, const char* Table, int32_t RowId, const 
 
 }  // namespace
 
+namespace {
+
+// The client sends the annulment's moment as ISO 8601 text ("YYYY-MM-DDTHH:MM:SS"); none read, now.
+TDateTime AvoidanceMoment(const std::string& Text) {
+  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0;
+  TDateTime Day, Time;
+  if (std::sscanf(Text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &Y, &M, &D, &H, &N, &S) == 6 && TryEncodeDate(Y, M, D, Day) &&
+      TryEncodeTime(H, N, S, 0, Time))
+    return TDateTime(Day.Value + Time.Value);
+  return NowUTC();
+}
+
+bool SameMoney(Currency A, int32_t ACurrency, Currency B, int32_t BCurrency) { return A == B && ACurrency == BCurrency; }
+
+}  // namespace
+
+void CheckOrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& BookId,
+                                      const Variant& OwnerData) {
+  std::string MomentText, Info;
+  if (!ReadAvoidanceValue(OwnerData, MomentText, Info)) return;
+  std::vector<int32_t> Numbers;
+  const std::vector<TPenaltyInfoRecord> Records = ReadPenaltyInfo(Info, Numbers);
+  const bool Customer = AppServerGranted(Session, "asoOrderBookCustomerPenalty", protRightView);
+  const bool Supplier = AppServerGranted(Session, "asoOrderBookSupplierPenalty", protRightView);
+  if (Customer && Supplier) return;
+  if (BookId.IsNull() || BookId.IsEmpty()) throw Exception("as_AccessDenied");
+  // The penalties are those of the annulment's moment: one the client could not have asked for
+  // (ahead of the server's clock, or of another day than the last) would charge by other days.
+  const TDateTime Moment = AvoidanceMoment(MomentText);
+  const double Now = NowUTC().Value;
+  if (Moment.Value > Now + 10.0 / (24 * 60) || Moment.Value < Now - 1) throw Exception("as_AccessDenied");
+  TAvoidanceReader Reader(Db, Moment);
+  Reader.ReadBook(domain_values::Int(BookId), Numbers);
+  // What the server charges each row (its order, row and place or tourist), and whether a record of
+  // the save named it: the annulment dialog sends a side unchanged only when it charges something.
+  struct TCharge {
+    const TPenaltyRow* Row;
+    bool Named = false;
+  };
+  std::vector<TCharge> Charges;
+  for (const TPenaltyRow& R : Reader.Rows) Charges.push_back({&R});
+  auto Side = [](const TPenaltyRow& R, bool OfCustomer, Currency& Amount, int32_t& CurrencyId) {
+    if (!R.Price || (!OfCustomer && R.SupplierNoPenalty)) return false;
+    Amount = OfCustomer ? R.Price->CustomerPenalty : R.Price->SupplierPenalty;
+    CurrencyId = R.Price->CurrencyId;
+    return Amount > Currency();
+  };
+  for (const TPenaltyInfoRecord& Record : Records) {
+    auto It = std::find_if(Charges.begin(), Charges.end(), [&](const TCharge& C) {
+      return C.Row->Ref1 == Record.Ref1 && C.Row->Ref2 == Record.Ref2 && C.Row->Ref3 == Record.Ref3 &&
+             C.Row->OrderNumber == Record.OrderNumber;
+    });
+    // A row the annulment does not reach is no one's to charge.
+    if (It == Charges.end()) throw Exception("as_AccessDenied");
+    It->Named = true;
+    Currency Amount;
+    int32_t CurrencyId = 0;
+    const bool Charged = Side(*It->Row, false, Amount, CurrencyId);
+    if (!Supplier && (Record.Flags & 1 ? !Charged || !SameMoney(Record.SupplierAmount, Record.SupplierCurrencyId, Amount, CurrencyId)
+                                       : Charged))
+      throw Exception("as_AccessDenied");
+    const bool Owed = Side(*It->Row, true, Amount, CurrencyId);
+    if (!Customer && (Record.Flags & 2 ? !Owed || !SameMoney(Record.CustomerAmount, Record.CustomerCurrencyId, Amount, CurrencyId)
+                                       : Owed))
+      throw Exception("as_AccessDenied");
+  }
+  // A charge left out is a penalty taken off.
+  for (const TCharge& C : Charges) {
+    if (C.Named) continue;
+    Currency Amount;
+    int32_t CurrencyId = 0;
+    if ((!Supplier && Side(*C.Row, false, Amount, CurrencyId)) || (!Customer && Side(*C.Row, true, Amount, CurrencyId)))
+      throw Exception("as_AccessDenied");
+  }
+}
+
 std::vector<int64_t> ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Variant& BookId, const Variant& OwnerData) {
   std::vector<int64_t> AnnulledHotelOrders;
   if (BookId.IsNull() || BookId.IsEmpty()) return AnnulledHotelOrders;
@@ -477,14 +555,7 @@ std::vector<int64_t> ApplyOrderBookAvoidance(TAppServerDatabase& Db, const Varia
   if (!ReadAvoidanceValue(OwnerData, MomentText, Info)) throw Exception("Аннуляция заявки без данных о штрафах");
   std::vector<int32_t> Numbers;
   const std::vector<TPenaltyInfoRecord> Records = ReadPenaltyInfo(Info, Numbers);
-  TDateTime Moment = NowUTC();
-  // The client sends the moment as ISO 8601 text ("YYYY-MM-DDTHH:MM:SS").
-  int Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0;
-  TDateTime Day, Time;
-  if (std::sscanf(MomentText.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &Y, &M, &D, &H, &N, &S) == 6 &&
-      TryEncodeDate(Y, M, D, Day) && TryEncodeTime(H, N, S, 0, Time))
-    Moment = TDateTime(Day.Value + Time.Value);
-  const double T = Moment.Value;
+  const double T = AvoidanceMoment(MomentText).Value;
   for (int32_t Number : Numbers) {
     for (const TKindTables& K : Kinds) {
       for (const auto& O : Db.Query(std::string("SELECT Id FROM ") + K.Orders + " WHERE OrderBookId = :b AND OrderNumber = :n",

@@ -2,6 +2,7 @@
 // to (by child connection name), the subsystems the session reports for it, and its server calls.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "appserver/AppServerCalls.h"
@@ -52,6 +53,10 @@ void RegisterTourismCommonCalls(TAppServerCalls& Calls);
 Variant EmployeeAccessRuleRows(TAppServerDatabase& Db, int32_t EmployeeId);
 // The employee whose user is the session's; Null when the user is no employee.
 Variant SessionEmployeeId(TAppServerDatabase& Db, const TGUID& UserGUID);
+// The rate of one unit of From in To by an exchange rule at Date (its rate type's rate, either way
+// round or through the rouble, plus its margin); none without a rule or a rate. The caller holds the
+// database's lock.
+std::optional<double> ExchangeRate(TAppServerDatabase& Db, const Variant& RuleId, int32_t From, int32_t To, double Date);
 // Call 306: rows [source currency, destination currency, rate] from index 1 (index 0 Empty), one
 // per known currency of CurrencyIds, for converting into CurrencyId by the rule at Date.
 Variant CurrencyRateRows(TAppServerDatabase& Db, const Variant& CurrencyIds, int32_t CurrencyId, int32_t RuleId,

@@ -30,6 +30,12 @@ std::vector<TPenaltyInfoRecord> ReadPenaltyInfo(std::string_view Bytes, std::vec
 // integers, Null for all) at Moment, and their texts; the session must reach the book for changing.
 Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& BookId,
                                     const Variant& OrderNumbers, const Variant& Moment, Variant& TextData);
+// Before a save, for a session without both penalty rights: the penalties of the annulment the save
+// carries must be the server's own (call 315's at the annulment's moment, which must be of the last
+// day): a side the session may not change that differs, is left out or names a row the annulment
+// does not reach refuses the whole save (as_AccessDenied).
+void CheckOrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& BookId,
+                                      const Variant& OwnerData);
 // Inside a save's transaction: when the saved book asks for operation 4, annuls the orders of the
 // save's penalty info and writes each row's penalties; the operation is cleared. Answers the Ids of
 // the hotel orders it annulled (for the remote systems some of them are booked in).

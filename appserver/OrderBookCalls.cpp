@@ -30,6 +30,14 @@ const char* const DemoGateway = "{3E0C2D61-7F0B-4C55-9C1A-5A8D21B6E410}";
 
 }  // namespace
 
+TOrderPrice PriceOrder(TAppServerDatabase& Db, const TOrderCalcRequest& Order, const TDemoPriceLookup& Prices,
+                       const std::vector<TDemoPenaltyRule>& Rules, int32_t Today) {
+  return PriceOrderLines(Order, Prices, Rules, Today, DemoTariffPercent(Db, Order.DiscountTariffId, 1003),
+                         DemoTariffPercent(Db, Order.CommissionTariffId, 1001), [&](int32_t From, int32_t To) {
+                           return ExchangeRate(Db, Order.ExchangeRuleId, From, To, Today);
+                         });
+}
+
 Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, int32_t Mode) {
   const std::vector<TOrderCalcRequest> Orders = ReadOrderCalcRequests(Requests);
   if (Mode == 1) return CalculateOrderPriceDetails(Db, Orders);
@@ -68,17 +76,13 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
   Lines.CreateDataSet();
 
   for (const TOrderCalcRequest& Order : Orders) {
+    const TOrderPrice P = PriceOrder(Db, Order, Prices, Rules, Today);
     const std::optional<double> DiscountPercent = DemoTariffPercent(Db, Order.DiscountTariffId, 1003);
-    const std::optional<double> CommissionPercent = DemoTariffPercent(Db, Order.CommissionTariffId, 1001);
-    Currency Initial, Nominal, Sale, Commission, Discount, CustomerPenalty, SupplierPenalty;
-    int32_t CurrencyId = 0;
-    bool AllPriced = true, Penalty = false;
-    for (const TOrderCalcLine& Line : Order.Lines) {
-      TOrderCalcLineResult R = PriceOrderCalcLine(Order.OrderType, Line, Prices, Rules, Today);
-      // Packet lines are inside their place's price: they answer nothing.
-      if (!R.Priced && Line.IsPacketLine) continue;
-      if (R.Priced && CommissionPercent) R.Commission = DemoPercent(R.Sale, *CommissionPercent);
-      const Currency LineDiscount = R.Priced && DiscountPercent ? DemoPercent(R.Sale, *DiscountPercent) : Currency();
+    for (size_t I = 0; I < P.Lines.size(); ++I) {
+      const TOrderPriceLine& L = P.Lines[I];
+      if (L.Skipped) continue;
+      const TOrderCalcLineResult& R = L.Result;
+      const TOrderCalcLine& Line = Order.Lines[I];
       Lines.Append();
       Lines.FieldByName("NumberLine")->SetValue(Variant(R.NumberLine));
       Lines.FieldByName("OrderId")->SetValue(Order.OrderId.IsEmpty() ? Variant::Null() : Order.OrderId);
@@ -93,23 +97,10 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
                                    {"NominalTariffValue", R.Nominal}, {"SaleTariffValue", R.Sale},
                                    {"CommissionTariffValue", R.Commission}})
           Lines.FieldByName(Name)->SetValue(Variant(Value));
-        Lines.FieldByName("DiscountTariffValue")->SetValue(MoneyOrNull(DiscountPercent.has_value(), LineDiscount));
+        Lines.FieldByName("DiscountTariffValue")->SetValue(MoneyOrNull(DiscountPercent.has_value(), L.Discount));
         Lines.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(R.Penalty, R.CustomerPenalty));
         Lines.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(R.Penalty, R.SupplierPenalty));
-        // Totals are summed exactly, in the currency of the order's first priced line.
-        if (CurrencyId == 0) CurrencyId = R.CurrencyId;
-        if (R.CurrencyId == CurrencyId) {
-          Initial = Initial + R.Initial;
-          Nominal = Nominal + R.Nominal;
-          Sale = Sale + R.Sale;
-          Commission = Commission + R.Commission;
-          Discount = Discount + LineDiscount;
-          CustomerPenalty = CustomerPenalty + R.CustomerPenalty;
-          SupplierPenalty = SupplierPenalty + R.SupplierPenalty;
-          Penalty = Penalty || R.Penalty;
-        }
       } else {
-        AllPriced = false;
         for (const char* N : {"IsInitialNoPrice", "IsNominalNoPrice", "IsSaleNoPrice", "IsSupplierNoPrice", "IsCustomerNoPrice",
                               "IsDiscountNoPrice", "IsCommissionNoPrice", "IsErrorNoPrice"})
           Lines.FieldByName(N)->SetValue(Variant(int32_t(2)));
@@ -119,17 +110,17 @@ Variant CalculateOrderPrices(TAppServerDatabase& Db, const Variant& Requests, in
     Totals.Append();
     Totals.FieldByName("OrderId")->SetValue(Order.OrderId.IsEmpty() ? Variant::Null() : Order.OrderId);
     Totals.FieldByName("OrderType")->SetValue(Variant(Order.OrderType));
-    const bool Any = CurrencyId != 0;
-    Totals.FieldByName("CurrencyId")->SetValue(Any ? Variant(CurrencyId) : Variant::Null());
-    for (auto [Name, Value] : {std::pair{"InitialCost", Initial}, {"NominalCost", Nominal}, {"Cost", Sale},
-                               {"CommissionSum", Commission}, {"InitialTariffValue", Initial}, {"NominalTariffValue", Nominal},
-                               {"SaleTariffValue", Sale}, {"CommissionTariffValue", Commission}})
+    const bool Any = P.CurrencyId != 0;
+    Totals.FieldByName("CurrencyId")->SetValue(Any ? Variant(P.CurrencyId) : Variant::Null());
+    for (auto [Name, Value] : {std::pair{"InitialCost", P.Initial}, {"NominalCost", P.Nominal}, {"Cost", P.Sale},
+                               {"CommissionSum", P.Commission}, {"InitialTariffValue", P.Initial}, {"NominalTariffValue", P.Nominal},
+                               {"SaleTariffValue", P.Sale}, {"CommissionTariffValue", P.Commission}})
       Totals.FieldByName(Name)->SetValue(MoneyOrNull(Any, Value));
-    Totals.FieldByName("DiscountTariffValue")->SetValue(MoneyOrNull(Any && DiscountPercent.has_value(), Discount));
-    Totals.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(Penalty, CustomerPenalty));
-    Totals.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(Penalty, SupplierPenalty));
+    Totals.FieldByName("DiscountTariffValue")->SetValue(MoneyOrNull(Any && DiscountPercent.has_value(), P.Discount));
+    Totals.FieldByName("CustomerPenaltyValue")->SetValue(MoneyOrNull(P.Penalty, P.CustomerPenalty));
+    Totals.FieldByName("SupplierPenaltyValue")->SetValue(MoneyOrNull(P.Penalty, P.SupplierPenalty));
     Totals.FieldByName("SubagencyCommissionAsAgreed")->SetValue(Variant(false));
-    Totals.FieldByName("IsSaleNoPrice")->SetValue(!AllPriced || !Any ? Variant(int32_t(2)) : Variant::Null());
+    Totals.FieldByName("IsSaleNoPrice")->SetValue(!P.AllPriced || !Any ? Variant(int32_t(2)) : Variant::Null());
     Totals.Post();
   }
   Totals.MergeChangeLog();

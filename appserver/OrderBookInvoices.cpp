@@ -20,16 +20,11 @@ struct TOrderKind {
   int32_t OrderType;
   const char* Table;
   const char* ItemColumn;
-  const char* CostSql;  // the order's price: the sum over its priced rows (none: row by row)
 };
 const TOrderKind OrderKinds[] = {
-    {101, "vko_abodeorder", "AbodeOrderId",
-     "SELECT COALESCE(SUM(Cost), 0) FROM vko_abodeorderroom WHERE AbodeOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
-    {102, "vko_transporder", "TranspOrderId", nullptr},  // a trip is priced row by row
-    {103, "vko_transferorder", "TransferOrderId", "SELECT COALESCE(Cost, 0) FROM vko_transferorder WHERE Id = :id"},
-    {104, "vko_serviceorder", "ServiceOrderId",
-     "SELECT COALESCE(SUM(Cost), 0) FROM vko_serviceorderservice WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0"},
-    {105, "vko_customorder", "CustomOrderId", "SELECT COALESCE(Cost, 0) FROM vko_customorder WHERE Id = :id"},
+    {101, "vko_abodeorder", "AbodeOrderId"},   {102, "vko_transporder", "TranspOrderId"},
+    {103, "vko_transferorder", "TransferOrderId"}, {104, "vko_serviceorder", "ServiceOrderId"},
+    {105, "vko_customorder", "CustomOrderId"},
 };
 
 Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
@@ -40,33 +35,57 @@ int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
 
 int32_t Day(const Variant& V) { return V.IsNull() || V.IsEmpty() ? 0 : static_cast<int32_t>(std::floor(V.AsDouble())); }
 
-// The server's own price of a stored order in the book's currency, from the demo price list: a
-// hotel order's places for each night of the stay, a trip's seats and their services, a service
-// order's services by their days and quantity, a transfer by its seated tourists (an individual
-// transfer once, for its car), as the price box prices them (a custom order has no server price:
-// 0). An invoice bills what the server prices, whatever the client's copy of the book carried.
-double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId, const Variant& CurrencyId) {
+// A row's cost of its own (typed by hand, or the fare a seat was sold at), in its currency (none
+// named: the book's).
+TOrderCalcLine OwnCostLine(const Variant& Cost, const Variant& CurrencyId, const Variant& BookCurrency, int32_t Group = 0) {
+  TOrderCalcLine L;
+  L.OwnCost = VarToCurrOrZero(Cost);
+  L.OwnCostCurrencyId = static_cast<int32_t>(VarToIntOrZero(VarIsEmptyValue(CurrencyId) ? BookCurrency : CurrencyId));
+  L.GroupLineId = Group;
+  return L;
+}
+
+// The lines of a stored order as the book's calculation reads them: a hotel order's places for each
+// night of the stay, or a room's own cost where the room is priced by hand (no quota or no
+// placing); a trip's seats at their fares or cost, else the trip's price, and their services; a
+// service order's services by their days and quantity, at their cost where a once-only supplier
+// sells them; a transfer by its seated tourists (an individual transfer once, for its car), at its
+// cost without a transfer of the list; a custom order at its cost.
+std::vector<TOrderCalcLine> StoredOrderLines(TAppServerDatabase& Db, int32_t OrderType, const Variant& OrderId,
+                                             const Variant& BookCurrency) {
   std::vector<TOrderCalcLine> Lines;
-  Currency Stored;  // what rows priced by hand cost
   if (OrderType == 101) {
-    auto Order = Db.Query("SELECT HotelId, BeginDate, EndDate FROM vko_abodeorder WHERE Id = :id", {{"id", OrderId}});
-    if (Order.Rows.empty()) return 0;
-    const auto Places = Db.Query(
-        "SELECT COUNT(*) FROM vko_abodeorderplace p JOIN vko_abodeorderroom r ON r.Id = p.AbodeOrderRoomId "
-        "WHERE r.AbodeOrderId = :id AND COALESCE(r.IsAvoided, 0) = 0",
-        {{"id", OrderId}});
+    auto Order = Db.Query("SELECT HotelId, BeginDate, EndDate, HotelQuotaId FROM vko_abodeorder WHERE Id = :id", {{"id", OrderId}});
+    if (Order.Rows.empty()) return Lines;
+    const bool NoQuota = VarIsEmptyValue(Order.Rows[0][3]);
     TOrderCalcLine Place;
     Place.HotelId = static_cast<int32_t>(VarToIntOrZero(Order.Rows[0][0]));
     Place.BeginDate = Day(Order.Rows[0][1]);
     // The nights of the stay: the check-out day is not one.
     Place.EndDate = std::max(Place.BeginDate, Day(Order.Rows[0][2]) - 1);
-    for (int64_t I = 0; I < Places.Rows[0][0].AsInt64(); ++I) Lines.push_back(Place);
+    for (const auto& Room : Db.Query("SELECT r.Id, r.RoomPlacingId, r.Cost, r.CostCurrencyId, (SELECT COUNT(*) FROM "
+                                     "vko_abodeorderplace p WHERE p.AbodeOrderRoomId = r.Id) FROM vko_abodeorderroom r "
+                                     "WHERE r.AbodeOrderId = :id AND COALESCE(r.IsAvoided, 0) = 0 ORDER BY r.Id",
+                                     {{"id", OrderId}})
+                            .Rows) {
+      if ((NoQuota || VarIsEmptyValue(Room[1])) && !VarIsEmptyValue(Room[2])) {
+        Lines.push_back(OwnCostLine(Room[2], Room[3], BookCurrency, static_cast<int32_t>(VarToIntOrZero(Room[0]))));
+        continue;
+      }
+      for (int64_t I = 0; I < Room[4].AsInt64(); ++I) Lines.push_back(Place);
+    }
   } else if (OrderType == 104) {
+    const auto Order = Db.Query("SELECT OnceOnlySupplierId FROM vko_serviceorder WHERE Id = :id", {{"id", OrderId}});
+    const bool OnceOnly = !Order.Rows.empty() && !VarIsEmptyValue(Order.Rows[0][0]);
     const auto Services = Db.Query(
-        "SELECT ServiceId, BeginDate, EndDate, OrderAmount FROM vko_serviceorderservice "
+        "SELECT ServiceId, BeginDate, EndDate, OrderAmount, Cost, CostCurrencyId FROM vko_serviceorderservice "
         "WHERE ServiceOrderId = :id AND COALESCE(IsAvoided, 0) = 0",
         {{"id", OrderId}});
     for (const auto& Row : Services.Rows) {
+      if (OnceOnly && !VarIsEmptyValue(Row[4])) {
+        Lines.push_back(OwnCostLine(Row[4], Row[5], BookCurrency));
+        continue;
+      }
       TOrderCalcLine Service;
       Service.ServiceId = static_cast<int32_t>(VarToIntOrZero(Row[0]));
       Service.BeginDate = Day(Row[1]);
@@ -83,15 +102,15 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
                           "AND COALESCE(d.TQCalcRoundTripByDeparturePrice, 0) <> 0) "
                           "FROM vko_transporder o WHERE o.Id = :id",
                           {{"id", OrderId}});
-    if (Order.Rows.empty()) return 0;
+    if (Order.Rows.empty()) return Lines;
     const bool ByTariff = !Order.Rows[0][0].IsNull() && Order.Rows[0][3].AsInt64() == 0;
     const int32_t Departure = Day(Order.Rows[0][1].IsNull() ? Order.Rows[0][2] : Order.Rows[0][1]);
-    const auto Seats = Db.Query("SELECT Id, Cost FROM vko_transporderseat WHERE TranspOrderId = :id "
+    const auto Seats = Db.Query("SELECT Id, Cost, CostCurrencyId FROM vko_transporderseat WHERE TranspOrderId = :id "
                                 "AND COALESCE(IsAvoided, 0) = 0",
                                 {{"id", OrderId}});
     for (const auto& Seat : Seats.Rows) {
       if (!Seat[1].IsNull()) {
-        Stored = Stored + Currency::FromDouble(Seat[1].AsDouble());
+        Lines.push_back(OwnCostLine(Seat[1], Seat[2], BookCurrency));
       } else if (ByTariff) {
         TOrderCalcLine Ride;
         Ride.TripId = static_cast<int32_t>(VarToIntOrZero(Order.Rows[0][0]));
@@ -99,12 +118,12 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
         Ride.Amount = 1;
         Lines.push_back(Ride);
       }
-      const auto Services = Db.Query("SELECT ServiceId, OrderAmount, Cost FROM vko_transporderservice "
+      const auto Services = Db.Query("SELECT ServiceId, OrderAmount, Cost, CostCurrencyId FROM vko_transporderservice "
                                      "WHERE TranspOrderSeatId = :seat AND COALESCE(IsAvoided, 0) = 0",
                                      {{"seat", Seat[0]}});
       for (const auto& Row : Services.Rows) {
         if (!Row[2].IsNull()) {
-          Stored = Stored + Currency::FromDouble(Row[2].AsDouble());
+          Lines.push_back(OwnCostLine(Row[2], Row[3], BookCurrency));
           continue;
         }
         TOrderCalcLine Service;
@@ -115,10 +134,14 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
       }
     }
   } else if (OrderType == 103) {
-    auto Order = Db.Query("SELECT o.TransferId, o.DepartureDateTime, COALESCE(t.Individual, 0) FROM vko_transferorder o "
-                          "LEFT JOIN vkc_transfer t ON t.Id = o.TransferId WHERE o.Id = :id",
+    auto Order = Db.Query("SELECT o.TransferId, o.DepartureDateTime, COALESCE(t.Individual, 0), o.Cost, o.CostCurrencyId "
+                          "FROM vko_transferorder o LEFT JOIN vkc_transfer t ON t.Id = o.TransferId WHERE o.Id = :id",
                           {{"id", OrderId}});
-    if (Order.Rows.empty() || Order.Rows[0][0].IsNull()) return 0;
+    if (Order.Rows.empty()) return Lines;
+    if (Order.Rows[0][0].IsNull()) {
+      if (!VarIsEmptyValue(Order.Rows[0][3])) Lines.push_back(OwnCostLine(Order.Rows[0][3], Order.Rows[0][4], BookCurrency));
+      return Lines;
+    }
     const int64_t Seated = Db.Query("SELECT COUNT(*) FROM vko_transferordertourist WHERE TransferOrderId = :id "
                                     "AND COALESCE(IsAvoided, 0) = 0",
                                     {{"id", OrderId}})
@@ -129,33 +152,42 @@ double ServerPriceOfOrder(TAppServerDatabase& Db, int32_t OrderType, const Varia
     Ride.BeginDate = Ride.EndDate = Day(Order.Rows[0][1]);
     Ride.Amount = Order.Rows[0][2].AsInt64() != 0 ? 1 : static_cast<int32_t>(Seated);
     if (Ride.Amount > 0) Lines.push_back(Ride);
+  } else if (OrderType == 105) {
+    auto Order = Db.Query("SELECT Cost, CostCurrencyId FROM vko_customorder WHERE Id = :id", {{"id", OrderId}});
+    if (!Order.Rows.empty() && !VarIsEmptyValue(Order.Rows[0][0]))
+      Lines.push_back(OwnCostLine(Order.Rows[0][0], Order.Rows[0][1], BookCurrency));
   }
-  if (Lines.empty()) return Stored.ToDouble();
-  const TDemoPriceLookup Prices = DemoPriceLookup(Db);
-  const int32_t Currency0 = static_cast<int32_t>(VarToIntOrZero(CurrencyId));
-  Currency Sum = Stored;
-  for (const TOrderCalcLine& Line : Lines) {
-    const TOrderCalcLineResult R = PriceOrderCalcLine(OrderType, Line, Prices, {}, 0);
-    if (R.Priced && (Currency0 == 0 || R.CurrencyId == Currency0)) Sum = Sum + R.Sale;
-  }
-  return Sum.ToDouble();
+  return Lines;
 }
 
-// What an invoice bills for one order (the order's Id and kind), and whether that is a penalty.
+// What an invoice bills for one order (the order's Id and kind): its sum, the discount off it and
+// what is to pay, in the book's currency; and whether that is a penalty.
 struct TOrderBill {
-  double Worth = 0;
+  double Worth = 0, Discount = 0;
   bool Penalty = false;
+  double Total() const { return Worth - Discount; }
 };
 using TOrderBilling = std::function<TOrderBill(const TOrderKind& Kind, const Variant& OrderId, const Variant& BookCurrency)>;
 
-// An order's price: its stored sum, else what the server prices it at.
+// An order's price as the book's calculation gives it (call 318 over the same lines): the order's
+// special discount tariff, else the book's (the price list's discount, as the client asks it), in
+// the book's currency by the book's exchange rule.
 TOrderBill PriceBill(const TOrderKind& K, const Variant& OrderId, TAppServerDatabase& Db, const Variant& BookCurrency) {
-  // An order no price was stored for is billed at the server's price (it was issued at zero); a
-  // kind without a stored sum (a trip: a seat left to the tariff beside one priced by hand) is
-  // priced row by row there.
-  double Worth = K.CostSql ? Db.Query(K.CostSql, {{"id", OrderId}}).Rows[0][0].AsDouble() : 0;
-  if (Worth == 0) Worth = ServerPriceOfOrder(Db, K.OrderType, OrderId, BookCurrency);
-  return {Worth, false};
+  TOrderCalcRequest Request;
+  Request.OrderId = OrderId;
+  Request.OrderType = K.OrderType;
+  Request.CurrencyId = BookCurrency;
+  Request.Lines = StoredOrderLines(Db, K.OrderType, OrderId, BookCurrency);
+  const auto Tariffs = Db.Query(std::string("SELECT o.SpecDiscountTariffId, b.DiscountTariffId, b.ExchangeRuleId FROM ") + K.Table +
+                                    " o JOIN vko_orderbook b ON b.Id = o.OrderBookId WHERE o.Id = :id",
+                                {{"id", OrderId}});
+  if (!Tariffs.Rows.empty()) {
+    Request.DiscountTariffId = VarIsEmptyValue(Tariffs.Rows[0][0]) ? Tariffs.Rows[0][1] : Tariffs.Rows[0][0];
+    Request.ExchangeRuleId = Tariffs.Rows[0][2];
+  }
+  const int32_t Today = static_cast<int32_t>(std::floor(NowUTC().Value));
+  const TOrderPrice P = PriceOrder(Db, Request, DemoPriceLookup(Db), {}, Today);
+  return {P.Sale.ToDouble(), P.Discount.ToDouble(), false};
 }
 
 // Makes a customer (type 1) or subagency (type 2) invoice of the orders, issued and unpaid (a
@@ -223,16 +255,17 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
         const int64_t ItemId = NextId(Db, "vko_basedocumentitem");
         Db.Execute(std::string("INSERT INTO vko_basedocumentitem (Id, BaseDocumentId, BaseDocumentItemId, OrderNumber, ") +
                        K.ItemColumn +
-                       ", NumberPosition, OrderType, Quantity, Worth, Cost, Total, IsPenalty) "
-                       "VALUES (:id, :doc, :base, :n, :order, :pos, :type, 1, :worth, :worth, :worth, :penalty)",
+                       ", NumberPosition, OrderType, Quantity, Worth, Cost, Discount, Total, IsPenalty) "
+                       "VALUES (:id, :doc, :base, :n, :order, :pos, :type, 1, :worth, :worth, :discount, :total, :penalty)",
                    {{"id", Int(ItemId)}, {"doc", Int(DocId)}, {"base", OrderLine ? Variant::Null() : Int(ItemId)},
                     {"n", Variant(Number)}, {"order", OrderId}, {"pos", Variant(++Position)},
                     {"type", Variant(K.OrderType)}, {"worth", Variant(Billed.Worth)},
-                    {"penalty", Variant(Billed.Penalty ? 1 : 0)}});
+                    {"discount", Billed.Discount != 0 ? Variant(Billed.Discount) : Variant::Null()},
+                    {"total", Variant(Billed.Total())}, {"penalty", Variant(Billed.Penalty ? 1 : 0)}});
       }
     }
-  // The total is the exact sum of the order lines (no rounding on the way).
-  Db.Execute("UPDATE vko_basedocument SET Total = (SELECT COALESCE(SUM(Worth), 0) FROM vko_basedocumentitem "
+  // The total is the exact sum of what the order lines leave to pay (no rounding on the way).
+  Db.Execute("UPDATE vko_basedocument SET Total = (SELECT COALESCE(SUM(Total), 0) FROM vko_basedocumentitem "
              "WHERE BaseDocumentId = :id AND BaseDocumentItemId IS NULL) WHERE Id = :id",
              {{"id", Int(DocId)}});
 }
@@ -485,6 +518,6 @@ void BillOrderBookAnnulment(TAppServerDatabase& Db, const Variant& BookId, const
     }
   if (Penalised.empty()) return;
   MakeDocument(Db, BookId, BookNumber, 1, Penalised, [&](const TOrderKind& K, const Variant& OrderId, const Variant&) {
-    return TOrderBill{OrderPenalties(Db, K.OrderType, OrderId).first, true};
+    return TOrderBill{OrderPenalties(Db, K.OrderType, OrderId).first, 0, true};
   });
 }

@@ -16,6 +16,12 @@ int32_t Int32At(std::string_view B, size_t At) {
   return V;
 }
 
+int64_t Int64At(std::string_view B, size_t At) {
+  int64_t V = 0;
+  std::memcpy(&V, B.data() + At, 8);
+  return V;
+}
+
 int16_t Int16At(std::string_view B, size_t At) {
   int16_t V = 0;
   std::memcpy(&V, B.data() + At, 2);
@@ -62,6 +68,16 @@ std::vector<TOrderCalcLine> ReadOrderCalcLines(std::string_view B) {
     R.ArrivalTransferZoneId = Int32At(L, 140);
     R.ServiceSetId = Int32At(L, 144);
     R.TouristTypeId = Int32At(L, 160);
+    R.GroupLineId = Int32At(L, 4);
+    // A line whose calculation flag is set carries its cost as the user typed it.
+    if (Int32At(L, 44) == 1 && Int32At(L, 176) != 0) {
+      const int64_t Cost = Int64At(L, 168);
+      // A thousand billion at most (and no debt): the sums stay in range.
+      if (Cost < 0 || Cost > int64_t(1e12) * 10000)
+        throw EOrderCalcRequestError("Строка расчета " + std::to_string(R.NumberLine) + ": неверная стоимость");
+      R.OwnCost = Currency::FromRaw(Cost);
+      R.OwnCostCurrencyId = Int32At(L, 176);
+    }
     Lines.push_back(R);
   }
   return Lines;
@@ -110,7 +126,10 @@ TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine&
     throw EOrderCalcRequestError("Строка расчета " + std::to_string(Line.NumberLine) + ": слишком длинный период или количество");
   std::optional<TDemoPrice> Price;
   int64_t Units = 0;
-  if (Line.ServiceId != 0) {
+  if (Line.OwnCostCurrencyId != 0 && !Line.IsPacketLine) {
+    Price = TDemoPrice{Line.OwnCostCurrencyId, Line.OwnCost, Line.OwnCost, false};
+    Units = 1;
+  } else if (Line.ServiceId != 0) {
     Price = Prices(104, Line.ServiceId);
     if (Price) Units = Price->PerDay ? Days * Amount : Amount;
   } else if (OrderType == 101) {
@@ -158,6 +177,85 @@ TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine&
       }
   }
   return R;
+}
+
+Currency DemoPercent(Currency Amount, double Percent) {
+  // Percents of the demo tariffs have at most two decimals: work in hundredths of a percent.
+  const __int128 P = static_cast<__int128>(Amount.Value) * static_cast<int64_t>(std::llround(Percent * 100));
+  const __int128 Step = 10000;
+  const __int128 T = P >= 0 ? (P + Step / 2) / Step : -((-P + Step / 2) / Step);
+  return Currency::FromRaw(static_cast<int64_t>(T));
+}
+
+TOrderPrice PriceOrderLines(const TOrderCalcRequest& Order, const TDemoPriceLookup& Prices,
+                            const std::vector<TDemoPenaltyRule>& Rules, int32_t Today,
+                            const std::optional<double>& DiscountPercent, const std::optional<double>& CommissionPercent,
+                            const TOrderRateLookup& Rates) {
+  TOrderPrice P;
+  const int32_t Wanted = VarIsEmptyValue(Order.CurrencyId) || !VarIsOrdinal(Order.CurrencyId)
+                             ? 0
+                             : static_cast<int32_t>(VarToIntOrZero(Order.CurrencyId));
+  std::vector<int32_t> CostedGroups;  // the groups whose cost a line has taken
+  for (const TOrderCalcLine& Source : Order.Lines) {
+    TOrderCalcLine Line = Source;
+    if (Line.OwnCostCurrencyId != 0 && Line.GroupLineId != 0) {
+      // The room's cost is once the room's, however many of its places' lines carry it.
+      if (std::find(CostedGroups.begin(), CostedGroups.end(), Line.GroupLineId) != CostedGroups.end())
+        Line.OwnCost = Currency();
+      else
+        CostedGroups.push_back(Line.GroupLineId);
+    }
+    TOrderPriceLine Out;
+    Out.Result = PriceOrderCalcLine(Order.OrderType, Line, Prices, Rules, Today);
+    TOrderCalcLineResult& R = Out.Result;
+    if (!R.Priced && Line.IsPacketLine) {
+      Out.Skipped = true;
+      P.Lines.push_back(Out);
+      continue;
+    }
+    if (R.Priced && CommissionPercent) R.Commission = DemoPercent(R.Sale, *CommissionPercent);
+    if (R.Priced && DiscountPercent) Out.Discount = DemoPercent(R.Sale, *DiscountPercent);
+    P.Lines.push_back(Out);
+    if (!R.Priced) P.AllPriced = false;
+  }
+  // The sums in a currency; false when a priced line has no rate to it (and so stays out).
+  auto Sum = [&](int32_t Target) {
+    bool Whole = true;
+    P.CurrencyId = Target;
+    P.Initial = P.Nominal = P.Sale = P.Commission = P.Discount = P.CustomerPenalty = P.SupplierPenalty = Currency();
+    P.Penalty = false;
+    for (const TOrderPriceLine& L : P.Lines) {
+      const TOrderCalcLineResult& R = L.Result;
+      if (L.Skipped || !R.Priced) continue;
+      const std::optional<double> Rate =
+          R.CurrencyId == Target ? std::optional<double>(1.0) : Rates ? Rates(R.CurrencyId, Target) : std::nullopt;
+      if (!Rate) {
+        Whole = false;
+        continue;
+      }
+      auto In = [&](Currency C) {
+        return *Rate == 1.0 ? C : Currency::FromRaw(static_cast<int64_t>(std::llround(static_cast<double>(C.Value) * *Rate)));
+      };
+      P.Initial = P.Initial + In(R.Initial);
+      P.Nominal = P.Nominal + In(R.Nominal);
+      P.Sale = P.Sale + In(R.Sale);
+      P.Commission = P.Commission + In(R.Commission);
+      P.Discount = P.Discount + In(L.Discount);
+      P.CustomerPenalty = P.CustomerPenalty + In(R.CustomerPenalty);
+      P.SupplierPenalty = P.SupplierPenalty + In(R.SupplierPenalty);
+      P.Penalty = P.Penalty || R.Penalty;
+    }
+    return Whole;
+  };
+  int32_t First = 0;
+  for (const TOrderPriceLine& L : P.Lines)
+    if (!L.Skipped && L.Result.Priced) {
+      First = L.Result.CurrencyId;
+      break;
+    }
+  if (First == 0) return P;
+  if (!Wanted || !Sum(Wanted)) Sum(First);
+  return P;
 }
 
 namespace {

@@ -34,6 +34,11 @@ struct TOrderCalcLine {
   bool IsRoundTrip = false;
   int32_t DepartureTransferZoneId = 0, ArrivalTransferZoneId = 0;
   int32_t ServiceSetId = 0, TouristTypeId = 0;
+  // The line's group (a hotel place's room) and, for a line priced by hand (its calculation flag
+  // set, with a cost in a currency), that cost: a group's lines share their room's one cost.
+  int32_t GroupLineId = 0;
+  Currency OwnCost = {};
+  int32_t OwnCostCurrencyId = 0;
 };
 
 inline constexpr size_t OrderCalcLineSize = 238;
@@ -80,13 +85,38 @@ struct TOrderCalcLineResult {
   bool Penalty = false;
 };
 
-// Prices a line: hotel places by the days of their period (first to last night), services by day (or unit) times
+// Prices a line: a line priced by hand at its own cost (in its currency); hotel places by the days of their period (first to last night), services by day (or unit) times
 // quantity, trips per seat, transfers per tourist; packet lines are part of their place's price.
 // A cancelled line is charged by the first rule of its kind or of every kind (fewest days first, the
 // kind's own first among equals) whose DaysBefore reaches the days left until the line begins,
 // counted from Today (a day number).
 TOrderCalcLineResult PriceOrderCalcLine(int32_t OrderType, const TOrderCalcLine& Line, const TDemoPriceLookup& Prices,
                                         const std::vector<TDemoPenaltyRule>& Rules, int32_t Today);
+
+// Amount × Percent / 100, to four decimals, halves away from zero.
+Currency DemoPercent(Currency Amount, double Percent);
+
+// What one order costs as the book's calculation prices it (call 318's totals, and what an invoice
+// bills): each line priced as PriceOrderCalcLine says, the lines of a group priced by hand costing
+// their cost once, the discount and commission tariffs' percents of each line's sale; the totals in
+// the request's currency (a line in another at its exchange rule's rate at Today), else, or when a
+// line has no such rate, in the currency of the first priced line (the lines of others left out).
+struct TOrderPriceLine {
+  TOrderCalcLineResult Result;
+  Currency Discount;
+  bool Skipped = false;  // a packet line inside its place's price: it answers nothing
+};
+struct TOrderPrice {
+  std::vector<TOrderPriceLine> Lines;
+  int32_t CurrencyId = 0;  // 0: nothing priced
+  Currency Initial, Nominal, Sale, Commission, Discount, CustomerPenalty, SupplierPenalty;
+  bool AllPriced = true, Penalty = false;
+};
+using TOrderRateLookup = std::function<std::optional<double>(int32_t From, int32_t To)>;
+TOrderPrice PriceOrderLines(const TOrderCalcRequest& Order, const TDemoPriceLookup& Prices,
+                            const std::vector<TDemoPenaltyRule>& Rules, int32_t Today,
+                            const std::optional<double>& DiscountPercent, const std::optional<double>& CommissionPercent,
+                            const TOrderRateLookup& Rates);
 
 // A result row names its line by the line's own values, under the names of the order rows, so
 // that the client describes it as it describes an order's row. AmountField names the line's

@@ -90,13 +90,6 @@ std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& T
   return R.Rows[0][0].AsDouble();
 }
 
-Currency DemoPercent(Currency Amount, double Percent) {
-  // Percents of the demo tariffs have at most two decimals: work in hundredths of a percent.
-  const __int128 P = static_cast<__int128>(Amount.Value) * static_cast<int64_t>(std::llround(Percent * 100));
-  const __int128 Step = 10000;
-  const __int128 T = P >= 0 ? (P + Step / 2) / Step : -((-P + Step / 2) / Step);
-  return Currency::FromRaw(static_cast<int64_t>(T));
-}
 
 namespace {
 

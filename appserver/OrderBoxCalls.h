@@ -19,6 +19,11 @@ Variant CalculateOrderPriceDetails(TAppServerDatabase& Db, const std::vector<TOr
 // a type (none when the tariff is empty, unknown, of another type or closed).
 TDemoPriceLookup DemoPriceLookup(TAppServerDatabase& Db);
 std::optional<double> DemoTariffPercent(TAppServerDatabase& Db, const Variant& TariffId, int32_t TariffType);
+// One order priced as the book's calculation prices it (call 318, and the invoices of a save): its
+// request's discount and commission tariffs, its totals in its currency by its exchange rule at
+// Today (the caller holds the database's lock).
+TOrderPrice PriceOrder(TAppServerDatabase& Db, const TOrderCalcRequest& Order, const TDemoPriceLookup& Prices,
+                       const std::vector<TDemoPenaltyRule>& Rules, int32_t Today);
 // Whom services offered and booked with a stay are priced for: the customer kind (1 touragency, 2
 // subagency, 3 corporate client, 4 private person) and the contracts it buys by.
 struct TDemoCustomer {
@@ -32,8 +37,6 @@ struct TDemoCustomer {
 TDemoPriceLookup CustomerPriceLookup(TAppServerDatabase& Db, const TDemoCustomer& Customer);
 // The demo penalty rules of cancelled lines (the caller holds the database's lock).
 std::vector<TDemoPenaltyRule> DemoPenaltyRules(TAppServerDatabase& Db);
-// Amount × Percent / 100, to four decimals, halves away from zero.
-Currency DemoPercent(Currency Amount, double Percent);
 
 // Call 329: 0 no such member of the promo action of that code, 1 found (with a typed code: it
 // matches), 2 the typed code does not match, 3 the member's check is locked after too many

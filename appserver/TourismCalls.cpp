@@ -243,6 +243,16 @@ Variant EmployeeAccessRuleRows(TAppServerDatabase& Db, int32_t EmployeeId) {
   return VarArrayOf(Rows);
 }
 
+std::optional<double> ExchangeRate(TAppServerDatabase& Db, const Variant& RuleId, int32_t From, int32_t To, double Date) {
+  if (From == To) return 1.0;
+  if (!VarIsOrdinal(RuleId)) return std::nullopt;
+  auto Rule = Db.Query("SELECT CurrRateTypeId, MarginPercent FROM vkc_exchangerule WHERE Id = :id", {{"id", Variant(VarToIntOrZero(RuleId))}});
+  if (Rule.Rows.empty()) return std::nullopt;
+  const auto R = Rate(Db, Rule.Rows[0][0].AsInteger(), From, To, Date);
+  if (!R) return std::nullopt;
+  return *R * (1 + Rule.Rows[0][1].AsDouble() / 100);
+}
+
 Variant CurrencyRateRows(TAppServerDatabase& Db, const Variant& CurrencyIds, int32_t CurrencyId, int32_t RuleId,
                          double Date) {
   const std::vector<int32_t> Ids = IdList(CurrencyIds, "список валют", 1000);

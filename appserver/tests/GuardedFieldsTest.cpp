@@ -72,6 +72,24 @@ TEST(GuardedFields, ASaveSetsAGuardedFieldOnlyWithItsRight) {
       S.Post();
     };
   };
+  // A room of a new stay in quota 7 (hotel 1, category 11, three nights): the quota sells it at
+  // 32 400 for placing 21 (two places at 5 400 a night), the board at 16 200 for two adults.
+  auto addRoom = [](double Cost) {
+    return [Cost](TpulClientDataSet& Book, TKeep& Keep) {
+      Keep.push_back(Nested(Book, "vko_AbodeOrder"));
+      ASSERT_TRUE(Keep.back()->Locate("Id", Variant(9002), 0));
+      Keep.push_back(Nested(*Keep.back(), "vko_AbodeOrderRoom"));
+      TpulClientDataSet& R = *Keep.back();
+      R.Append();
+      R.FieldByName("Id")->SetValue(Variant(-1));
+      R.FieldByName("RoomPlacingId")->SetValue(Variant(21));
+      R.FieldByName("Cost")->SetValue(Variant(Currency::FromDouble(Cost)));
+      R.FieldByName("CostCurrencyId")->SetValue(Variant(1));
+      R.Post();
+    };
+  };
+  const char* const quotaStay = "INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, HotelId, RoomCategoryId, "
+                                "HotelQuotaId, BeginDate, EndDate) VALUES (9002, 1, 8, 1, 11, 7, 46400, 46403)";
   const char* const quotaOrder = "INSERT OR IGNORE INTO vko_transporder (Id, OrderBookId, OrderNumber, TranspQuotaId, TripId) "
                                  "VALUES (9001, 1, 9, 1, 501)";
   const std::string denied = "as_AccessDenied";
@@ -95,6 +113,12 @@ TEST(GuardedFields, ASaveSetsAGuardedFieldOnlyWithItsRight) {
        quotaOrder, "", "", ""},
       {"books a seat at a price of its own", 1, addSeat(1), "SELECT COUNT(*) FROM vko_transporderseat WHERE TranspOrderId = 9001",
        quotaOrder, denied, "", ""},
+      {"books a new room at its quota line's price", 1, addRoom(32400),
+       "SELECT COUNT(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 9002", quotaStay, "", "", ""},
+      {"books a new room at its board's price", 1, addRoom(16200),
+       "SELECT COUNT(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 9002", quotaStay, "", "", ""},
+      {"books a new room at a price of its own", 1, addRoom(1),
+       "SELECT COUNT(*) FROM vko_abodeorderroom WHERE AbodeOrderId = 9002", quotaStay, denied, "", ""},
       // Book 1521's invoice, partly paid.
       // A payment typed into the invoice is a manual payment (the manager may not make one).
       {"records a payment it never made", 2, addPayment, "SELECT COUNT(*) FROM vkc_payment", nullptr, denied, denied, ""},

@@ -268,6 +268,8 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   auto* Price = Editor->TotalPrice() ? dynamic_cast<TvkoOrderCalcPriceBox*>(Editor->TotalPrice()->Widget()) : nullptr;
   ASSERT_NE(Price, nullptr);
   EXPECT_EQ(FirstRowText(Price->gvCost, "Стоимость"), "43 200,00") << Road.Said();
+  // The contract's price list takes its 5 % discount off: what the customer's invoice bills.
+  EXPECT_EQ(FirstRowText(Price->gvCost, "Со скидкой"), "41 040,00");
   EXPECT_EQ(FirstRowText(Price->gvCost, "С комиссией"), "36 720,00");
 
   // "Сохранить" on the editor window's tool bar.
@@ -303,7 +305,7 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   EXPECT_EQ(Road.Said(), "");
 
   // "Сформировать счет" on the totals page: the save is announced, the customer's invoice comes
-  // for the whole price.
+  // for the whole price the totals page showed, its discount taken off.
   ASSERT_TRUE(Editor->NavigateTo(Editor->aNavTotal) || Editor->CurrentNavAction() == Editor->aNavTotal);
   Editor->pcTotal->setCurrentWidget(Editor->tsCalcTotal);
   QApplication::processEvents();
@@ -318,7 +320,7 @@ TEST(OrderBookWholeRoadEndToEnd, ATouragencysNewBookIsTypedBookedPricedSavedChec
   const int32_t InvoiceNumber = Invoices->FieldByName("DocNumber")->AsInteger();
   const int32_t InvoiceId = Invoices->FieldByName("Id")->AsInteger();
   const Variant BookId = Book->FieldByName("Id")->Value();
-  EXPECT_EQ(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()), Currency::FromInt(43200));
+  EXPECT_EQ(VarToCurrOrZero(Invoices->FieldByName("Total")->Value()), Currency::FromInt(41040));
   EXPECT_EQ(Invoices->FieldByName("DocumentStatus")->AsInteger(), 2);
   EXPECT_EQ(VarToIntDef(Road.One("SELECT count(*) FROM vko_basedocument WHERE OrderBookId = " + Stored), 0), 1);
   // The book is invoiced now: "Выписан счёт".
