@@ -992,7 +992,7 @@ void TvkoOrderBookView::DataFrameParamsValidate(bool& Valid) {
                         ListField::AvoidDateTimeFrom, ListField::AvoidDateTimeTill})
     AnyDate = AnyDate || !P->FieldByName(N)->IsNull();
   if (!Numbers && !AnyDate) {
-    ShowWarning("Выберите даты");
+    ShowWarning("Выберите даты: «Дата оформления», «Даты заявки», «Дата изменений» или «Дата аннуляции»");
     Valid = false;
     return;
   }

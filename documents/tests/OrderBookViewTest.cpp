@@ -151,7 +151,7 @@ TEST_F(TViewTest, ParametersWithoutDatesOrNumbersAreRefused) {
     TAnswer Answer;
     EXPECT_FALSE(View->SetActivePage(View->tsView));
     ASSERT_EQ(Answer.Messages.size(), 1u);
-    EXPECT_EQ(Answer.Messages[0], "Выберите даты.");
+    EXPECT_EQ(Answer.Messages[0], "Выберите даты: «Дата оформления», «Даты заявки», «Дата изменений» или «Дата аннуляции».");
   }
   EXPECT_FALSE(View->ViewPageActive());
   // A person name "(все)" in any case goes as Null.
