@@ -1205,6 +1205,22 @@ void TvkoOrderBookView::SetupColumnTexts() {
         }
       return Text;
     };
+  // The tour by the name its drop-down among the parameters shows (its number told a reader nothing).
+  if (TgarGridColumn* C = Data->ColumnByFieldName(ListField::TourId)) {
+    if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"); Tours && !Tours->Active()) try {
+        Tours->Open();
+      } catch (const std::exception&) {
+        // Without the tours' list the numbers stay.
+      }
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant Id = RowValue(Ctl, R, ListField::TourId);
+      if (VarIsEmptyValue(Id)) return std::string();
+      TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
+      const std::string Field = Tours && Tours->Active() ? ListTextField(Tours) : std::string();
+      const Variant Name = Field.empty() ? Variant::Null() : Tours->Lookup("Id", Id, Field);
+      return VarIsEmptyValue(Name) ? VarToStr(Id) : VarToStr(Name);
+    };
+  }
   if (TgarGridColumn* C = Data->ColumnByFieldName("IsConfirmedCalc"))
     C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
       return VarIsEmptyValue(RowValue(Ctl, R, ListField::IsConfirmed)) ? std::string("Не требует подтверждения") : std::string();
