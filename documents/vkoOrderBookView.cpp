@@ -450,8 +450,16 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
       {&aPrintSubagency, "aPrintSubagency", "Отчет субагента", TvkoOrderBookListCommand::PrintSubagency, 4},
       {&aOrderBookEditComment, "aOrderBookEditComment", "Примечания", TvkoOrderBookListCommand::EditComment, 0},
   };
+  // A new book heads the list's "Действия" and stays under "Вид".
+  aNewOrderBook = new TpulAction(alView);
+  aNewOrderBook->setObjectName("aNewOrderBook");
+  aNewOrderBook->setText("Новая заявка");
+  aNewOrderBook->OnExecute = [this](QObject*) { NewOrderBook(nullptr); };
+  alDocument->AddAction(aNewOrderBook);
+  // The commands on the focused book follow it there (under "Вид" alone the tool bar's "Действия"
+  // stayed disabled, offering nothing).
   for (const TCommand& C : Commands) {
-    TpulAction* A = *C.Action = new TpulAction(alView);
+    TpulAction* A = *C.Action = new TpulAction(alDocument);
     A->setObjectName(C.Name);
     A->setText(QString::fromUtf8(C.Caption));
     const TvkoOrderBookListCommand Command = C.Command;
@@ -496,10 +504,6 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
       }
     };
   }
-  aNewOrderBook = new TpulAction(alView);
-  aNewOrderBook->setObjectName("aNewOrderBook");
-  aNewOrderBook->setText("Новая заявка");
-  aNewOrderBook->OnExecute = [this](QObject*) { NewOrderBook(nullptr); };
 
   // Enter and a double click open the book in the editor; a new document is a new book; a
   // delete of a book that is not annulled asks and annuls it instead.
