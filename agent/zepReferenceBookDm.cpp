@@ -1,4 +1,5 @@
 #include "agent/zepReferenceBookDm.h"
+#include "agent/zepWelcomeView.h"
 
 #include <QStyle>
 
@@ -368,6 +369,7 @@ void CreateZepReferenceBookData(TgarCustomClientSession& Session, std::unique_pt
 
 void InitializeAgentClient() {
   RegisterAddonPermanentComponentProc(CreateZepReferenceBookData);
+  RegisterZepWelcomeView();
   // The agent environment's current person is read through the session's module.
   ZepPersonDataFrameHook() = [](const Variant& PersonId) -> TgarClientDataFrame* {
     try {
@@ -379,6 +381,7 @@ void InitializeAgentClient() {
 }
 
 void FinalizeAgentClient() {
+  UnregisterZepWelcomeView();
   ZepPersonDataFrameHook() = nullptr;
   UnregisterAddonPermanentComponentProc(CreateZepReferenceBookData);
 }

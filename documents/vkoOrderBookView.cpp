@@ -450,8 +450,16 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
       {&aPrintSubagency, "aPrintSubagency", "Отчет субагента", TvkoOrderBookListCommand::PrintSubagency, 4},
       {&aOrderBookEditComment, "aOrderBookEditComment", "Примечания", TvkoOrderBookListCommand::EditComment, 0},
   };
+  // A new book heads the list's "Действия" and stays under "Вид".
+  aNewOrderBook = new TpulAction(alView);
+  aNewOrderBook->setObjectName("aNewOrderBook");
+  aNewOrderBook->setText("Новая заявка");
+  aNewOrderBook->OnExecute = [this](QObject*) { NewOrderBook(nullptr); };
+  alDocument->AddAction(aNewOrderBook);
+  // The commands on the focused book follow it there (under "Вид" alone the tool bar's "Действия"
+  // stayed disabled, offering nothing).
   for (const TCommand& C : Commands) {
-    TpulAction* A = *C.Action = new TpulAction(alView);
+    TpulAction* A = *C.Action = new TpulAction(alDocument);
     A->setObjectName(C.Name);
     A->setText(QString::fromUtf8(C.Caption));
     const TvkoOrderBookListCommand Command = C.Command;
@@ -496,10 +504,6 @@ TvkoOrderBookView::TvkoOrderBookView(QWidget* Owner) : TgarClientParamViewFrame(
       }
     };
   }
-  aNewOrderBook = new TpulAction(alView);
-  aNewOrderBook->setObjectName("aNewOrderBook");
-  aNewOrderBook->setText("Новая заявка");
-  aNewOrderBook->OnExecute = [this](QObject*) { NewOrderBook(nullptr); };
 
   // Enter and a double click open the book in the editor; a new document is a new book; a
   // delete of a book that is not annulled asks and annuls it instead.
@@ -992,7 +996,7 @@ void TvkoOrderBookView::DataFrameParamsValidate(bool& Valid) {
                         ListField::AvoidDateTimeFrom, ListField::AvoidDateTimeTill})
     AnyDate = AnyDate || !P->FieldByName(N)->IsNull();
   if (!Numbers && !AnyDate) {
-    ShowWarning("Выберите даты");
+    ShowWarning("Выберите даты: «Дата оформления», «Даты заявки», «Дата изменений» или «Дата аннуляции»");
     Valid = false;
     return;
   }
@@ -1205,6 +1209,22 @@ void TvkoOrderBookView::SetupColumnTexts() {
         }
       return Text;
     };
+  // The tour by the name its drop-down among the parameters shows (its number told a reader nothing).
+  if (TgarGridColumn* C = Data->ColumnByFieldName(ListField::TourId)) {
+    if (TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup"); Tours && !Tours->Active()) try {
+        Tours->Open();
+      } catch (const std::exception&) {
+        // Without the tours' list the numbers stay.
+      }
+    C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
+      const Variant Id = RowValue(Ctl, R, ListField::TourId);
+      if (VarIsEmptyValue(Id)) return std::string();
+      TpulCustomClientDataSet* Tours = FindVkcLookup("cdsTourLookup");
+      const std::string Field = Tours && Tours->Active() ? ListTextField(Tours) : std::string();
+      const Variant Name = Field.empty() ? Variant::Null() : Tours->Lookup("Id", Id, Field);
+      return VarIsEmptyValue(Name) ? VarToStr(Id) : VarToStr(Name);
+    };
+  }
   if (TgarGridColumn* C = Data->ColumnByFieldName("IsConfirmedCalc"))
     C->OnGetHint = [](const TgarGridDBDataController* Ctl, int R) {
       return VarIsEmptyValue(RowValue(Ctl, R, ListField::IsConfirmed)) ? std::string("Не требует подтверждения") : std::string();

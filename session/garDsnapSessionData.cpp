@@ -556,6 +556,7 @@ void TgarDsnapSessionData::CloseSession(bool NotifyServer) {
   FIgnoreRestriction = false;
   FServerInfo = {};
   FSessionInfo = {};
+  FServerPrivileges.clear();
   SetSessionIdentity(FSessionInfo);
 }
 
@@ -756,7 +757,15 @@ void TgarDsnapSessionData::UpdatePrivileges(const Variant& Privileges) {
   }
   TrotSecurityPrivileges list;
   if (VarIsArray(Privileges)) ReadSecurityPrivileges(Privileges, list);
+  FServerPrivileges = list;
   if (!list.empty()) ApplyPrivileges(list);
+}
+
+bool TgarDsnapSessionData::ServerGrants(const TGUID& ObjectID, uint32_t Privileges) const {
+  if (FSessionInfo.User.AllPrivileges) return true;
+  for (const TrotSecurityPrivilege& P : FServerPrivileges)
+    if (P.ObjectGUID == ObjectID) return (static_cast<uint32_t>(P.Rights) & Privileges) == Privileges;
+  return false;
 }
 
 // ---- module ---------------------------------------------------------------------------------------------------

@@ -196,6 +196,11 @@ public:
   // the place of one that left the list; a configuration gone from the list stays as it was.
   void RebindConnectionConfiguration();
   const TrotSessionInfo& SessionInfo() const { return FSessionInfo; }
+  // Whether the server's answer at log-in grants the user Privileges of ObjectID (every privilege
+  // for a user the server grants all). The answer is kept as it came even where a session does not
+  // apply it to the application's privilege table: views the server would refuse to read are not
+  // offered by it. An object the answer does not name is not granted.
+  bool ServerGrants(const TGUID& ObjectID, uint32_t Privileges) const;
   const TrotServerInfo& ServerInfo() const { return FServerInfo; }
   TrotClientInfo& ClientInfo() { return FClientInfo; }
   const TrotRestrictedAccessInfo& RestrictedAccessInfo() const { return FRestrictedAccessInfo; }
@@ -299,6 +304,7 @@ private:
   bool FIgnoreRestriction = false;
   TrotServerInfo FServerInfo;
   TrotSessionInfo FSessionInfo;
+  TrotSecurityPrivileges FServerPrivileges;
   TrotClientInfo FClientInfo;
   bool FPingFailureShown = false;
   // The identity the link data of other threads' calls carries.

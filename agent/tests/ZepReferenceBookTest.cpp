@@ -152,7 +152,7 @@ TEST(ZepReferenceBook, AnAgentsOrderBooksEditTheirOrdersInTheAgencysBoxes) {
   OrderBoxFactory() = Program;
 }
 
-// An agency's user gets the agent's folders instead of the operator's (the administration stays),
+// An agency's user gets the agent's folders instead of the operator's (and no administration),
 // and its books under "Работа с заявками"; the operator's desktop has no agent folder.
 TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators) {
   {
@@ -178,8 +178,9 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
   for (const char* Operator : {"Заказы", "Отели", "Валюты", "Реестр документов", "Наличие мест в отелях"})
     EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
   // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.
-  EXPECT_EQ(GroupCaptions(D), (std::vector<std::string>{"Выбор тура", "Заявки и счета", "Отчеты", "Субагентства", "Личный кабинет",
-                                                        "Журнал изменений", "Администрирование"}));
+  // Its "Главная" stands first; the administration is not the agency's.
+  EXPECT_EQ(GroupCaptions(D), (std::vector<std::string>{"Информация", "Выбор тура", "Заявки и счета", "Отчеты", "Субагентства",
+                                                        "Личный кабинет"}));
   for (const char* Agent : {"Наличие номеров проживания", "Наличие мест перевозки", "Блоки проживания", "Работа с заявками",
                             "Запросы наличия", "Счета", "Кошелек", "Отчет по счетам", "Счета субагентства"})
     EXPECT_NE(NavItem(D, Agent), nullptr) << Agent;

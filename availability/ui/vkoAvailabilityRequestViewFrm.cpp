@@ -415,7 +415,7 @@ void TvkoAvailabilityRequestViewFrame::ValidateParams() {
   if (Dates) vkoDatePeriodBox->CheckDateFromRequired();
   if (Trim(VarToStr(P->FieldByName(AvailField::DocNumbers)->Value())).empty() && !Dates &&
       VarIsEmptyValue(P->FieldByName(AvailField::CreationTimeFrom)->Value()) && VarIsEmptyValue(P->FieldByName(AvailField::CreationTimeTill)->Value()))
-    throw Exception("Выберите даты");
+    throw Exception("Выберите даты: «Даты поездки» или «Дата создания»");
 }
 
 bool TvkoAvailabilityRequestViewFrame::OpenData() {

@@ -503,7 +503,7 @@ void TvkoBaseDocumentViewFrame::ParamsValidate(bool& Valid) {
   for (const char* N : {DocField::DocNumbers, DocField::OrderBookDocNumbers, DocField::DocDateBegin, DocField::DocDateEnd, DocField::PayDateBegin, DocField::PayDateEnd,
                         DocField::OrderBookBeginDateBegin, DocField::OrderBookBeginDateEnd})
     if (TField* F = P->FindField(N); F && !F->IsNull() && !Trim(F->AsString()).empty()) return;
-  ShowWarning("Выберите даты");
+  ShowWarning("Выберите даты: «Дата счета», «Дата оплаты» или «Дата начала заявки»");
   Valid = false;
 }
 

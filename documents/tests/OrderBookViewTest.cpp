@@ -33,6 +33,7 @@
 #include "orders/model/vkoOrderBookTexts.h"
 #include "orders/model/vkoOrderDetailTexts.h"
 #include "tourism/common/vkcCommonLookups.h"
+#include "testkit/vkcTestLookup.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(TViewTest, ParametersWithoutDatesOrNumbersAreRefused) {
     TAnswer Answer;
     EXPECT_FALSE(View->SetActivePage(View->tsView));
     ASSERT_EQ(Answer.Messages.size(), 1u);
-    EXPECT_EQ(Answer.Messages[0], "Выберите даты.");
+    EXPECT_EQ(Answer.Messages[0], "Выберите даты: «Дата оформления», «Даты заявки», «Дата изменений» или «Дата аннуляции».");
   }
   EXPECT_FALSE(View->ViewPageActive());
   // A person name "(все)" in any case goes as Null.
@@ -197,6 +198,23 @@ TEST_F(TViewTest, NumbersMakeTheOtherParametersReadOnlyAndListTheBooks) {
   SetParam("DocNumbers", Variant::Null());
   EXPECT_FALSE(View->ParamEditor("FullName")->Properties()->ReadOnly());
   EXPECT_FALSE(RenderWidgetToPng(View.get(), "OrderBookListParams").empty());
+}
+
+// The "Тур" column reads as the tour's name, not its number.
+TEST_F(TViewTest, TheTourColumnNamesTheTour) {
+  TTestLookup Tours("cdsTourLookup", {{"Id", ftInteger}, {"ShortName", ftWideString}});
+  Tours.Add({Variant(10), Variant("Сочи-море")});
+  Tours.Add({Variant(11), Variant("Поляна")});
+  SetParam("DocNumbers", Variant("2001-2003"));
+  ASSERT_TRUE(View->SetActivePage(View->tsView));
+  TgarGridDBDataController* Data = View->GridView->DataController();
+  TgarGridColumn* Tour = Data->ColumnByFieldName("TourId");
+  ASSERT_NE(Tour, nullptr);
+  TField* Number = View->DataSet()->FieldByName("DocNumber");
+  std::map<int, std::string> Shown;
+  for (int R = 0; R < Data->RecordCount(); ++R) Shown[VarToIntOrZero(Data->GetFieldValue(R, Number))] = Data->GetDisplayText(R, Tour);
+  // Books 2001, 2002 and 2003 are of the tours 10, 11 and 12; a tour the list does not hold keeps its number.
+  EXPECT_EQ(Shown, (std::map<int, std::string>{{2001, "Сочи-море"}, {2002, "Поляна"}, {2003, "12"}}));
 }
 
 TEST_F(TViewTest, EnterOpensTheFocusedBookInTheEditor) {

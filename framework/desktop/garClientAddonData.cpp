@@ -8,6 +8,7 @@
 #include "session/garClientApplication.h"
 #include "connection/ui/garClientDm.h"
 #include "framework/desktop/garDBExctvFrame.h"
+#include "framework/desktop/bifDesktopTree.h"
 #include "framework/desktop/garDesktopForm.h"
 #include "session/garDsnapSessionData.h"
 #include "framework/ui/garForms.h"
@@ -243,6 +244,22 @@ bool ChangeLogActionGranted(int Event) {
 
 TgarDsnapSessionData* Session() { return GetDsnapSessionData(); }
 
+// The object whose read privilege offers a view: the change log's views by the rights of the log
+// itself (their own objects grant reading by default), the others by their own.
+const char* OfferingObject(const TExecutive& E) {
+  if (std::string_view(E.Name) == "aeLogObject") return protSecurity::asLogObject.GUID;
+  if (std::string_view(E.Name) == "aeTransactionLog") return protSecurity::asLogView.GUID;
+  return E.ObjectID;
+}
+
+// The administration is offered to the users the server lets read it: the server answers every
+// other user's call there with a refusal, and its lists are not theirs to look at (an agency saw
+// every account of the operator). Without a session nothing is decided here.
+bool AdministrationViewHidden(const TExecutive& E) {
+  TgarDsnapSessionData* S = Session();
+  return S && S->IsConnected() && !S->ServerGrants(StringToGUID(OfferingObject(E)), spView);
+}
+
 }  // namespace
 
 // ---- the change log's actions ---------------------------------------------------------------------
@@ -414,9 +431,13 @@ void TgarClientAddonData::aMergeRowsExecute() {
 void InitializeClientAddonData() {
   RegisterPermanentComponentClass(PermanentComponentClassOf<TgarClientAddonData>());
   for (const TProviderView& V : ProviderViews) RegisterProviderView(V.Frame, V.Provider, V.Captions);
+  for (const TExecutive& E : Executives)
+    if (E.Place != 'H') SetDesktopViewHiddenRule(E.Name, [&E] { return AdministrationViewHidden(E); });
 }
 
 void FinalizeClientAddonData() {
+  for (const TExecutive& E : Executives)
+    if (E.Place != 'H') SetDesktopViewHiddenRule(E.Name, nullptr);
   for (const TProviderView& V : ProviderViews) UnregisterClassFactory(V.Frame);
   UnregisterPermanentComponentClass(PermanentComponentClassOf<TgarClientAddonData>());
 }

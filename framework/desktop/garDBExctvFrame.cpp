@@ -221,6 +221,10 @@ void TgarProviderViewFrame::DoOpen() {
           DataFrame->SetApplicationDocument(Document);
           break;
         }
+  // Records of a document whose card this program does not have are only listed: a command
+  // offered to open one would answer that its frame is not registered.
+  if (TgarApplicationDocument* Document = DataFrame->ApplicationDocument())
+    if (Document->DisplayMode() != dmInplace && !IsClassRegistered(Document->EditFrame())) DataFrame->SetAllowedActions(0);
   if (OpenData() && !FieldCaptions.empty()) {
     // The captioned fields in their order; the provider's other fields stay out of sight.
     for (const auto& F : D->Fields()) F->SetVisible(false);

@@ -32,21 +32,26 @@ TEST(RightsEndToEnd, TheDesktopShowsWhatTheServerServes) {
   TStandIn Server(Dir.path().toStdString());
   ASSERT_GT(Server.Port(), 0);
   TbifClientApplication* App = ClientApplication();
-  // The desktop's roles list is the administrator's alone, as the server serves it; the order
-  // books, the reference lists and the framework's administration views (with their class
-  // default, the read privilege: the server answers each for itself) every employee's. An agency's
-  // user gets the agent's desktop: its own books, no reference lists, the same administration.
+  // The desktop's roles list is the administrator's alone, as the server serves it; so is the
+  // framework's administration ("Роли", "Пользователи"), which the server's privilege list grants
+  // no other demo user: neither the operator's employees nor an agency are offered it. The order
+  // books and the reference lists are every employee's. An agency's user gets the agent's desktop:
+  // its own books, no reference lists.
   const std::vector<const char*> Operator = {"Заказы", "Отели", "Валюты", "Роли", "Пользователи"};
-  const std::vector<const char*> Agent = {"Работа с заявками", "Роли", "Пользователи"};
-  const std::vector<const char*> OperatorOnly = {"Заказы", "Отели", "Валюты"};
+  const std::vector<const char*> Employee = {"Заказы", "Отели", "Валюты"};
+  const std::vector<const char*> Agent = {"Работа с заявками"};
+  const std::vector<const char*> Administration = {"Роли", "Пользователи"};
+  const std::vector<const char*> NotTheAgents = {"Заказы", "Отели", "Валюты", "Роли", "Пользователи"};
   struct Case {
     const char* Alias;
     bool Administrator;
     const std::vector<const char*>& Shown;
     const std::vector<const char*>& Absent;
   };
-  const Case Cases[] = {
-      {"admin", true, Operator, {}}, {"manager", false, Operator, {}}, {"agency", false, Agent, OperatorOnly}, {"reader", false, Operator, {}}};
+  const Case Cases[] = {{"admin", true, Operator, {}},
+                        {"manager", false, Employee, Administration},
+                        {"agency", false, Agent, NotTheAgents},
+                        {"reader", false, Employee, Administration}};
   const char* const AdminOnly[] = {"Роли доступа"};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Alias);

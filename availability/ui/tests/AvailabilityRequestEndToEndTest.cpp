@@ -123,7 +123,7 @@ TEST(AvailabilityRequestEndToEnd, TheListShowsTheRequestsWithTheirOrdersAndKeeps
   AnswerModalFormsYes(Said);
   EXPECT_FALSE(View->SetActivePage(View->tsView));
   FailUnansweredModalForms();
-  EXPECT_EQ(Said, std::vector<std::string>{"Выберите даты."});
+  EXPECT_EQ(Said, std::vector<std::string>{"Выберите даты: «Даты поездки» или «Дата создания»."});
   // A tour chosen sets its direction and clears the hotel.
   SetParam(View, "HotelId", Variant(3));
   SetParam(View, "TourId", Variant(10));

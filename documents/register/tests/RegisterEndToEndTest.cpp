@@ -92,7 +92,7 @@ TEST(RegisterEndToEnd, TheRegisterChangesStatusesAndOpensTheInvoiceWhereAPayment
     EXPECT_FALSE(Empty->SetActivePage(Empty->tsView));
     SetModalFormTestHook([](TpulForm& F) { ADD_FAILURE() << "unanswered modal form: " << F.objectName().toStdString(); });
     ASSERT_EQ(Warnings.size(), 1u);
-    EXPECT_EQ(Warnings[0].rfind("Выберите даты", 0), 0u) << Warnings[0];
+    EXPECT_EQ(Warnings[0], "Выберите даты: «Дата счета», «Дата оплаты» или «Дата начала заявки».");
     EXPECT_FALSE(Empty->DataSet()->Active());
     EXPECT_FALSE(RenderWidgetToPng(Client.Desktop(), "DocumentsRegisterParams").empty());
   }
