@@ -490,6 +490,11 @@ void CheckOrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSe
   if (!ReadAvoidanceValue(OwnerData, MomentText, Info)) return;
   std::vector<int32_t> Numbers;
   const std::vector<TPenaltyInfoRecord> Records = ReadPenaltyInfo(Info, Numbers);
+  // A book not invoiced yet is annulled only with the annulling right (an invoiced one by whoever
+  // may change it), as the book's rules let the client annul it.
+  const auto Stored = Db.Query("SELECT Status FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
+  const int32_t Status = Stored.Rows.empty() ? 0 : static_cast<int32_t>(VarToIntOrZero(Stored.Rows[0][0]));
+  if (Status < 2 && !AppServerGranted(Session, "asoOrderBookAvoidance", protRightView)) throw Exception("as_AccessDenied");
   const bool Customer = AppServerGranted(Session, "asoOrderBookCustomerPenalty", protRightView);
   const bool Supplier = AppServerGranted(Session, "asoOrderBookSupplierPenalty", protRightView);
   if (Customer && Supplier) return;

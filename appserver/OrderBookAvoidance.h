@@ -30,8 +30,9 @@ std::vector<TPenaltyInfoRecord> ReadPenaltyInfo(std::string_view Bytes, std::vec
 // integers, Null for all) at Moment, and their texts; the session must reach the book for changing.
 Variant OrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& BookId,
                                     const Variant& OrderNumbers, const Variant& Moment, Variant& TextData);
-// Before a save, for a session without both penalty rights: the penalties of the annulment the save
-// carries must be the server's own (call 315's at the annulment's moment, which must be of the last
+// Before a save that annuls: a book not invoiced yet (its stored status below 2) only with the
+// annulling right; and, for a session without both penalty rights, the penalties of the annulment
+// must be the server's own (call 315's at the annulment's moment, which must be of the last
 // day): a side the session may not change that differs, is left out or names a row the annulment
 // does not reach refuses the whole save (as_AccessDenied).
 void CheckOrderBookAvoidancePenalties(TAppServerDatabase& Db, const TAppServerSession& Session, const Variant& BookId,

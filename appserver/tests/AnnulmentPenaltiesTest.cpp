@@ -2,7 +2,7 @@
 // dialog built from call 315's rows; a session without the penalty rights saves only the server's
 // own amounts (a changed amount, a penalty left out, a row of another book or a moment of another
 // day refuse the whole save and change nothing), while the operator's manager, who holds them, may
-// change them.
+// change them. A book not invoiced yet is annulled only with the annulling right.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,7 +85,7 @@ TEST(AnnulmentPenalties, ASaveStoresTheServersPenaltiesUnlessTheSessionMayChange
       "UPDATE vko_abodeorderroom SET IsAvoided = 0, AvoidanceDateTime = NULL, CustomerPenaltySum = NULL, "
       "CustomerPenaltyCurrencyId = NULL, SupplierPenaltySum = NULL, SupplierPenaltyCurrencyId = NULL WHERE AbodeOrderId = 1",
       "UPDATE vko_abodeorderpacket SET IsAvoided = 0, AvoidanceDateTime = NULL WHERE AbodeOrderPlaceId IN (1, 2)",
-      "UPDATE vko_orderbook SET OrderBookOperation = NULL WHERE Id = 1",
+      "UPDATE vko_orderbook SET OrderBookOperation = NULL, Status = 2 WHERE Id = 1",
       "DELETE FROM vko_orderbookstate WHERE OrderBookId = 1"};
   const char* const stored = "SELECT COALESCE(IsAvoided, 0) || ':' || COALESCE(CustomerPenaltySum, '-') || ':' || "
                              "COALESCE(SupplierPenaltySum, '-') FROM vko_abodeorderroom WHERE Id = 1";
@@ -96,6 +96,7 @@ TEST(AnnulmentPenalties, ASaveStoresTheServersPenaltiesUnlessTheSessionMayChange
     TChange Change;
     std::string Agency, Manager;
     const char* Saved;  // the room as the accepted save leaves it
+    int32_t Status = 2;  // the book's: invoiced, which whoever may change the book annuls
   };
   const std::string denied = "as_AccessDenied";
   const Case cases[] = {
@@ -110,12 +111,15 @@ TEST(AnnulmentPenalties, ASaveStoresTheServersPenaltiesUnlessTheSessionMayChange
       // asks for.
       {"a moment of two days ago", [](std::vector<TPenalty>&, double& Moment) { Moment -= 2; }, denied, "",
        "1:7560:3010"},
+      // A book not invoiced yet is annulled only with the annulling right.
+      {"a book not invoiced yet", [](std::vector<TPenalty>&, double&) {}, denied, "", "1:7560:3010", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     for (const auto& [alias, expected] : {std::pair<const char*, const std::string*>{"agency", &c.Agency},
                                           {"manager", &c.Manager}}) {
       for (const std::string& sql : reset) db.Execute(sql);
+      db.Execute("UPDATE vko_orderbook SET Status = :s WHERE Id = 1", {{"s", Variant(c.Status)}});
       TFrontUser user(local, alias);
       // The rows the annulment dialog is given for the book's order 1 at the moment.
       double moment = now;
