@@ -164,10 +164,12 @@ TEST(OrderStructureServer, ASaveAnnulsAndReissuesTheInvoiceOfAChangedOrder) {
   ASSERT_EQ(Documents.RecordCount(), 2);
   ASSERT_TRUE(Documents.Locate("Id", Variant(1), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentStatus")->AsInteger(), 6);
-  // The new one is issued (waiting for payment) for the changed order alone.
+  // The new one is issued (waiting for payment) for the changed order alone, at the price the book's
+  // calculation gives it: a room of a quota is priced by the quota's list (seven nights at 9 800),
+  // whatever cost its row was given, as the book's total prices it.
   ASSERT_TRUE(Documents.Locate("DocumentStatus", Variant(2), 0));
   EXPECT_EQ(Documents.FieldByName("DocumentType")->AsInteger(), 1);
-  EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(70000));
+  EXPECT_EQ(Documents.FieldByName("Total")->Value().AsCurrency(), Currency::FromInt(68600));
   // The order's line (no base item) and its service line.
   auto& Items = TreeDataSet(*Again, dfnBaseDocumentItem);
   ASSERT_EQ(Items.RecordCount(), 2);
