@@ -16,6 +16,7 @@
 #include "orders/model/vkoNecessaryServicesDiff.h"
 #include "orders/model/vkoOrderBookDataSets.h"
 #include "orders/model/vkoOrderBookFrameTree.h"
+#include "orders/model/vkoOrderBookIntf.h"
 #include "orders/model/vkoOrderBookRootFrame.h"
 #include "orders/model/vkoReferenceBookItems.h"
 #include "runtime/pulCodePage.h"
@@ -132,7 +133,7 @@ bool OrderAbodeNecessaryServices(TvkoOrderBookEditFrame& Editor) {
         Editor.OpenOrder(Number, 0);
         Box = Current();
       }
-      if (!Box) throw Exception("Невозможно открыть заявкy");
+      if (!Box) throw Exception(SvkoCannotOpenOrder);
       Previous = Number;
     }
     if (Box->WriteNecessaryServiceRecord(R)) Written = true;
