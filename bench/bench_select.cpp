@@ -5,6 +5,8 @@
 //   of the plain view ("dialog_over_plain");
 // - marking records into a store of 100 picks: every record's initial mark is looked up, so the
 //   dialog reads each key once; reported against the plain view as well.
+// Times are the main thread's CPU time (the machine is shared; wall time swings with its load), the
+// medians of the rounds, each round opening one of each kind in turn.
 // links: framework_select controls_select grid framework_ui framework clientdata controls connection engine runtime Qt6::Widgets
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,8 @@
 #include <QApplication>
 #include <QTableView>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,10 +57,19 @@ public:
   }
 };
 
-double Seconds(std::chrono::steady_clock::duration D) { return std::chrono::duration<double>(D).count(); }
+double CpuSeconds() {
+  timespec T;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) / 1e9;
+}
+
+double Median(std::vector<double> L) {
+  std::sort(L.begin(), L.end());
+  return L.empty() ? 0 : L[L.size() / 2];
+}
 
 double OpenPlain() {
-  const auto T0 = std::chrono::steady_clock::now();
+  const double T0 = CpuSeconds();
   TPlainModel Model;
   QTableView View;
   View.resize(900, 700);
@@ -65,18 +77,18 @@ double OpenPlain() {
   View.scrollTo(Model.index(Rows / 2, 0));
   View.show();
   benchmark::DoNotOptimize(View.grab());
-  return Seconds(std::chrono::steady_clock::now() - T0);
+  return CpuSeconds() - T0;
 }
 
 void BM_OpenSelectValueDialog(benchmark::State& State) {
   TDataSource Source;
   Source.SetDataSet(&SharedDataSet());
-  double Dialog = 0, Plain = 0;
+  std::vector<double> Dialog, Plain;
   long long Calls = 0;
   for (auto _ : State) {
     TgarGridDBDataController::CountDataCalls() = true;
     TgarGridDBDataController::DataCallCount() = 0;
-    const auto T0 = std::chrono::steady_clock::now();
+    const double T0 = CpuSeconds();
     {
       TListDialog D(&Source);
       D.DoCreate();
@@ -85,15 +97,15 @@ void BM_OpenSelectValueDialog(benchmark::State& State) {
       benchmark::DoNotOptimize(D.grab());
       if (VarToIntDef(D.GetFocusedKey(), 0) != Rows / 2) State.SkipWithError("the dialog did not start on the value");
     }
-    Dialog += Seconds(std::chrono::steady_clock::now() - T0);
+    Dialog.push_back(CpuSeconds() - T0);
     TgarGridDBDataController::CountDataCalls() = false;
     Calls += TgarGridDBDataController::DataCallCount();
-    Plain += OpenPlain();
+    Plain.push_back(OpenPlain());
   }
   const double N = double(State.iterations());
-  State.counters["dialog_ms"] = 1000 * Dialog / N;
-  State.counters["plain_ms"] = 1000 * Plain / N;
-  State.counters["dialog_over_plain"] = Dialog / Plain;
+  State.counters["dialog_ms"] = 1000 * Median(Dialog);
+  State.counters["plain_ms"] = 1000 * Median(Plain);
+  State.counters["dialog_over_plain"] = Median(Dialog) / Median(Plain);
   State.counters["data_calls_per_record"] = double(Calls) / N / Rows;
   Source.SetDataSet(nullptr);
 }
@@ -124,9 +136,9 @@ void BM_OpenMarkingDialogWithStore(benchmark::State& State) {
     State.SkipWithError("the store did not open");
     return;
   }
-  double Dialog = 0, Plain = 0;
+  std::vector<double> Dialog, Plain;
   for (auto _ : State) {
-    const auto T0 = std::chrono::steady_clock::now();
+    const double T0 = CpuSeconds();
     {
       TListDialog D(&Source);
       D.DoCreate();
@@ -136,16 +148,15 @@ void BM_OpenMarkingDialogWithStore(benchmark::State& State) {
       benchmark::DoNotOptimize(D.grab());
       if (!D.HasSelection()) State.SkipWithError("the stored records are not marked");
     }
-    Dialog += Seconds(std::chrono::steady_clock::now() - T0);
-    Plain += OpenPlain();
+    Dialog.push_back(CpuSeconds() - T0);
+    Plain.push_back(OpenPlain());
   }
-  const double N = double(State.iterations());
-  State.counters["dialog_ms"] = 1000 * Dialog / N;
-  State.counters["plain_ms"] = 1000 * Plain / N;
-  State.counters["dialog_over_plain"] = Dialog / Plain;
+  State.counters["dialog_ms"] = 1000 * Median(Dialog);
+  State.counters["plain_ms"] = 1000 * Median(Plain);
+  State.counters["dialog_over_plain"] = Median(Dialog) / Median(Plain);
   Source.SetDataSet(nullptr);
 }
-BENCHMARK(BM_OpenMarkingDialogWithStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenMarkingDialogWithStore)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -462,6 +462,8 @@ public:
   int32_t GetStoreRecordCount();
   Variant GetStoreRecordValues(int32_t StoreRecNo, const std::string& FieldNames);
   Variant GetStoreRecordValues(int32_t StoreRecNo, const std::vector<TField*>& Fields);
+  // GetStoreRecordValues of many records, each read in place (a long list's keys).
+  std::vector<Variant> GetStoreRecordsValues(const std::vector<int32_t>& StoreRecNos, const std::vector<TField*>& Fields);
   // Display texts of a store record's fields (one text, or an array of texts).
   Variant GetStoreRecordDisplayTexts(int32_t StoreRecNo, const std::vector<TField*>& Fields);
   // Deletes the record a cursor stands on (details not fetched yet count as fetched and empty).

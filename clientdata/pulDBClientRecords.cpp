@@ -271,6 +271,51 @@ Variant TpulCustomClientDataSet::GetStoreRecordValues(int32_t StoreRecNo, const 
   return ReadRecordFields(UpToNull(Fields), rec, true);
 }
 
+std::vector<Variant> TpulCustomClientDataSet::GetStoreRecordsValues(const std::vector<int32_t>& StoreRecNos,
+                                                                   const std::vector<TField*>& Fields) {
+  std::vector<Variant> out(StoreRecNos.size(), Variant::Null());
+  if (!FDSBase) return out;
+  const std::vector<TField*> fields = UpToNull(Fields);
+  // Stored values only (no calculation, no multi-language conversion): read where the store keeps them.
+  std::vector<const DSFLDDesc*> descs;
+  for (TField* f : fields) {
+    const DSFLDDesc* d = f->FieldKind() == fkData || f->FieldKind() == fkInternalCalc ? DescOf(f->FieldNo()) : nullptr;
+    if (!d || d->iFldType == int32_t(fldTABLE) || (fields.size() > 1 && dynamic_cast<TpulMultiLanguageField*>(f))) {
+      descs.clear();
+      break;
+    }
+    descs.push_back(d);
+  }
+  if (descs.empty()) {
+    for (size_t i = 0; i < StoreRecNos.size(); ++i) out[i] = GetStoreRecordValues(StoreRecNos[i], Fields);
+    return out;
+  }
+  int32_t count = 0;
+  CheckEngineResult(FDSBase->GetProp(dspropRECORDSINDS, &count));
+  std::vector<Variant> values(descs.size());
+  for (size_t i = 0; i < StoreRecNos.size(); ++i) {
+    if (StoreRecNos[i] < 1 || StoreRecNos[i] > count) CheckEngineResult(DBERR_RECNOTFOUND);
+    union {
+      int32_t No;
+      TRecBuf Rec;
+    } req;
+    req.Rec = nullptr;
+    req.No = StoreRecNos[i];
+    CheckEngineResult(FDSBase->GetProp(dspropGETRECORDBYNUMBER, &req));
+    const uint8_t* rec = reinterpret_cast<const uint8_t*>(req.Rec);
+    if (descs.size() == 1) {
+      ReadFieldValue(*descs[0], rec, out[i]);
+      continue;
+    }
+    for (size_t k = 0; k < descs.size(); ++k) {
+      values[k] = Variant::Null();
+      ReadFieldValue(*descs[k], rec, values[k]);
+    }
+    out[i] = VarArrayOf(values);
+  }
+  return out;
+}
+
 Variant TpulCustomClientDataSet::GetStoreRecordDisplayTexts(int32_t StoreRecNo, const std::vector<TField*>& Fields) {
   if (!FDSBase) return Variant::Null();
   std::vector<uint8_t> rec = CopyStoreRecord(*this, FDSBase.get(), StoreRecNo, FRecBuf.size());

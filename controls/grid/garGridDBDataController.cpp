@@ -432,6 +432,29 @@ Variant TgarGridDBDataController::GetRecordKey(int RecordIndex) const {
   return VarArrayOf(Values);
 }
 
+std::vector<Variant> TgarGridDBDataController::RecordKeys() const {
+  std::vector<Variant> Keys(size_t(std::max(0, RecordCount())), Variant::Null());
+  TDataSet* D = DataSet();
+  if (!D || !D->Active() || FKeyFieldNames.empty()) return Keys;
+  std::vector<TField*> Fields;
+  D->GetFieldList(Fields, FKeyFieldNames);
+  bool Stored = InPlace() && !Fields.empty();
+  for (const TField* F : Fields) Stored = Stored && F->FieldKind() == fkData && F->DataType() != ftDataSet;
+  const int Current = CurrentRecordIndex();
+  std::vector<int> Records;
+  std::vector<int32_t> StoreNos;
+  for (int R = 0; R < int(Keys.size()); ++R)
+    if (!Stored || R == Current || R >= FRecordCount) {
+      Keys[size_t(R)] = GetRecordKey(R);
+    } else {
+      Records.push_back(R);
+      StoreNos.push_back(StoreRecNo(R));
+    }
+  std::vector<Variant> Read = Stored ? FInPlace->GetStoreRecordsValues(StoreNos, Fields) : std::vector<Variant>();
+  for (size_t I = 0; I < Read.size(); ++I) Keys[size_t(Records[I])] = std::move(Read[I]);
+  return Keys;
+}
+
 int TgarGridDBDataController::FindRecordIndexByKey(const Variant& Key) const {
   if (VarIsEmptyValue(Key) && !Key.IsArray()) return -1;
   const int Current = CurrentRecordIndex();
@@ -763,7 +786,8 @@ int TgarGridDBDataController::FilteredRecordCount() const {
 // ---- QAbstractItemModel --------------------------------------------------------------------------------
 
 QModelIndex TgarGridDBDataController::index(int Row, int Column, const QModelIndex& Parent) const {
-  if (Row < 0 || Column < 0 || Column >= columnCount()) return {};
+  if (Row < 0 || Column < 0 || Column >= int(FColumns.size())) return {};
+  if (!Parent.isValid()) return createIndex(Row, Column, FRoot.get());
   TNode* P = NodeOf(Parent);
   if (!P) return {};
   if (P->DataRow) return Row == 0 ? createIndex(0, Column, P) : QModelIndex();
@@ -1110,6 +1134,12 @@ Qt::ItemFlags TgarGridDBDataController::ColumnEditFlag(const TgarGridColumn* C) 
 }
 
 Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
+  // A layout asks each row's flags twice: a row of a grid without groups, on a column whose flags
+  // do not depend on the record, answers from the pass's table at once.
+  if (FLayoutPass && FEditableValid && Index.internalPointer() == FRoot.get() && FRoot->Groups.empty() &&
+      Index.model() == this) {
+    if (const size_t Col = size_t(Index.column()); Col < FLayoutFlags.size() && FLayoutFlags[Col]) return FLayoutFlags[Col];
+  }
   const TgarGridRowKind Kind = RowKind(Index);
   if (Kind == rkNone) return Qt::NoItemFlags;
   if (Kind == rkDetail || Kind == rkGroupFooter) return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
@@ -1119,7 +1149,8 @@ Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   if (!FHasDetails) Flags |= Qt::ItemNeverHasChildren;
   const size_t Col = size_t(Index.column());
   // A check cell without a box takes no click.
-  if (const TgarGridColumn* C = FColumns[Col].get(); (C->Field || C->IsUnbound()) && CheckCellHasNoValue(this, C, RecordIndexOf(Index)))
+  if (const TgarGridColumn* C = FColumns[Col].get();
+      C->NoCheckForNull && (C->Field || C->IsUnbound()) && CheckCellHasNoValue(this, C, RecordIndexOf(Index)))
     return Flags;
   if (!FLayoutPass) {
     const TgarGridColumn* C = FColumns[Col].get();
@@ -1129,7 +1160,13 @@ Qt::ItemFlags TgarGridDBDataController::flags(const QModelIndex& Index) const {
   }
   if (!FEditableValid) {
     FEditFlags.clear();
-    for (const auto& C : FColumns) FEditFlags.push_back(ColumnEditFlag(C.get()));
+    FLayoutFlags.clear();
+    for (const auto& C : FColumns) {
+      FEditFlags.push_back(ColumnEditFlag(C.get()));
+      // Zero: the column's check cells ask their record.
+      const bool PerRecord = C->NoCheckForNull && (C->Field || C->IsUnbound());
+      FLayoutFlags.push_back(PerRecord ? Qt::ItemFlags() : Flags | FEditFlags.back());
+    }
     FEditableValid = true;
   }
   return Flags | FEditFlags[Col];

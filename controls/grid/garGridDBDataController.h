@@ -114,6 +114,8 @@ public:
                   std::vector<Variant>* Values) const;
   // The values of KeyFieldNames (one value, or an array for several fields).
   Variant GetRecordKey(int RecordIndex) const;
+  // GetRecordKey of every record, by record index (the stored records read for their keys alone).
+  std::vector<Variant> RecordKeys() const;
   int FindRecordIndexByKey(const Variant& Key) const;
   // The record the dataset stands on (-1 when none).
   int CurrentRecordIndex() const;
@@ -309,6 +311,7 @@ private:
   mutable int FLayoutPass = 0;
   mutable bool FEditableValid = false;
   mutable std::vector<Qt::ItemFlags> FEditFlags;  // by column, during a layout pass
+  mutable std::vector<Qt::ItemFlags> FLayoutFlags;  // by column: a root data row's flags (0: ask the record)
 
   bool FMoving = false;  // the controller moves the dataset itself
   bool FRebuilding = false;

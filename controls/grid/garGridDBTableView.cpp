@@ -272,15 +272,16 @@ public:
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QStyleOptionViewItem Opt = Option;
     initStyleOption(&Opt, Index);
+    const QStyle* Style = Opt.widget ? Opt.widget->style() : QApplication::style();
     if (!(Opt.features & QStyleOptionViewItem::HasDecoration) || !Opt.text.isEmpty() ||
         !(Opt.displayAlignment & Qt::AlignHCenter)) {
-      TgarGridCellDelegate::paint(Painter, Option, Index);
+      // As the styled delegate paints, with the cell read once.
+      Style->drawControl(QStyle::CE_ItemViewItem, &Opt, Painter, Opt.widget);
       return;
     }
     const QIcon Icon = Opt.icon;
     Opt.icon = QIcon();
     Opt.features &= ~QStyleOptionViewItem::HasDecoration;
-    const QStyle* Style = Opt.widget ? Opt.widget->style() : QApplication::style();
     Style->drawControl(QStyle::CE_ItemViewItem, &Opt, Painter, Opt.widget);
     const QIcon::Mode Mode = !(Opt.state & QStyle::State_Enabled) ? QIcon::Disabled
                              : (Opt.state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal;

@@ -4,6 +4,7 @@
 #include "controls/grid/garLookupComboBox.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "framework/garDataFrame.h"
 #include "controls/grid/garGridDBTableView.h"
@@ -18,6 +19,16 @@ namespace {
 using A = TpulDataFrameAction;
 
 bool IsValue(const Variant& V) { return !V.IsNull() && !V.IsEmpty(); }
+
+// The value of a whole number (the usual key), false for any other variant.
+bool WholeNumber(const Variant& V, int64_t& N) {
+  switch (V.VarType()) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      N = V.AsInt64();
+      return true;
+    default: return false;
+  }
+}
 
 std::vector<std::string> SplitNames(const std::string& Names) {
   std::vector<std::string> L;
@@ -244,6 +255,54 @@ bool TgarDBSelectDialog::IsInitiallyMarked(TDC* Controller, const Variant& Key) 
                            {Variant(LevelViewName(Controller)), Variant(CanonicalController(Controller)->KeyFieldNames()),
                             Variant(L->StoreDataFrame->Name()), Variant(L->StoreKeyFields), Variant(E.Message())}));
   }
+}
+
+bool TgarDBSelectDialog::FindInitiallyMarkedRecords(TDC* Controller, std::vector<int>& Records) {
+  Records.clear();
+  TDC* C = CanonicalController(Controller);
+  // A detail level's marks also depend on its master's: its few records are asked one by one.
+  if (!C || HasMaster(C)) return false;
+  TgarDBSelectDialogLevelRecord* L = FindLevelRecord(C);
+  if (!L || !L->StoreDataFrame) return true;
+  auto* Store = dynamic_cast<TpulCustomClientDataSet*>(L->StoreDataFrame->GetDataSet());
+  if (!Store || !Store->Active()) return true;
+  if (Store->State() != dsBrowse || C->KeyFieldNames().empty()) return false;
+  // The stored keys, read without moving the store; a record whose key is among them is asked of
+  // the store as before, the others are not marked.
+  TpulVariantList Stored(CompareVariants, nullptr, nullptr, dupIgnore, true);
+  // Whole-number keys (most are) are looked up by their numbers.
+  std::unordered_set<int64_t> Numbers;
+  bool AllNumbers = true;
+  try {
+    std::vector<TField*> Fields;
+    Store->GetFieldList(Fields, L->StoreKeyFields);
+    for (const TField* F : Fields)
+      if (F->FieldKind() != fkData) return false;
+    const int32_t Count = Store->RecordCount();
+    for (int32_t SeqNo = 1; SeqNo <= Count; ++SeqNo) {
+      const int32_t No = Store->RecNoToStoreRecNo(SeqNo);
+      if (No < 1) return false;
+      const Variant Key = Store->GetStoreRecordValues(No, Fields);
+      int64_t N = 0;
+      if (WholeNumber(Key, N))
+        Numbers.insert(N);
+      else
+        AllNumbers = false;
+      Stored.Add(Key);
+    }
+  } catch (const EDatabaseError&) {
+    return false;  // the records are asked one by one, which tells what does not fit
+  }
+  if (Stored.Count() == 0) return true;
+  const std::vector<Variant> Keys = C->RecordKeys();
+  int32_t At = -1;
+  for (int R = 0; R < int(Keys.size()); ++R) {
+    const Variant& Key = Keys[size_t(R)];
+    int64_t N = 0;
+    const bool Candidate = AllNumbers && WholeNumber(Key, N) ? Numbers.count(N) > 0 : Stored.Find(Key, At);
+    if (Candidate && IsRecordLoaded(C, R) && IsInitiallyMarked(C, Key)) Records.push_back(R);
+  }
+  return true;
 }
 
 // ---- the store ----------------------------------------------------------------------------------------------

@@ -108,6 +108,7 @@ public:
   bool NeedsLoadFilter(TDC* Controller) override;
   bool IsRecordFlagged(TDC* Controller, int Record) override;
   bool IsInitiallyMarked(TDC* Controller, const Variant& Key) override;
+  bool FindInitiallyMarkedRecords(TDC* Controller, std::vector<int>& Records) override;
   int GetMarkItemIndex(TDC* Controller) override;
   int GetStateItemIndex(TDC* Controller) override;
   int GetInitialMarkItemIndex(TDC* Controller) override;

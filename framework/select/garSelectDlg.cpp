@@ -471,8 +471,12 @@ void TgarSelectDialog::FocusMarkedRecord(TDC* Controller, int Record, bool Marke
   const int Focused = V->FocusedRecordIndex();
   if (Focused >= 0 && Focused != Record && IsMarked(Controller, Focused)) {
     const QModelIndex F = Controller->IndexOfRecord(Focused), R = Controller->IndexOfRecord(Record);
-    // The focused marked record stays when it lies above this one.
-    if (F.isValid() && R.isValid() && V->visualRect(F).top() <= V->visualRect(R).top()) return;
+    // The focused marked record stays when it lies above this one (two shown rows of the top
+    // lie in the order of their rows: the view need not look for them).
+    const bool TopRows = F.isValid() && R.isValid() && !F.parent().isValid() && !R.parent().isValid() &&
+                         !V->isRowHidden(F.row(), {}) && !V->isRowHidden(R.row(), {});
+    if (TopRows ? F.row() <= R.row() : F.isValid() && R.isValid() && V->visualRect(F).top() <= V->visualRect(R).top())
+      return;
     if (F.isValid() && !R.isValid()) return;
   }
   V->FocusRecord(Record, true);
@@ -540,6 +544,12 @@ void TgarSelectDialog::LoadLevelMarks(TDC* Controller) {
     if (V->DataController()->rowCount() > 0) V->setCurrentIndex(V->DataController()->index(0, 0));
   }
   if (!IsMarkable(Controller)) return;
+  // Every record's key asked of the store is slow for long lists: where the marked records can be
+  // found from the store's side, the rest is unmarked at once.
+  if (std::vector<int> Initial; FInitializing && !OnRecordLoaded && FindInitiallyMarkedRecords(Controller, Initial)) {
+    LoadLevelMarksOf(Controller, Initial);
+    return;
+  }
   for (int R = 0; R < GetRecordCount(Controller); ++R) {
     if (!IsRecordLoaded(Controller, R)) continue;
     const Variant Key = Controller->GetRecordKey(R);
@@ -549,6 +559,36 @@ void TgarSelectDialog::LoadLevelMarks(TDC* Controller) {
     RecordLoaded(Controller, R);
     FocusMarkedRecord(Controller, R, Initial);
   }
+}
+
+void TgarSelectDialog::LoadLevelMarksOf(TDC* Controller, const std::vector<int>& Initial) {
+  TDC* C = CanonicalController(Controller);
+  const int Count = GetRecordCount(C);
+  // What the loop over the records writes: no initial mark, no mark, the state (a record's state
+  // is its master's, the same for all), for every record read; then the marked ones.
+  int State = 0;
+  const bool States = HasStateItem(C);
+  if (States) CalcState(C, 0, State, false);
+  TLevelValues& Values = ValuesOf(C);
+  auto Fill = [&](int Item, const Variant& Value) {
+    const int ID = ItemID(C, Item);
+    if (ID < 0) return;
+    std::vector<Variant>& Items = Values.Items[ID];
+    Items.resize(std::max(Items.size(), size_t(std::max(0, std::max(Count, C->RecordCount())))));
+    const std::vector<char>& Loaded = Values.Loaded;
+    for (int R = 0; R < Count; ++R)
+      if (Loaded.empty() || (size_t(R) < Loaded.size() && Loaded[size_t(R)])) Items[size_t(R)] = Value;
+  };
+  Fill(GetInitialMarkItemIndex(C), Variant(false));
+  Fill(GetMarkItemIndex(C), Variant(false));
+  if (States) Fill(GetStateItemIndex(C), Variant(State));
+  for (int R : Initial) {
+    if (R < 0 || R >= Count || !IsRecordLoaded(C, R)) continue;
+    WriteInitialMark(C, R, true);
+    SetMarked(C, R, true);
+  }
+  for (int R : Initial)
+    if (R >= 0 && R < Count && IsRecordLoaded(C, R)) FocusMarkedRecord(C, R, true);
 }
 
 void TgarSelectDialog::LoadDetailMarks(TDC* Controller, int Record) {

@@ -159,6 +159,9 @@ public:
   virtual void DoFilterRecord(TDC* Controller, int Record, bool& Accept);
   virtual void LoadMarks(const Variant& Value);
   virtual void LoadLevelMarks(TDC* Controller);
+  // The records of a level marked when the dialog opens (ascending), found from the marked side
+  // (a store's records) without asking every record; False: every record is asked (the default).
+  virtual bool FindInitiallyMarkedRecords(TDC* /*Controller*/, std::vector<int>& /*Records*/) { return false; }
   virtual void LoadDetailMarks(TDC* Controller, int Record);
   virtual void RecordLoaded(TDC* Controller, int Record);
   virtual bool ApplySelection();
@@ -218,6 +221,8 @@ protected:
 
 private:
   void SelectExecute(bool Marked);
+  // LoadLevelMarks with the initially marked records known: the others get their marks at once.
+  void LoadLevelMarksOf(TDC* Controller, const std::vector<int>& Initial);
   struct TLevelValues {
     std::unordered_map<int, std::vector<Variant>> Items;  // by column ID
     std::vector<char> Loaded;                             // empty: every record was read
