@@ -1,10 +1,19 @@
 #include "appserver/AppServerPacketWriter.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "connection/rotProtocolFields.h"
+#include "engine/DSBase.h"
+#include "engine/DSPackets.h"
+#include "engine/DSWriter.h"
+#include "engine/oxDBError.h"
+#include "engine/oxFieldTypes.h"
 #include "engine/oxVariantConv.h"
+#include "runtime/pulFormat.h"
 #include "runtime/pulCodePage.h"
 #include "clientdata/pulDBClient.h"
 #include "clientdata/pulDBClientImpl.h"
@@ -78,7 +87,6 @@ struct TLevel {
   std::vector<std::unique_ptr<TLevel>> Children;  // one per DataSet field, in field order
   std::vector<const TAppServerField*> ChildFields;
   std::unique_ptr<TpulClientDataSet> DataSet;     // nested levels only
-  std::vector<TField*> Targets;                   // the dataset's field of each field, found at its first row
 };
 
 void Define(TFieldDefs& Defs, TLevel& Level, const std::vector<TAppServerField>& Fields, const TAppServerResultSet* Rows,
@@ -109,15 +117,14 @@ void Define(TFieldDefs& Defs, TLevel& Level, const std::vector<TAppServerField>&
   }
 }
 
-// The nested dataset of a level's child C, opened on the level's dataset at its first use; its
-// multi-language fields are named in its own mapping as the top level's are.
+// The nested dataset of a level's child C, opened on the level's dataset; its multi-language
+// fields are named in its own mapping as the top level's are.
 TpulClientDataSet& ChildDataSet(TpulCustomClientDataSet& DataSet, TLevel& Level, size_t C) {
   TLevel& Child = *Level.Children[C];
   if (!Child.DataSet) {
     Child.DataSet = std::make_unique<TpulClientDataSet>();
     Child.DataSet->SetDataSetDataSet(&DataSet);
     Child.DataSet->SetDataSetFieldName(Level.ChildFields[C]->Name);
-    Child.DataSet->SetAutoAssignKeyValue(false);
     Child.DataSet->Open();
     std::string Mapping;
     for (const TAppServerField& F : *Child.Fields)
@@ -128,29 +135,190 @@ TpulClientDataSet& ChildDataSet(TpulCustomClientDataSet& DataSet, TLevel& Level,
   return *Child.DataSet;
 }
 
-// Every nested level no row reached still names its multi-language fields: an empty answer (a
-// book not found, a contract without rooms) types its fields as a full one does.
+// Every nested level names its multi-language fields, also one no row reaches: an empty answer
+// (a book not found, a contract without rooms) types its fields as a full one does.
 void NameNestedFields(TpulCustomClientDataSet& DataSet, TLevel& Level) {
   for (size_t C = 0; C < Level.Children.size(); ++C) NameNestedFields(ChildDataSet(DataSet, Level, C), *Level.Children[C]);
 }
 
-void AppendRows(TpulCustomClientDataSet& DataSet, TLevel& Level, const TAppServerResultSet& Rows,
-                const TAppServerNestedRows& Nested) {
+// ---- rows written straight into the packet
+
+// A packet column of a level: its store field and the provider field it carries.
+struct TColumn {
+  const DSFLDDesc* Desc = nullptr;
+  size_t Field = 0;              // in the level's fields
+  struct TRowLevel* Nested = nullptr;
+};
+
+struct TRowLevel {
+  const std::vector<TAppServerField>* Fields = nullptr;
+  std::vector<TColumn> Columns;  // in the store's streaming order
+  std::vector<std::unique_ptr<TRowLevel>> Children;
+  // Where the fields stand in the last result set's columns: the detail rows of every master row
+  // come with the same columns.
+  std::vector<std::string> SeenColumns;
+  std::vector<size_t> At;
+  const std::vector<size_t>& ColumnsOf(const TAppServerResultSet& Rows) {
+    bool Same = SeenColumns.size() == Rows.Columns.size() && !At.empty();
+    for (size_t I = 0; Same && I < SeenColumns.size(); ++I) Same = SeenColumns[I] == Rows.Columns[I].Name;
+    if (!Same) {
+      At = ColumnsOfFields(*Fields, Rows);
+      SeenColumns.clear();
+      for (const TAppServerColumn& C : Rows.Columns) SeenColumns.push_back(C.Name);
+    }
+    return At;
+  }
+};
+
+TDSBase& StoreOf(TpulCustomClientDataSet& DataSet) {
+  auto* Store = dynamic_cast<TDSBase*>(DataSet.DSBase());
+  if (!Store) throw Exception("Набор данных пакета без хранилища");
+  return *Store;
+}
+
+// The level's columns as its store streams them: every streamed field of the store is a field of
+// the provider's (of the same name), nested tables with their own levels.
+void Layout(TDSBase& Store, const TLevel& Level, TRowLevel& Out) {
+  Out.Fields = Level.Fields;
   const auto& Fields = *Level.Fields;
-  const std::vector<size_t> At = ColumnsOfFields(Fields, Rows);
-  if (Level.Targets.empty())
-    for (const TAppServerField& F : Fields) Level.Targets.push_back(F.Type == TprotFieldType::DataSet ? nullptr : DataSet.FieldByName(F.Name));
+  for (const DSFLDDesc& D : Store.Fields()) {
+    if ((D.iFldAttr & fldAttrLINK) || D.bCalculated) continue;
+    const std::string Name(D.szName, strnlen(D.szName, sizeof D.szName));
+    size_t I = 0;
+    while (I < Fields.size() && !AnsiSameText(Fields[I].Name, Name)) ++I;
+    if (I == Fields.size()) throw Exception("Поле " + Name + " пакета не найдено среди полей провайдера");
+    TColumn C{&D, I, nullptr};
+    if (D.iFldType == int32_t(fldTABLE)) {
+      size_t Child = 0;
+      while (Child < Level.ChildFields.size() && Level.ChildFields[Child] != &Fields[I]) ++Child;
+      TDSBase* Nested = Store.NestedStoreOfField(D.iFieldID);
+      if (!Nested || Child == Level.Children.size()) throw Exception("Вложенная таблица " + Name + " пакета без хранилища");
+      Out.Children.push_back(std::make_unique<TRowLevel>());
+      Layout(*Nested, *Level.Children[Child], *Out.Children.back());
+      C.Nested = Out.Children.back().get();
+    }
+    Out.Columns.push_back(C);
+  }
+}
+
+[[noreturn]] void BadValue(const TAppServerField& F, const char* What) {
+  throw Exception(std::string(What) + " для поля '" + F.Name + "'");
+}
+
+void Check(DBResult R) {
+  if (R != DBERR_NONE) {
+    std::string Text;
+    FormatEngineErrorText(R, Text);
+    throw Exception(Text);
+  }
+}
+
+// One value of a row as its store field keeps it, written as the packet's value; a value the
+// field cannot take raises with the field's name.
+void PutValue(TDSWriter& W, const TColumn& C, const TAppServerField& F, const Variant& Raw) {
+  const Variant V = FieldValue(Raw, F);
+  if (V.IsNull() || V.IsEmpty()) {
+    Check(W.PutField(dsIndNull, 0, nullptr));
+    return;
+  }
+  const DSFLDDesc& D = *C.Desc;
+  auto Fixed = [&](const auto& Value) { Check(W.PutField(0, sizeof Value, &Value)); };
+  switch (uint32_t(D.iFldType)) {
+  case fldZSTRING: {
+    std::string Text = V.AsString();
+    if (F.Type == TprotFieldType::Guid) {
+      bool Ok = Text.size() == 38 && Text[0] == '{' && Text[37] == '}';
+      for (size_t I = 1; Ok && I < 37; ++I)
+        Ok = I == 9 || I == 14 || I == 19 || I == 24 ? Text[I] == '-' : std::isxdigit(static_cast<unsigned char>(Text[I])) != 0;
+      if (!Ok) BadValue(F, ("'" + Text + "' не является GUID").c_str());
+      for (char& Ch : Text) Ch = static_cast<char>(std::toupper(static_cast<unsigned char>(Ch)));
+    }
+    // Texts lose their trailing blanks, as on their way into a dataset.
+    const size_t End = Text.find_last_not_of(' ');
+    Text.erase(End == std::string::npos ? 0 : End + 1);
+    const int32_t Width = F.Type == TprotFieldType::Guid ? 38 : D.iUnits1 / 3;
+    if (Width > 0 && Utf8Length(Text) > Width) BadValue(F, "Значение слишком длинное");
+    size_t N = Text.size();
+    const size_t Cap = D.iFldLen ? size_t(D.iFldLen) - 1 : 0;
+    if (N > Cap) {
+      N = Cap;
+      while (N > 0 && (static_cast<unsigned char>(Text[N]) & 0xC0) == 0x80) --N;
+    }
+    Check(W.PutField(0, uint32_t(N), Text.data()));
+    return;
+  }
+  case fldBLOB: {
+    std::string Bytes;
+    if (F.Type == TprotFieldType::MLText) {
+      MLVariantBytes(V, Bytes);
+    } else if (VarIsByteArray(V)) {
+      Bytes = std::string(VarByteArrayBytes(V));
+    } else if (V.VarType() == varString) {
+      Bytes = V.RawAnsi();
+    } else if (V.VarType() == varOleStr) {
+      Bytes = WideToAnsi(V.RawWide());
+    } else {
+      Bytes = V.AsAnsiString();
+    }
+    // An empty blob is kept as none.
+    if (Bytes.empty()) Check(W.PutField(dsIndNull, 0, nullptr));
+    else Check(W.PutField(0, uint32_t(Bytes.size()), Bytes.data()));
+    return;
+  }
+  case fldINT32: {
+    const int64_t N = V.AsInt64();
+    if (N < INT32_MIN || N > INT32_MAX) BadValue(F, ("Значение " + std::to_string(N) + " вне допустимого диапазона").c_str());
+    Fixed(int32_t(N));
+    return;
+  }
+  case fldINT64: Fixed(int64_t(V.AsInt64())); return;
+  case fldBOOL: Fixed(uint16_t(V.AsBoolean() ? 0xFFFF : 0)); return;
+  case fldFLOAT:
+  case fldFLOATIEEE: {
+    const double X = V.VarType() == varCurrency ? V.AsCurrency().ToDouble() : V.AsDouble();
+    if (!std::isfinite(X)) BadValue(F, "Недопустимое число");
+    Fixed(X);
+    return;
+  }
+  case fldTIMESTAMP: {
+    const double X = V.AsDouble();
+    if (!std::isfinite(X) || X < MinDateTime || X > MaxDateTime + 1) BadValue(F, "Недопустимая дата и время");
+    int32_t Day = 0, Ms = 0;
+    DateTimeToDayAndTime(X, Day, Ms);
+    Fixed(double(Day) * MSecsPerDay + Ms);
+    return;
+  }
+  default: {
+    // Any other kind the way a dataset's store takes it.
+    std::vector<uint8_t> Room(std::max<size_t>(D.iFldLen, 8) + 8, 0);
+    if (!VariantToFieldValue(D, V, Room.data())) BadValue(F, "Значение не подходит");
+    Check(W.PutField(0, uint32_t(D.iFldLen), Room.data()));
+    return;
+  }
+  }
+}
+
+void PutRows(TDSWriter& W, TRowLevel& Level, const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested) {
+  const auto& Fields = *Level.Fields;
+  const std::vector<size_t> At = Level.ColumnsOf(Rows);
+  const uint8_t Unmodified = 0;
   for (size_t R = 0; R < Rows.Rows.size(); ++R) {
     const auto& Row = Rows.Rows[R];
-    DataSet.Append();
-    for (size_t I = 0; I < Fields.size(); ++I)
-      if (Level.Targets[I] && At[I] < Row.size()) Level.Targets[I]->SetValue(FieldValue(Row[At[I]], Fields[I]));
-    DataSet.Post();
-    for (size_t C = 0; C < Level.Children.size(); ++C) {
-      if (!Nested) continue;
-      TpulClientDataSet& Detail = ChildDataSet(DataSet, Level, C);
-      const TAppServerResultSet Details = Nested(*Level.ChildFields[C], Rows, R);
-      if (!Details.Rows.empty()) AppendRows(Detail, *Level.Children[C], Details, Nested);
+    Check(W.PutField(0, 1, &Unmodified));
+    for (const TColumn& C : Level.Columns) {
+      const TAppServerField& F = Fields[C.Field];
+      if (C.Nested) {
+        // A master with detail rows marks its nested table as holding rows (-1), as a store does.
+        const TAppServerResultSet Details = Nested ? Nested(F, Rows, R) : TAppServerResultSet{};
+        const int32_t Marker = Details.Rows.empty() ? 0 : -1;
+        Check(W.PutField(0, 4, &Marker));
+        if (!Details.Rows.empty()) PutRows(W, *C.Nested, Details, Nested);
+        Check(W.EndOfNestedRows());
+      } else if (At[C.Field] < Row.size()) {
+        PutValue(W, C, F, Row[At[C.Field]]);
+      } else {
+        Check(W.PutField(dsIndBlank, 0, nullptr));
+      }
     }
   }
 }
@@ -235,18 +403,24 @@ TAppServerField FieldOfColumn(const TAppServerColumn& C, const std::vector<std::
 Variant WriteProviderPacket(const std::vector<TAppServerField>& Fields, const std::string& TableName,
                             const TAppServerResultSet& Rows, const TAppServerNestedRows& Nested,
                             const std::vector<std::pair<std::string, Variant>>& Params) {
-  // The root dataset outlives the detail datasets that its levels hold.
+  // The packet's metadata and parameters are an empty dataset's (the root outlives the detail
+  // datasets its levels hold); its rows go into the packet straight from the result set.
   TpulClientDataSet DataSet;
   TLevel Root;
   Define(DataSet.FieldDefs(), Root, Fields, &Rows, &DataSet);
   DataSet.CreateDataSet();
   if (!TableName.empty()) AddPacketParam(DataSet, "TABLE_NAME", Variant(TableName));
   for (const auto& [Name, Value] : Params) AddPacketParam(DataSet, Name.c_str(), Value);
-  DataSet.SetAutoAssignKeyValue(false);
-  AppendRows(DataSet, Root, Rows, Nested);
   NameNestedFields(DataSet, Root);
-  DataSet.MergeChangeLog();
-  return DataSet.Data();
+  TDSBase& Store = StoreOf(DataSet);
+  TRowLevel Top;
+  Layout(Store, Root, Top);
+  TDSWriter Writer;
+  StreamStoreHead(Store, Writer);
+  PutRows(Writer, Top, Rows, Nested);
+  Variant Packet;
+  Check(Writer.TakeDataPacket(Packet));
+  return Packet;
 }
 
 Variant MLTextFromReadable(const std::string& Text) {

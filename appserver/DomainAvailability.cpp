@@ -257,6 +257,8 @@ struct TBoardQuery {
 
 std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
   std::vector<TLine> Lines;
+  // A value the statement compares with (a Null one selects everything).
+  auto Bound = [](const Variant& V) { return !V.IsNull() && !V.IsEmpty(); };
   const auto Rows = Db.Query(
       "SELECT h.id, COALESCE(h.ShortName, h.name), q.Id, q.ShortName, t.Id, t.ShortName, r.RoomCategoryId, "
       "COALESCE(rc.Name, rc.ShortName), c.Id, c.HotelSetId, s.CalendarId, c.DocNumber, c.DocDate, c.SupplierId, t.StopSale, "
@@ -265,9 +267,11 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
       "JOIN vkc_hotelcontract c ON c.Id = q.HotelContractId JOIN vkc_hotel h ON h.id = c.HotelId "
       "JOIN vkc_hotelvisittimetable t ON t.Id = r.HotelVisitTimetableId "
       "LEFT JOIN vkc_hotelroomcategory rc ON rc.Id = r.RoomCategoryId LEFT JOIN vkc_hotelset s ON s.Id = c.HotelSetId "
-      "WHERE h.Inactive = 0 AND (:H IS NULL OR h.id = :H) AND (:R IS NULL OR r.RoomCategoryId = :R) "
-      "AND (:T IS NULL OR h.TownId = :T) AND q.EndDate >= :B AND q.BeginDate <= :E "
-      "ORDER BY h.id, q.Id, t.Id, r.RoomCategoryId",
+      "WHERE h.Inactive = 0" +
+          // Only the conditions given: a hotel's lines are found by its contracts, not by reading every hotel's.
+          std::string(Bound(Q.HotelId) ? " AND h.id = :H AND c.HotelId = :H" : "") +
+          (Bound(Q.RoomCategoryId) ? " AND r.RoomCategoryId = :R" : "") + (Bound(Q.TownId) ? " AND h.TownId = :T" : "") +
+          " AND q.EndDate >= :B AND q.BeginDate <= :E ORDER BY h.id, q.Id, t.Id, r.RoomCategoryId",
       {{"H", Q.HotelId}, {"R", Q.RoomCategoryId}, {"T", Q.TownId}, {"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}});
   const std::set<int32_t> Only(Q.HotelIds.begin(), Q.HotelIds.end());
   if (Q.OnlyListed && Only.empty()) return Lines;
@@ -307,11 +311,25 @@ std::vector<TLine> QueryLines(TAppServerDatabase& Db, const TBoardQuery& Q) {
           L->Free[size_t(Day - Q.Begin)] -= Int(B[4]);
     }
   };
-  const std::vector<TAppServerParam> Period = {{"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}};
+  std::vector<TAppServerParam> Period = {{"B", Variant(Q.Begin)}, {"E", Variant(Q.End + 1)}};
+  // The lines' own quotas, when they are few (a hotel's), so that only their bookings are read.
+  std::string OfQuotas;
+  {
+    std::set<int32_t> Quotas;
+    for (const TLine& L : Lines) Quotas.insert(L.QuotaId);
+    if (Quotas.size() <= 200) {
+      for (const int32_t Id : Quotas) {
+        const std::string Name = "q" + std::to_string(Period.size());
+        OfQuotas += (OfQuotas.empty() ? "" : ", ") + (":" + Name);
+        Period.push_back({Name, Variant(Id)});
+      }
+      OfQuotas = " AND HotelQuotaId IN (" + OfQuotas + ")";
+    }
+  }
   Subtract(Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDay, EndDay, Rooms FROM (" + QuotaRoomsTakenSql() +
-                    ") WHERE EndDay > :B AND BeginDay < :E", Period));
+                    ") WHERE EndDay > :B AND BeginDay < :E" + OfQuotas, Period));
   for (const auto& S : Db.Query("SELECT HotelQuotaId, RoomCategoryId, BeginDate, EndDate, ByRequest FROM vkc_hotelquotastopsale "
-                                "WHERE EndDate >= :B AND BeginDate <= :E", Period).Rows)
+                                "WHERE EndDate >= :B AND BeginDate <= :E" + OfQuotas, Period).Rows)
     for (TLine& L : Lines) {
       if (L.QuotaId != Int(S[0]) || (!S[1].IsNull() && Int(S[1]) != L.CategoryId)) continue;
       for (double Day = std::max(Num(S[2]), Q.Begin); Day <= Num(S[3]) && Day <= Q.End; Day += 1)

@@ -388,13 +388,14 @@ TOrderBookListQuery BuildOrderBookListQuery(const std::vector<TAppServerParam>& 
     if (const std::string Own = OrderBookListCondition(*Session, Q.Params); !Own.empty()) And(Own);
   int64_t Limit = 0;
   if (const Variant V = Get("MaxDocumentCount"); IsGivenId(V)) Limit = std::clamp<int64_t>(V.AsInt64(), 1, 100000);
-  const std::string From = " FROM vko_orderbook b LEFT JOIN vko_orderbookstate st ON st.OrderBookId = b.Id" + Where + " ORDER BY b.DocNumber";
-  Q.Sql = std::string("SELECT ") + ListColumns + From;
+  const std::string From = " FROM vko_orderbook b LEFT JOIN vko_orderbookstate st ON st.OrderBookId = b.Id" + Where;
+  Q.Sql = std::string("SELECT ") + ListColumns + From + " ORDER BY b.DocNumber";
+  // The listed books of the detail statements: in order only when a limit cuts them.
   Q.Books = "SELECT b.Id" + From;
   if (Limit > 0) {
     const std::string Cut = " LIMIT " + Bind(Variant(Limit));
     Q.Sql += Cut;
-    Q.Books += Cut;
+    Q.Books += " ORDER BY b.DocNumber" + Cut;
   }
   return Q;
 }

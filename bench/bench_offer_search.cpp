@@ -2,7 +2,8 @@
 // start call that answers the first portion, the whole job polled to its last portion, and the
 // client's merge of every portion into the per-room-category summary. Counters: "first_ms" (the
 // first portion), "job_ms" (start to the last portion), "merge_share" (the client's merge over the
-// whole). The goals: the first portion under 500 ms, everything under 2 s, the merge under 10 %.
+// whole), "job_ms_per_1000_offers" (the same for every size when the search is linear). The goals:
+// the first portion under 500 ms, everything under 2 s (90 000 offers under 3 s), the merge under 10 %.
 // links: availability_ui appserverlib connection session_testing
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,8 @@ struct TBench {
 
 static void BM_OfferSearch200Hotels60Nights(benchmark::State& State) {
   // Range 0: the server's cap on a search's offers (0: its default, what a user gets; else a cap
-  // above the whole summary, the workload of 200 hotels over 60 nights).
+  // above the whole summary, the workload of 200 hotels over 60 nights); range 1: the nights
+  // beyond 7 searched.
   TBench B(size_t(State.range(0)));
   const std::string Ages = TouristAgeArray(2, {7});
   double First = 0, Job = 0, Merge = 0;
@@ -87,7 +89,7 @@ static void BM_OfferSearch200Hotels60Nights(benchmark::State& State) {
     A[1] = Variant(true);
     A[14] = VarArrayOfBytes(Ages.data(), Ages.size());
     A[15] = Variant(TDateTime(June1)), A[16] = Variant(TDateTime(June1 + 59));
-    A[17] = Variant(7), A[18] = Variant(7);
+    A[17] = Variant(7), A[18] = Variant(7 + int32_t(State.range(1)));
     A[40] = Variant(10000), A[41] = Variant(0), A[42] = Variant(-1), A[43] = Variant(), A[44] = Variant(false);
     A[45] = Variant(std::u16string());
     B.Call(PA::OfferSearchStart, A);
@@ -126,5 +128,15 @@ static void BM_OfferSearch200Hotels60Nights(benchmark::State& State) {
   State.counters["job_ms"] = Job / N;
   State.counters["merge_share"] = Job > 0 ? Merge / Job : 0;
   State.counters["offers"] = double(Offers) / N;
+  // The whole job's time per thousand offers: the same for every size when the search is linear.
+  State.counters["job_ms_per_1000_offers"] = Offers ? Job / (double(Offers) / 1000) : 0;
 }
-BENCHMARK(BM_OfferSearch200Hotels60Nights)->Arg(1000000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Range 1: the stays' lengths beyond 7 nights searched (0: 7 nights only; 2: 7 to 9, about three
+// times the offers; 3: 7 to 10, four times).
+BENCHMARK(BM_OfferSearch200Hotels60Nights)
+    ->Args({1000000, 0})
+    ->Args({1000000, 2})
+    ->Args({1000000, 3})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -514,12 +514,16 @@ void StartWriter(TDSBase& S, TDSWriter& W) {
   WriteMetadata(S, W);
 }
 
-void StreamInto(TDSBase& S, TDSWriter& W) {
+void StreamHead(TDSBase& S, TDSWriter& W) {
   StartWriter(S, W);
   WriteDatasetFlags(S, W);
   WriteChangeLog(S, W);
   WriteParams(S.Params(), 0, W);
   if (S.NoMetadata()) Check(W.Reset());
+}
+
+void StreamInto(TDSBase& S, TDSWriter& W) {
+  StreamHead(S, W);
   TStreamState State;
   if (!W.GetXMLMode()) {
     TBinaryRows(W, State).Top(S);
@@ -533,6 +537,8 @@ void StreamInto(TDSBase& S, TDSWriter& W) {
 }
 
 }  // namespace
+
+void StreamStoreHead(TDSBase& S, TDSWriter& W) { StreamHead(S, W); }
 
 void StreamStore(TDSBase& S, std::vector<uint8_t>& Packet) {
   TDSWriter W;

@@ -13,6 +13,7 @@
 
 class TDSBase;
 class TDSCursor;
+class TDSWriter;
 class Variant;
 
 void RegisterEnginePacketServices();
@@ -40,6 +41,9 @@ void ExprValueToVariant(const TExprValue& Value, Variant& Result);
 // Byte-level forms of the store operations (the service entries wrap them).
 void StreamStore(TDSBase& Store, std::vector<uint8_t>& Packet);
 void StreamStore(TDSBase& Store, Variant& Packet);
+// The store's metadata and parameters, the writer left at its first row: rows that a caller
+// writes itself through the writer's values (PutField) follow.
+void StreamStoreHead(TDSBase& Store, TDSWriter& Writer);
 // Returns 0 or 8965 (duplicate key met by a unique index); failures raise engine errors.
 uint16_t LoadStore(TDSBase& Store, const uint8_t* Data, size_t Size);
 std::shared_ptr<TDSBase> CloneStore(TDSBase& Store, uint32_t Kind, bool Recurse, bool CopyParams);

@@ -12,3 +12,6 @@ CREATE TABLE IF NOT EXISTS vko_abodereservation (
   SupplierOrderNumber VARCHAR(40), RemoteCancelled BOOLEAN NOT NULL DEFAULT 0,
   -- The agency block the rooms are held in (a hold of a block's rooms counts against the block too).
   TouragencyAbodeBlockId INTEGER);
+-- The rooms a quota has placed are read by the quota: its orders and holds.
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorder_quota ON vko_abodeorder (HotelQuotaId);
+CREATE INDEX IF NOT EXISTS ix_vko_abodereservation_quota ON vko_abodereservation (HotelQuotaId);

@@ -22,3 +22,5 @@ CREATE TABLE IF NOT EXISTS vkc_hotelaction (
   HotelQuotaId INTEGER, BeginTripDate DATETIME, BeginTripDateTill DATETIME, EndTripDateFrom DATETIME, EndTripDate DATETIME,
   Overlapping BOOLEAN NOT NULL DEFAULT 0, VisitDuration INTEGER, Name_multilanguage MLTEXT, BeginDate DATETIME,
   EndDate DATETIME, Price CURRENCY, OldPrice CURRENCY, CurrencyId INTEGER, PercentValue REAL);
+-- The board's bookings of a quota are read by the quota.
+CREATE INDEX IF NOT EXISTS ix_vko_abodeboardreservation_quota ON vko_abodeboardreservation (HotelQuotaId);

@@ -65,3 +65,11 @@ CREATE TABLE IF NOT EXISTS vkc_hotelcontractchange (
   CreationTime DATETIME, CreatorGuid VARCHAR(38), Comment_multilanguage VARCHAR(255), AvoidanceDateTime DATETIME,
   AvoiderGuid VARCHAR(38), SourceVisitTimetableId INTEGER, DestVisitTimetableId INTEGER, BeginDate DATETIME, EndDate DATETIME,
   RoomQuantity INTEGER, ByRequest BOOLEAN NOT NULL DEFAULT 0, RoomCategoryId INTEGER);
+-- A hotel's lines are read by its contracts, their quotas, rooms and visit timetables; a quota's
+-- stop-sales and placed rooms by the quota.
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelcontract_hotel ON vkc_hotelcontract (HotelId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelquota_contract ON vkc_hotelquota (HotelContractId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelquotaroom_quota ON vkc_hotelquotaroom (HotelQuotaId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelvisittimetable_contract ON vkc_hotelvisittimetable (HotelContractId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelquotastopsale_quota ON vkc_hotelquotastopsale (HotelQuotaId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelquotabooking_quota ON vkc_hotelquotabooking (HotelQuotaId);

@@ -42,3 +42,9 @@ CREATE TABLE IF NOT EXISTS vkc_hsavail (
 CREATE TABLE IF NOT EXISTS vkc_hslimit (
   Id INTEGER PRIMARY KEY, OwnerKind VARCHAR(2) NOT NULL, OwnerId INTEGER NOT NULL, LimitKind CHAR(1) NOT NULL,
   TouristTypeId INTEGER, HotelRoomCategoryId INTEGER, RoomPlacingId INTEGER, AbodePacketId INTEGER);
+-- What a set gives an offer is read by the set (and the room category), limits by their owner.
+CREATE INDEX IF NOT EXISTS ix_vkc_hsroomplacinglist_set ON vkc_hsroomplacinglist (HotelSetId, HotelRoomCategoryId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hsabodepacketlist_set ON vkc_hsabodepacketlist (HotelSetId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hsabodepacketservicelist_packet ON vkc_hsabodepacketservicelist (HSAbodePacketListId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hsservicelist_set ON vkc_hsservicelist (HotelSetId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hslimit_owner ON vkc_hslimit (OwnerKind, OwnerId);

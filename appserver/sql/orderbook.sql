@@ -411,3 +411,7 @@ CREATE INDEX IF NOT EXISTS ix_vko_evouchertouristcustomer_evoucherid ON vko_evou
 CREATE INDEX IF NOT EXISTS ix_vko_orderbook_agency ON vko_orderbook (TouragencyId, DocNumber);
 CREATE INDEX IF NOT EXISTS ix_vko_orderbook_card ON vko_orderbook (PersonalCardId, DocNumber);
 CREATE INDEX IF NOT EXISTS ix_vko_orderbookcomment_book ON vko_orderbookcomment (OrderBookId);
+-- What the list shows of every book, read from the indexes alone: its hotels in order, its customer
+-- tourist first (then the others by Id) and its tourists' count.
+CREATE INDEX IF NOT EXISTS ix_vko_abodeorder_book_hotel ON vko_abodeorder (OrderBookId, Id, HotelId);
+CREATE INDEX IF NOT EXISTS ix_vko_tourist_book_customer ON vko_tourist (OrderBookId, IsCustomer DESC, Id, FullName_multilanguage);

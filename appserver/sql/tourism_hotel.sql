@@ -42,3 +42,6 @@ CREATE TABLE IF NOT EXISTS vkc_roomtouristplacing (
 CREATE TABLE IF NOT EXISTS vkc_abodepacket (
   Id INTEGER PRIMARY KEY, HotelId INTEGER, ShortName VARCHAR(20) NOT NULL, Name VARCHAR(100), Name_MultiLanguage MLTEXT,
   Inactive BOOLEAN NOT NULL DEFAULT 0, ExternalOwned BOOLEAN NOT NULL DEFAULT 0);
+-- A placing's places and a hotel's room categories, read by the offer search for every line.
+CREATE INDEX IF NOT EXISTS ix_vkc_roomtouristplacing_placing ON vkc_roomtouristplacing (RoomPlacingId);
+CREATE INDEX IF NOT EXISTS ix_vkc_hotelroomcategory_hotel ON vkc_hotelroomcategory (HotelId, Id);

@@ -230,3 +230,23 @@ TEST(OrderBookList, TextValuesNeverBecomeStatements) {
     EXPECT_STREQ(E.what(), "Неверный список номеров заявок");
   }
 }
+
+TEST(OrderBookList, EveryBooksColumnsAreReadFromIndexesWithoutSorting) {
+  // A list of every book reads each book's hotels, customer, tourists and orders by index probes:
+  // a per-book sort or scan makes a list of many books slow.
+  TListServer S;
+  auto& Db = S.Server->Database();
+  std::lock_guard G(Db.Lock());
+  for (const bool Agency : {false, true}) {
+    std::vector<TAppServerParam> Params = {{"IncludeAvoided", Variant(true)}};
+    if (Agency) Params.push_back({"TouragencyId", Variant(3)});
+    const TOrderBookListQuery Q = BuildOrderBookListQuery(Params);
+    std::string Plan;
+    for (const auto& Row : Db.Query("EXPLAIN QUERY PLAN " + Q.Sql, Q.Params).Rows) Plan += VarToStr(Row.back()) + "\n";
+    EXPECT_EQ(Plan.find("TEMP B-TREE"), std::string::npos) << Plan;
+    EXPECT_EQ(Plan.find("SCAN t"), std::string::npos) << Plan;
+    EXPECT_EQ(Plan.find("SCAN a"), std::string::npos) << Plan;
+    EXPECT_NE(Plan.find("COVERING INDEX ix_vko_tourist_book_customer"), std::string::npos) << Plan;
+    EXPECT_NE(Plan.find("COVERING INDEX ix_vko_abodeorder_book_hotel"), std::string::npos) << Plan;
+  }
+}
