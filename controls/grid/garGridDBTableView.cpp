@@ -295,6 +295,7 @@ public:
 
 TgarGridDBTableView::TgarGridDBTableView(QWidget* Parent)
     : QTreeView(Parent), FController(new TgarGridDBDataController(this)) {
+  setHeader(new TgarGridHeaderView(this));
   FController->DisplayLanguageSource = [this] { return GetControlLanguage(this, 0); };
   setModel(FController);
   setItemDelegate(new TgarGridPictureDelegate(this));
@@ -1419,7 +1420,13 @@ void TgarGridCellDelegate::setModelData(QWidget* Editor, QAbstractItemModel* Mod
 QSize TgarGridCellDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
   if (FView->DataController()->RowKind(Index) == rkDetail)
     if (QWidget* W = FView->indexWidget(Index)) return W->sizeHint();
-  return QStyledItemDelegate::sizeHint(Option, Index);
+  // As the styled delegate measures, with the measure kept for the same text and option.
+  if (const QVariant Hint = Index.data(Qt::SizeHintRole); Hint.isValid()) return Hint.value<QSize>();
+  QStyleOptionViewItem Opt = Option;
+  initStyleOption(&Opt, Index);
+  const QStyle* Style = Opt.widget ? Opt.widget->style() : QApplication::style();
+  return FSizes.SizeOf(ItemSizeKey(Opt), Style, Opt.widget,
+                       [&] { return Style->sizeFromContents(QStyle::CT_ItemViewItem, &Opt, QSize(), Opt.widget); });
 }
 
 // ---- the footer -----------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/grid/garGridDBDataController.h"
+#include "controls/grid/garGridMeasures.h"
 #include "controls/pulForms.h"
 
 class QHelpEvent;
@@ -287,6 +288,7 @@ private:
   QWidget* MakeEditor(QWidget* Parent, const QStyleOptionViewItem& Option, const QModelIndex& Index,
                       const TgarGridColumn* Col) const;
   TgarGridDBTableView* FView;
+  mutable TgarMeasureCache FSizes;
 };
 
 // The row of column summaries under a view's rows.
