@@ -595,16 +595,22 @@ std::optional<TScreenItem> TDisplayRoad::FindItem(const TItemQuery& Query) {
   return std::nullopt;
 }
 
+std::string TDisplayRoad::KeepScreen(const std::string& Name) {
+  const std::string File = FArtefacts + "/screen-items.txt";
+  std::ofstream Out(File, std::ios::app);
+  Out << "--- " << Name << "\n";
+  for (const TScreenItem& I : ScreenItems())
+    Out << I.Kind << '\t' << I.X << ',' << I.Y << ' ' << I.Width << 'x' << I.Height << '\t' << I.Class << '\t' << I.Name << '\t'
+        << I.Text << '\t' << I.Window << '\t' << I.Flags << '\n';
+  Shot(Name);
+  return File;
+}
+
 std::optional<TScreenItem> TDisplayRoad::WaitItem(const TItemQuery& Query, int TimeoutMs) {
   std::optional<TScreenItem> Item;
   if (WaitUntil([&] { return (Item = FindItem(Query)).has_value(); }, TimeoutMs)) return Item;
-  std::ofstream(FArtefacts + "/screen-items.txt", std::ios::app) << "--- not found: " << Query.Describe() << "\n";
-  for (const TScreenItem& I : ScreenItems())
-    std::ofstream(FArtefacts + "/screen-items.txt", std::ios::app)
-        << I.Kind << '\t' << I.X << ',' << I.Y << ' ' << I.Width << 'x' << I.Height << '\t' << I.Class << '\t' << I.Name
-        << '\t' << I.Text << '\t' << I.Window << '\t' << I.Flags << '\n';
   ADD_FAILURE() << "nothing shows " << Query.Describe() << " within " << TimeoutMs << " ms (what shows: "
-                << FArtefacts << "/screen-items.txt)";
+                << KeepScreen("not-found") << ")";
   return std::nullopt;
 }
 
@@ -639,8 +645,8 @@ std::optional<TScreenItem> TDisplayRoad::Beside(const std::string& Window, const
     const TScreenItem* Best = nullptr;
     for (const TScreenItem& I : All)
       if (I.Kind == "widget" && I.Window == Window && &I != &*L && !I.Has("disabled") && I.X >= Right - 2 &&
-          I.Y <= Middle && I.Y + I.Height >= Middle && I.Width > 4 && (!Best || I.X < Best->X || (I.X == Best->X && I.Width < Best->Width)))
-        Best = &I;
+          I.Y <= Middle && I.Y + I.Height >= Middle && I.Width > 4 && (!Best || I.X < Best->X || (I.X == Best->X && I.Width <= Best->Width)))
+        Best = &I;  // of an editor and its inner edit in the same place, the inner one (listed after), which shows the text
     if (Best) Found = *Best;
     return Best != nullptr;
   }, TimeoutMs);
@@ -661,7 +667,8 @@ bool TDisplayRoad::PickBeside(const std::string& Window, const std::string& Labe
     const std::optional<TScreenItem> E = Beside(Window, Label, 5000, false);
     return E && PickIn(*E, Row, 5000, false);
   }, TimeoutMs);
-  if (!Picked) ADD_FAILURE() << "the drop-down beside \"" << Label << "\" shows no \"" << Row << "\" to pick";
+  if (!Picked) ADD_FAILURE() << "the drop-down beside \"" << Label << "\" shows no \"" << Row << "\" to pick (what shows: "
+                             << KeepScreen("not-picked") << ")";
   return Picked;
 }
 

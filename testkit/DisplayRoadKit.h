@@ -152,6 +152,9 @@ protected:
   // The window the client shows now that is none of Known, waited for ("" with a failure on the
   // deadline).
   std::string WaitOtherWindow(const std::vector<std::string>& Known, int TimeoutMs = DefaultWaitMs);
+  // What shows now, kept for a failure: the screen's items appended to <artefacts>/screen-items.txt
+  // under Name and a screenshot Name; the file's path.
+  std::string KeepScreen(const std::string& Name);
   // Makes the window take the whole screen, as its frame's maximize button does.
   void Maximize(const std::string& Window);
 

@@ -123,8 +123,16 @@ TEST_F(NewBookRoad, ABookMadeInTheListWithItsTouristsAndABookedStayIsSavedAsType
   EXPECT_TRUE(Windows("^Предупреждение").empty()) << "a warning answered the typing";
   EXPECT_FALSE(LooksBlank(ShotWindow(Editor, "tourists")));
   // The hotel order: its page, a new order, the hotel, the room category and the stay typed.
+  // The page and its new order: pressed again while the order's number does not show (a click taken
+  // while the page was still being laid out went elsewhere).
   ASSERT_TRUE(ClickItem({.Kind = "cell", .TextRegex = "^ *Проживание в Сочи$", .Window = Editor}));
-  ASSERT_TRUE(Press(Editor, "Добавить", "QPushButton"));
+  ASSERT_TRUE(WaitUntil([&] {
+    if (!Press(Editor, "Добавить", "QPushButton")) return false;
+    return WaitUntil([&] {
+      const std::optional<TScreenItem> Order = Beside(Editor, "№ заказа:", 1000, false);
+      return Order && !Order->Text.empty();
+    }, 5000);
+  })) << KeepScreen("no-new-order");
   ASSERT_TRUE(PickBeside(Editor, "Объект размещения:", "Морск.звезда"));
   ASSERT_TRUE(PickBeside(Editor, "Категория номера:", "Стандарт"));
   ASSERT_TRUE(ClickBeside(Editor, "Даты проживания:"));
