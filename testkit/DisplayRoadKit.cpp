@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -152,10 +153,11 @@ std::string Trimmed(std::string S) {
 // Runs a tool (at Display when one is given) for up to 20 s; its exit code, its output into *Out, its
 // errors appended to ErrFile.
 int RunTool(const std::vector<std::string>& Argv, const std::string& Display, std::string* Out,
-            const std::string& ErrFile = {}) {
+            const std::string& ErrFile = {}, const std::string& Bus = {}) {
   int Fd = -1;
   TSpawnRequest R{Argv, {}, ErrFile, "", std::nullopt, -1, &Fd};
   if (!Display.empty()) R.Environment.emplace_back("DISPLAY", Display);
+  if (!Bus.empty()) R.Environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", Bus);
   const pid_t Pid = Spawn(R);
   if (Pid <= 0) return -1;
   std::string Text;
@@ -511,6 +513,221 @@ void TDisplayRoad::ClickIn(const std::string& Window, int X, int Y) {
       return;
     }
   ADD_FAILURE() << "no window " << Window << " to click in";
+}
+
+bool TScreenItem::Has(const std::string& Flag) const {
+  std::istringstream In(Flags);
+  for (std::string F; std::getline(In, F, ',');)
+    if (F == Flag) return true;
+  return false;
+}
+
+bool TItemQuery::Matches(const TScreenItem& I) const {
+  if (!Kind.empty() && I.Kind != Kind) return false;
+  if (!Class.empty() && I.Class != Class) return false;
+  if (!Name.empty() && I.Name != Name) return false;
+  if (!Window.empty() && I.Window != Window) return false;
+  if (!Text.empty() && I.Text != Text) return false;
+  if (Enabled && I.Has("disabled")) return false;
+  return TextRegex.empty() || std::regex_search(I.Text, std::regex(TextRegex, std::regex::extended));
+}
+
+std::string TItemQuery::Describe() const {
+  std::string D;
+  auto Add = [&D](const char* N, const std::string& V) {
+    if (!V.empty()) D += std::string(D.empty() ? "" : " ") + N + "=\"" + V + "\"";
+  };
+  Add("kind", Kind);
+  Add("class", Class);
+  Add("name", Name);
+  Add("text", Text);
+  Add("text~", TextRegex);
+  Add("window", Window);
+  if (Nth > 0) D += " nth=" + std::to_string(Nth);
+  return D;
+}
+
+std::vector<TScreenItem> TDisplayRoad::ScreenItems() {
+  std::string Reply;
+  // A client busy with a call of the stand-in answers once it is done: a short reply time, and the
+  // waits ask again.
+  if (RunTool({"dbus-send", "--session", "--print-reply", "--reply-timeout=5000", "--dest=org.voyadesk.bifApplication",
+               "/bifApplication", "org.voyadesk.IbifApplication.ScreenItems"},
+              FDisplay, &Reply, FArtefacts + "/tools.log", FBus) != 0)
+    return {};
+  const size_t Begin = Reply.find("string \"");
+  const size_t End = Reply.rfind('"');
+  if (Begin == std::string::npos || End == std::string::npos || End < Begin + 8) return {};
+  std::vector<TScreenItem> Items;
+  std::istringstream In(Reply.substr(Begin + 8, End - Begin - 8));
+  for (std::string Line; std::getline(In, Line);) {
+    std::vector<std::string> F;
+    std::istringstream Fields(Line);
+    for (std::string Field; std::getline(Fields, Field, '\t');) F.push_back(Field);
+    if (F.size() < 9) continue;
+    F.resize(10);
+    TScreenItem I;
+    I.Kind = F[0];
+    I.X = std::atoi(F[1].c_str());
+    I.Y = std::atoi(F[2].c_str());
+    I.Width = std::atoi(F[3].c_str());
+    I.Height = std::atoi(F[4].c_str());
+    I.Class = F[5];
+    I.Name = F[6];
+    I.Text = F[7];
+    I.Window = F[8];
+    I.Flags = F[9];
+    Items.push_back(std::move(I));
+  }
+  return Items;
+}
+
+std::vector<TScreenItem> TDisplayRoad::Items(const TItemQuery& Query) {
+  std::vector<TScreenItem> Found;
+  for (TScreenItem& I : ScreenItems())
+    if (Query.Matches(I)) Found.push_back(std::move(I));
+  return Found;
+}
+
+std::optional<TScreenItem> TDisplayRoad::FindItem(const TItemQuery& Query) {
+  const std::vector<TScreenItem> Found = Items(Query);
+  if (Query.Nth >= 0 && static_cast<size_t>(Query.Nth) < Found.size()) return Found[static_cast<size_t>(Query.Nth)];
+  return std::nullopt;
+}
+
+std::string TDisplayRoad::KeepScreen(const std::string& Name) {
+  const std::string File = FArtefacts + "/screen-items.txt";
+  std::ofstream Out(File, std::ios::app);
+  Out << "--- " << Name << "\n";
+  for (const TScreenItem& I : ScreenItems())
+    Out << I.Kind << '\t' << I.X << ',' << I.Y << ' ' << I.Width << 'x' << I.Height << '\t' << I.Class << '\t' << I.Name << '\t'
+        << I.Text << '\t' << I.Window << '\t' << I.Flags << '\n';
+  Shot(Name);
+  return File;
+}
+
+std::optional<TScreenItem> TDisplayRoad::WaitItem(const TItemQuery& Query, int TimeoutMs) {
+  std::optional<TScreenItem> Item;
+  if (WaitUntil([&] { return (Item = FindItem(Query)).has_value(); }, TimeoutMs)) return Item;
+  ADD_FAILURE() << "nothing shows " << Query.Describe() << " within " << TimeoutMs << " ms (what shows: "
+                << KeepScreen("not-found") << ")";
+  return std::nullopt;
+}
+
+namespace {
+// Where a person clicks an item: a check box or a radio button on its mark (the rest of its width
+// takes no click), anything else in its middle.
+std::pair<int, int> ClickPoint(const TScreenItem& I) {
+  if (I.Class.find("CheckBox") != std::string::npos || I.Class.find("RadioButton") != std::string::npos)
+    return {I.X + std::min(8, I.Width / 2), I.CenterY()};
+  return {I.CenterX(), I.CenterY()};
+}
+}  // namespace
+
+bool TDisplayRoad::ClickItem(const TItemQuery& Query, int TimeoutMs) {
+  const std::optional<TScreenItem> I = WaitItem(Query, TimeoutMs);
+  if (I) {
+    const auto [X, Y] = ClickPoint(*I);
+    Click(X, Y);
+  }
+  return I.has_value();
+}
+
+std::optional<TScreenItem> TDisplayRoad::Beside(const std::string& Window, const std::string& Label, int TimeoutMs, bool FailOnDeadline) {
+  std::optional<TScreenItem> Found;
+  const bool Seen = WaitUntil([&] {
+    const std::vector<TScreenItem> All = ScreenItems();
+    const auto L = std::find_if(All.begin(), All.end(), [&](const TScreenItem& I) {
+      return I.Kind == "widget" && I.Window == Window && I.Text == Label && I.Class.find("Label") != std::string::npos;
+    });
+    if (L == All.end()) return false;
+    const int Right = L->X + L->Width, Middle = L->CenterY();
+    const TScreenItem* Best = nullptr;
+    for (const TScreenItem& I : All)
+      if (I.Kind == "widget" && I.Window == Window && &I != &*L && !I.Has("disabled") && I.X >= Right - 2 &&
+          I.Y <= Middle && I.Y + I.Height >= Middle && I.Width > 4 && (!Best || I.X < Best->X || (I.X == Best->X && I.Width <= Best->Width)))
+        Best = &I;  // of an editor and its inner edit in the same place, the inner one (listed after), which shows the text
+    if (Best) Found = *Best;
+    return Best != nullptr;
+  }, TimeoutMs);
+  if (!Seen && FailOnDeadline) ADD_FAILURE() << "no editor beside \"" << Label << "\" in window " << Window;
+  return Found;
+}
+
+bool TDisplayRoad::ClickBeside(const std::string& Window, const std::string& Label, int TimeoutMs) {
+  const std::optional<TScreenItem> E = Beside(Window, Label, TimeoutMs);
+  // Left in the editor: its drop-down and ellipsis buttons stand at its right end.
+  if (E) Click(E->X + std::min(20, E->Width / 2), E->CenterY());
+  return E.has_value();
+}
+
+bool TDisplayRoad::PickBeside(const std::string& Window, const std::string& Label, const std::string& Row, int TimeoutMs) {
+  // Found anew for every try: a page that has just changed may still move its editors.
+  const bool Picked = WaitUntil([&] {
+    const std::optional<TScreenItem> E = Beside(Window, Label, 5000, false);
+    return E && PickIn(*E, Row, 5000, false);
+  }, TimeoutMs);
+  if (!Picked) ADD_FAILURE() << "the drop-down beside \"" << Label << "\" shows no \"" << Row << "\" to pick (what shows: "
+                             << KeepScreen("not-picked") << ")";
+  return Picked;
+}
+
+bool TDisplayRoad::PickIn(const TScreenItem& Editor, const std::string& Row, int TimeoutMs, bool FailOnDeadline) {
+  // The list drops down in a window of its own, a popup: only its cells count (a list behind the
+  // editor may show the same text). The editor is clicked and Alt+Down pressed again when the list
+  // did not drop down, and the row clicked again when the list stayed.
+  auto DroppedCell = [&](const std::vector<TScreenItem>& All) -> std::optional<TScreenItem> {
+    std::string Popup;
+    for (const TScreenItem& I : All)
+      if (I.Kind == "widget" && I.Window != Editor.Window && I.Window != Popup &&
+          (I.Class.find("DropDown") != std::string::npos || I.Class.find("Popup") != std::string::npos ||
+           I.Class.find("Container") != std::string::npos))
+        Popup = I.Window;
+    for (const TScreenItem& I : All)
+      if (I.Kind == "cell" && !Popup.empty() && I.Window == Popup && I.Text == Row) return I;
+    return std::nullopt;
+  };
+  std::optional<TScreenItem> Cell;
+  const bool Picked = WaitUntil([&] {
+    if (!(Cell = DroppedCell(ScreenItems()))) {
+      Click(Editor.X + std::min(20, Editor.Width / 2), Editor.CenterY());
+      Key({"alt+Down"});
+      if (!WaitUntil([&] { return (Cell = DroppedCell(ScreenItems())).has_value(); }, 3000)) return false;
+    }
+    Click(Cell->CenterX(), Cell->CenterY());
+    return WaitUntil([&] { return !DroppedCell(ScreenItems()); }, 3000);
+  }, TimeoutMs);
+  if (!Picked && FailOnDeadline) ADD_FAILURE() << "the drop-down of " << Editor.Class << " " << Editor.Name << " shows no \"" << Row << "\" to pick";
+  return Picked;
+}
+
+std::string TDisplayRoad::WaitOtherWindow(const std::vector<std::string>& Known, int TimeoutMs) {
+  std::string Id;
+  if (WaitUntil([&] {
+        for (const TDisplayWindow& W : Windows())
+          if (std::find(Known.begin(), Known.end(), W.Id) == Known.end()) return !(Id = W.Id).empty();
+        return false;
+      }, TimeoutMs))
+    return Id;
+  ADD_FAILURE() << "no other window within " << TimeoutMs << " ms";
+  return {};
+}
+
+void TDisplayRoad::Maximize(const std::string& Window) {
+  // The frame's title bar above the window's inside stays on the screen.
+  Tool({"xdotool", "windowmove", Window, "0", "0"});
+  Tool({"xdotool", "windowsize", Window, "1596", "970"});
+  WaitUntil([&] {
+    for (const TDisplayWindow& W : Windows())
+      if (W.Id == Window) return W.Width >= 1500;
+    return false;
+  }, 5000);
+}
+
+bool TDisplayRoad::DoubleClickItem(const TItemQuery& Query, int TimeoutMs) {
+  const std::optional<TScreenItem> I = WaitItem(Query, TimeoutMs);
+  if (I) DoubleClick(I->CenterX(), I->CenterY());
+  return I.has_value();
 }
 
 std::string TDisplayRoad::Shot(const std::string& Name) { return ShotWindow("root", Name); }

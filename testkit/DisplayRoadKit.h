@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -39,6 +40,28 @@ struct TShotLook {
   int Width = 0, Height = 0;
   double BlackShare = 1, CommonestShare = 1;
   bool Read() const { return Width > 0 && Height > 0; }
+};
+
+// What the program shows at a place of the screen, as its automation interface tells it (one line of
+// framework/desktop/bifScreenItems.h): a widget, a tab, a menu's command, a header or a cell of a grid.
+struct TScreenItem {
+  std::string Kind, Class, Name, Text, Window, Flags;
+  int X = 0, Y = 0, Width = 0, Height = 0;  // on the screen
+  int CenterX() const { return X + Width / 2; }
+  int CenterY() const { return Y + Height / 2; }
+  bool Has(const std::string& Flag) const;
+};
+
+// Which item a test means: every field given must match (Text exactly, or TextRegex as an extended
+// regular expression; Window is the top-level window's id); the Nth (from 0) of those that match, in
+// the order the program lists them (a window's widgets from the top of its tree down).
+struct TItemQuery {
+  // Initialized, so that a query names only the fields it matches by ({.Kind = "cell", .Text = "2001"}).
+  std::string Kind{}, Text{}, TextRegex{}, Class{}, Name{}, Window{};
+  int Nth = 0;
+  bool Enabled = false;  // only items that take input
+  bool Matches(const TScreenItem& I) const;
+  std::string Describe() const;
 };
 
 // A child process of the test, in a process group of its own (so that it ends with what it started);
@@ -106,6 +129,34 @@ protected:
   void Click(int X, int Y);
   void ClickIn(const std::string& Window, int X, int Y);
   void DoubleClick(int X, int Y);
+
+  // What the client shows now (nothing while it does not answer within a few seconds), the item a query
+  // names (waited for up to TimeoutMs; nothing, with a failure naming the query, on the deadline), and a
+  // click on its middle (or at a place inside it) or a double click.
+  std::vector<TScreenItem> ScreenItems();
+  std::optional<TScreenItem> FindItem(const TItemQuery& Query);
+  std::optional<TScreenItem> WaitItem(const TItemQuery& Query, int TimeoutMs = DefaultWaitMs);
+  bool ClickItem(const TItemQuery& Query, int TimeoutMs = DefaultWaitMs);
+  bool DoubleClickItem(const TItemQuery& Query, int TimeoutMs = DefaultWaitMs);
+  // The items that match, all of them, now.
+  std::vector<TScreenItem> Items(const TItemQuery& Query);
+  // The editor beside a label of a window (the nearest widget right of the label's text on its line; a
+  // read-only value may be a label itself; an editor that takes input), waited for; a click into it.
+  std::optional<TScreenItem> Beside(const std::string& Window, const std::string& Label, int TimeoutMs = DefaultWaitMs,
+                                    bool FailOnDeadline = true);
+  bool ClickBeside(const std::string& Window, const std::string& Label, int TimeoutMs = DefaultWaitMs);
+  // Opens the drop-down of the editor beside Label (Alt+Down) and clicks its row that reads Row.
+  bool PickBeside(const std::string& Window, const std::string& Label, const std::string& Row, int TimeoutMs = DefaultWaitMs);
+  // The same for an editor found otherwise.
+  bool PickIn(const TScreenItem& Editor, const std::string& Row, int TimeoutMs = DefaultWaitMs, bool FailOnDeadline = true);
+  // The window the client shows now that is none of Known, waited for ("" with a failure on the
+  // deadline).
+  std::string WaitOtherWindow(const std::vector<std::string>& Known, int TimeoutMs = DefaultWaitMs);
+  // What shows now, kept for a failure: the screen's items appended to <artefacts>/screen-items.txt
+  // under Name and a screenshot Name; the file's path.
+  std::string KeepScreen(const std::string& Name);
+  // Makes the window take the whole screen, as its frame's maximize button does.
+  void Maximize(const std::string& Window);
 
   // A screenshot of the whole screen, or of one window, as <artefacts>/shots/<Name>.png; its path
   // (with a failure when none could be taken).

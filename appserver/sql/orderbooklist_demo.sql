@@ -75,13 +75,13 @@ SELECT 10001 + i * 4 + j, 1001 + i,
 FROM n, k WHERE j <= i % 4;
 
 -- Hotel orders (three books of five), a room with the first two tourists, booked from the quota of
--- the hotel's agency network contract (31 to 33).
+-- the hotel's agency network contract (31 to 33), for the nights between the book's dates.
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399)
 INSERT OR IGNORE INTO vko_abodeorder (Id, OrderBookId, OrderNumber, SupplierId, SentToSupplier, OrderDateTime, TourPointId,
   HotelId, RoomCategoryId, BeginDate, EndDate, OrderAmount, CalcByFirstDayPrice, HotelQuotaId)
 SELECT 20001 + i, 1001 + i, 1, 40, CASE WHEN (i % 10) + 1 IN (2, 3, 6, 7, 8) THEN 1 ELSE 0 END, o.CreationTime,
   CASE o.TourId WHEN 10 THEN 1 WHEN 11 THEN 2 WHEN 12 THEN 7 WHEN 13 THEN 8 ELSE NULL END,
-  h.HotelId, 11 + (i % 2), o.BeginDate, o.EndDate, 1, 0, 30 + h.HotelId
+  h.HotelId, 11 + (i % 2), o.BeginDate, o.EndDate, o.EndDate - o.BeginDate, 0, 30 + h.HotelId
 FROM n JOIN vko_orderbook o ON o.Id = 1001 + i
 JOIN (SELECT 10 AS TourId, 1 AS HotelId UNION ALL SELECT 11, 2 UNION ALL SELECT 12, 3 UNION ALL SELECT 13, 3 UNION ALL SELECT 14, 3) h
   ON h.TourId = o.TourId

@@ -58,6 +58,25 @@ TEST(OrderBookList, DemoBooksCoverEveryStatusCustomerKindAndOrderKind) {
   }
 }
 
+// A demo hotel order is ordered for the nights between its dates, and its rooms cost those nights
+// (240 of the list's hotel orders said one night whatever their dates, so "Кол-во суток" and the
+// price "на 1 сутки" disagreed with the stay).
+TEST(OrderBookList, DemoHotelOrdersAreOrderedForTheNightsOfTheirDates) {
+  TListServer S;
+  auto& Db = S.Server->Database();
+  std::lock_guard G(Db.Lock());
+  const auto Count = [&](const std::string& Where) {
+    return Db.Query("SELECT count(*) FROM vko_abodeorder a WHERE " + Where).Rows[0][0].AsInt64();
+  };
+  EXPECT_GE(Count("a.OrderBookId > 1000"), 240);
+  EXPECT_EQ(Count("a.OrderAmount IS NULL OR a.OrderAmount <> CAST(a.EndDate AS INTEGER) - CAST(a.BeginDate AS INTEGER)"), 0);
+  EXPECT_EQ(Db.Query("SELECT count(*) FROM vko_abodeorderroom r JOIN vko_abodeorder a ON a.Id = r.AbodeOrderId "
+                     "WHERE a.OrderBookId > 1000 AND r.Cost <> a.OrderAmount * 5400")
+                .Rows[0][0]
+                .AsInt64(),
+            0);
+}
+
 TEST(OrderBookList, FiltersAnswerTheBooksTheyDescribe) {
   TListServer S;
   struct Case {

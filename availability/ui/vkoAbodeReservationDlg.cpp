@@ -96,7 +96,7 @@ std::string TotalMoneyText(const Variant& Amount, const Variant& CurrencyId) {
 }  // namespace
 
 std::string StayDaysText(double BeginDate, double EndDate) {
-  const int32_t Days = std::max<int32_t>(1, int32_t(std::floor(EndDate) - std::floor(BeginDate)) + 1);
+  const int32_t Days = std::max<int32_t>(1, int32_t(std::trunc(EndDate - BeginDate + 1)));
   return SelectPluralForm(Days, "сутки|суток|суток", true);
 }
 
@@ -231,7 +231,10 @@ TvkoAbodeReservationDialog::TvkoAbodeReservationDialog(TvkoReservationBoardLoadB
   cbPartnerBlockId->setVisible(BlockBooking());
   teTimeFrom->setText(Q(DateTimeText(Record.BeginDateTime ? Record.BeginDateTime : Record.BeginDate)));
   teTimeTill->setText(Q(DateTimeText(Record.EndDateTime ? Record.EndDateTime : Record.EndDate)));
-  teDaysCount->setText(Q(StayDaysText(Record.BeginDate, Record.EndDate)));
+  // From the moments of arrival and departure: a week from 15:00 to 11:00 is seven days, as its rows'
+  // nights; the whole days of arrival and departure would count one more.
+  teDaysCount->setText(Q(StayDaysText(Record.BeginDateTime ? Record.BeginDateTime : Record.BeginDate,
+                                      Record.EndDateTime ? Record.EndDateTime : Record.EndDate)));
   teAvailibleRoomQuantity->setText(
       Q(AvailableRoomsText(Record.AvailableQuantity, Record.QuantityUnknown, Record.AfterStopSale)));
 
@@ -579,6 +582,7 @@ void TvkoAbodeReservationDialog::SetStayDateTimes(double Begin, double End) {
   FRecord.BeginDateTime = Begin, FRecord.EndDateTime = End;
   teTimeFrom->setText(Q(DateTimeText(Begin)));
   teTimeTill->setText(Q(DateTimeText(End)));
+  teDaysCount->setText(Q(StayDaysText(Begin, End)));
 }
 
 void TvkoAbodeReservationDialog::RecreateDlgData() {

@@ -81,7 +81,8 @@ struct TvkoAbodeReservationDialogRecord {
   std::string BlockName;
 };
 
-// "3 суток" and the like: a stay of the same day counts one day.
+// "3 суток" and the like, from the moments of arrival and departure (whole days count the first and
+// the last day): a stay of the same day counts one day.
 std::string StayDaysText(double BeginDate, double EndDate);
 // A stay the dialog can price names its hotel set and room category and does not end before it
 // begins; any other raises BadReservationParamsText.

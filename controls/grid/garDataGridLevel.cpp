@@ -443,7 +443,7 @@ bool TgarDataGridLevel::AppendDocumentRecord(TpulDataFrameAction Action, TgarApp
   if (!AppendRecordFor(*C, Action, Document)) return false;
   if (Action == A::daNew) {
     const int R = C->CurrentRecordIndex();
-    if (R >= 0) V->FocusRecord(R, true);
+    if (R >= 0 && V->FocusRecord(R, true) && V->OptionsBehavior.FocusFirstCellOnNewRecord) V->FocusFirstCell();
   }
   return true;
 }

@@ -557,6 +557,21 @@ bool TgarGridDBTableView::FocusRecord(int RecordIndex, bool MakeVisible) {
   return true;
 }
 
+void TgarGridDBTableView::FocusFirstCell() {
+  const QModelIndex I = currentIndex();
+  if (!I.isValid()) return;
+  for (int Visual = 0; Visual < header()->count(); ++Visual) {
+    const int Column = header()->logicalIndex(Visual);
+    if (Column < 0 || isColumnHidden(Column)) continue;
+    if (Column != I.column()) {
+      FSyncing = true;
+      selectionModel()->setCurrentIndex(I.siblingAtColumn(Column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      FSyncing = false;
+    }
+    return;
+  }
+}
+
 bool TgarGridDBTableView::IsGroupRowFocused() const { return FController->RowKind(currentIndex()) == rkGroup; }
 
 std::vector<int> TgarGridDBTableView::SelectedRecords(bool IncludeFocused) const {

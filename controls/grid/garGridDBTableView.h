@@ -109,6 +109,8 @@ public:
   int FocusedRecordIndex() const;
   // Focuses the record's row (its groups expanded); False when it is not shown.
   bool FocusRecord(int RecordIndex, bool MakeVisible = true);
+  // The focus on the first column shown of the focused row (a new record is typed from its start).
+  void FocusFirstCell();
   bool IsGroupRowFocused() const;
   // Record indexes of the selected rows (a group row: all its records), ascending, each once.
   std::vector<int> SelectedRecords(bool IncludeFocused) const;

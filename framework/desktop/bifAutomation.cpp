@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "connection/bifConnectionContext.h"
+#include "framework/desktop/bifScreenItems.h"
 #include "controls/pulApplication.h"
 #include "runtime/pulCodePage.h"
 #include "runtime/pulExceptions.h"
@@ -88,6 +89,9 @@ bool TbifApplication::Ready() {
   NoteCaller();
   return true;
 }
+
+// Not noted as a caller: a look at the screen holds no start-up and keeps the program running for none.
+QString TbifApplication::ScreenItems() { return QString::fromStdString(ScreenItemsText()); }
 
 bool RunAutomationLoop(const std::function<void(const TbifStartupParams&)>& Run) {
   QDBusConnection Bus = QDBusConnection::sessionBus();

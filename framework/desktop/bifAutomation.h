@@ -1,6 +1,7 @@
 // The automation interface IbifApplication on the session bus: another program starts this one
 // with log-in values (Startup), hands it connection contexts (SetConnectionContext) and asks
 // whether it answers (Ready); its one property Running tells whether a start-up waits or runs.
+// ScreenItems tells what the program shows and where (bifScreenItems.h), for a program that drives it.
 // A start-up request runs on the main thread (RunAutomationLoop); another sent meanwhile is refused
 // with an error rather than queued behind a session that may last all day.
 #pragma once
@@ -52,6 +53,7 @@ public slots:
                             const QString& Language, const QString& ProfileGUID);
   Q_SCRIPTABLE void SetConnectionContext(const QString& ConnectionContext, bool SetDefault);
   Q_SCRIPTABLE bool Ready();
+  Q_SCRIPTABLE QString ScreenItems();
 
 private:
   void NoteCaller();

@@ -1077,8 +1077,8 @@ TEST(HotelOrderEndToEnd, TheQuotaDialogShowsTheStaysHoursAndPricesAndBooksASingl
     QApplication::processEvents();
     EXPECT_EQ(D.teTimeFrom->text().toStdString(), "20.01.2027 14:00");
     EXPECT_EQ(D.teTimeTill->text().toStdString(), "24.01.2027 12:00");
-    // Days are counted from the first to the last.
-    EXPECT_EQ(D.teDaysCount->text().toStdString(), "5 суток");
+    // Days are counted from the check-in to the check-out moment: the four nights the rows price.
+    EXPECT_EQ(D.teDaysCount->text().toStdString(), "4 суток");
     EXPECT_EQ(D.OfferCount(), 2);
     const std::pair<int32_t, const char*> Rows[] = {{21, "43 200,00 руб."}, {22, "21 600,00 руб."}};
     for (int R = 0; R < std::min<int>(D.OfferCount(), 2); ++R) {

@@ -99,7 +99,8 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     Price->gCost->setCurrentWidget(Price->gvServiceCost);
     TgarGridDBDataController* Lines = Price->gvServiceCost->DataController();
     ASSERT_GE(Lines->rowCount(), 1);
-    const std::string Line = "Проживание: Морск.звезда, Сочи, с 25.10.2026 на 1 сутки, STD STD, SGL, (#1), Основное место, ADL";
+    // 25 to 28 October: three nights (the demo order said one whatever its dates).
+    const std::string Line = "Проживание: Морск.звезда, Сочи, с 25.10.2026 на 3 суток, STD STD, SGL, (#1), Основное место, ADL";
     EXPECT_EQ(Lines->index(0, 0).data().toString().toStdString(), "Услуга: " + Line + " (1)");
     EXPECT_EQ(Lines->ColumnByName("gvServiceCostNumberLine")->OnGetHint(Lines, 0), Line);
     Price->gCost->setCurrentWidget(Price->gvCost);
@@ -200,11 +201,13 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     ASSERT_GE(Outranked, 0);
     EXPECT_EQ(Details->CellText(Details->gvCost, Outranked, "gvCostTariffId").rfind("Комиссия", 0), 0u);
     Details->gvCost->setCurrentIndex(Rows->IndexOfRecord(Outranked, 1));
-    int Struck = -1;
+    int Struck = -1, Counting = -1;  // a night of the outranked commission, and one of the commission that counts
     for (int R = 0; R < Days->RecordCount(); ++R)
-      if (VarToIntDef(GridFieldValue(Days, R, "TariffKind"), -1) == 10) Struck = R;
+      (VarToIntDef(GridFieldValue(Days, R, "TariffKind"), -1) == 10 ? Struck : Counting) = R;
     ASSERT_GE(Struck, 0);
-    ASSERT_EQ(Days->RecordCount(), 2);
+    ASSERT_GE(Counting, 0);
+    // Each of the three nights by either tariff.
+    ASSERT_EQ(Days->RecordCount(), 6);
     EXPECT_EQ(Details->CellText(Details->gvDayCost, Struck, "gvDayCostSPONumber"), "СПО-2026/04");
     TgarGridColumn* Result = Details->Column(Details->gvDayCost, "gvDayCost_Price_ResultValue");
     const TgarContentStyle* Style = Result->OnGetContentStyle(Days, Struck, Result);
@@ -214,9 +217,9 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     EXPECT_FALSE(RenderWidgetToPng(Details, "OrderBoxesEndToEndOutrankedCommission").empty());
     // The commission that counts is a percent of the sale: its base line opens the commission's
     // popup on that percent, whose OK gives it back; the answer stays as the server sent it.
-    EXPECT_EQ(ItemOfCell(1 - Struck, "gvDayCostCommonPercentValue"), "erPercentValue");
+    EXPECT_EQ(ItemOfCell(Counting, "gvDayCostCommonPercentValue"), "erPercentValue");
     {
-      const int Counted = 1 - Struck;
+      const int Counted = Counting;
       const std::string Before = Details->CellText(Details->gvDayCost, Counted, "gvDayCost_Price_Value");
       const Variant Percent = GridFieldValue(Days, Counted, "PercentValue");
       QPointer<TvkcPriceEdit> Edit = dynamic_cast<TvkcPriceEdit*>(OpenCell(Counted, "gvDayCost_Price_Value"));
@@ -242,7 +245,7 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
       EXPECT_TRUE(VarSameValues(GridFieldValue(Days, Counted, "PercentValue"), Percent));
       EXPECT_EQ(Price->dsExtCost.State(), dsBrowse);
     }
-    // By tariff: the room without its offer, 10 % dearer.
+    // By tariff: the room without its offer, 10 % dearer (5 940 a night, three nights).
     ASSERT_TRUE(Details->gCost->isTabVisible(Details->TariffTab()));
     Details->SetCalcView(false);
     int TariffSale = -1;
@@ -251,7 +254,7 @@ TEST(OrderBoxesEndToEnd, AHotelOrderIsPricedInItsBox) {
     ASSERT_GE(TariffSale, 0);
     EXPECT_EQ(VarToIntDef(GridFieldValue(Rows, TariffSale, "ResultMode"), 0), -1);
     const std::string TariffSaleText = Details->CellText(Details->gvCost, TariffSale, "gvCostTariffId");
-    EXPECT_NE(TariffSaleText.find("Цена: " + FormatMoneyText(Variant(Currency::FromInt(5940)), Variant(1), false, false) + " руб."),
+    EXPECT_NE(TariffSaleText.find("Цена: " + FormatMoneyText(Variant(Currency::FromInt(17820)), Variant(1), false, false) + " руб."),
               std::string::npos)
         << TariffSaleText;
     QApplication::processEvents();

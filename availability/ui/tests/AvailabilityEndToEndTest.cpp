@@ -239,7 +239,9 @@ TEST(AvailabilityEndToEnd, AStayPickedOnTheHotelBoardIsBookedIntoANewBookWhoseEd
     // No order book is open: the registry dialog, its header page with the light editor.
     auto& D = dynamic_cast<TvkoAbodeReservationRegistryDialog&>(Base);
     EXPECT_EQ(D.pcMain->currentWidget(), D.tsOffers) << "a board booking starts on the offers";
-    EXPECT_EQ(D.teDaysCount->text().toStdString(), "8 суток");
+    // Seven days from the arrival at the check-in time to the departure at the check-out time, as
+    // the offer's nights.
+    EXPECT_EQ(D.teDaysCount->text().toStdString(), "7 суток");
     EXPECT_EQ(D.OfferCount(), 1);
     EXPECT_EQ(D.ChosenRooms(), 1);
     // The set's breakfast packet comes with the offer's places for the whole stay.

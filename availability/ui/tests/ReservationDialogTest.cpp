@@ -68,6 +68,17 @@ TEST(ReservationDialog, StayDaysCountTheFirstAndTheLastDay) {
   for (const Case& C : Cases) EXPECT_EQ(StayDaysText(C.Begin, C.End), C.Text);
 }
 
+// Arrival at 15:00 and departure at 11:00 a week later: seven days, the nights its rows price (the
+// whole days of the two moments counted eight).
+TEST(ReservationDialog, StayDaysOfMomentsWithTheirTimesAreTheNights) {
+  struct Case {
+    double Begin, End;
+    const char* Text;
+  } Cases[] = {{46539 + 15 / 24.0, 46546 + 11 / 24.0, "7 суток"}, {46539 + 14 / 24.0, 46540 + 12 / 24.0, "1 сутки"},
+               {46539 + 15 / 24.0, 46539 + 18 / 24.0, "1 сутки"}};
+  for (const Case& C : Cases) EXPECT_EQ(StayDaysText(C.Begin, C.End), C.Text) << C.Begin << " " << C.End;
+}
+
 TEST(ReservationDialog, FreeRoomsAreOpenCountedOrToBeConfirmed) {
   struct Case {
     int32_t Quantity;

@@ -1,11 +1,13 @@
 // The tourists of a stored book named and dated in the editor's tourist grid as a user types them:
 // the cell's editor takes the typed text, Tab goes on, and the row keeps what was typed.
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "testkit/EmployeeTestKit.h"
 #include "testkit/OrderBookServerTest.h"
+#include "testkit/TestServer.h"
 #include "testkit/pulGridTyping.h"
 #include "testkit/vkcSaveCheckAnswers.h"
 #include "controls/grid/garCustomEdit.h"
@@ -140,4 +142,29 @@ TEST_F(TouristGrid, ABirthDateIsWhatWasTypedOrRefusedNamingTheColumn) {
   QTest::keyClick(Cell->InnerControl(), Qt::Key_Escape);
   QApplication::processEvents();
   if (Frame->IsEditing()) Frame->Cancel();
+}
+
+// Insert in the grid with the focus on a tourist's passport starts the new tourist at his name, the
+// first column, as the grid promises of a new record: typing then named him (the second of two
+// tourists typed at the display got his name in the passport column).
+TEST_F(TouristGrid, InsertStartsTheNewTouristAtHisNameWhereverTheFocusWas) {
+  ASSERT_TRUE(Editor->Edit(Variant(1), false));
+  Editor->show();
+  Editor->NavigateTo(Editor->aNavCommon);
+  TgarGridColumn* Passport = Grid().DataController()->ColumnByFieldName("PassportData");
+  ASSERT_NE(Passport, nullptr);
+  const int Before = Grid().DataController()->RecordCount();
+  ASSERT_GT(Before, 0);
+  Grid().setFocus();
+  Grid().setCurrentIndex(GridCell(Grid(), 0, Passport));
+  ASSERT_NE(Grid().currentIndex().column(), Grid().header()->logicalIndex(0));
+  QTest::keyClick(&Grid(), Qt::Key_Insert);
+  ASSERT_TRUE(WaitUntil([&] { return Grid().DataController()->RecordCount() == Before + 1; })) << Messages.size();
+  EXPECT_TRUE(Messages.empty()) << Messages.front();
+  const QModelIndex Now = Grid().currentIndex();
+  ASSERT_TRUE(Now.isValid());
+  EXPECT_EQ(Now.column(), Grid().header()->logicalIndex(0));
+  EXPECT_EQ(Grid().DataController()->GetDisplayText(Grid().FocusedRecordIndex(), Grid().DataController()->ColumnByFieldName("FullName_multilanguage")), "");
+  RenderWidgetToPng(Editor.get(), "TouristGridInsertAtTheName");
+  if (Editor->Book().GetTouristDataFrame()->IsEditing()) Editor->Book().GetTouristDataFrame()->Cancel();
 }
