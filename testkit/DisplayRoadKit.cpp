@@ -211,10 +211,13 @@ void TDisplayRoad::StartAs(const std::string& User, bool LoggedIn) {
 
 int TDisplayRoad::Tool(const std::vector<std::string>& Argv, std::string* Out) { return RunTool(Argv, FDisplay, Out, FArtefacts + "/tools.log"); }
 
-void TDisplayRoad::StartDisplay() {
+bool TDisplayRoad::TryStartDisplay(std::string& Why) {
   // Xvfb chooses a free display number itself and writes it on the pipe.
   int P[2];
-  ASSERT_EQ(pipe(P), 0);
+  if (pipe(P) != 0) {
+    Why = "no pipe for Xvfb";
+    return false;
+  }
   FXvfb = {"Xvfb", Spawn({{"Xvfb", "-displayfd", std::to_string(P[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
                           {},
                           FArtefacts + "/xvfb.log",
@@ -224,16 +227,37 @@ void TDisplayRoad::StartDisplay() {
   close(P[1]);
   const std::string Number = ReadLine(P[0], 20000);
   close(P[0]);
-  ASSERT_GT(FXvfb.Pid, 0) << "Xvfb did not start";
-  ASSERT_FALSE(Number.empty()) << "Xvfb named no display: " << FileText(FArtefacts + "/xvfb.log");
+  if (FXvfb.Pid <= 0 || Number.empty()) {
+    Why = "Xvfb named no display: " + FileText(FArtefacts + "/xvfb.log");
+    return false;
+  }
   FDisplay = ":" + Number;
   FOpenbox = {"openbox", Spawn({{"openbox"}, {{"DISPLAY", FDisplay}}, FArtefacts + "/openbox.log"})};
-  ASSERT_GT(FOpenbox.Pid, 0) << "openbox did not start";
+  if (FOpenbox.Pid <= 0) {
+    Why = "openbox did not start";
+    return false;
+  }
   // The window manager is there once it names its check window on the root.
-  ASSERT_TRUE(WaitUntil([&] {
-    std::string Out;
-    return Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &Out) == 0 && Out.find("window id") != std::string::npos;
-  }, 20000)) << "openbox did not take the display " << FDisplay;
+  if (!WaitUntil([&] {
+        std::string Out;
+        return Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &Out) == 0 && Out.find("window id") != std::string::npos;
+      }, DefaultWaitMs)) {
+    Why = "openbox did not take the display " + FDisplay + ": " + FileText(FArtefacts + "/openbox.log");
+    return false;
+  }
+  return true;
+}
+
+void TDisplayRoad::StartDisplay() {
+  // A display another test's server was leaving as this one took its number cannot be opened: a
+  // second display is started then.
+  std::string Why;
+  for (int Attempt = 0; Attempt < 2; ++Attempt) {
+    if (TryStartDisplay(Why)) return;
+    Stop(FOpenbox, 5000);
+    Stop(FXvfb, 5000);
+  }
+  FAIL() << Why;
 }
 
 void TDisplayRoad::StartBus() {

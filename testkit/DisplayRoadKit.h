@@ -195,6 +195,8 @@ protected:
 
 private:
   void StartDisplay();
+  // One try at the display and its window manager; false with the reason when it failed.
+  bool TryStartDisplay(std::string& Why);
   void StartBus();
   void StartServer();
   int StartStandIn(TRoadChild& Child, const std::string& Database, const std::string& Log);
