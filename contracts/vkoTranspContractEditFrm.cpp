@@ -30,7 +30,7 @@
 #include "tourism/ui/vkcTimetablePopup.h"
 #include "tourism/ui/vkoTranspContractTimetablePopup.h"
 
-namespace Field = protTranspContract::Field;
+namespace ContractField = protTranspContract::Field;
 
 namespace {
 
@@ -120,8 +120,8 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
     SetEditorReadOnly(E, true);
   L->addWidget(Header);
 
-  dfTranspQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", Field::vko_TranspQuota);
-  dfSeatQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", Field::vko_SeatQuota);
+  dfTranspQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", ContractField::vko_TranspQuota);
+  dfSeatQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", ContractField::vko_SeatQuota);
   // The grids edit the blocks' and seat quotas' sub-documents in place (their actions are the frame's, below).
   if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
     for (const auto& [Frame, GUID] : {std::pair{dfTranspQuota, protTranspContract::asdTranspQuota},

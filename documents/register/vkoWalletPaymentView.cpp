@@ -46,7 +46,7 @@ Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
   return F ? C->GetFieldValue(R, F) : Variant::Null();
 }
 
-std::string Money(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency = false) {
+std::string WalletMoney(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency = false) {
   if (VarIsEmptyValue(Amount)) return {};
   try {
     return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
@@ -137,7 +137,7 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   };
   for (const char* F : {DocField::PaySum, DocField::CreditLine, DocField::Balance, DocField::CreditLimit})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
-      return Money(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
+      return WalletMoney(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
     };
   // The agency shows for a network's wallet only; a wallet of one agency names it in its group.
   Ctl->ColumnByFieldName(DocField::PartnerId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -243,7 +243,7 @@ void TvkoWalletPaymentViewFrame::RefreshHeader() {
   std::string Text = "Клиент: " + ReferenceNameOf("cdsPartnerLookup", Agency) + "    № договора: " +
                      VarToStr(FieldOf(D, DocField::TouragencyContractDocNumber)) +
                      "    Валюта: " + ReferenceNameOf("cdsCurrencyLookup", FieldOf(D, DocField::CurrencyId)) +
-                     "    Баланс кошелька: " + Money(FieldOf(D, DocField::BalanceTotal), FieldOf(D, DocField::CurrencyId));
+                     "    Баланс кошелька: " + WalletMoney(FieldOf(D, DocField::BalanceTotal), FieldOf(D, DocField::CurrencyId));
   lWalletHeader->setText(QString::fromStdString(Text));
 }
 

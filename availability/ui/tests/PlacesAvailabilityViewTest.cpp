@@ -77,7 +77,7 @@ namespace {
 constexpr double June1 = 46539, June5 = 46543, June12 = 46550, July25 = 46593, July21 = 46589;
 const Variant Null = Variant::Null();
 
-Variant Day(double D) { return Variant(TDateTime(D)); }
+Variant DayValue(double D) { return Variant(TDateTime(D)); }
 double DayOf(const Variant& V) { return VarToDateOrNoDate(V).Value; }
 
 }  // namespace
@@ -90,9 +90,9 @@ TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
     Variant Begin, End;  // typed in this order (Null: left as it is)
     double ExpectedEnd;
   } Cases[] = {
-      {Day(June1), Day(July25), July21},   // more than 50 days: begin + 50
-      {Day(June12), Day(June5), June12},   // before the begin: the begin
-      {Day(June1), Day(June12), June12},   // within: kept
+      {DayValue(June1), DayValue(July25), July21},   // more than 50 days: begin + 50
+      {DayValue(June12), DayValue(June5), June12},   // before the begin: the begin
+      {DayValue(June1), DayValue(June12), June12},   // within: kept
   };
   for (const Case& C : Cases) {
     Box.Reset();
@@ -103,7 +103,7 @@ TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
   EXPECT_GT(Changes, 0);
   // An end cleared alone takes the begin typed next.
   Box.deEndDate->SetEditValueAsTyped(Null, true);
-  Box.deBeginDate->SetEditValueAsTyped(Day(June5), true);
+  Box.deBeginDate->SetEditValueAsTyped(DayValue(June5), true);
   EXPECT_EQ(DayOf(Box.EndDate()), June5);
   Box.Reset();
   EXPECT_TRUE(Box.BeginDate().IsNull());
@@ -137,7 +137,7 @@ TEST(OrderBookPeriodBox, DurationsAreInOrderAndAtMostFiftyDaysApart) {
 
 TEST(PlacesAvailabilityView, TheTripDateRule) {
   // Tour valid from 1 June to 30 September 2027, no event or season.
-  const Variant Tour = VarArrayOf({Day(June1), Day(46660), Null, Null});
+  const Variant Tour = VarArrayOf({DayValue(June1), DayValue(46660), Null, Null});
   struct Case {
     bool TourChosen;
     bool IsBegin;
@@ -150,20 +150,20 @@ TEST(PlacesAvailabilityView, TheTripDateRule) {
     Variant PutBack;
   } Cases[] = {
       {true, true, June5, Null, true, true, true, "", Null},
-      {true, true, June1 - 3, Null, true, true, false, TourDateText, Day(June1)},
+      {true, true, June1 - 3, Null, true, true, false, TourDateText, DayValue(June1)},
       {true, true, -700000, Null, true, true, true, "", Null},           // no date: no check
-      {true, true, June5 - 400, Null, false, true, false, TourDateText, Day(June1)},
+      {true, true, June5 - 400, Null, false, true, false, TourDateText, DayValue(June1)},
       {false, true, June1 - 400, Null, false, true, true, "", Null},      // past allowed, no tour
       {false, true, June1 - 400, Null, true, true, false, TourDateText, Null},  // before today
       {false, true, June5, Null, true, false, false, "", Null},           // the editor's own refusal stands
-      {true, false, June12, Day(June5), true, true, true, "", Null},
-      {true, false, June5 - 1, Day(June5), true, true, false, "", Day(June5)},  // an end before the begin
+      {true, false, June12, DayValue(June5), true, true, true, "", Null},
+      {true, false, June5 - 1, DayValue(June5), true, true, false, "", DayValue(June5)},  // an end before the begin
   };
   for (const Case& C : Cases) {
     TvkoTripDateCheck K;
     K.TourChosen = C.TourChosen;
     K.TourDates = Tour;
-    K.FirstPeriodBegin = Day(June1);
+    K.FirstPeriodBegin = DayValue(June1);
     K.IsBegin = C.IsBegin;
     K.Begin = C.Begin;
     K.PastForbidden = C.PastForbidden;
@@ -220,8 +220,8 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   EXPECT_TRUE(View.cbWithByRequestMode->isChecked());
   EXPECT_TRUE(View.vkoOrderBookPeriodBox->isHidden());
   SetParam(&View, "HotelId", Variant(1));
-  SetParam(&View, "BeginDate", Day(June1));
-  SetParam(&View, "EndDate", Day(June12));
+  SetParam(&View, "BeginDate", DayValue(June1));
+  SetParam(&View, "EndDate", DayValue(June12));
   View.cbNoZeroMode->setChecked(false);
   auto Params = [&View] {
     std::unique_ptr<TvkcResourceLoadBoxParams> P = View.GetLoadBoxParams();
@@ -257,8 +257,8 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   EXPECT_EQ(View.epHotelid->y(), HotelTop + Dy);
   EXPECT_EQ(View.gfPeriod->height(), GroupHeight + Dy);
   EXPECT_TRUE(View.vkoOrderBookPeriodBox->BeginDate().IsNull()) << "the range shown starts empty";
-  View.vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Day(June1), true);
-  View.vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Day(June5), true);
+  View.vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(DayValue(June1), true);
+  View.vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(DayValue(June5), true);
   P = Params();
   EXPECT_EQ(P->AdditionalDays, 0);
   EXPECT_EQ(DayOf(P->BeginDate), June1);
@@ -362,8 +362,8 @@ TvkoAbodePlacesAvailabilityExViewFrame* OpenJuneBoardOfTour11(
   auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
   if (!View) return nullptr;
   SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   ChooseBuyer(View);
   View->window()->resize(1200, 700);
   QApplication::processEvents();
@@ -427,8 +427,8 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   EXPECT_EQ(HotelLine->placeholderText(), "(Все)") << "an empty hotel is all the tour's";
   EXPECT_EQ(View->Hotels.Count(), 1);
   EXPECT_TRUE(View->Hotels.Holds(Variant(2)));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   // The search is for the touragency «Солнечный берег» (3): its prices.
   SetParam(View, "TouragencyId", Variant(3));
   EXPECT_EQ(VarToIntOrZero(View->GetCustomerInfo().TouragencyId), 3);
@@ -887,11 +887,11 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHot
     SetParam(View, "TourPointId", Variant(1));
     SetParam(View, "HotelId", C.HotelId ? Variant(C.HotelId) : Variant::Null());
     if (C.StartDates) {
-      View->vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Day(June1), true);
-      View->vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Day(June5), true);
+      View->vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(DayValue(June1), true);
+      View->vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(DayValue(June5), true);
     } else {
-      SetParam(View, "BeginDate", Day(June1));
-      SetParam(View, "EndDate", Day(June12));
+      SetParam(View, "BeginDate", DayValue(June1));
+      SetParam(View, "EndDate", DayValue(June12));
     }
     ASSERT_TRUE(View->SetActivePage(View->tsView));
     TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
@@ -953,8 +953,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   EXPECT_TRUE(View->vkcPriceRangeEditBox->isVisibleTo(View));
   SetParam(View, "TourId", Variant(11));
   EXPECT_TRUE(View->KeepOnLeave());
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   // "Вперед" waits for the hotel too.
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no hotel yet";
@@ -1021,8 +1021,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client, C.View));
     ASSERT_NE(View, nullptr) << "the agency's page";
     SetParam(View, "TourId", Variant(11));
-    SetParam(View, "BeginDate", Day(June1));
-    SetParam(View, "EndDate", Day(June12 + 8));
+    SetParam(View, "BeginDate", DayValue(June1));
+    SetParam(View, "EndDate", DayValue(June12 + 8));
     SetParam(View, "HotelId", Variant(2));
     View->aForward->Update();
     View->aForward->trigger();
@@ -1086,10 +1086,10 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
     EXPECT_FALSE(Hidden->isVisibleTo(View)) << Hidden->objectName().toStdString();
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no dates yet";
-  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "BeginDate", DayValue(June1));
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "the end date too";
-  SetParam(View, "EndDate", Day(June12));
+  SetParam(View, "EndDate", DayValue(June12));
   View->aForward->Update();
   EXPECT_TRUE(View->aForward->isEnabled()) << "no tour or hotel needed";
   View->window()->resize(1100, 650);
@@ -1198,8 +1198,8 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsNewBookIsSavedFromTheWindowWithTheFocusI
   auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client, "Наличие номеров проживания"));
   ASSERT_NE(View, nullptr);
   SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   SetParam(View, "HotelId", Variant(2));
   View->aForward->Update();
   View->aForward->trigger();
