@@ -75,7 +75,7 @@
 namespace {
 
 constexpr double June1 = 46539, June5 = 46543, June12 = 46550, July25 = 46593, July21 = 46589;
-const Variant Null = Variant::Null();
+const Variant NullValue = Variant::Null();
 
 Variant DayValue(double D) { return Variant(TDateTime(D)); }
 double DayOf(const Variant& V) { return VarToDateOrNoDate(V).Value; }
@@ -87,7 +87,7 @@ TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
   int Changes = 0;
   Box.OnChanged = [&](QObject*) { ++Changes; };
   struct Case {
-    Variant Begin, End;  // typed in this order (Null: left as it is)
+    Variant Begin, End;  // typed in this order (NullValue: left as it is)
     double ExpectedEnd;
   } Cases[] = {
       {DayValue(June1), DayValue(July25), July21},   // more than 50 days: begin + 50
@@ -102,7 +102,7 @@ TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
   }
   EXPECT_GT(Changes, 0);
   // An end cleared alone takes the begin typed next.
-  Box.deEndDate->SetEditValueAsTyped(Null, true);
+  Box.deEndDate->SetEditValueAsTyped(NullValue, true);
   Box.deBeginDate->SetEditValueAsTyped(DayValue(June5), true);
   EXPECT_EQ(DayOf(Box.EndDate()), June5);
   Box.Reset();
@@ -131,13 +131,13 @@ TEST(OrderBookPeriodBox, DurationsAreInOrderAndAtMostFiftyDaysApart) {
   struct Text {
     Variant Days;
     const char* Shown;
-  } Texts[] = {{Variant(1), "1 сутки"}, {Variant(3), "3 суток"}, {Variant(10), "10 суток"}, {Variant(21), "21 сутки"}, {Null, ""}};
+  } Texts[] = {{Variant(1), "1 сутки"}, {Variant(3), "3 суток"}, {Variant(10), "10 суток"}, {Variant(21), "21 сутки"}, {NullValue, ""}};
   for (const Text& T : Texts) EXPECT_EQ(TvkoOrderBookPeriodBox::DurationText(T.Days), T.Shown);
 }
 
 TEST(PlacesAvailabilityView, TheTripDateRule) {
   // Tour valid from 1 June to 30 September 2027, no event or season.
-  const Variant Tour = VarArrayOf({DayValue(June1), DayValue(46660), Null, Null});
+  const Variant Tour = VarArrayOf({DayValue(June1), DayValue(46660), NullValue, NullValue});
   struct Case {
     bool TourChosen;
     bool IsBegin;
@@ -149,14 +149,14 @@ TEST(PlacesAvailabilityView, TheTripDateRule) {
     const char* Text;
     Variant PutBack;
   } Cases[] = {
-      {true, true, June5, Null, true, true, true, "", Null},
-      {true, true, June1 - 3, Null, true, true, false, TourDateText, DayValue(June1)},
-      {true, true, -700000, Null, true, true, true, "", Null},           // no date: no check
-      {true, true, June5 - 400, Null, false, true, false, TourDateText, DayValue(June1)},
-      {false, true, June1 - 400, Null, false, true, true, "", Null},      // past allowed, no tour
-      {false, true, June1 - 400, Null, true, true, false, TourDateText, Null},  // before today
-      {false, true, June5, Null, true, false, false, "", Null},           // the editor's own refusal stands
-      {true, false, June12, DayValue(June5), true, true, true, "", Null},
+      {true, true, June5, NullValue, true, true, true, "", NullValue},
+      {true, true, June1 - 3, NullValue, true, true, false, TourDateText, DayValue(June1)},
+      {true, true, -700000, NullValue, true, true, true, "", NullValue},           // no date: no check
+      {true, true, June5 - 400, NullValue, false, true, false, TourDateText, DayValue(June1)},
+      {false, true, June1 - 400, NullValue, false, true, true, "", NullValue},      // past allowed, no tour
+      {false, true, June1 - 400, NullValue, true, true, false, TourDateText, NullValue},  // before today
+      {false, true, June5, NullValue, true, false, false, "", NullValue},           // the editor's own refusal stands
+      {true, false, June12, DayValue(June5), true, true, true, "", NullValue},
       {true, false, June5 - 1, DayValue(June5), true, true, false, "", DayValue(June5)},  // an end before the begin
   };
   for (const Case& C : Cases) {
@@ -170,7 +170,7 @@ TEST(PlacesAvailabilityView, TheTripDateRule) {
     K.Today = June1 - 10;
     bool Valid = C.EditorValid;
     std::string Text;
-    Variant PutBack = Null;
+    Variant PutBack = NullValue;
     CheckTripDate(K, C.Date, Valid, Text, PutBack);
     EXPECT_EQ(Valid, C.Valid) << C.Date;
     EXPECT_EQ(Text, C.Text) << C.Date;
@@ -628,7 +628,7 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
   ASSERT_NE(View, nullptr);
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   auto Result = [](int32_t OrderNumber) {
-    return TvkoReservationResultsList{std::make_shared<TvkoReservationResults>(Variant(OrderNumber), false, Null)};
+    return TvkoReservationResultsList{std::make_shared<TvkoReservationResults>(Variant(OrderNumber), false, NullValue)};
   };
   auto Refusal = [&](TvkoPlacesAvailabilityViewFrame& V, int32_t OrderNumber = 1) {
     try {
@@ -662,8 +662,8 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
     EXPECT_EQ(Box->Params->CommonInfo, E->GetCommonInfo());
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-    E->SetTouristData(0, "Соколов Иван", Null, "");
-    E->SetTouristData(1, "Соколова Мария", Null, "");
+    E->SetTouristData(0, "Соколов Иван", NullValue, "");
+    E->SetTouristData(1, "Соколова Мария", NullValue, "");
     StayBegin = E->BeginDate(), StayEnd = E->EndDate();
     // The new book holds no order 99: its order refuses the run, the book goes again.
     EXPECT_EQ(Refusal(*View, 99), "Не определен Id заказа или OrderNumber. Бронирование невозможно");
@@ -737,7 +737,7 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
   Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
   QApplication::processEvents();
   auto Pick = [&](int64_t Offer) {
-    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), Offer, Variant(7), Variant(1), Null, Variant(11), Variant(2),
+    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), Offer, Variant(7), Variant(1), NullValue, Variant(11), Variant(2),
                                           1, 0, nullptr, -1, true);
   };
   auto Editors = [] {
@@ -762,8 +762,8 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
     Ran = true;
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-    E->SetTouristData(0, Named[0], Null, "");
-    E->SetTouristData(1, Named[1], Null, "");
+    E->SetTouristData(0, Named[0], NullValue, "");
+    E->SetTouristData(1, Named[1], NullValue, "");
     EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1) << "nothing picked";
     // The first offer picked: a new book of the header and tourists takes its order 1, and is kept.
     Pick(1);
@@ -782,7 +782,7 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
     EXPECT_EQ(Editors(), 1);
     EXPECT_EQ(TouristNames(), Named);
     // The next offer: the kept book again, not filled again (its tourists stay).
-    E->SetTouristData(0, "Петров Пётр", Null, "");
+    E->SetTouristData(0, "Петров Пётр", NullValue, "");
     Pick(2);
     std::shared_ptr<IvkoOrderBookEditing> Next = View->CreateOrderBook();
     EXPECT_EQ(Next, Kept);
