@@ -19,7 +19,7 @@ constexpr TDayColumn DayNumberColumns[] = {
     {"vko_abodereservation", "EndDate"},
 };
 
-std::string Quoted(const std::string& Identifier) {
+std::string QuotedName(const std::string& Identifier) {
   std::string Out = "\"";
   for (char C : Identifier) {
     if (C == '"') Out += '"';
@@ -45,7 +45,7 @@ std::vector<TDateTable> DateTables(TAppServerDatabase& Db) {
                             "AND name NOT LIKE 'as\\_%' ESCAPE '\\' ORDER BY name")
                        .Rows) {
     TDateTable T{Row[0].AsString(), {}};
-    for (auto& Column : Db.Query("PRAGMA table_info(" + Quoted(T.Name) + ")").Rows) {
+    for (auto& Column : Db.Query("PRAGMA table_info(" + QuotedName(T.Name) + ")").Rows) {
       const std::string Name = Column[1].AsString();
       if (AnsiSameText(Column[2].AsString(), "DATETIME") || IsDayNumberColumn(T.Name, Name)) T.Columns.push_back(Name);
     }
@@ -81,7 +81,7 @@ TDemoRows DemoRowsOf(TAppServerDatabase& Db) {
   TDemoRows Rows;
   for (const auto& T : DateTables(Db)) {
     auto& Ids = Rows[T.Name];
-    for (auto& R : Db.Query("SELECT rowid FROM " + Quoted(T.Name)).Rows) Ids.insert(R[0].AsInt64());
+    for (auto& R : Db.Query("SELECT rowid FROM " + QuotedName(T.Name)).Rows) Ids.insert(R[0].AsInt64());
   }
   return Rows;
 }
@@ -91,7 +91,7 @@ void ShiftDemoDates(TAppServerDatabase& Db, int32_t Days, const TDemoRows* Befor
   for (const auto& T : DateTables(Db)) {
     std::string Sets;
     for (const auto& C : T.Columns) {
-      const std::string Q = Quoted(C);
+      const std::string Q = QuotedName(C);
       Sets += (Sets.empty() ? "" : ", ") + Q + " = CASE WHEN typeof(" + Q + ") IN ('integer', 'real') AND " + Q +
               " >= 1 THEN " + Q + " + :days ELSE " + Q + " END";
     }
@@ -104,6 +104,6 @@ void ShiftDemoDates(TAppServerDatabase& Db, int32_t Days, const TDemoRows* Befor
         Params.push_back({"before", Variant(JsonArray(It->second))});
       }
     }
-    Db.Execute("UPDATE " + Quoted(T.Name) + " SET " + Sets + Where, Params);
+    Db.Execute("UPDATE " + QuotedName(T.Name) + " SET " + Sets + Where, Params);
   }
 }

@@ -23,7 +23,7 @@ constexpr size_t MaxFreeText = 1u << 20;
 // A text field declared without a width is as wide as the packets make it.
 constexpr int32_t DefaultWidth = 255;
 
-size_t Characters(const std::string& Utf8) {
+size_t Utf8Characters(const std::string& Utf8) {
   return static_cast<size_t>(std::count_if(Utf8.begin(), Utf8.end(), [](char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }));
 }
 
@@ -32,7 +32,7 @@ bool IsDate(const Variant& V) { return V.Resolved().VarType() == varDate; }
 bool Numeric(const Variant& V) { return VarIsNumeric(V) || IsDate(V); }
 
 std::string TextFault(const std::string& Text, size_t Width) {
-  if (Characters(Text) <= Width) return {};
+  if (Utf8Characters(Text) <= Width) return {};
   return "текст длиннее " + std::to_string(Width) + " символов";
 }
 
@@ -72,7 +72,7 @@ std::string MultiLanguageFault(const std::string& Readable, int32_t Width) {
     if (End == std::string::npos) End = Readable.size();
     const std::string Part = Readable.substr(Start, End - Start);
     const size_t Eq = Part.find('=');
-    if (Characters(Eq == std::string::npos ? Part : Part.substr(Eq + 1)) > static_cast<size_t>(Width))
+    if (Utf8Characters(Eq == std::string::npos ? Part : Part.substr(Eq + 1)) > static_cast<size_t>(Width))
       return "текст длиннее " + std::to_string(Width) + " символов";
     if (++Parts > MaxLanguages) return "слишком много языков в многоязычном тексте";
     Start = End + 1;

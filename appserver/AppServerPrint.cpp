@@ -96,7 +96,7 @@ std::vector<std::string> FolderContents(TAppServerDatabase& Db, int32_t Folder) 
   return keys;
 }
 
-std::vector<Variant> Elements(const Variant& List) {
+std::vector<Variant> ArrayElements(const Variant& List) {
   std::vector<Variant> out;
   if (!VarIsArray(List) || VarArrayDimCount(List) != 1) BadParameter();
   for (int32_t i = VarArrayLowBound(List, 1); i <= VarArrayHighBound(List, 1); ++i) out.push_back(VarArrayGet(List, {i}));
@@ -108,7 +108,7 @@ Variant GetPrintTree(TAppServerCall& C) {
   auto& db = C.Server.Database();
   std::lock_guard guard(db.Lock());
   TrotPrintTree tree;
-  for (auto& category : Elements(C.Args[1])) {
+  for (auto& category : ArrayElements(C.Args[1])) {
     const std::string cat = GuidText(category);
     TGUID g{};
     rotVariantToGuid(category, g);

@@ -59,11 +59,11 @@ public:
 };
 
 // One kind's lines and, per line, its rows.
-struct TKind {
+struct TOfferKind {
   TRows Lines;
   std::vector<TRows> Rows;
   const TprotDataSet& RowSet;
-  TKind(const TprotDataSet& LineSet, const TprotDataSet& RowSet) : Lines(LineSet), RowSet(RowSet) {}
+  TOfferKind(const TprotDataSet& LineSet, const TprotDataSet& RowSet) : Lines(LineSet), RowSet(RowSet) {}
   TRows& NewRows() {
     Rows.emplace_back(RowSet);
     return Rows.back();
@@ -116,7 +116,7 @@ public:
                                  if (N == SO::Field::AbodeService) return FAbode.Lines.Set;
                                  if (N == SO::Field::AdditionalService) return FAdditional.Lines.Set;
                                  if (N == SO::Field::TransferService) return FTransfers.Lines.Set;
-                                 TKind& K = N == SO::Field::AbodeServicePlace        ? FAbode
+                                 TOfferKind& K = N == SO::Field::AbodeServicePlace        ? FAbode
                                             : N == SO::Field::AdditionalServicePlace ? FAdditional
                                                                                      : FTransfers;
                                  return K.Rows.at(Row).Set;
@@ -301,7 +301,7 @@ private:
   const TAbodeStayRequest& FRequest;
   Variant FCurrencyId;
   std::vector<TStay> FStays;
-  TKind FAbode{SO::AbodeServices, SO::AbodePlaces}, FAdditional{SO::AdditionalServices, SO::Tourists},
+  TOfferKind FAbode{SO::AbodeServices, SO::AbodePlaces}, FAdditional{SO::AdditionalServices, SO::Tourists},
       FTransfers{SO::TransferServices, SO::Tourists};
   int32_t FOrder = 0, FRow = 0;
 };

@@ -39,7 +39,7 @@ namespace RD = protHotelContract::Resource;
 // The rows of one of the packet's tables, named by its declared fields (the one writer takes the
 // values by name and types them as declared).
 template <size_t N>
-TAppServerResultSet Table(const TprotField (&Fields)[N]) {
+TAppServerResultSet FieldsTable(const TprotField (&Fields)[N]) {
   TAppServerResultSet T;
   for (const TprotField& F : Fields) T.Columns.push_back({F.Name, ""});
   return T;
@@ -65,10 +65,10 @@ Variant ReadContractResources(TAppServerDatabase& Db, const std::vector<TAppServ
       "(SELECT HotelContractId FROM vkc_hotelvisittimetable WHERE Id = :T))",
       {{"C", ContractParam}, {"Q", QuotaParam}, {"T", TimetableParam}});
 
-  TAppServerResultSet Root = Table(RD::Root);
+  TAppServerResultSet Root = FieldsTable(RD::Root);
   // The nested tables in the root's declared order (after its Id).
-  TAppServerResultSet N[6] = {Table(RD::Lines),     Table(RD::Cells),   Table(RD::Timetables),
-                              Table(RD::Durations), Table(RD::Options), Table(RD::Categories)};
+  TAppServerResultSet N[6] = {FieldsTable(RD::Lines),     FieldsTable(RD::Cells),   FieldsTable(RD::Timetables),
+                              FieldsTable(RD::Durations), FieldsTable(RD::Options), FieldsTable(RD::Categories)};
   auto Write = [&] {
     return WriteProviderPacket(FieldsOf(protHotelContract::vkc_HotelContractResourceDataLoad.Rows),
                                protHotelContract::vkc_HotelContractResourceDataLoad.Table, Root,

@@ -34,7 +34,7 @@
 
 namespace {
 
-Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
+Variant DocumentInt(int64_t V) { return Variant(static_cast<long long>(V)); }
 
 // A multi-language value from a delta in the readable form the tables keep ("RUS=...|EN=..."),
 // null for none.
@@ -306,7 +306,7 @@ bool StepToChange(TpulCustomClientDataSet& Delta) {
 }
 
 Variant HistoryId(TAppServerDatabase& Db, const char* Table) {
-  return Int(Db.Query(std::string("SELECT COALESCE(MAX(Id), 0) + 1 FROM ") + Table).Rows[0][0].AsInt64());
+  return DocumentInt(Db.Query(std::string("SELECT COALESCE(MAX(Id), 0) + 1 FROM ") + Table).Rows[0][0].AsInt64());
 }
 
 // One history record of a book with its numbered parameters.
@@ -772,7 +772,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
   for (int64_t Invoice : Invoices) {
     auto R = Db.Query("SELECT d.OrderBookId, b.DocNumber" + InvoicesOfBooks +
                       "WHERE d.Id = :id AND d.DocumentType = 1 AND b.WalletId = :wallet",
-                      {{"id", Int(Invoice)}, {"wallet", WalletId}});
+                      {{"id", DocumentInt(Invoice)}, {"wallet", WalletId}});
     if (R.Rows.empty()) throw Exception("Счет не оплачивается из этого кошелька");
     if (Session) CheckOrderBookAccess(Db, *Session, R.Rows[0][0], false);
     Books[R.Rows[0][0].AsInt64()] = R.Rows[0][1];
@@ -780,7 +780,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
   const TGUID Probe = rotNewGuid();
   if (Session) {
     std::vector<TAppServerLocks::TRequest> Keys;
-    for (const auto& [Book, Number] : Books) Keys.push_back({FormatNamedValueKey("vko_OrderBook", Int(Book)), true});
+    for (const auto& [Book, Number] : Books) Keys.push_back({FormatNamedValueKey("vko_OrderBook", DocumentInt(Book)), true});
     TrotBlockedInfo Blocked;
     const bool Taken = Server.Locks().Lock(*Session, Keys, Probe, Blocked);
     Server.Locks().Release(Session->Id, Probe);
@@ -841,7 +841,7 @@ Variant ApplyWallet(TAppServer& Server, const Variant& DeltaPacket, int32_t& Err
         const Variant V = Field == "Comment_multilanguage" ? ReadableText(Value) : Variant(VarToBoolOrFalse(Value) ? 1 : 0);
         Db.Execute("UPDATE vkc_payment SET " + Field + " = :v WHERE Id = :id", {{"v", V}, {"id", PaymentId}});
       }
-    for (int64_t Invoice : Invoices) RecomputeInvoice(Db, Int(Invoice));
+    for (int64_t Invoice : Invoices) RecomputeInvoice(Db, DocumentInt(Invoice));
     // The money leaves the wallet; more than the wallet and its credit limit hold is refused.
     auto W = Db.Query("SELECT COALESCE(WalletBalance, 0), COALESCE(CreditLimit, 0) FROM vko_democustomer WHERE Id = :id",
                       {{"id", WalletId}});

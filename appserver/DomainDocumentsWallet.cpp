@@ -24,7 +24,7 @@
 
 namespace {
 
-Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
+Variant IntValue(int64_t V) { return Variant(static_cast<long long>(V)); }
 
 uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
   uint8_t Attr = 0;
@@ -32,7 +32,7 @@ uint8_t RowAttribute(TpulCustomClientDataSet& Delta) {
   return Attr;
 }
 
-bool Granted(const TAppServerSession* Session, const char* Object) { return !Session || AppServerGranted(*Session, Object, 1); }
+bool WalletGranted(const TAppServerSession* Session, const char* Object) { return !Session || AppServerGranted(*Session, Object, 1); }
 
 // The wallet's money left and credit limit; refused when the session may not reach the wallet.
 std::pair<Currency, Currency> WalletOf(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& WalletId) {
@@ -61,7 +61,7 @@ Variant DeltaValue(TpulCustomClientDataSet& Delta, const char* Name) {
 // A new payment put into the wallet by hand: the manual payment system, an amount other than
 // zero (a negative one takes money out, never more than the wallet and its credit hold).
 void InsertTopUp(TAppServerDatabase& Db, const TAppServerSession* Session, TpulCustomClientDataSet& Delta) {
-  if (!Granted(Session, "asoBaseDocumentManuallyChangePayment")) throw Exception("as_AccessDenied");
+  if (!WalletGranted(Session, "asoBaseDocumentManuallyChangePayment")) throw Exception("as_AccessDenied");
   const Variant Wallet = DeltaValue(Delta, "WalletId");
   if (VarIsEmptyValue(Wallet)) throw Exception("Поле \"Кошелек\" должно быть заполнено");
   const Variant System = DeltaValue(Delta, "PaymentSystemGuid");
@@ -74,7 +74,7 @@ void InsertTopUp(TAppServerDatabase& Db, const TAppServerSession* Session, TpulC
   const auto [Left, Credit] = WalletOf(Db, Session, Wallet);
   if (Amount < Currency() && Left + Amount + Credit < Currency()) throw Exception("В кошельке нет достаточной суммы.");
   SetWalletBalance(Db, Wallet, Left + Amount);
-  const Variant Id = Int(Db.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM vkc_customerpayment").Rows[0][0].AsInt64());
+  const Variant Id = IntValue(Db.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM vkc_customerpayment").Rows[0][0].AsInt64());
   const Variant Document = DeltaValue(Delta, "PayDocument");
   const Variant Comment = DeltaValue(Delta, "Comment_multilanguage");
   Db.Execute("INSERT INTO vkc_customerpayment (Id, WalletId, PaymentSystemGuid, PayDocument, PayDate, PayAmount, CreationTime, "
@@ -103,7 +103,7 @@ void UpdatePayment(TAppServerDatabase& Db, const TAppServerSession* Session, con
   for (const char* Kept : {"WalletId", "PayAmount", "PayDate", "PaymentSystemGuid", "PayDocument", "CreationTime"})
     if (!DeltaFieldIsBlank(Delta, Kept)) throw Exception("Сохраненный платеж не изменяется");
   if (!DeltaFieldIsBlank(Delta, "AvoidanceDateTime")) {
-    if (!Granted(Session, "asoBaseDocumentManuallyChangePayment")) throw Exception("as_AccessDenied");
+    if (!WalletGranted(Session, "asoBaseDocumentManuallyChangePayment")) throw Exception("as_AccessDenied");
     if (!Old.Rows[0][2].IsNull()) throw Exception("Платеж уже отменен");
     if (!Old.Rows[0][3].IsNull()) throw Exception("Платеж по счету отменяется в счете");
     const Currency Amount = VarToCurrOrZero(Old.Rows[0][1]);
@@ -116,7 +116,7 @@ void UpdatePayment(TAppServerDatabase& Db, const TAppServerSession* Session, con
                 {"id", Id}});
   }
   if (!DeltaFieldIsBlank(Delta, "Comment_multilanguage")) {
-    if (!Granted(Session, "asoClientPayment")) throw Exception("as_AccessDenied");
+    if (!WalletGranted(Session, "asoClientPayment")) throw Exception("as_AccessDenied");
     const std::string Text = MLTextToReadable(DeltaValue(Delta, "Comment_multilanguage"));
     Db.Execute("UPDATE vkc_customerpayment SET Comment_multilanguage = :v WHERE Id = :id",
                {{"v", Text.empty() ? Variant::Null() : Variant(Text.substr(0, 255))}, {"id", Id}});
@@ -240,7 +240,7 @@ Variant ReadWalletPaymentReport(TAppServer& Server, const std::vector<TAppServer
     std::vector<std::vector<Variant>> Rows;
     auto Row = [&](int32_t RowType, int32_t Operation, const Variant& PayDate) {
       std::vector<Variant> R(std::size(ReportColumns), Variant::Null());
-      R[ReportColumn("RowId")] = Int(++RowId);
+      R[ReportColumn("RowId")] = IntValue(++RowId);
       R[ReportColumn("WalletId")] = WalletId;
       R[ReportColumn("NetworkId")] = W[6];
       R[ReportColumn("TouragencyId")] = W[1];
@@ -352,7 +352,7 @@ std::string WalletAccessCondition(const TAppServerSession* Session, const std::s
   // personal card keeps no wallet of the operator's customers, so a card holder (or an account
   // that is neither) reaches none.
   if (!Session->PartnerId) return Session->Employee ? std::string() : std::string("0 = 1");
-  Bound.push_back({"walletagency", Int(Session->PartnerId)});
+  Bound.push_back({"walletagency", IntValue(Session->PartnerId)});
   return "(" + WalletColumn + " IN (SELECT Id FROM vko_democustomer WHERE PartnerId = :walletagency) OR " + WalletColumn +
          " IN (SELECT n.WalletId FROM vko_touragencynetwork n JOIN vko_touragencycontract k ON k.TouragencyNetworkId = n.Id "
          "WHERE n.UseNetworkWallet = 1 AND k.TouragencyId = :walletagency AND k.DocumentStatus = 2 AND k.WalletId = n.WalletId))";

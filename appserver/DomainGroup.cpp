@@ -76,19 +76,19 @@ Variant NextId(TAppServerDatabase& Db, const char* Table) {
   return Variant(static_cast<long long>(Db.Query(std::string("SELECT COALESCE(MAX(Id), 0) + 1 FROM ") + Table).Rows[0][0].AsInt64()));
 }
 
-Variant EmployeeOf(TAppServerDatabase& Db, const TAppServerSession* Session) {
+Variant GroupEmployeeOf(TAppServerDatabase& Db, const TAppServerSession* Session) {
   if (!Session) return Variant::Null();
   auto R = Db.Query("SELECT Id FROM vkc_employee WHERE UserGUID = :guid", {{"guid", Variant(rotGuidToText(Session->UserGUID))}});
   return R.Rows.empty() ? Variant::Null() : R.Rows[0][0];
 }
 
-void WriteHistory(TAppServerDatabase& Db, int32_t BookId, int32_t Event, const TAppServerSession* Session,
+void WriteGroupHistory(TAppServerDatabase& Db, int32_t BookId, int32_t Event, const TAppServerSession* Session,
                   const std::vector<std::string>& Params) {
   const Variant Id = NextId(Db, "vko_orderbookhistory");
   Db.Execute("INSERT INTO vko_orderbookhistory (Id, OrderBookId, Event, EventDateTime, CreatorEmployeeId, IsRead) "
              "VALUES (:id, :book, :event, :time, :employee, 0)",
              {{"id", Id}, {"book", Variant(BookId)}, {"event", Variant(Event)}, {"time", Variant(NowUTC().Value)},
-              {"employee", EmployeeOf(Db, Session)}});
+              {"employee", GroupEmployeeOf(Db, Session)}});
   for (size_t I = 0; I < Params.size(); ++I)
     Db.Execute("INSERT INTO vko_orderbookhistoryparam (Id, OrderBookHistoryId, ParamNo, ParamValue) VALUES (:id, :h, :no, :v)",
                {{"id", NextId(Db, "vko_orderbookhistoryparam")}, {"h", Id}, {"no", Variant(int32_t(I + 1))}, {"v", Variant(Params[I])}});
@@ -407,7 +407,7 @@ Variant ApplyResponsible(TAppServer& Server, const Variant& DeltaPacket, int32_t
       if (Old.Rows.empty()) throw Exception("Запись изменена или удалена другим пользователем");
       if (VarSameValues(Old.Rows[0][0], New)) continue;
       Db.Execute("UPDATE vko_orderbook SET ResponsibleId = :r WHERE Id = :id", {{"r", New}, {"id", Variant(Id)}});
-      WriteHistory(Db, Id, 3029, Session.get(), {EmployeeName(Db, Old.Rows[0][0]), EmployeeName(Db, New)});
+      WriteGroupHistory(Db, Id, 3029, Session.get(), {EmployeeName(Db, Old.Rows[0][0]), EmployeeName(Db, New)});
     }
   });
   return Variant::Null();

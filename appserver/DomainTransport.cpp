@@ -75,7 +75,7 @@ private:
   TAppServerResultSet FResult;
 };
 
-const TprotDataSet& NestedOf(const TprotProvider& P, const char* Name) {
+const TprotDataSet& ProviderNestedOf(const TprotProvider& P, const char* Name) {
   for (const TprotField& F : P.Rows.Fields)
     if (F.Nested && strcasecmp(F.Name, Name) == 0) return *F.Nested;
   throw Exception(std::string("Нет вложенного набора ") + Name);
@@ -321,7 +321,7 @@ Variant ReadQuotaPriceList(TAppServerDatabase& Db, const std::vector<TAppServerP
 Variant ReadBoard(TAppServerDatabase& Db, const std::vector<TAppServerParam>& Params) {
   std::lock_guard Guard(Db.Lock());
   const TprotProvider& P = protTransport::vko_TranspReservationBoardLoad;
-  TRows Lines(NestedOf(P, "RBlines")), Cells(NestedOf(P, "RBcells")), Details(NestedOf(P, "RBtripdetail"));
+  TRows Lines(ProviderNestedOf(P, "RBlines")), Cells(ProviderNestedOf(P, "RBcells")), Details(ProviderNestedOf(P, "RBtripdetail"));
   const Variant From = Param(Params, "DeparturePointId"), To = Param(Params, "ArrivalPointId"),
                 Type = Param(Params, "TransportTypeId"), Class = Param(Params, "TransportClassId"),
                 FromPort = Param(Params, "DeparturePortId"), ToPort = Param(Params, "ArrivalPortId");

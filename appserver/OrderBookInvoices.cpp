@@ -27,7 +27,7 @@ const TOrderKind OrderKinds[] = {
     {105, "vko_customorder", "CustomOrderId"},
 };
 
-Variant Int(int64_t V) { return Variant(static_cast<long long>(V)); }
+Variant InvoiceInt(int64_t V) { return Variant(static_cast<long long>(V)); }
 
 int64_t NextId(TAppServerDatabase& Db, const std::string& Table) {
   return Db.Query("SELECT COALESCE(MAX(Id), 0) + 1 FROM " + Table).Rows[0][0].AsInt64();
@@ -201,7 +201,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
   Db.Execute("INSERT INTO vko_basedocument (Id, OrderBookId, DocNumber, DocumentType, DocumentStatus, Total, CreationTime, "
              "DocDate, CurrencyId) VALUES (:id, :book, :number, :type, 2, 0, :now, :today, "
              "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
-             {{"id", Int(DocId)}, {"book", BookId}, {"number", Variant(BookNumber)}, {"type", Variant(Type)},
+             {{"id", InvoiceInt(DocId)}, {"book", BookId}, {"number", Variant(BookNumber)}, {"type", Variant(Type)},
               {"now", Variant(Now)}, {"today", Variant(std::floor(Now))}});
   // The seller and the buyer as the book and its contract name them: the book's organisation and
   // the contract's juridical persons and accounts, the book's customer, and the usual schemes.
@@ -219,7 +219,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
              "PartnerBankAccountId = (SELECT c.BankAccountId FROM vko_orderbook b JOIN vko_touragencycontract c "
              "ON c.Id = b.TouragencyContractId WHERE b.Id = :book), "
              "TransactionScheme = 1, PaymentScheme = 1, PaymentsControlScheme = 1 WHERE Id = :id",
-             {{"book", BookId}, {"id", Int(DocId)}});
+             {{"book", BookId}, {"id", InvoiceInt(DocId)}});
   // A private person buys under the organisation's rule with private persons (his card's rule, else
   // the book's): the seller is the rule's juridical person, paid to its account in the invoice's
   // currency: the organisation's own account of it (the one the editor offers), else the juridical
@@ -228,7 +228,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
              "LEFT JOIN vkc_personalcard c ON c.Id = b.PersonalCardId "
              "JOIN vkc_personworkrule r ON r.Id = COALESCE(c.PersonWorkRuleId, b.PersonWorkRuleId) WHERE b.Id = :book) "
              "WHERE Id = :id AND PersonId IS NOT NULL AND JuridicalPersonId IS NULL",
-             {{"book", BookId}, {"id", Int(DocId)}});
+             {{"book", BookId}, {"id", InvoiceInt(DocId)}});
   Db.Execute("UPDATE vko_basedocument SET BankAccountId = COALESCE("
              "(SELECT a.Id FROM vko_demobankaccount a WHERE a.OrgId = vko_basedocument.OrgId "
              "AND a.JuridicalPersonId = vko_basedocument.JuridicalPersonId AND a.CurrencyId = vko_basedocument.CurrencyId "
@@ -237,7 +237,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
              "WHERE a.JuridicalPersonId = vko_basedocument.JuridicalPersonId AND a.CurrencyId = vko_basedocument.CurrencyId "
              "ORDER BY COALESCE(a.IsDefault, 0) DESC, a.Id LIMIT 1)) "
              "WHERE Id = :id AND PersonId IS NOT NULL AND JuridicalPersonId IS NOT NULL AND BankAccountId IS NULL",
-             {{"id", Int(DocId)}});
+             {{"id", InvoiceInt(DocId)}});
   const auto Currencies = Db.Query("SELECT CurrencyId FROM vko_orderbook WHERE Id = :book", {{"book", BookId}});
   const Variant BookCurrency = Currencies.Rows.empty() ? Variant::Null() : Currencies.Rows[0][0];
   int32_t Position = 0;
@@ -257,7 +257,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
                        K.ItemColumn +
                        ", NumberPosition, OrderType, Quantity, Worth, Cost, Discount, Total, IsPenalty) "
                        "VALUES (:id, :doc, :base, :n, :order, :pos, :type, 1, :worth, :worth, :discount, :total, :penalty)",
-                   {{"id", Int(ItemId)}, {"doc", Int(DocId)}, {"base", OrderLine ? Variant::Null() : Int(ItemId)},
+                   {{"id", InvoiceInt(ItemId)}, {"doc", InvoiceInt(DocId)}, {"base", OrderLine ? Variant::Null() : InvoiceInt(ItemId)},
                     {"n", Variant(Number)}, {"order", OrderId}, {"pos", Variant(++Position)},
                     {"type", Variant(K.OrderType)}, {"worth", Variant(Billed.Worth)},
                     {"discount", Billed.Discount != 0 ? Variant(Billed.Discount) : Variant::Null()},
@@ -267,7 +267,7 @@ void MakeDocument(TAppServerDatabase& Db, const Variant& BookId, int32_t BookNum
   // The total is the exact sum of what the order lines leave to pay (no rounding on the way).
   Db.Execute("UPDATE vko_basedocument SET Total = (SELECT COALESCE(SUM(Total), 0) FROM vko_basedocumentitem "
              "WHERE BaseDocumentId = :id AND BaseDocumentItemId IS NULL) WHERE Id = :id",
-             {{"id", Int(DocId)}});
+             {{"id", InvoiceInt(DocId)}});
 }
 
 // Annuls (status 6) the book's documents of the types that list one of the orders.
@@ -485,7 +485,7 @@ void ApplyInvoiceOperations(TAppServerDatabase& Db, const Variant& BookId, const
     Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, "
                "DocDate, CurrencyId) VALUES (:id, :book, :doc, :n, 2, 0, 0, :today, "
                "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
-               {{"id", Int(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId}, {"doc", Int(NextId(Db, "vko_supplierinvoice"))},
+               {{"id", InvoiceInt(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId}, {"doc", InvoiceInt(NextId(Db, "vko_supplierinvoice"))},
                 {"n", Variant(Number)}, {"today", Variant(std::floor(NowUTC().Value))}});
 }
 
@@ -511,8 +511,8 @@ void BillOrderBookAnnulment(TAppServerDatabase& Db, const Variant& BookId, const
         Db.Execute("INSERT INTO vko_supplierinvoice (Id, OrderBookId, DocNumber, OrderNumber, DocumentStatus, IsPenalty, Total, "
                    "DocDate, CurrencyId) VALUES (:id, :book, :doc, :n, 2, 1, :total, :today, "
                    "(SELECT CurrencyId FROM vko_orderbook WHERE Id = :book))",
-                   {{"id", Int(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId},
-                    {"doc", Int(NextId(Db, "vko_supplierinvoice"))}, {"n", Variant(Number)}, {"total", Variant(Supplier)},
+                   {{"id", InvoiceInt(NextId(Db, "vko_supplierinvoice"))}, {"book", BookId},
+                    {"doc", InvoiceInt(NextId(Db, "vko_supplierinvoice"))}, {"n", Variant(Number)}, {"total", Variant(Supplier)},
                     {"today", Variant(std::floor(NowUTC().Value))}});
       break;
     }

@@ -72,7 +72,7 @@ std::vector<int32_t> IdList(const Variant& V, const std::string& What, size_t Li
   return Out;
 }
 
-Variant Int(const Variant& V) { return Missing(V) ? Variant::Null() : Variant(static_cast<int32_t>(V.AsInt64())); }
+Variant IntOrNull(const Variant& V) { return Missing(V) ? Variant::Null() : Variant(static_cast<int32_t>(V.AsInt64())); }
 
 // ---- 302 ----------------------------------------------------------------------------------------
 
@@ -164,8 +164,8 @@ Variant WelcomePageData(TAppServerCall& C) {
                             (Overnights ? "OvernightQuantity <= :reached ORDER BY OvernightQuantity DESC"
                                         : "SalesSum <= :reached ORDER BY SalesSum DESC") + " LIMIT 1",
                         {{"period", PeriodId}, {"reached", Reached}});
-  C.Args[6] = Level.Rows.empty() ? Variant::Null() : Int(Level.Rows[0][0]);
-  C.Args[7] = Overnights ? Int(Reached) : Variant(Currency::FromDouble(Reached.AsDouble()));
+  C.Args[6] = Level.Rows.empty() ? Variant::Null() : IntOrNull(Level.Rows[0][0]);
+  C.Args[7] = Overnights ? IntOrNull(Reached) : Variant(Currency::FromDouble(Reached.AsDouble()));
   return Variant();
 }
 
@@ -198,7 +198,7 @@ Variant PromoActions(TAppServerCall& C) {
                     "AND DocumentStatus = 2 AND Inactive = 0 "
                     "AND (BeginDate IS NULL OR BeginDate <= :d) AND (EndDate IS NULL OR :d <= EndDate) ORDER BY Id LIMIT 1",
                     {{"id", Id ? Variant(*Id) : Variant::Null()}, {"code", Variant(Code)}, {"d", Variant(Date)}});
-  if (!R.Rows.empty()) C.Args[15] = Int(R.Rows[0][0]);
+  if (!R.Rows.empty()) C.Args[15] = IntOrNull(R.Rows[0][0]);
   return Variant();
 }
 
@@ -229,7 +229,7 @@ std::optional<double> Rate(TAppServerDatabase& Db, int32_t Type, int32_t From, i
 Variant SessionEmployeeId(TAppServerDatabase& Db, const TGUID& UserGUID) {
   auto R = Db.Query("SELECT Id FROM vkc_employee WHERE UserGUID = :guid AND Fired = 0",
                     {{"guid", Variant(GUIDToBracedString(UserGUID))}});
-  return R.Rows.empty() ? Variant::Null() : Int(R.Rows[0][0]);
+  return R.Rows.empty() ? Variant::Null() : IntOrNull(R.Rows[0][0]);
 }
 
 Variant EmployeeAccessRuleRows(TAppServerDatabase& Db, int32_t EmployeeId) {
@@ -239,7 +239,7 @@ Variant EmployeeAccessRuleRows(TAppServerDatabase& Db, int32_t EmployeeId) {
   if (R.Rows.empty()) return Variant();
   std::vector<Variant> Rows;
   for (const auto& Row : R.Rows)
-    Rows.push_back(VarArrayOf({Int(Row[0]), Int(Row[1]), Int(Row[2]), Int(Row[3]), Variant(Row[4].AsInt64() != 0)}));
+    Rows.push_back(VarArrayOf({IntOrNull(Row[0]), IntOrNull(Row[1]), IntOrNull(Row[2]), IntOrNull(Row[3]), Variant(Row[4].AsInt64() != 0)}));
   return VarArrayOf(Rows);
 }
 

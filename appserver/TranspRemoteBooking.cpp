@@ -22,7 +22,7 @@ using domain_values::Has;
 using domain_values::Int;
 
 // The elements of a request's array (none for anything else).
-std::vector<Variant> Elements(const Variant& V) {
+std::vector<Variant> BookingElements(const Variant& V) {
   std::vector<Variant> Out;
   if (VarIsArray(V) && VarArrayDimCount(V) == 1) VarToVariantArray(V, Out);
   return Out;
@@ -109,7 +109,7 @@ std::string RemoteBookingReservationNumber(int64_t OfferId) {
 }
 
 Variant RemoteBookingOffer(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& Request) {
-  const std::vector<Variant> R = Elements(Request);
+  const std::vector<Variant> R = BookingElements(Request);
   if (R.size() != 3) throw Exception("vko_MakeTranspReservation_Error");
   std::lock_guard Guard(Db.Lock());
   const TRemoteOrder O = FindRemoteOrder(Db, R[0], R[1]);
@@ -148,7 +148,7 @@ Variant RemoteBookingOffer(TAppServerDatabase& Db, const TAppServerSession* Sess
 }
 
 void CancelRemoteBookingOffer(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& Request) {
-  const std::vector<Variant> R = Elements(Request);
+  const std::vector<Variant> R = BookingElements(Request);
   if (R.size() != 3) return;
   std::lock_guard Guard(Db.Lock());
   const auto Offer = Db.Query(
@@ -164,7 +164,7 @@ void ApplyRemoteBooking(TAppServerDatabase& Db, const Variant& BookId, const Var
   if (!Has(BookId)) return;
   const auto Book = Db.Query("SELECT OrderBookOperation, DocNumber FROM vko_orderbook WHERE Id = :id", {{"id", BookId}});
   if (Book.Rows.empty() || (Int(Book.Rows[0][0]) & 3) != 3) return;
-  const std::vector<Variant> Taken = Elements(ExtraValue(OwnerData, RemoteBookingKey));
+  const std::vector<Variant> Taken = BookingElements(ExtraValue(OwnerData, RemoteBookingKey));
   if (Taken.size() != 2 || !Integral(Taken[0])) throw Exception("vko_MakeTranspReservation_Error");
   const auto Offer = Db.Query(
       "SELECT Id, AtMinimumPrice FROM vko_remotetransporderoffer WHERE Token = :token AND OrderBookId = :b "
@@ -194,11 +194,11 @@ void ApplyRemoteBooking(TAppServerDatabase& Db, const Variant& BookId, const Var
 }
 
 void ReleaseRemoteBookings(TAppServerDatabase& Db, const TAppServerSession* Session, const Variant& List) {
-  const std::vector<Variant> Items = Elements(List);
+  const std::vector<Variant> Items = BookingElements(List);
   if (Items.size() > 1000) throw Exception("Слишком много броней в одном запросе");
   std::lock_guard Guard(Db.Lock());
   for (const Variant& Item : Items) {
-    const std::vector<Variant> Pair = Elements(Item);
+    const std::vector<Variant> Pair = BookingElements(Item);
     if (Pair.size() != 2 || !Has(Pair[1])) continue;
     const auto Offers = Db.Query("SELECT Id, OrderBookId FROM vko_remotetransporderoffer WHERE ReservationNumber = :n AND State = 1",
                                  {{"n", Variant(VarToStr(Pair[1]))}});

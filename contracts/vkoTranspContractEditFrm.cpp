@@ -30,7 +30,7 @@
 #include "tourism/ui/vkcTimetablePopup.h"
 #include "tourism/ui/vkoTranspContractTimetablePopup.h"
 
-namespace Field = protTranspContract::Field;
+namespace ContractField = protTranspContract::Field;
 
 namespace {
 
@@ -48,7 +48,7 @@ void StoreDateGrid(TDataSet* D) { ReadRowTimeTable(D->FieldByName(DateGridValue)
 
 // A block's arrival (time of day and days after the departure day) as a trip time packet and back.
 void CalcArrival(TDataSet* D) {
-  StoreTimeDeltaBlob(D->FieldByName(ArrivalValue), D->FieldByName(Field::ArrivalTime)->Value(), D->FieldByName(Field::ArrivalDeltaDay)->Value());
+  StoreTimeDeltaBlob(D->FieldByName(ArrivalValue), D->FieldByName(ContractField::ArrivalTime)->Value(), D->FieldByName(ContractField::ArrivalDeltaDay)->Value());
 }
 
 void StoreArrival(TDataSet* D) {
@@ -61,12 +61,12 @@ void StoreArrival(TDataSet* D) {
   // A time of day only: the days are the delta's.
   const Variant Time = Packet.FieldByName("Time")->Value();
   if (VarIsEmptyValue(Time)) {
-    D->FieldByName(Field::ArrivalTime)->SetValue(Variant::Null());
+    D->FieldByName(ContractField::ArrivalTime)->SetValue(Variant::Null());
   } else {
     const double Day = VarToDateOrNoDate(Time).Value;
-    D->FieldByName(Field::ArrivalTime)->SetValue(Variant(TDateTime(Day - std::floor(Day))));
+    D->FieldByName(ContractField::ArrivalTime)->SetValue(Variant(TDateTime(Day - std::floor(Day))));
   }
-  D->FieldByName(Field::ArrivalDeltaDay)->SetValue(Variant(VarToIntDef(Packet.FieldByName("Delta")->Value(), 0)));
+  D->FieldByName(ContractField::ArrivalDeltaDay)->SetValue(Variant(VarToIntDef(Packet.FieldByName("Delta")->Value(), 0)));
 }
 
 template <class F>
@@ -110,18 +110,18 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   H->setColumnStretch(1, 1);
   H->setColumnStretch(3, 1);
   TvkcCardEditors Left(Header, H, DataSource(), 0), Right(Header, H, DataSource(), 2);
-  eDocNumber = Left.Text(Field::DocNumber, "№ договора:", 20, "eDocNumber");
-  TgarCustomEdit* DocDate = Left.Date(Field::DocDate, "Дата договора:", "eDocDate");
-  eName = Left.MLText(Field::Name_multilanguage, "Название:", "eName");
-  eSupplierId = Right.Lookup(Field::SupplierId, "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
-  TgarCustomEdit* Begin = Right.Date(Field::BeginDate, "Дата с:", "eBeginDate");
-  TgarCustomEdit* End = Right.Date(Field::EndDate, "Дата по:", "eEndDate");
+  eDocNumber = Left.Text(ContractField::DocNumber, "№ договора:", 20, "eDocNumber");
+  TgarCustomEdit* DocDate = Left.Date(ContractField::DocDate, "Дата договора:", "eDocDate");
+  eName = Left.MLText(ContractField::Name_multilanguage, "Название:", "eName");
+  eSupplierId = Right.Lookup(ContractField::SupplierId, "Поставщик:", "cdsPartnerLookup", "Name", "eSupplierId");
+  TgarCustomEdit* Begin = Right.Date(ContractField::BeginDate, "Дата с:", "eBeginDate");
+  TgarCustomEdit* End = Right.Date(ContractField::EndDate, "Дата по:", "eEndDate");
   for (TgarCustomEdit* E : std::initializer_list<TgarCustomEdit*>{eDocNumber, DocDate, eName, eSupplierId, Begin, End})
     SetEditorReadOnly(E, true);
   L->addWidget(Header);
 
-  dfTranspQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", Field::vko_TranspQuota);
-  dfSeatQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", Field::vko_SeatQuota);
+  dfTranspQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfTranspQuota", ContractField::vko_TranspQuota);
+  dfSeatQuota = AddCardNestedFrame(*DataFrame(), DataSet(), "dfSeatQuota", ContractField::vko_SeatQuota);
   // The grids edit the blocks' and seat quotas' sub-documents in place (their actions are the frame's, below).
   if (TgarCustomApplicationFramework* Framework = GetApplicationFramework())
     for (const auto& [Frame, GUID] : {std::pair{dfTranspQuota, protTranspContract::asdTranspQuota},
@@ -143,16 +143,16 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   // A new seat quota takes the current block's places every day of its period.
   dfSeatQuota->OnNew = [this](TpulCustomDataFrame*, TDataSet* D) {
     TDataSet* Block = dfTranspQuota->GetDataSet();
-    D->FieldByName(Field::TranspQuotaId)->SetValue(Value(Block, Field::Id));
-    D->FieldByName(Field::BeginDate)->SetValue(Value(Block, Field::BeginDate));
-    D->FieldByName(Field::EndDate)->SetValue(Value(Block, Field::EndDate));
-    D->FieldByName(Field::Type)->SetAsInteger(3);
-    D->FieldByName(Field::Mask)->SetAsInteger(0);
-    D->FieldByName(Field::SeatQuantity)->SetAsInteger(0);
+    D->FieldByName(ContractField::TranspQuotaId)->SetValue(Value(Block, ContractField::Id));
+    D->FieldByName(ContractField::BeginDate)->SetValue(Value(Block, ContractField::BeginDate));
+    D->FieldByName(ContractField::EndDate)->SetValue(Value(Block, ContractField::EndDate));
+    D->FieldByName(ContractField::Type)->SetAsInteger(3);
+    D->FieldByName(ContractField::Mask)->SetAsInteger(0);
+    D->FieldByName(ContractField::SeatQuantity)->SetAsInteger(0);
   };
   dfSeatQuota->OnValidate = [](TpulCustomDataFrame*, TDataSet* D, bool& Valid) {
-    CheckFieldByNameNotEmpty(D, Field::TranspQuotaId);
-    CheckFieldByNameNotEmpty(D, Field::SeatQuantity);
+    CheckFieldByNameNotEmpty(D, ContractField::TranspQuotaId);
+    CheckFieldByNameNotEmpty(D, ContractField::SeatQuantity);
     Valid = true;
   };
 
@@ -167,20 +167,20 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   gvTranspQuota->OptionsData.Inserting = gvTranspQuota->OptionsData.Deleting = false;
   gvTranspQuota->OptionsData.Editing = FEditable;
   BlockLevel->SetView(gvTranspQuota);
-  AddLookupColumn(BlockLevel, Field::Id, "gvTranspQuotaId", "Id", 0)->Visible = false;
-  AddLookupColumn(BlockLevel, Field::ShortName, "gvTranspQuotaShortName", "Код", 110);
-  AddLookupColumn(BlockLevel, Field::TripId, "gvTranspQuotaTripId", "Рейс", 90, "cdsTripLookup", "ShortName");
-  AddLookupColumn(BlockLevel, Field::TransportClassId, "gvTranspQuotaTransportClassId", "Класс мест", 100, "cdsTransportClassLookup",
+  AddLookupColumn(BlockLevel, ContractField::Id, "gvTranspQuotaId", "Id", 0)->Visible = false;
+  AddLookupColumn(BlockLevel, ContractField::ShortName, "gvTranspQuotaShortName", "Код", 110);
+  AddLookupColumn(BlockLevel, ContractField::TripId, "gvTranspQuotaTripId", "Рейс", 90, "cdsTripLookup", "ShortName");
+  AddLookupColumn(BlockLevel, ContractField::TransportClassId, "gvTranspQuotaTransportClassId", "Класс мест", 100, "cdsTransportClassLookup",
                   "Name_MultiLanguage");
-  AddLookupColumn(BlockLevel, Field::BeginDate, "gvTranspQuotaBeginDate", "Дата с", 90);
-  AddLookupColumn(BlockLevel, Field::EndDate, "gvTranspQuotaEndDate", "Дата по", 90);
-  AddLookupColumn(BlockLevel, Field::SeatQuantity, "gvTranspQuotaSeatQuantity", "Мест", 60);
+  AddLookupColumn(BlockLevel, ContractField::BeginDate, "gvTranspQuotaBeginDate", "Дата с", 90);
+  AddLookupColumn(BlockLevel, ContractField::EndDate, "gvTranspQuotaEndDate", "Дата по", 90);
+  AddLookupColumn(BlockLevel, ContractField::SeatQuantity, "gvTranspQuotaSeatQuantity", "Мест", 60);
   gvTranspQuotaDepartureTime =
-      AddLookupColumn(BlockLevel, Field::DepartureTime, "gvTranspQuotaDepartureTime", "Отправление", 100, nullptr, "Name", FEditable);
+      AddLookupColumn(BlockLevel, ContractField::DepartureTime, "gvTranspQuotaDepartureTime", "Отправление", 100, nullptr, "Name", FEditable);
   gvTranspQuotaArrivalValue =
       AddLookupColumn(BlockLevel, ArrivalValue, "gvTranspQuotaArrivalValue", "Прибытие", 100, nullptr, "Name", FEditable);
   gvTranspQuotaDateGridValue = AddLookupColumn(BlockLevel, DateGridValue, "gvTranspQuotaDateGridValue", "Дни блока", 260);
-  gvTranspQuotaTimeLimitMinutes = AddLookupColumn(BlockLevel, Field::TimeLimitMinutes, "gvTranspQuotaTimeLimitMinutes",
+  gvTranspQuotaTimeLimitMinutes = AddLookupColumn(BlockLevel, ContractField::TimeLimitMinutes, "gvTranspQuotaTimeLimitMinutes",
                                                   "Тайм-лимит брони", 130, nullptr, "Name", FEditable);
   gvTranspQuotaDepartureTime->Properties = ColumnProperties<TgarTimeEditProperties>(gvTranspQuota, "erTime");
   gvTranspQuotaArrivalValue->Properties = ColumnProperties<TvkcTripTimeEditProperties>(gvTranspQuota, "erTripTimePopupEdit");
@@ -197,10 +197,10 @@ TvkoTranspContractEditFrame::TvkoTranspContractEditFrame(QWidget* Owner) : TgarC
   gvSeatQuota->OptionsData.Inserting = gvSeatQuota->OptionsData.Deleting = FEditable;
   gvSeatQuota->OptionsData.DeletingConfirmation = false;
   SeatLevel->SetView(gvSeatQuota);
-  AddLookupColumn(SeatLevel, Field::Id, "gvSeatQuotaId", "Id", 0)->Visible = false;
+  AddLookupColumn(SeatLevel, ContractField::Id, "gvSeatQuotaId", "Id", 0)->Visible = false;
   gvSeatQuotaDateGridValue = AddLookupColumn(SeatLevel, DateGridValue, "gvSeatQuotaDateGridValue", "Расписание", 320, nullptr, "Name", FEditable);
   gvSeatQuotaSeatQuantity =
-      AddLookupColumn(SeatLevel, Field::SeatQuantity, "gvSeatQuotaSeatQuantity", "Количество мест", 120, nullptr, "Name", FEditable);
+      AddLookupColumn(SeatLevel, ContractField::SeatQuantity, "gvSeatQuotaSeatQuantity", "Количество мест", 120, nullptr, "Name", FEditable);
   // Places are counted, never below none.
   auto* Places = new TgarSpinEditProperties(gvSeatQuota);
   Places->SetMinValue(0);
@@ -252,8 +252,8 @@ void TvkoTranspContractEditFrame::Opened() {
 
 void TvkoTranspContractEditFrame::ShowSeatQuotasOfBlock() {
   TgarGridDBDataController* C = gvSeatQuota->DataController();
-  const Variant Block = Value(dfTranspQuota->GetDataSet(), Field::Id);
-  TField* BlockField = dfSeatQuota->GetDataSet()->FindField(Field::TranspQuotaId);
+  const Variant Block = Value(dfTranspQuota->GetDataSet(), ContractField::Id);
+  TField* BlockField = dfSeatQuota->GetDataSet()->FindField(ContractField::TranspQuotaId);
   C->RecordFilter = [Block, BlockField](TgarGridDBDataController* Sender, int Record) {
     return BlockField && VarSameValues(Sender->GetFieldValue(Record, BlockField), Block);
   };

@@ -27,7 +27,7 @@ std::string SystemError(int Code) {
   throw EpulError(SystemError(Code) + ": \"" + FileName + "\"");
 }
 
-std::string Trim(const std::string& S) {
+std::string TrimmedText(const std::string& S) {
   size_t b = 0, e = S.size();
   while (b < e && static_cast<unsigned char>(S[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(S[e - 1]) <= ' ') --e;
@@ -216,11 +216,11 @@ void TpulVersionInfo::Load() {
   while (std::getline(in, line)) {
     ++number;
     if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-    std::string t = Trim(line);
+    std::string t = TrimmedText(line);
     if (t.empty() || t[0] == '#' || t[0] == ';') continue;
     size_t eq = t.find('=');
     if (eq == std::string::npos) fail("нет знака \"=\"");
-    std::string key = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
+    std::string key = TrimmedText(t.substr(0, eq)), value = TrimmedText(t.substr(eq + 1));
     if (key.empty()) fail("пустой ключ");
     std::string lk = AsciiLowerCase(key);
     if (lk == "translation") {

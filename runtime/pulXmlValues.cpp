@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const SInvalidParameter = "Неверное значение параметра";
+const char* const SInvalidValue = "Неверное значение параметра";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -25,7 +25,7 @@ int HexValue(char c) {
   return -1;
 }
 
-bool SameTextIgnoreCase(const std::string& A, const std::string& B) {
+bool EqualIgnoringCase(const std::string& A, const std::string& B) {
   return A.size() == B.size() && pulCompareTextIgnoreCase(A, B) == 0;
 }
 
@@ -257,7 +257,7 @@ bool TryXMLTextToGUID(const std::string& Text, TGUID& Value) {
 
 TpulXMLNode AddXMLNode(const TpulXMLNode& Element, const std::string& Name, const std::string& Namespace,
                        bool IsAttribute) {
-  if (!Element) throw Exception(SInvalidParameter);
+  if (!Element) throw Exception(SInvalidValue);
   if (IsAttribute) {
     bool own = XMLPrefixOf(Name).empty() && Namespace == Element.NamespaceURI();
     return const_cast<TpulXMLNode&>(Element).AddAttribute(Name, own ? std::string() : Namespace, std::string());
@@ -330,7 +330,7 @@ TpulXMLNode WriteXMLGUID(const TpulXMLNode& Element, const std::string& Name, co
 
 TpulXMLNode WriteXMLStream(const TpulXMLNode& Element, const std::string& Name, const std::string& Namespace,
                            int64_t Count, std::istream& Stream, bool IsAttribute) {
-  if (Count < 0) throw Exception(SInvalidParameter);
+  if (Count < 0) throw Exception(SInvalidValue);
   std::vector<uint8_t> bytes;
   if (Count == 0) {
     Stream.clear();
@@ -354,7 +354,7 @@ TpulXMLNode WriteXMLBuffer(const TpulXMLNode& Element, const std::string& Name, 
 TpulXMLNode WriteXMLBytes(const TpulXMLNode& Element, const std::string& Name, const std::string& Namespace,
                           const Variant& Bytes, bool IsAttribute) {
   const Variant& v = Bytes.Deref();
-  if (v.VarType() != (varArray | varByte) || VarArrayDimCount(v) != 1) throw Exception(SInvalidParameter);
+  if (v.VarType() != (varArray | varByte) || VarArrayDimCount(v) != 1) throw Exception(SInvalidValue);
   int32_t high = VarArrayHighBound(v, 1), low = VarArrayLowBound(v, 1);
   // (high bound + 1) bytes, never past the array's own elements.
   size_t n = high < 0 ? 0 : static_cast<size_t>(high) + 1;
@@ -462,8 +462,8 @@ bool ReadXMLBoolean(const TpulXMLNode& Element, const std::string& Name, const s
   TpulXMLNode node = ReadNode(Element, Name, Namespace, IsAttribute);
   if (!node) return Default;
   std::string text = GetXMLNodeValue(node);
-  if (SameTextIgnoreCase(text, "true")) return true;
-  if (SameTextIgnoreCase(text, "false")) return false;
+  if (EqualIgnoringCase(text, "true")) return true;
+  if (EqualIgnoringCase(text, "false")) return false;
   RaiseReadError(ChildPath(Element, Name, Namespace, IsAttribute));
 }
 

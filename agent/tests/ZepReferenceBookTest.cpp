@@ -54,7 +54,7 @@ struct TAgentEnvironment {
   ~TAgentEnvironment() { ZepEnvironment()->Load(TGUID{}, std::string()); }
 };
 
-std::vector<std::string> GroupCaptions(TbifDesktopForm* D) {
+std::vector<std::string> DesktopGroupCaptions(TbifDesktopForm* D) {
   std::vector<std::string> Out;
   TbifNavBar* Menu = D->bifNavBarFrame->nbMenu;
   for (int I = 0; I < Menu->GroupCount(); ++I) Out.push_back(Menu->Group(I)->Caption());
@@ -163,7 +163,7 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
     EXPECT_NE(NavItem(D, "Заказы"), nullptr);
     EXPECT_EQ(NavItem(D, "Работа с заявками"), nullptr);
     EXPECT_EQ(GetApplicationEnvironmentKind(), 0) << "an employee works in the operator's edition";
-    const std::vector<std::string> Groups = GroupCaptions(D);
+    const std::vector<std::string> Groups = DesktopGroupCaptions(D);
     for (const char* Agent : {"Выбор тура", "Заявки и счета", "Отчеты"})
       EXPECT_EQ(std::count(Groups.begin(), Groups.end(), Agent), 0) << Agent;
   }
@@ -179,7 +179,7 @@ TEST(ZepReferenceBook, AnAgencysDesktopIsTheAgentsTreeAndAnEmployeesTheOperators
     EXPECT_EQ(NavItem(D, Operator), nullptr) << Operator;
   // «Солнечный берег» works under its contract, owns subagencies, holds blocks and a wallet.
   // Its "Главная" stands first; the administration is not the agency's.
-  EXPECT_EQ(GroupCaptions(D), (std::vector<std::string>{"Информация", "Выбор тура", "Заявки и счета", "Отчеты", "Субагентства",
+  EXPECT_EQ(DesktopGroupCaptions(D), (std::vector<std::string>{"Информация", "Выбор тура", "Заявки и счета", "Отчеты", "Субагентства",
                                                         "Личный кабинет"}));
   for (const char* Agent : {"Наличие номеров проживания", "Наличие мест перевозки", "Блоки проживания", "Работа с заявками",
                             "Запросы наличия", "Счета", "Кошелек", "Отчет по счетам", "Счета субагентства"})
@@ -231,7 +231,7 @@ TEST(ZepReferenceBook, APersonalCardHolderGetsHisOwnDesktopAndHisCardsBooks) {
   EXPECT_EQ(Env->GetLoginState(), 0);
   for (const char* Absent : {"Наличие номеров проживания", "Блоки проживания", "Отчет по счетам", "Счета субагентства", "Заказы"})
     EXPECT_EQ(NavItem(D, Absent), nullptr) << Absent;
-  const std::vector<std::string> Groups = GroupCaptions(D);
+  const std::vector<std::string> Groups = DesktopGroupCaptions(D);
   for (const char* Absent : {"Отчеты", "Субагентства"}) EXPECT_EQ(std::count(Groups.begin(), Groups.end(), Absent), 0) << Absent;
   // 1532 is his card's book, 1534 another card's, 1601 an agency's.
   NavItem(D, "Работа с заявками")->click();

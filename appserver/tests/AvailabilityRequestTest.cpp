@@ -19,10 +19,10 @@ namespace {
 
 namespace PA = protAvailability;
 
-struct TUser {
+struct TRequestUser {
   TFrontClient Client;
   TrotLinkData Link;
-  TUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
+  TRequestUser(const TFrontServer& S, const std::string& Alias) : Client(S, false) {
     EXPECT_EQ(Client.Open(Alias, "s3cret", &Link), SessionOpenOk) << Alias;
   }
   std::unique_ptr<TLinkedClientDataSet> Open(const TprotProvider& P, const std::vector<std::pair<const char*, Variant>>& Params) {
@@ -84,10 +84,10 @@ bool Applies(TLinkedClientDataSet& D) {
 
 TEST(AvailabilityRequest, TheListShowsTheRequestsWithTheirOrdersAndAnAgencyItsOwnOnly) {
   TFrontServer S("avail_request_list");
-  TUser Agency(S, "agency"), Admin(S, "admin");
+  TRequestUser Agency(S, "agency"), Admin(S, "admin");
   struct Case {
     const char* What;
-    TUser* User;
+    TRequestUser* User;
     std::vector<std::pair<const char*, Variant>> Params;
     std::set<int32_t> Has, HasNot;
   };
@@ -122,13 +122,13 @@ TEST(AvailabilityRequest, TheListShowsTheRequestsWithTheirOrdersAndAnAgencyItsOw
   EXPECT_FALSE(Orders->FieldByName("IsAvoided")->AsBoolean());
   EXPECT_EQ(Orders->FieldByName("RoomCategoryId")->AsInteger(), 13);
   // A user that is neither employee nor agency lists nothing.
-  TUser Nobody(S, "noemployee");
+  TRequestUser Nobody(S, "noemployee");
   EXPECT_THROW(Nobody.Open(PA::vko_AvailabilityRequest_View, {}), std::exception);
 }
 
 TEST(AvailabilityRequest, ARequestReadsWithItsOrdersRoomsAndPlaces) {
   TFrontServer S("avail_request_read");
-  TUser Agency(S, "agency");
+  TRequestUser Agency(S, "agency");
   auto D = Agency.Request(81);
   ASSERT_EQ(D->RecordCount(), 1);
   EXPECT_EQ(D->FieldByName("DocNumber")->AsInteger(), 1901);
@@ -157,7 +157,7 @@ TEST(AvailabilityRequest, ARequestReadsWithItsOrdersRoomsAndPlaces) {
 
 TEST(AvailabilityRequest, ASaveMarksTheOrdersAsItsExtraValuesSayAndAFullyAnnulledRequestIsCancelled) {
   TFrontServer S("avail_request_save");
-  TUser Manager(S, "manager"), Agency(S, "agency"), Admin(S, "admin");
+  TRequestUser Manager(S, "manager"), Agency(S, "agency"), Admin(S, "admin");
   // The manager may confirm orders, not withdraw a confirmation.
   EXPECT_THROW(Save(*Manager.Request(81), {{PA::RequestValue::ConfirmOrders, Ids({2})}, {PA::RequestValue::WithdrawOrders, Ids({1})}}),
                std::exception);

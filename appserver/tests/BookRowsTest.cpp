@@ -12,7 +12,7 @@
 namespace {
 
 // Every row of the tables a save may reach, as text: what a refused save must leave as it was.
-std::string Rows(TAppServerDatabase& Db) {
+std::string RowsText(TAppServerDatabase& Db) {
   std::string Out;
   for (const char* Table : {"vko_orderbook", "vko_tourist", "vko_abodeorder", "vko_abodeorderroom", "vko_abodeorderplace",
                             "vko_transporderseat", "vko_basedocument", "vkc_payment"}) {
@@ -121,7 +121,7 @@ TEST(BookRows, ASaveOfOnesOwnBookReachesNoRowOfAnotherBook) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     TFrontUser user(local, c.Alias);
-    const std::string before = Rows(db);
+    const std::string before = RowsText(db);
     const std::string note = "Сохранение " + std::to_string(++tries);
     const std::string outcome = ServerErrorOf([&] {
       auto book = user.Open("vko_OrderBook_Edit", {{"Id", Variant(static_cast<int32_t>(c.Book))}});
@@ -154,7 +154,7 @@ TEST(BookRows, ASaveOfOnesOwnBookReachesNoRowOfAnotherBook) {
     });
     EXPECT_EQ(outcome, c.Outcome) << c.Alias;
     if (!c.Outcome.empty()) {
-      EXPECT_EQ(Rows(db), before) << c.Alias << ": the refused save changed rows";
+      EXPECT_EQ(RowsText(db), before) << c.Alias << ": the refused save changed rows";
     } else {
       EXPECT_EQ(VarToStr(db.Query("SELECT Note FROM vko_orderbook WHERE Id = " + std::to_string(c.Book)).Rows[0][0]), note);
     }

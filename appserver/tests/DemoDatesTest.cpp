@@ -112,7 +112,7 @@ TEST(DemoDates, ADatabaseMadeLaterHasEveryDemoDateMovedByTheWeeksAndNothingElse)
 constexpr int32_t Hotel = 1, Category = 11, Quota = 7, Timetable = 1;
 constexpr double StayBegin = 46407, StayEnd = 46411, AnnulMoment = 46371.5;
 
-using TUser = TOrderBookUser;
+using TDemoUser = TOrderBookUser;
 
 std::string I32(int32_t V) {
   std::string S;
@@ -136,7 +136,7 @@ void BookAndAnnulTheMovedStay(int Years) {
   const int32_t Shift = DemoShiftDays(TodayUTC());
   ASSERT_EQ(Shift, 364 * Years);
   TFrontServer S("demo_stay_" + std::to_string(Years));
-  TUser U(S, "admin");
+  TDemoUser U(S, "admin");
 
   // The stay's quota choices, priced as on the demo's day: the quota line's rooms left, its
   // reservation line and the costs of the free arrival's rows.

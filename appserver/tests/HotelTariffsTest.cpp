@@ -21,7 +21,7 @@ namespace {
 
 namespace T = protTariff;
 
-struct TUser : TFrontSession {
+struct TTariffUser : TFrontSession {
   using TFrontSession::TFrontSession;
   std::unique_ptr<TCardDataSet> Tariff(int32_t Id) { return OpenCard(*this, T::vkc_Tariff_Edit, "Id", Variant(Id)); }
 };
@@ -48,7 +48,7 @@ void GoTo(TDataSet& Rates, int32_t Id) {
 
 TEST(HotelTariffs, ATariffIsReadWithItsLinesAndRates) {
   TFrontServer S("tariff_read");
-  TUser Manager(S, "manager");
+  TTariffUser Manager(S, "manager");
   auto D = Manager.Tariff(41);
   ASSERT_EQ(D->RecordCount(), 1);
   EXPECT_EQ(D->FieldByName("ShortName")->AsString(), "МЗ-2027");
@@ -75,7 +75,7 @@ TEST(HotelTariffs, WhoMayReadAndChangeTheRates) {
   } Cases[] = {{"manager", "", ""}, {"reader", "", Denied}, {"agency", Denied, Denied}};
   double Price = 5500;
   for (const Case& C : Cases) {
-    TUser U(S, C.User);
+    TTariffUser U(S, C.User);
     std::unique_ptr<TCardDataSet> D;
     EXPECT_EQ(ServerErrorOf([&] { D = U.Tariff(41); }), C.Read) << C.User;
     if (!D) continue;
@@ -99,7 +99,7 @@ TEST(HotelTariffs, WhoMayReadAndChangeTheRates) {
 
 TEST(HotelTariffs, RatesAreChangedAddedAndDeletedInOneSave) {
   TFrontServer S("tariff_save");
-  TUser Manager(S, "manager");
+  TTariffUser Manager(S, "manager");
   auto D = Manager.Tariff(41);
   auto Rates = Nested(*D, T::Field::vkc_TariffLineRate);
   // July becomes the weekdays Monday to Friday of July (bits 32 + 16 + 8 + 4 + 2).
@@ -135,7 +135,7 @@ TEST(HotelTariffs, RatesAreChangedAddedAndDeletedInOneSave) {
 // A refused save keeps every rate as it was.
 TEST(HotelTariffs, BadRatesAreRefusedAndLoseNothing) {
   TFrontServer S("tariff_refuse");
-  TUser Manager(S, "manager");
+  TTariffUser Manager(S, "manager");
   const std::string Before = Value(S, "SELECT group_concat(Id || ':' || COALESCE(AbsoluteValue, '') || ':' || COALESCE(Type, ''), ',') "
                                       "FROM vkc_tarifflinerate");
   struct Case {

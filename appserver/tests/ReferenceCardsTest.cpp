@@ -34,7 +34,7 @@ Variant Russian(const char16_t* Text) {
   return V;
 }
 
-struct TUser : TFrontSession {
+struct TCardUser : TFrontSession {
   using TFrontSession::TFrontSession;
   std::unique_ptr<TCardDataSet> Open(const TprotProvider& P, const char* Param, const Variant& Value) {
     return OpenCard(*this, P, Param, Value);
@@ -53,13 +53,13 @@ std::string Value(TFrontServer& S, const std::string& Sql) {
   return R.Rows.empty() ? std::string("<none>") : VarToStr(R.Rows[0][0]);
 }
 
-std::string Outcome(const std::function<void()>& F) { return ServerErrorOf(F); }
+std::string CardOutcome(const std::function<void()>& F) { return ServerErrorOf(F); }
 
 }  // namespace
 
 TEST(ReferenceCards, APartnerIsReadWithItsGroupsJuridicalPersonsOfficeAndContacts) {
   TFrontServer S("cards_read");
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   auto P = Manager.Card(R::vkc_Partner_Edit, 200);
   ASSERT_EQ(P->RecordCount(), 1);
   EXPECT_EQ(P->FieldByName("ShortName")->AsString(), "Аквамарин");
@@ -93,12 +93,12 @@ TEST(ReferenceCards, WhoMayReadAndChangeTheCards) {
   } Cases[] = {{"admin", "", ""}, {"manager", "", ""}, {"reader", "", Denied}, {"agency", Denied, Denied}};
   int Try = 0;
   for (const Case& C : Cases) {
-    TUser U(S, C.User);
+    TCardUser U(S, C.User);
     std::unique_ptr<TCardDataSet> Bank;
-    EXPECT_EQ(Outcome([&] { Bank = U.Card(R::vkc_Bank_Edit, 21); }), C.Read) << C.User;
+    EXPECT_EQ(CardOutcome([&] { Bank = U.Card(R::vkc_Bank_Edit, 21); }), C.Read) << C.User;
     if (!Bank) continue;
     const std::string Comment = "Проверка " + std::to_string(++Try);
-    EXPECT_EQ(Outcome([&] {
+    EXPECT_EQ(CardOutcome([&] {
                 Bank->Edit();
                 Bank->FieldByName("Comment")->SetAsString(Comment);
                 Bank->Post();
@@ -112,7 +112,7 @@ TEST(ReferenceCards, WhoMayReadAndChangeTheCards) {
 
 TEST(ReferenceCards, ASaveChangesTheCardAndItsNestedRowsInOneGo) {
   TFrontServer S("cards_save");
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   auto P = Manager.Card(R::vkc_Partner_Edit, 201);
   const int64_t Contacts = Count(S, "SELECT COUNT(*) FROM vkc_partnercontact WHERE PartnerId = 201");
   P->Edit();
@@ -146,7 +146,7 @@ TEST(ReferenceCards, ASaveChangesTheCardAndItsNestedRowsInOneGo) {
 // A save with a missing field or a refused row saves nothing of itself; a record others name stays.
 TEST(ReferenceCards, BadInputIsRefusedAndLosesNothing) {
   TFrontServer S("cards_refuse");
-  TUser Manager(S, "manager"), Admin(S, "admin");
+  TCardUser Manager(S, "manager"), Admin(S, "admin");
   struct Case {
     const char* What;
     std::function<void()> Do;
@@ -199,7 +199,7 @@ TEST(ReferenceCards, BadInputIsRefusedAndLosesNothing) {
        },
        "Запись была изменена или удалена другим пользователем"},
   };
-  for (const Case& C : Cases) EXPECT_EQ(Outcome(C.Do), C.Error) << C.What;
+  for (const Case& C : Cases) EXPECT_EQ(CardOutcome(C.Do), C.Error) << C.What;
   EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_bank"), Banks);
   EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_partnercontact"), Contacts);
   EXPECT_EQ(Value(S, "SELECT CID FROM vkc_partner WHERE Id = 202"), "SUP-202");
@@ -213,10 +213,10 @@ TEST(ReferenceCards, AnOutsideSystemsRecordIsChangedOnlyWithTheRightToDoSo) {
                                                                        "Изменение документа сотрудникам компании туроператора "
                                                                        "запрещено. Владельцем документа является внешний клиент"},
                                    {"admin", ""}}) {
-    TUser U(S, User);
+    TCardUser U(S, User);
     auto P = U.Card(R::vkc_Partner_Edit, 46);
     ASSERT_TRUE(P->FieldByName("ExternalOwned")->AsBoolean());
-    EXPECT_EQ(Outcome([&] {
+    EXPECT_EQ(CardOutcome([&] {
                 P->Edit();
                 P->FieldByName("CID")->SetAsString(std::string("EXT-") + User);
                 P->Post();
@@ -232,7 +232,7 @@ TEST(ReferenceCards, AnOutsideSystemsRecordIsChangedOnlyWithTheRightToDoSo) {
 // accounts are as they were; moving the default from one account to another in one save is fine.
 TEST(ReferenceCards, AJuridicalPersonNeverKeepsTwoDefaultAccountsInOneCurrency) {
   TFrontServer S("cards_default");
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   const std::string Defaults = "SELECT group_concat(Id) FROM (SELECT Id FROM vkc_bankaccount WHERE JuridicalPersonId = 200 "
                                "AND IsDefault <> 0 ORDER BY Id)";
   const std::string Before = Value(S, Defaults);
@@ -246,7 +246,7 @@ TEST(ReferenceCards, AJuridicalPersonNeverKeepsTwoDefaultAccountsInOneCurrency) 
   A->FieldByName("CurrencyId")->SetValue(Variant(1));
   A->FieldByName("IsDefault")->SetValue(Variant(true));
   A->Post();
-  EXPECT_EQ(Outcome([&] { J->ApplyUpdates(0); }), "У юридического лица может быть только один счет по умолчанию в валюте «руб.»");
+  EXPECT_EQ(CardOutcome([&] { J->ApplyUpdates(0); }), "У юридического лица может быть только один счет по умолчанию в валюте «руб.»");
   EXPECT_EQ(Value(S, Defaults), Before);
   EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM vkc_bankaccount WHERE JuridicalPersonId = 200"), Accounts);
 
@@ -265,7 +265,7 @@ TEST(ReferenceCards, AJuridicalPersonNeverKeepsTwoDefaultAccountsInOneCurrency) 
   A2->FieldByName("CurrencyId")->SetValue(Variant(1));
   A2->FieldByName("IsDefault")->SetValue(Variant(true));
   A2->Post();
-  EXPECT_EQ(Outcome([&] { J2->ApplyUpdates(0); }), "");
+  EXPECT_EQ(CardOutcome([&] { J2->ApplyUpdates(0); }), "");
   EXPECT_EQ(Value(S, "SELECT COUNT(*) FROM vkc_bankaccount WHERE JuridicalPersonId = 200 AND CurrencyId = 1 AND IsDefault <> 0"), "1");
   EXPECT_EQ(Value(S, "SELECT AccountNumber FROM vkc_bankaccount WHERE JuridicalPersonId = 200 AND CurrencyId = 1 AND IsDefault <> 0"),
             "40702810999999999999");
@@ -283,14 +283,14 @@ TEST(ReferenceCards, APersonsCardShowsHisPersonalCardsAndChangesOnlyThePerson) {
   } Cases[] = {{"manager", "", ""}, {"reader", "", Denied}, {"noemployee", Denied, Denied}};
   int Try = 0;
   for (const Case& C : Cases) {
-    TUser U(S, C.User);
+    TCardUser U(S, C.User);
     std::unique_ptr<TCardDataSet> Person;
-    EXPECT_EQ(Outcome([&] { Person = U.Card(R::vkc_Person_Edit, 1); }), C.Read) << C.User;
+    EXPECT_EQ(CardOutcome([&] { Person = U.Card(R::vkc_Person_Edit, 1); }), C.Read) << C.User;
     if (!Person) continue;
     EXPECT_EQ(Person->FieldByName("LastName")->AsString(), "Иванов");
     EXPECT_EQ(Nested(*Person, R::Field::vkc_PersonalCard)->FieldByName("DocNumber")->AsString(), "ПК-000101");
     const std::string Phone = "+7 916 555-10-0" + std::to_string(++Try);
-    EXPECT_EQ(Outcome([&] {
+    EXPECT_EQ(CardOutcome([&] {
                 Person->Edit();
                 Person->FieldByName("Phone")->SetAsString(Phone);
                 Person->Post();
@@ -300,17 +300,17 @@ TEST(ReferenceCards, APersonsCardShowsHisPersonalCardsAndChangesOnlyThePerson) {
         << C.User;
     EXPECT_EQ(Value(S, "SELECT Phone FROM vkc_physicalperson WHERE Id = 1") == Phone, C.Change.empty()) << C.User;
   }
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   auto Person = Manager.Card(R::vkc_Person_Edit, 1);
   auto Cards = Nested(*Person, R::Field::vkc_PersonalCard);
   Cards->Edit();
   Cards->FieldByName("DocNumber")->SetAsString("ПК-999999");
   Cards->Post();
-  EXPECT_NE(Outcome([&] { Person->ApplyUpdates(0); }), "");
+  EXPECT_NE(CardOutcome([&] { Person->ApplyUpdates(0); }), "");
   EXPECT_EQ(Value(S, "SELECT DocNumber FROM vkc_personalcard WHERE Id = 1"), "ПК-000101");
-  TUser Admin(S, "admin");
+  TCardUser Admin(S, "admin");
   auto Holder = Admin.Card(R::vkc_Person_Edit, 1);
-  EXPECT_NE(Outcome([&] {
+  EXPECT_NE(CardOutcome([&] {
               Holder->Delete();
               Holder->ApplyUpdates(0);
             }),
@@ -332,9 +332,9 @@ TEST(ReferenceCards, APrivatePersonsDetailNamesHimInHisContactAndTakesNoChange) 
     std::string Read;
   } Cases[] = {{"manager", ""}, {"reader", ""}, {"noemployee", "as_AccessDenied"}};
   for (const Case& C : Cases) {
-    TUser U(S, C.User);
+    TCardUser U(S, C.User);
     std::unique_ptr<TCardDataSet> Detail;
-    EXPECT_EQ(Outcome([&] { Detail = U.Card(K::vko_Person_EditDetail, 1); }), C.Read) << C.User;
+    EXPECT_EQ(CardOutcome([&] { Detail = U.Card(K::vko_Person_EditDetail, 1); }), C.Read) << C.User;
     if (!Detail) continue;
     ASSERT_EQ(Detail->RecordCount(), 1);
     auto Person = Nested(*Detail, K::Field::vkc_Person);
@@ -354,16 +354,16 @@ TEST(ReferenceCards, APrivatePersonsDetailNamesHimInHisContactAndTakesNoChange) 
     Contact->Edit();
     Contact->FieldByName("Phone")->SetAsString("+7 000 000-00-00");
     Contact->Post();
-    EXPECT_NE(Outcome([&] { Detail->ApplyUpdates(0); }), "") << C.User;
+    EXPECT_NE(CardOutcome([&] { Detail->ApplyUpdates(0); }), "") << C.User;
     EXPECT_EQ(Value(S, "SELECT Phone FROM vkc_physicalperson WHERE Id = 1"), "+7 916 555-10-01");
   }
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   EXPECT_TRUE(Manager.Card(K::vko_Person_EditDetail, 987654)->IsEmpty()) << "no such person";
 }
 
 TEST(ReferenceCards, PrintRequisitesAreAddedNeverRewrittenAndTheirHistoryListsEveryRecord) {
   TFrontServer S("cards_requisites");
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   const auto Rus = LanguageCodeToId("RUS");
   auto J = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
   auto Shown = Nested(*J, R::Field::vkc_PrintRequisites);
@@ -403,7 +403,7 @@ TEST(ReferenceCards, PrintRequisitesAreAddedNeverRewrittenAndTheirHistoryListsEv
   Shown->FieldByName("ChiefAccountantId")->SetValue(Variant(200));
   Shown->FieldByName("InvoicePrintFormId")->SetValue(Variant(106));
   Shown->Post();
-  EXPECT_EQ(Outcome([&] { J->ApplyUpdates(0); }), "");
+  EXPECT_EQ(CardOutcome([&] { J->ApplyUpdates(0); }), "");
   auto Again = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
   auto Latest = Nested(*Again, R::Field::vkc_PrintRequisites);
   ASSERT_EQ(Latest->RecordCount(), 1);
@@ -421,11 +421,11 @@ TEST(ReferenceCards, PrintRequisitesAreAddedNeverRewrittenAndTheirHistoryListsEv
   Latest->Edit();
   Latest->FieldByName("ChiefAccountantId")->SetValue(Variant(201));
   Latest->Post();
-  EXPECT_EQ(Outcome([&] { Again->ApplyUpdates(0); }), Refused);
+  EXPECT_EQ(CardOutcome([&] { Again->ApplyUpdates(0); }), Refused);
   auto Third = Manager.Card(R::vkc_JuridicalPerson_Edit, 200);
   auto Gone = Nested(*Third, R::Field::vkc_PrintRequisites);
   Gone->Delete();
-  EXPECT_EQ(Outcome([&] { Third->ApplyUpdates(0); }), Refused);
+  EXPECT_EQ(CardOutcome([&] { Third->ApplyUpdates(0); }), Refused);
   EXPECT_EQ(Value(S, "SELECT group_concat(Id || ':' || ChiefAccountantId) FROM vkc_printrequisites WHERE JuridicalPersonId = 200"), Before);
 }
 
@@ -438,9 +438,9 @@ TEST(ReferenceCards, ASpecialOffersHeaderIsReadByThoseWhoWorkWithOffers) {
     std::string Read;
   } Cases[] = {{"admin", ""}, {"manager", ""}, {"reader", Denied}, {"agency", Denied}};
   for (const Case& C : Cases) {
-    TUser U(S, C.User);
+    TCardUser U(S, C.User);
     std::unique_ptr<TCardDataSet> Offer;
-    EXPECT_EQ(Outcome([&] { Offer = U.Card(R::vkc_SPO_Edit, 3); }), C.Read) << C.User;
+    EXPECT_EQ(CardOutcome([&] { Offer = U.Card(R::vkc_SPO_Edit, 3); }), C.Read) << C.User;
     if (!Offer) continue;
     ASSERT_EQ(Offer->RecordCount(), 1);
     EXPECT_EQ(Offer->FieldByName("SPONumber")->AsString(), "СПО-2026/03");
@@ -450,7 +450,7 @@ TEST(ReferenceCards, ASpecialOffersHeaderIsReadByThoseWhoWorkWithOffers) {
     EXPECT_FALSE(Offer->FieldByName("SPOInactive")->AsBoolean());
     EXPECT_EQ(GetMLText(Offer->FieldByName("Description_multilanguage")->Value(), LanguageCodeToId("RUS"), true),
               u"Бархатный сезон: номера на 10 % ниже тарифа");
-    EXPECT_NE(Outcome([&] {
+    EXPECT_NE(CardOutcome([&] {
                 Offer->Edit();
                 Offer->FieldByName("SPONumber")->SetAsString("СПО-1");
                 Offer->Post();
@@ -469,7 +469,7 @@ namespace Z = protZepReference;
 
 const char* const SunnyShoreContract = "7";
 
-std::unique_ptr<TCardDataSet> AgencyUsers(TUser& U, const TprotProvider& P, const char* Param, int32_t Owner) {
+std::unique_ptr<TCardDataSet> AgencyUsers(TCardUser& U, const TprotProvider& P, const char* Param, int32_t Owner) {
   return U.Open(P, Param, Variant(Owner));
 }
 
@@ -479,7 +479,7 @@ std::unique_ptr<TCardDataSet> AgencyUsers(TUser& U, const TprotProvider& P, cons
 // no password leaves the server.
 TEST(AgentUsers, AnAgencyReadsItsOwnContractsUsersWithoutTheirPasswords) {
   TFrontServer S("agent_users_read");
-  TUser Agency(S, "agency");
+  TCardUser Agency(S, "agency");
   auto Users = AgencyUsers(Agency, Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7);
   std::map<std::string, std::tuple<Variant, bool, bool>> Seen;
   for (Users->First(); !Users->Eof(); Users->Next()) {
@@ -524,8 +524,8 @@ TEST(AgentUsers, OnlyTheContractsOwnTuningUserReadsItsUsers) {
       {"bay", &Z::zep_PartnerContact_Load, Z::Field::PartnerId, 3, Denied},
   };
   for (const Case& C : Cases) {
-    TUser U(S, C.User);
-    EXPECT_EQ(Outcome([&] { AgencyUsers(U, *C.Provider, C.Param, C.Owner); }), C.Error) << C.User << " " << C.Provider->Name;
+    TCardUser U(S, C.User);
+    EXPECT_EQ(CardOutcome([&] { AgencyUsers(U, *C.Provider, C.Param, C.Owner); }), C.Error) << C.User << " " << C.Provider->Name;
   }
 }
 
@@ -533,7 +533,7 @@ TEST(AgentUsers, OnlyTheContractsOwnTuningUserReadsItsUsers) {
 // password. A role of another kind, a login in use and another agency's contact person are refused.
 TEST(AgentUsers, AnAgencyAddsAUserWithItsRoleAndRefusesWhatIsNotItsToGive) {
   TFrontServer S("agent_users_save");
-  TUser Agency(S, "agency");
+  TCardUser Agency(S, "agency");
   auto Add = [&](const std::string& Alias, const std::string& Role, const Variant& Contact) {
     auto Users = AgencyUsers(Agency, Z::zep_TouragencyContractTuneUsers_View, Z::Field::TouragencyContractId, 7);
     const std::string Guid = GUIDToBracedString(rotNewGuid());
@@ -574,7 +574,7 @@ TEST(AgentUsers, AnAgencyAddsAUserWithItsRoleAndRefusesWhatIsNotItsToGive) {
       {"a login in use", "Bay", Z::TouragencyUserRoleGuid, Variant(31), "as_DuplicateUserAlias"},
       {"another partner's contact person", "newclerk", Z::TouragencyUserRoleGuid, Variant(200), "as_AccessDenied"},
   };
-  for (const Case& C : Refused) EXPECT_EQ(Outcome([&] { Add(C.Alias, C.Role, C.Contact); }), C.Error) << C.What;
+  for (const Case& C : Refused) EXPECT_EQ(CardOutcome([&] { Add(C.Alias, C.Role, C.Contact); }), C.Error) << C.What;
   EXPECT_EQ(Count(S, "SELECT COUNT(*) FROM as_user"), Accounts) << "nothing of a refused save stays";
   const std::string Guid = Add("sunclerk2", Z::TouragencyUserRoleGuid, Variant(31));
   EXPECT_EQ(Value(S, "SELECT TouragencyContractId || '/' || TouragencyContactId || '/' || CanTuneUser FROM vko_user WHERE UserGuid = '" +
@@ -598,15 +598,15 @@ TEST(AgentUsers, AnAgencyAddsAUserWithItsRoleAndRefusesWhatIsNotItsToGive) {
   Users->Edit();
   Users->FieldByName(Z::Field::alias)->SetAsString("sunclerk3");
   Users->Post();
-  EXPECT_EQ(Outcome([&] { Users->ApplyUpdates(0); }), "При изменении логина необходимо задать новый пароль");
+  EXPECT_EQ(CardOutcome([&] { Users->ApplyUpdates(0); }), "При изменении логина необходимо задать новый пароль");
 }
 
 // An agency user who tunes users reaches its own partner's card for its contact persons only.
 TEST(AgentUsers, AnAgencyKeepsItsOwnContactPersonsAndNothingElseOfItsCard) {
   TFrontServer S("agent_users_contacts");
-  TUser Agency(S, "agency"), Clerk(S, "sunclerk");
-  EXPECT_EQ(Outcome([&] { Agency.Card(R::vkc_Partner_Edit, 4); }), "as_AccessDenied") << "another partner";
-  EXPECT_EQ(Outcome([&] { Clerk.Card(R::vkc_Partner_Edit, 3); }), "as_AccessDenied") << "a user who may not tune users";
+  TCardUser Agency(S, "agency"), Clerk(S, "sunclerk");
+  EXPECT_EQ(CardOutcome([&] { Agency.Card(R::vkc_Partner_Edit, 4); }), "as_AccessDenied") << "another partner";
+  EXPECT_EQ(CardOutcome([&] { Clerk.Card(R::vkc_Partner_Edit, 3); }), "as_AccessDenied") << "a user who may not tune users";
   auto P = Agency.Card(R::vkc_Partner_Edit, 3);
   ASSERT_EQ(P->RecordCount(), 1);
   const int64_t Contacts = Count(S, "SELECT COUNT(*) FROM vkc_partnercontact WHERE PartnerId = 3");
@@ -621,7 +621,7 @@ TEST(AgentUsers, AnAgencyKeepsItsOwnContactPersonsAndNothingElseOfItsCard) {
   Again->Edit();
   Again->FieldByName("Name")->SetAsString("ООО «Солнечный берег и Ко»");
   Again->Post();
-  EXPECT_EQ(Outcome([&] { Again->ApplyUpdates(0); }), "as_AccessDenied");
+  EXPECT_EQ(CardOutcome([&] { Again->ApplyUpdates(0); }), "as_AccessDenied");
   EXPECT_EQ(Value(S, "SELECT Name FROM vkc_partner WHERE Id = 3"), "ООО «Солнечный берег»");
 }
 
@@ -644,7 +644,7 @@ public:
   }
 };
 
-std::unique_ptr<TAskingCard> AskingCard(TUser& U, const TprotProvider& P, int32_t Id) {
+std::unique_ptr<TAskingCard> AskingCard(TCardUser& U, const TprotProvider& P, int32_t Id) {
   auto D = std::make_unique<TAskingCard>();
   D->Link = U.Link;
   D->SetAppServer(U.Client.Broker.GetServer());
@@ -661,7 +661,7 @@ std::unique_ptr<TAskingCard> AskingCard(TUser& U, const TprotProvider& P, int32_
 // parameters it sent.
 TEST(ReferenceCards, ANewCardSavedComesBackWithItsKey) {
   TFrontServer S("cards_answer");
-  TUser Manager(S, "manager");
+  TCardUser Manager(S, "manager");
   auto B = AskingCard(Manager, R::vkc_Bank_Edit, -1);
   B->Append();
   B->FieldByName("Id")->SetValue(Variant(-1));

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string BinaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string(); }
+std::string ProgramDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string(); }
 
 // How long a stopping server may take.
 constexpr int StopMilliseconds = 10000;
@@ -28,7 +28,7 @@ struct TSignalServer {
     std::filesystem::remove(Database);
     int out[2];
     if (pipe(out) != 0) return;
-    std::string exe = BinaryDir() + "/appserver/appserver";
+    std::string exe = ProgramDir() + "/appserver/appserver";
     Pid = fork();
     if (Pid == 0) {
       dup2(out[1], 1);

@@ -19,11 +19,11 @@
 
 namespace {
 
-namespace T = protTranspContract;
+namespace TC = protTranspContract;
 
 struct TUser : TFrontSession {
   using TFrontSession::TFrontSession;
-  std::unique_ptr<TCardDataSet> Contract(int32_t Id) { return OpenCard(*this, T::vko_TranspContract_Edit, "Id", Variant(Id)); }
+  std::unique_ptr<TCardDataSet> Contract(int32_t Id) { return OpenCard(*this, TC::vko_TranspContract_Edit, "Id", Variant(Id)); }
 };
 
 std::string Value(TFrontServer& S, const std::string& Sql) {
@@ -54,14 +54,14 @@ TEST(TranspContracts, AContractIsReadWithItsBlocksAndSeatQuotas) {
   auto D = Reader.Contract(1);
   ASSERT_EQ(D->RecordCount(), 1);
   EXPECT_EQ(D->FieldByName("DocNumber")->AsString(), "ТК-17/2027");
-  auto Blocks = Nested(*D, T::Field::vko_TranspQuota);
+  auto Blocks = Nested(*D, TC::Field::vko_TranspQuota);
   EXPECT_EQ(Blocks->RecordCount(), 7);
   GoTo(*Blocks, 3);
   EXPECT_EQ(Blocks->FieldByName("Type")->AsInteger(), 3);
   EXPECT_EQ(Blocks->FieldByName("Mask")->AsInteger(), 1);
   EXPECT_EQ(Blocks->FieldByName("TimeLimitMinutes")->AsInteger(), -1);
   EXPECT_EQ(Blocks->FieldByName("CalendarId")->AsInteger(), 1);
-  auto Seats = Nested(*D, T::Field::vko_SeatQuota);
+  auto Seats = Nested(*D, TC::Field::vko_SeatQuota);
   EXPECT_EQ(Seats->RecordCount(), 3);
   GoTo(*Seats, 1);
   EXPECT_EQ(Seats->FieldByName("Mask")->AsInteger(), 65);
@@ -74,8 +74,8 @@ TEST(TranspContracts, BlocksTimesAndSeatQuotasAreChangedInOneSave) {
   TFrontServer S("transpcontract_save");
   TUser Manager(S, "manager");
   auto D = Manager.Contract(1);
-  auto Blocks = Nested(*D, T::Field::vko_TranspQuota);
-  auto Seats = Nested(*D, T::Field::vko_SeatQuota);
+  auto Blocks = Nested(*D, TC::Field::vko_TranspQuota);
+  auto Seats = Nested(*D, TC::Field::vko_SeatQuota);
   EditRow(*Blocks, 2, [](TDataSet& B) {
     B.FieldByName("ArrivalTime")->SetAsDateTime(TDateTime(70 / 1440.0));
     B.FieldByName("ArrivalDeltaDay")->SetAsInteger(1);
@@ -107,7 +107,7 @@ TEST(TranspContracts, BlocksTimesAndSeatQuotasAreChangedInOneSave) {
   TUser Reader(S, "reader");
   auto R = Reader.Contract(1);
   EXPECT_EQ(ServerErrorOf([&] {
-              EditRow(*Nested(*R, T::Field::vko_SeatQuota), 2, [](TDataSet& Q) { Q.FieldByName("SeatQuantity")->SetAsInteger(1); });
+              EditRow(*Nested(*R, TC::Field::vko_SeatQuota), 2, [](TDataSet& Q) { Q.FieldByName("SeatQuantity")->SetAsInteger(1); });
               R->ApplyUpdates(0);
             }),
             "as_AccessDenied");
@@ -175,8 +175,8 @@ TEST(TranspContracts, ImpossibleBlocksAndSeatQuotasAreRefusedAndLoseNothing) {
   };
   for (const auto& C : Cases) {
     auto D = Manager.Contract(1);
-    auto Blocks = Nested(*D, T::Field::vko_TranspQuota);
-    auto Seats = Nested(*D, T::Field::vko_SeatQuota);
+    auto Blocks = Nested(*D, TC::Field::vko_TranspQuota);
+    auto Seats = Nested(*D, TC::Field::vko_SeatQuota);
     EXPECT_EQ(ServerErrorOf([&] {
                 C.Change(*Blocks, *Seats);
                 D->ApplyUpdates(0);

@@ -34,7 +34,7 @@ struct TBooker {
   }
 };
 
-std::string Text(const Variant& V) {
+std::string VariantText(const Variant& V) {
   if (!VarIsArray(V)) return VarToStr(V);
   std::string Out;
   for (int32_t I = VarArrayLowBound(V, 1); I <= VarArrayHighBound(V, 1); ++I)
@@ -57,12 +57,12 @@ TEST(TranspRemoteBooking, AnOfferIsWithdrawnOrBookedByTheSave) {
   TAppServerDatabase& Db = S.Server->Database();
   TBooker Admin(S, "admin");
   // The two seats at the quota's 15 500 against the carrier's 16 200 each.
-  EXPECT_EQ(Text(Admin.Offer(1533, 1, false)), "31000, 1, 32400, 1, RB-1533-1-1");
+  EXPECT_EQ(VariantText(Admin.Offer(1533, 1, false)), "31000, 1, 32400, 1, RB-1533-1-1");
   Admin.Ask(RemoteBookingCancelKey, VarArrayOf({Variant(u"RB-1533-1-1"), Variant(1533), Variant(1)}));
   EXPECT_EQ(Db.Query("SELECT State FROM vko_remotetransporderoffer WHERE Token = 'RB-1533-1-1'").Rows.at(0).at(0).AsInt64(), 2);
   // A withdrawn offer books nothing.
   EXPECT_EQ(ServerErrorOf([&] { TakeOffer(Db, 1, "RB-1533-1-1"); }), "vko_MakeTranspReservation_Error");
-  EXPECT_EQ(Text(Admin.Offer(1533, 1, false)), "31000, 1, 32400, 1, RB-1533-1-2");
+  EXPECT_EQ(VariantText(Admin.Offer(1533, 1, false)), "31000, 1, 32400, 1, RB-1533-1-2");
   TakeOffer(Db, 1, "RB-1533-1-2");
   const auto Seats = Db.Query("SELECT ReservationNumber, IsReserved, Cost FROM vko_transporderseat WHERE TranspOrderId = 2401 ORDER BY Id");
   ASSERT_EQ(Seats.Rows.size(), 2u);
@@ -115,7 +115,7 @@ TEST(TranspRemoteBooking, BusinessClassIsOfferedOnlyAtTheMinimumFare) {
   S.Server->Database().Execute("UPDATE vko_transporder SET TransportClassId = 2 WHERE Id = 2401");
   TBooker Admin(S, "admin");
   EXPECT_EQ(ServerErrorOf([&] { Admin.Offer(1533, 1, false); }), "vko_TranspProvider_FlightTariff_NotFound");
-  EXPECT_EQ(Text(Admin.Offer(1533, 1, true)), "31000, 1, 59000, 1, RB-1533-1-1");
+  EXPECT_EQ(VariantText(Admin.Offer(1533, 1, true)), "31000, 1, 59000, 1, RB-1533-1-1");
 }
 
 TEST(TranspRemoteBooking, Refusals) {

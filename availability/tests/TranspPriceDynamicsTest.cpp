@@ -8,7 +8,7 @@ namespace {
 
 using L = TvkoDynamicsList;
 constexpr double Day = 46700;  // a departure day; moments add the time of day
-Currency Money(int64_t Amount) { return Currency::FromInt(Amount); }
+Currency MoneyOf(int64_t Amount) { return Currency::FromInt(Amount); }
 
 }  // namespace
 
@@ -44,11 +44,11 @@ TEST(TranspPriceDynamics, ChoicesExcludeEachOther) {
   EXPECT_FALSE(S.HasSelection());
   int I = 0;
   for (const Step& T : Steps) {
-    EXPECT_EQ(S.Choose(T.List, T.Checked, T.Departure, T.Back, Money(T.Cost)), T.Refresh) << "step " << I;
+    EXPECT_EQ(S.Choose(T.List, T.Checked, T.Departure, T.Back, MoneyOf(T.Cost)), T.Refresh) << "step " << I;
     EXPECT_EQ(S.OutboundDate, T.Outbound) << "step " << I;
     EXPECT_EQ(S.ReturnDate, T.Return) << "step " << I;
     EXPECT_EQ(S.RoundTripChosen, T.Round) << "step " << I;
-    EXPECT_EQ(S.GetTotalCost().Value, Money(T.Total).Value) << "step " << I;
+    EXPECT_EQ(S.GetTotalCost().Value, MoneyOf(T.Total).Value) << "step " << I;
     EXPECT_EQ(S.HasSelection(), T.Outbound != N || T.Return != N) << "step " << I;
     ++I;
   }
@@ -56,15 +56,15 @@ TEST(TranspPriceDynamics, ChoicesExcludeEachOther) {
 
 TEST(TranspPriceDynamics, SelectedRowsAndKinds) {
   TvkoPriceDynamicsSelection S;
-  S.Choose(L::Outbound, true, Day + 0.25, 0, Money(100));
+  S.Choose(L::Outbound, true, Day + 0.25, 0, MoneyOf(100));
   EXPECT_TRUE(S.IsOnlyOutboundSelected());
   EXPECT_TRUE(S.IsSelected(L::Outbound, Day + 0.25, 0));
   EXPECT_FALSE(S.IsSelected(L::Outbound, Day + 0.5, 0)) << "the exact moment";
-  S.Choose(L::Return, true, Day + 2.5, 0, Money(50));
+  S.Choose(L::Return, true, Day + 2.5, 0, MoneyOf(50));
   EXPECT_TRUE(S.IsBothSelected());
-  S.Choose(L::Outbound, false, Day + 0.25, 0, Money(100));
+  S.Choose(L::Outbound, false, Day + 0.25, 0, MoneyOf(100));
   EXPECT_TRUE(S.IsOnlyReturnSelected());
-  S.Choose(L::Round, true, Day + 0.25, Day + 2.5, Money(140));
+  S.Choose(L::Round, true, Day + 0.25, Day + 2.5, MoneyOf(140));
   EXPECT_TRUE(S.IsSelected(L::Round, Day + 0.25, Day + 2.5));
   EXPECT_FALSE(S.IsSelected(L::Outbound, Day + 0.25, 0)) << "a round trip is no one-way choice";
   EXPECT_TRUE(S.IsBothSelected());
@@ -85,15 +85,15 @@ TEST(TranspPriceDynamics, BlockedTrips) {
   };
   for (const Case& C : Cases) {
     TvkoPriceDynamicsSelection S;
-    if (C.Round) S.Choose(L::Round, true, Day + 2.25, Day + 4.25, Money(1));
-    else if (C.OutboundChosen) S.Choose(L::Outbound, true, Day + 2.25, 0, Money(1));
+    if (C.Round) S.Choose(L::Round, true, Day + 2.25, Day + 4.25, MoneyOf(1));
+    else if (C.OutboundChosen) S.Choose(L::Outbound, true, Day + 2.25, 0, MoneyOf(1));
     EXPECT_EQ(S.IsTripBlocked(C.List, C.Day, Today), C.Blocked) << static_cast<int>(C.List) << " " << C.Day;
   }
 }
 
 TEST(TranspPriceDynamics, RowStylesHintsAndDescriptions) {
   using S = TvkoDynamicsRowStyle;
-  const Variant Cheap(Money(100)), Dear(Money(120)), None = Variant::Null();
+  const Variant Cheap(MoneyOf(100)), Dear(MoneyOf(120)), None = Variant::Null();
   EXPECT_EQ(DynamicsRowStyle(true, true, Cheap, Cheap), S::Blocked);
   EXPECT_EQ(DynamicsRowStyle(false, true, Cheap, Cheap), S::CurrentOffer);
   EXPECT_EQ(DynamicsRowStyle(false, false, Cheap, Cheap), S::Cheapest);

@@ -12,7 +12,7 @@
 
 namespace {
 
-void BindEditor(IgarDBEditor* E, TDataSource* Source, const std::string& Field) {
+void BindRoomTypeEditor(IgarDBEditor* E, TDataSource* Source, const std::string& Field) {
   E->GetDataBinding()->SetDataSource(Source);
   E->GetDataBinding()->SetDataField(Field);
 }
@@ -77,9 +77,9 @@ TvkcGetRoomTypeListFrame::~TvkcGetRoomTypeListFrame() {
 
 void TvkcGetRoomTypeListFrame::Bind(TDataSource* Params, const std::string& RoomTypeField, const std::string& BaseField,
                                     const std::string& ExtField) {
-  BindEditor(ccbHotelTypeIds, Params, RoomTypeField);
-  BindEditor(seBaseSeatQuantity, Params, BaseField);
-  BindEditor(seExtSeatQuantity, Params, ExtField);
+  BindRoomTypeEditor(ccbHotelTypeIds, Params, RoomTypeField);
+  BindRoomTypeEditor(seBaseSeatQuantity, Params, BaseField);
+  BindRoomTypeEditor(seExtSeatQuantity, Params, ExtField);
 }
 
 void TvkcGetRoomTypeListFrame::ArrangeControls(int Flags, int Spacing, int TopMargin) {

@@ -44,7 +44,7 @@ std::string TextOf(TDataSet& D) {
   return {};
 }
 
-Variant ValueOf(TDataSet& D, const char* Name) {
+Variant RegistryValue(TDataSet& D, const char* Name) {
   TField* F = D.FindField(Name);
   return F && !F->IsNull() ? F->AsVariant() : Variant::Null();
 }
@@ -59,9 +59,9 @@ std::map<int32_t, std::string> TourPointNames(const Variant& TourId) {
     if (!Clone->Locate(AvailField::Id, TourId, 0) || !Clone->FindField("vkc_TourPoint")) return Names;
     TpulCustomClientDataSet* Points = GetNestedDataSet(*Clone, "vkc_TourPoint");
     for (Points->First(); !Points->Eof(); Points->Next()) {
-      const int32_t Id = VarToIntOrZero(ValueOf(*Points, AvailField::Id));
+      const int32_t Id = VarToIntOrZero(RegistryValue(*Points, AvailField::Id));
       for (const char* F : {"Name_multilanguage", "Name_MultiLanguage"})
-        if (const Variant Name = ValueOf(*Points, F); !VarIsEmptyValue(Name) && Names[Id].empty())
+        if (const Variant Name = RegistryValue(*Points, F); !VarIsEmptyValue(Name) && Names[Id].empty())
           Names[Id] = WideToUtf8(GetMLText(Name, VkcCurrentLanguage()));
       if (Names[Id].empty()) Names[Id] = TextOf(*Points);
     }
@@ -80,14 +80,14 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
   // The lookups open on first use.
   if (!Tours->Active()) Tours->Open();
   for (Tours->First(); !Tours->Eof(); Tours->Next()) {
-    const Variant Id = ValueOf(*Tours, AvailField::Id);
+    const Variant Id = RegistryValue(*Tours, AvailField::Id);
     if (VarIsEmptyValue(Id) || !Tools.LocateTour(Id)) continue;
     TvkoLightTour T;
     T.Id = VarToIntOrZero(Id), T.Name = TextOf(*Tours);
-    T.BeginDate = ValueOf(*Tours, AvailField::BeginDate), T.EndDate = ValueOf(*Tours, AvailField::EndDate);
-    T.ProductType = VarToIntOrZero(ValueOf(*Tours, AvailField::TourProductType));
-    T.DocumentStatus = ValueOf(*Tours, "DocumentStatus"), T.Internal = ValueOf(*Tours, "Internal");
-    T.SaleRuleId = ValueOf(*Tours, "SaleRuleId");
+    T.BeginDate = RegistryValue(*Tours, AvailField::BeginDate), T.EndDate = RegistryValue(*Tours, AvailField::EndDate);
+    T.ProductType = VarToIntOrZero(RegistryValue(*Tours, AvailField::TourProductType));
+    T.DocumentStatus = RegistryValue(*Tours, "DocumentStatus"), T.Internal = RegistryValue(*Tours, "Internal");
+    T.SaleRuleId = RegistryValue(*Tours, "SaleRuleId");
     TDataSet* Points = Tools.GetTourPointLookup();
     if (Points && !Points->Active()) {
       try {
@@ -98,7 +98,7 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
     }
     if (Points && Points->Active())
       for (Points->First(); !Points->Eof(); Points->Next()) {
-        const Variant Owner = ValueOf(*Points, AvailField::TourId), Point = ValueOf(*Points, AvailField::Id);
+        const Variant Owner = RegistryValue(*Points, AvailField::TourId), Point = RegistryValue(*Points, AvailField::Id);
         if ((!VarIsEmptyValue(Owner) && !VarSameValues(Owner, Id)) || VarIsEmptyValue(Point)) continue;
         if (Tools.LocateTourPoint(Id, Point)) T.TourPoints.emplace_back(VarToIntOrZero(Point), TextOf(*Points));
       }
@@ -108,8 +108,8 @@ std::vector<TvkoLightTour> LightToursOf(IvkcTourPointLoadBoxTools& Tools, TDataS
       const std::map<int32_t, std::string> Names = TourPointNames(Id);
       const TBookmark Mark = PointRows->GetBookmark();
       for (PointRows->First(); !PointRows->Eof(); PointRows->Next()) {
-        if (!VarSameValues(ValueOf(*PointRows, AvailField::TourId), Id)) continue;
-        const int32_t Point = VarToIntOrZero(ValueOf(*PointRows, AvailField::TourPointId));
+        if (!VarSameValues(RegistryValue(*PointRows, AvailField::TourId), Id)) continue;
+        const int32_t Point = VarToIntOrZero(RegistryValue(*PointRows, AvailField::TourPointId));
         bool Listed = false;
         for (const auto& P : T.TourPoints) Listed = Listed || P.first == Point;
         if (!Listed && Point) {

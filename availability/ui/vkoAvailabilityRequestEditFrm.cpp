@@ -53,7 +53,7 @@ namespace {
 
 namespace PA = protAvailability;
 namespace AvailField = protAvailability::Field;
-constexpr const char* OrdersField = "vko_AbodeOrder";
+constexpr const char* OrdersFieldName = "vko_AbodeOrder";
 constexpr const char* BookLink = "Забронировать";
 constexpr const char* AnnulLink = "Аннулировать";
 
@@ -161,13 +161,13 @@ TvkoAvailabilityRequestEditFrame::TvkoAvailabilityRequestEditFrame(QWidget* Owne
 
   auto Child = std::make_unique<TgarChildClientDataFrame>();
   Child->SetName("dfVko_abodeorder");
-  Child->SetDataSetFieldName(OrdersField);
+  Child->SetDataSetFieldName(OrdersFieldName);
   Child->SetCaption("Заказы");
   dfVko_abodeorder = static_cast<TgarChildClientDataFrame*>(DataFrame()->AddDetailFrame(std::move(Child)));
   TgarNestedFrameClientDataset* Orders = dfVko_abodeorder->FrameDataSet();
-  Orders->SetName(OrdersField);
+  Orders->SetName(OrdersFieldName);
   Orders->SetDataSetDataSet(D);
-  Orders->SetDataSetFieldName(OrdersField);
+  Orders->SetDataSetFieldName(OrdersFieldName);
   // The orders are edited in place in the grid (the sent mark, the comment, the annulment), which
   // needs their sub-document: the reference book's when it has one, else the frame's own.
   auto* OrderDocument = dynamic_cast<TgarApplicationDocument*>(FindVkoReferenceBookItem("asdAvailabilityRequestOrder"));

@@ -39,7 +39,7 @@ protected:
   }
 };
 
-double DayOf(const Variant& V) { return std::floor(VarToDateOrNoDate(V).Value); }
+double PeriodDayOf(const Variant& V) { return std::floor(VarToDateOrNoDate(V).Value); }
 
 }  // namespace
 
@@ -129,7 +129,7 @@ void TvkoOrderBookPeriodBox::DateChanged(TgarCustomEdit* Changed, TgarCustomEdit
 void TvkoOrderBookPeriodBox::Normalize() {
   const Variant B = deBeginDate->EditValue(), E = deEndDate->EditValue();
   if (!VarIsEmptyValue(B) && !VarIsEmptyValue(E)) {
-    const double Begin = DayOf(B), End = DayOf(E);
+    const double Begin = PeriodDayOf(B), End = PeriodDayOf(E);
     FChanging = true;
     if (End < Begin) deEndDate->SetEditValue(Variant(TDateTime(Begin)));
     else if (End - Begin > MaxSpreadDays) deEndDate->SetEditValue(Variant(TDateTime(Begin + MaxSpreadDays)));

@@ -26,7 +26,7 @@ using vkc_cluster_fields::FieldValue;
 using vkc_cluster_fields::SetField;
 const char* const NoRowInfo = "Не найден AbodeServiceRecordInfo";
 int32_t AtLeastOne(const Variant& V) { return std::max(1, VarToIntOrZero(V)); }
-std::string Days(int32_t N) { return SelectPluralForm(N, "сутки|суток|суток", true); }
+std::string DayCountText(int32_t N) { return SelectPluralForm(N, "сутки|суток|суток", true); }
 Currency ToCurrency(const Variant& V) { return Given(V) ? V.AsCurrency() : Currency(); }
 TvkcAbodeServiceGrid* ServiceGridOf(const TgarDateIntervalItem* I) {
   auto* S = I ? dynamic_cast<TvkcClasterDateGridItemStorage*>(I->Storage) : nullptr;
@@ -95,7 +95,7 @@ std::string TvkcAbodeServiceGridItem::GetEditHint() const {
   if (!First || !Last) return {};
   const TgarPeriod P = G->GetSelectionRange();
   const std::string Text = FormatDateText(P.Begin) + " - " + FormatDateText(std::trunc(P.End)) + " (" +
-                           Days(int32_t(std::trunc(Last->DayEnd) - std::trunc(First->DayBegin)) + 1) + ")";
+                           DayCountText(int32_t(std::trunc(Last->DayEnd) - std::trunc(First->DayBegin)) + 1) + ")";
   return Text + "\nДля завершения нажмите Enter";
 }
 
@@ -104,8 +104,8 @@ std::string TvkcAbodeServiceGridItem::GetHintText() const {
   TvkcAbodeServiceRecordInfo* I = ServiceInfo();
   const Variant Service = I ? Variant(I->ServiceId) : Variant::Null();
   std::string Text;
-  if (Given(MinOrderPeriod)) AddLine(Text, "Минимальный срок услуги: " + Days(AtLeastOne(MinOrderPeriod)));
-  if (Given(MaxOrderPeriod)) AddLine(Text, "Максимальный срок услуги: " + Days(AtLeastOne(MaxOrderPeriod)));
+  if (Given(MinOrderPeriod)) AddLine(Text, "Минимальный срок услуги: " + DayCountText(AtLeastOne(MinOrderPeriod)));
+  if (Given(MaxOrderPeriod)) AddLine(Text, "Максимальный срок услуги: " + DayCountText(AtLeastOne(MaxOrderPeriod)));
   if (Given(MinOrderAmount))
     AddLine(Text, "Минимальный заказ: " + FormatServiceQuantity(AtLeastOne(MinOrderAmount), Service, true));
   if (Given(OrderStep)) AddLine(Text, "Шаг заказа: " + FormatServiceQuantity(AtLeastOne(OrderStep), Service, true));
@@ -275,7 +275,7 @@ void TvkcAbodeServiceClasterItem::WriteDayPeriod(TDataSet* D) const {
 std::string TvkcAbodeServiceClasterItem::GetPeriodText() const {
   if (ServiceInfo().IsTwentyFourHour()) return TvkcAbodeClasterItem::GetPeriodText();
   return "с " + FormatDateText(GetBeginDate()) + " по " + FormatDateText(std::trunc(GetEndDate())) + " (" +
-         Days(DayCount()) + ")";
+         DayCountText(DayCount()) + ")";
 }
 
 // ---- the amount editor ------------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 namespace {
 
-void MakeTours(TpulClientDataSet& ds, const std::vector<std::string>& Names) {
+void MakeNamedTours(TpulClientDataSet& ds, const std::vector<std::string>& Names) {
   ds.SetName("Tours");
   ds.FieldDefs().Add("Id", ftInteger).SetProviderFlags(pfInKey | pfInUpdate | pfInWhere);
   ds.FieldDefs().Add("Name", ftString, 30);
@@ -37,7 +37,7 @@ using Document = TOrderLinesDocument;
 
 TEST(Clone, ShowsTheSourceStoreWithAPositionOfItsOwn) {
   TpulClientDataSet src, clone;
-  MakeTours(src, {"Рим", "Осло", "Вена"});
+  MakeNamedTours(src, {"Рим", "Осло", "Вена"});
   src.Next();
   clone.CloneCursor(&src, false);
   EXPECT_EQ(clone.CloneSource(), &src);
@@ -60,7 +60,7 @@ TEST(Clone, ShowsTheSourceStoreWithAPositionOfItsOwn) {
 
 TEST(Clone, APostThroughOneDatasetIsSeenByTheOtherAtOnce) {
   TpulClientDataSet src, clone;
-  MakeTours(src, {"Рим", "Осло", "Вена"});
+  MakeNamedTours(src, {"Рим", "Осло", "Вена"});
   clone.CloneCursor(&src, false);
   int changes = 0;
   TDataSource source;
@@ -106,7 +106,7 @@ TEST(Clone, APostThroughOneDatasetIsSeenByTheOtherAtOnce) {
 
 TEST(Clone, ResetDropsTheFiltersOfTheSourceChainOtherwiseTheyStay) {
   TpulClientDataSet src, kept, reset, second;
-  MakeTours(src, {"Рим", "Осло", "Вена"});
+  MakeNamedTours(src, {"Рим", "Осло", "Вена"});
   src.SetFilter("Name <> 'Осло'");
   src.SetFiltered(true);
   kept.CloneCursor(&src, false, true);
@@ -136,7 +136,7 @@ TEST(Clone, ResetDropsTheFiltersOfTheSourceChainOtherwiseTheyStay) {
 
 TEST(Clone, OpeningByCloneDataSetOpensTheSource) {
   TpulClientDataSet table, src, clone;
-  MakeTours(table, {"Рим", "Осло"});
+  MakeNamedTours(table, {"Рим", "Осло"});
   auto provider = std::make_shared<TpulLocalAppServer>();
   provider->AddProvider("Tours", &table);
   src.SetAppServer(provider);
@@ -151,7 +151,7 @@ TEST(Clone, OpeningByCloneDataSetOpensTheSource) {
   EXPECT_EQ(clone.RecordCount(), 2);
   // Another source closes the dataset.
   TpulClientDataSet other;
-  MakeTours(other, {"Вена"});
+  MakeNamedTours(other, {"Вена"});
   clone.SetCloneDataSet(&other);
   EXPECT_FALSE(clone.Active());
   EXPECT_TRUE(src.Clones().empty());
@@ -161,7 +161,7 @@ TEST(Clone, OpeningByCloneDataSetOpensTheSource) {
 
 TEST(Clone, OpenedWhileTheSourceIsStillOpeningDoesNotReopenIt) {
   TpulClientDataSet src, clone;
-  MakeTours(src, {"Рим", "Осло"});
+  MakeNamedTours(src, {"Рим", "Осло"});
   const Variant packet = src.Data();
   src.SetData(Variant());
   clone.SetCloneDataSet(&src);
@@ -180,7 +180,7 @@ TEST(Clone, ADestroyedSourceIsForgotten) {
   TpulClientDataSet clone;
   {
     TpulClientDataSet src;
-    MakeTours(src, {"Рим"});
+    MakeNamedTours(src, {"Рим"});
     clone.SetCloneDataSet(&src);
     clone.Open();
   }
@@ -191,7 +191,7 @@ TEST(Clone, ADestroyedSourceIsForgotten) {
 
 TEST(Clone, InternalCalculatedFieldsAreRefused) {
   TpulClientDataSet src, clone;
-  MakeTours(src, {"Рим"});
+  MakeNamedTours(src, {"Рим"});
   auto calc = std::make_unique<TIntegerField>();
   calc->SetFieldName("Mark");
   calc->SetFieldKind(fkInternalCalc);
@@ -296,7 +296,7 @@ struct CountingDataSet : TpulClientDataSet {
 
 TEST(Clone, RefreshingACloneRefreshesItsSource) {
   TpulClientDataSet table;
-  MakeTours(table, {"Рим", "Осло"});
+  MakeNamedTours(table, {"Рим", "Осло"});
   auto provider = std::make_shared<TpulLocalAppServer>();
   provider->AddProvider("Tours", &table);
   TpulClientDataSet src, clone;
@@ -316,7 +316,7 @@ TEST(Clone, RefreshingACloneRefreshesItsSource) {
 
 TEST(Clone, AutoBriefcaseDropsTheServerAfterOpenAndRefresh) {
   TpulClientDataSet table;
-  MakeTours(table, {"Рим", "Осло"});
+  MakeNamedTours(table, {"Рим", "Осло"});
   auto provider = std::make_shared<TpulLocalAppServer>();
   provider->AddProvider("Tours", &table);
   CountingDataSet ds;
@@ -355,7 +355,7 @@ struct SupplyingDataSet : TpulClientDataSet {
 
 TEST(Clone, ADroppedServerIsSuppliedAgainForTheNextProviderCall) {
   TpulClientDataSet table;
-  MakeTours(table, {"Рим", "Осло"});
+  MakeNamedTours(table, {"Рим", "Осло"});
   auto provider = std::make_shared<TpulLocalAppServer>();
   provider->AddProvider("Tours", &table);
   SupplyingDataSet ds;
@@ -387,7 +387,7 @@ TEST(Clone, ADroppedServerIsSuppliedAgainForTheNextProviderCall) {
 
 TEST(Clone, ARefreshWithAProviderButNoServerIsAnError) {
   TpulClientDataSet table;
-  MakeTours(table, {"Рим"});
+  MakeNamedTours(table, {"Рим"});
   auto provider = std::make_shared<TpulLocalAppServer>();
   provider->AddProvider("Tours", &table);
   TpulClientDataSet ds;
@@ -534,7 +534,7 @@ TEST(Clone, DetailsChangedUnderACloneAreSeenUnderTheSource) {
 
 TEST(Clone, NotifyClonesResynchronisesThemAndTheirs) {
   TpulClientDataSet src, clone, second;
-  MakeTours(src, {"Рим", "Осло"});
+  MakeNamedTours(src, {"Рим", "Осло"});
   clone.CloneCursor(&src, false);
   second.CloneCursor(&clone, false);
   int changes = 0;
@@ -551,7 +551,7 @@ TEST(Clone, NotifyClonesResynchronisesThemAndTheirs) {
 
 TEST(Clone, ASecondOpenDuringTheFirstIsRefused) {
   TpulClientDataSet ds;
-  MakeTours(ds, {"Рим"});
+  MakeNamedTours(ds, {"Рим"});
   const Variant packet = ds.Data();
   ds.SetData(Variant());
   ds.BeforeOpen = [](TDataSet* D) { D->Open(); };
@@ -584,7 +584,7 @@ struct WrappingDataSet : TpulClientDataSet {
 
 TEST(ClientDataSetCalls, ExecuteAndDataRequestGoThroughTheOwnerDataHooks) {
   TpulClientDataSet table;
-  MakeTours(table, {"Рим"});
+  MakeNamedTours(table, {"Рим"});
   table.Params().CreateParam(ftInteger, "Days", ptInput);
   auto provider = std::make_shared<TpulLocalAppServer>();
   provider->AddProvider("Tours", &table);
@@ -607,7 +607,7 @@ TEST(ClientDataSetCalls, ExecuteAndDataRequestGoThroughTheOwnerDataHooks) {
 
 TEST(ClientDataSetCalls, IndexStateAndEditingChecks) {
   TpulClientDataSet ds;
-  MakeTours(ds, {"Рим", "Осло"});
+  MakeNamedTours(ds, {"Рим", "Осло"});
   EXPECT_EQ(ds.GetIndexState(), "\n");
   ds.SetIndexState("\nName");
   EXPECT_EQ(ds.IndexFieldNames(), "Name");
@@ -627,7 +627,7 @@ TEST(ClientDataSetCalls, IndexStateAndEditingChecks) {
 
 TEST(Clone, CloningOnesOwnCloneFailsClearly) {
   TpulClientDataSet src, clone;
-  MakeTours(src, {"Рим"});
+  MakeNamedTours(src, {"Рим"});
   clone.CloneCursor(&src, false);
   // Closing the source for its new role closes the clone it would show.
   EXPECT_THROW(src.CloneCursor(&clone, false), EDatabaseError);
@@ -638,7 +638,7 @@ TEST(Clone, CloningOnesOwnCloneFailsClearly) {
 
 TEST(ClientDataSetCalls, ParametersFetchedFromTheProviderAndRowRequestsGoThroughTheHooks) {
   TpulClientDataSet table;
-  MakeTours(table, {"Рим"});
+  MakeNamedTours(table, {"Рим"});
   table.Params().CreateParam(ftInteger, "Days", ptInput).SetAsInteger(7);
   table.Params().CreateParam(ftString, "Country", ptInputOutput).SetAsString("IT");
   auto provider = std::make_shared<TpulLocalAppServer>();

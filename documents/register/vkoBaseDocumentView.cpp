@@ -82,7 +82,7 @@ using vko_invoice_grids::DefineColumns;
 using vko_invoice_grids::ForEachLevel;
 
 // The provider's parameters in their declared order.
-const std::initializer_list<vko_invoice_grids::TViewParamDef> Params = {
+const std::initializer_list<vko_invoice_grids::TViewParamDef> BaseViewParams = {
     {DocField::Id, ftInteger},          {DocField::Language, ftString},        {DocField::DocNumbers, ftString},         {DocField::OrderBookDocNumbers, ftString},
     {DocField::SPONumber, ftString},    {DocField::DocDateBegin, ftDateTime},  {DocField::DocDateEnd, ftDateTime},       {DocField::OrgId, ftInteger},
     {DocField::JuridicalPersonId, ftInteger}, {DocField::PartnerId, ftInteger}, {DocField::PartnerJuridicalPersonId, ftInteger},
@@ -125,7 +125,7 @@ TvkoBaseDocumentViewFrame::TvkoBaseDocumentViewFrame(QWidget* Owner) : TgarClien
   TgarFrameClientDataset* D = DataSet();
   D->SetProviderName(protDocuments::vko_BaseDocument_View.Name);
   D->SetAutoAssignKeyValue(false);
-  vko_invoice_grids::CreateViewParams(D->Params(), Params);
+  vko_invoice_grids::CreateViewParams(D->Params(), BaseViewParams);
   D->Params().ParamByName(DocField::RowCount).SetValue(Variant(100));
   D->Params().ParamByName(DocField::IncludeAvoided).SetValue(Variant(false));
   DataFrame->SetCaption("Реестр документов");

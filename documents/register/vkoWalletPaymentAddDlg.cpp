@@ -32,7 +32,7 @@ const char* const SvkoWalletNotEnough =
     "В кошельке нет достаточной суммы.\r\nБудут списаны доступные средства из кошелька. Убедитесь, что внесенных средств "
     "достаточно для отмены автоаннуляции.";
 
-std::string MoneyText(Currency Amount, const Variant& CurrencyId) {
+std::string AmountText(Currency Amount, const Variant& CurrencyId) {
   try {
     return FormatMoneyText(Variant(Amount), CurrencyId, !VarIsEmptyValue(CurrencyId), false);
   } catch (const std::exception&) {
@@ -163,8 +163,8 @@ void TvkoWalletPaymentAddDialog::Setup(Currency MoneyLeft, Currency CreditBalanc
   FCreditBalance = CreditBalance;
   FCurrencyId = CurrencyId;
   FWanted = Wanted;
-  eWalletTotal->setText(QString::fromStdString(MoneyText(MoneyLeft, CurrencyId)));
-  eWalletCreditBalance->setText(QString::fromStdString(MoneyText(CreditBalance, CurrencyId)));
+  eWalletTotal->setText(QString::fromStdString(AmountText(MoneyLeft, CurrencyId)));
+  eWalletCreditBalance->setText(QString::fromStdString(AmountText(CreditBalance, CurrencyId)));
   // The credit limit is offered only where there is credit to spend.
   const bool Credit = CreditBalance > Currency();
   cbUseCredtLimiit->setVisible(Credit);

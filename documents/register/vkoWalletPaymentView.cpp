@@ -40,13 +40,13 @@ namespace DocField = protDocuments::Field;
 
 namespace {
 
-Variant Cell(const TgarGridDBDataController* C, int R, const char* Field) {
+Variant CellValue(const TgarGridDBDataController* C, int R, const char* Field) {
   TDataSet* D = C ? C->DataSet() : nullptr;
   TField* F = D ? D->FindField(Field) : nullptr;
   return F ? C->GetFieldValue(R, F) : Variant::Null();
 }
 
-std::string Money(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency = false) {
+std::string WalletMoney(const Variant& Amount, const Variant& CurrencyId, bool ShowCurrency = false) {
   if (VarIsEmptyValue(Amount)) return {};
   try {
     return FormatMoneyText(Amount, CurrencyId, ShowCurrency, false);
@@ -129,20 +129,20 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   }
   TgarGridDBDataController* Ctl = GridView->DataController();
   Ctl->ColumnByFieldName(DocField::PayDate)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return FormatVariantDateTimeText(Cell(C, R, DocField::PayDate), false);
+    return FormatVariantDateTimeText(CellValue(C, R, DocField::PayDate), false);
   };
   Ctl->ColumnByFieldName(DocField::OperationType)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Ctl->ColumnByFieldName(DocField::OperationType)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return OperationTypeText(Cell(C, R, DocField::OperationType));
+    return OperationTypeText(CellValue(C, R, DocField::OperationType));
   };
   for (const char* F : {DocField::PaySum, DocField::CreditLine, DocField::Balance, DocField::CreditLimit})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
-      return Money(Cell(C, R, F), Cell(C, R, DocField::CurrencyId));
+      return WalletMoney(CellValue(C, R, F), CellValue(C, R, DocField::CurrencyId));
     };
   // The agency shows for a network's wallet only; a wallet of one agency names it in its group.
   Ctl->ColumnByFieldName(DocField::PartnerId)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   Ctl->ColumnByFieldName(DocField::PartnerId)->OnGetDisplayText = [](const TgarGridDBDataController* C, int R) {
-    return VarIsEmptyValue(Cell(C, R, DocField::NetworkId)) ? std::string() : ReferenceNameOf("cdsPartnerLookup", Cell(C, R, DocField::PartnerId));
+    return VarIsEmptyValue(CellValue(C, R, DocField::NetworkId)) ? std::string() : ReferenceNameOf("cdsPartnerLookup", CellValue(C, R, DocField::PartnerId));
   };
   // Who moved the money: an employee, else the account.
   auto* Authors = new TvkcAuthorBox(this);
@@ -153,7 +153,7 @@ TvkoWalletPaymentViewFrame::TvkoWalletPaymentViewFrame(QWidget* Owner) : TgarCli
   Ctl->ColumnByFieldName(DocField::CreatorGuid)->Alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
   for (const char* F : {DocField::OrderBookNumber, DocField::InvoiceNumber})
     Ctl->ColumnByFieldName(F)->OnGetDisplayText = [F](const TgarGridDBDataController* C, int R) {
-      const Variant V = Cell(C, R, F);
+      const Variant V = CellValue(C, R, F);
       return VarIsEmptyValue(V) ? std::string() : VarToStr(V);
     };
   D->AfterOpen = [this](TDataSet*) {
@@ -243,7 +243,7 @@ void TvkoWalletPaymentViewFrame::RefreshHeader() {
   std::string Text = "Клиент: " + ReferenceNameOf("cdsPartnerLookup", Agency) + "    № договора: " +
                      VarToStr(FieldOf(D, DocField::TouragencyContractDocNumber)) +
                      "    Валюта: " + ReferenceNameOf("cdsCurrencyLookup", FieldOf(D, DocField::CurrencyId)) +
-                     "    Баланс кошелька: " + Money(FieldOf(D, DocField::BalanceTotal), FieldOf(D, DocField::CurrencyId));
+                     "    Баланс кошелька: " + WalletMoney(FieldOf(D, DocField::BalanceTotal), FieldOf(D, DocField::CurrencyId));
   lWalletHeader->setText(QString::fromStdString(Text));
 }
 

@@ -20,7 +20,7 @@ namespace DocField = protDocuments::Field;
 
 namespace {
 
-TvkoEnvironment* AgencyEnvironment() { return dynamic_cast<TvkoEnvironment*>(GetVkoEnvironment().get()); }
+TvkoEnvironment* CustomerAgencyEnvironment() { return dynamic_cast<TvkoEnvironment*>(GetVkoEnvironment().get()); }
 
 // Whether the agency network pays from one wallet ("UseNetworkWallet" of the network lookup).
 bool NetworkSharesWallet(const Variant& Network) {
@@ -58,7 +58,7 @@ TzepCustomerPaymentViewFrame::TzepCustomerPaymentViewFrame(QWidget* Owner) : Tvk
     L->insertWidget(1, lWalletKind);
     L->insertWidget(2, lNoActiveCaption);
   }
-  if (TvkoEnvironment* Env = AgencyEnvironment()) {
+  if (TvkoEnvironment* Env = CustomerAgencyEnvironment()) {
     TParams& Ps = DataSet()->Params();
     vko_invoice_grids::CreateViewParams(Ps, {{DocField::TouragencyNetworkId, ftInteger}, {DocField::CreatorGuid, ftString}});
     Ps.ParamByName(DocField::TouragencyNetworkId).SetValue(Env->GetTouragencyNetworkId());
@@ -79,17 +79,17 @@ TzepCustomerPaymentViewFrame::TzepCustomerPaymentViewFrame(QWidget* Owner) : Tvk
 }
 
 bool TzepCustomerPaymentViewFrame::CanClientPayment() {
-  TvkoEnvironment* Env = AgencyEnvironment();
+  TvkoEnvironment* Env = CustomerAgencyEnvironment();
   return Env && VarToBoolOrFalse(Env->GetCanWalletPayment());
 }
 
 bool TzepCustomerPaymentViewFrame::InactiveWallet() const {
-  TvkoEnvironment* Env = AgencyEnvironment();
+  TvkoEnvironment* Env = CustomerAgencyEnvironment();
   return !VarIsEmptyValue(FWalletId) && !(Env && VarToIntOrZero(FWalletId) == VarToIntOrZero(Env->GetWalletId()));
 }
 
 void TzepCustomerPaymentViewFrame::SetupWalletMode() {
-  TvkoEnvironment* Env = AgencyEnvironment();
+  TvkoEnvironment* Env = CustomerAgencyEnvironment();
   const bool Network = Env && VarToBoolOrFalse(Env->GetCanAccessNetworkOrders());
   // Who may see the network's books chooses the payer; the others see their wallet.
   for (QWidget* W : {static_cast<QWidget*>(lCustomerType), pCustomerType, static_cast<QWidget*>(lPartnerId),
@@ -122,7 +122,7 @@ void TzepCustomerPaymentViewFrame::SetupWalletMode() {
 }
 
 bool TzepCustomerPaymentViewFrame::IsOrderBookAccessDenied() {
-  TvkoEnvironment* Env = AgencyEnvironment();
+  TvkoEnvironment* Env = CustomerAgencyEnvironment();
   if (!Env || VarToBoolOrFalse(Env->GetCanAccessNetworkOrders()) || !NetworkWalletMode()) return false;
   TDataSet* D = DataSet();
   TField* Contract = D->Active() && !D->IsEmpty() ? D->FindField(DocField::ContractId) : nullptr;

@@ -40,7 +40,7 @@ void AddInternalCalcField(TDataSet& DataSet, const char* Name, TFieldType Type, 
   DataSet.AddField(std::move(Field));
 }
 
-TpulLanguageId DataLanguage() { return DataLanguageHook() ? DataLanguageHook()() : DefaultLanguageId(); }
+TpulLanguageId HistoryDataLanguage() { return DataLanguageHook() ? DataLanguageHook()() : DefaultLanguageId(); }
 
 std::string CategoryText(int32_t Category) {
   switch (Category) {
@@ -162,7 +162,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
     if (!D) return std::string();
     auto Text = [&](const char* Name) {
       TField* F = D->FindField(Name);
-      return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), DataLanguage()) : std::string();
+      return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), HistoryDataLanguage()) : std::string();
     };
     std::string Name = Text("cpcName_multilanguage");
     if (Name.empty()) Name = Text("cgName_multilanguage");
@@ -170,7 +170,7 @@ TvkoOrderBookHistoryBox::TvkoOrderBookHistoryBox(QWidget* Parent)
   };
   Author->OnGetHint = [](const TgarGridDBDataController* C, int Row) {
     TField* F = C->DataSet() ? C->DataSet()->FindField(BookField::cgDescription_multilanguage) : nullptr;
-    return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), DataLanguage()) : std::string();
+    return F ? GetFieldValueTextIn(F, C->GetFieldValue(Row, F), HistoryDataLanguage()) : std::string();
   };
   Column("gvInnerEvent", BookField::Event, "Событие", 60, false);
   Level->SetDataFrame(FHistory.get());
@@ -262,7 +262,7 @@ void TvkoOrderBookHistoryBox::CalcFields(TpulCustomClientDataSet& DataSet) {
       TField* MLId = Rows->FindField(BookField::MLParamValueId);
       if (MLId && !MLId->IsNull()) {
         P.IsML = true;
-        P.Text = GetFieldTextIn(Rows->FieldByName(BookField::MLParamValue_multilanguage), DataLanguage());
+        P.Text = GetFieldTextIn(Rows->FieldByName(BookField::MLParamValue_multilanguage), HistoryDataLanguage());
       } else {
         P.Value = Rows->FieldByName(BookField::ParamValue)->Value();
       }

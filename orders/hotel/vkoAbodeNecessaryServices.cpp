@@ -31,7 +31,7 @@ using vko_fields::ValueOf;
 
 namespace {
 
-double Day(const Variant& V) { return VarIsEmptyValue(V) ? 0 : std::floor(VarToFloatOrZero(V)); }
+double DayOfValue(const Variant& V) { return VarIsEmptyValue(V) ? 0 : std::floor(VarToFloatOrZero(V)); }
 
 }  // namespace
 
@@ -43,13 +43,13 @@ bool TvkoOrderBookAbodeOrderEditBox::WriteNecessaryServiceRecord(const TvkoCusto
   if (!R->Locate(BookField::Id, Record.GetValue("RoomId"), 0)) return false;
   const Variant Packet = Record.GetValue("AbodePacketId"), Service = Record.GetValue("ServiceId");
   const Variant Type = Record.GetValue("ServiceTypeId"), Amount = Record.GetValue("OrderAmount");
-  const double Begin = Day(Record.GetValue("BeginDate")), End = Day(Record.GetValue("EndDate"));
+  const double Begin = DayOfValue(Record.GetValue("BeginDate")), End = DayOfValue(Record.GetValue("EndDate"));
   const bool IsPacket = !VarIsEmptyValue(Packet);
   auto Write = [&](int32_t Kind) {
     auto Runs = CreateAbodeClasterDataSet(Kind == bkPackets ? 0 : 1);
     PrepareBoardSelection(Kind, *Runs);
     auto Within = [&](bool Strictly) {
-      const double B = Day(ValueOf(Runs.get(), "BeginDate")), E = Day(ValueOf(Runs.get(), "EndDate"));
+      const double B = DayOfValue(ValueOf(Runs.get(), "BeginDate")), E = DayOfValue(ValueOf(Runs.get(), "EndDate"));
       return B >= Begin && E <= End && (!Strictly || (B != Begin && E != End));
     };
     bool Stretched = false;

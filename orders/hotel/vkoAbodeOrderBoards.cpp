@@ -649,7 +649,7 @@ std::vector<TPlacePacket> LivePackets(TDataSet& Packets, TvkcHotelSetLoad& Loade
   return Result;
 }
 
-bool IsPacketService(TDataSet& Line) { return !VarIsEmptyValue(ValueOf(&Line, BookField::AbodeOrderPacketId)); }
+bool IsPacketServiceLine(TDataSet& Line) { return !VarIsEmptyValue(ValueOf(&Line, BookField::AbodeOrderPacketId)); }
 
 // The periods of the list become the level's lines: a line of the same service and days turns
 // necessary, any other period is added as a line of its own; the level's other lines are no
@@ -711,7 +711,7 @@ void TvkoOrderBookAbodeOrderEditBox::RebuildPlaceServices(TpulCustomDataFrame& S
   for (bool Found = true; Found;) {
     Found = false;
     for (Lines->First(); !Lines->Eof(); Lines->Next())
-      if (IsPacketService(*Lines)) {
+      if (IsPacketServiceLine(*Lines)) {
         Found = true;
         break;
       }

@@ -23,7 +23,7 @@ int32_t ReservedRoomCount(const Variant& RoomQuantity, const Variant& RoomQuanti
 
 namespace {
 
-std::string DateText(const Variant& V, bool WithTime) {
+std::string DateTimeText(const Variant& V, bool WithTime) {
   if (VarIsEmptyValue(V)) return std::string();
   return FormatDateTime(WithTime ? "dd.mm.yyyy hh:nn" : "dd.mm.yyyy", TDateTime(VarToFloatOrZero(V)));
 }
@@ -65,7 +65,7 @@ TvkoOrderBookAbodeOrderReservationDialog::TvkoOrderBookAbodeOrderReservationDial
     std::string S = "Договор №";
     S += VarToStr(Number);
     // The contract's date where the order carries it.
-    if (const std::string Date = DateText(GridFieldValue(Ctl, R, "DocDate"), false); !Date.empty()) {
+    if (const std::string Date = DateTimeText(GridFieldValue(Ctl, R, "DocDate"), false); !Date.empty()) {
       S += " от ";
       S += Date;
     }
@@ -78,7 +78,7 @@ TvkoOrderBookAbodeOrderReservationDialog::TvkoOrderBookAbodeOrderReservationDial
   gvAbodeOrderEndDate = Column(gvAbodeOrder, BookField::EndDate, "Дата по", 110);
   for (TgarGridColumn* C : {gvAbodeOrderBeginDate, gvAbodeOrderEndDate}) {
     const std::string Field = C->FieldName;
-    Text(C, [Field](const TgarGridDBDataController* Ctl, int R) { return DateText(GridFieldValue(Ctl, R, Field.c_str()), true); });
+    Text(C, [Field](const TgarGridDBDataController* Ctl, int R) { return DateTimeText(GridFieldValue(Ctl, R, Field.c_str()), true); });
   }
   gvAbodeOrderOrderAmount = Column(gvAbodeOrder, BookField::OrderAmount, "Количество суток", 70);
   // Only the order the dialog was opened on.
@@ -102,7 +102,7 @@ TvkoOrderBookAbodeOrderReservationDialog::TvkoOrderBookAbodeOrderReservationDial
   gvAbodeOrderReservationEndDate = Column(gvAbodeOrderReservation, BookField::EndDate, "Дата по", 100);
   for (TgarGridColumn* C : {gvAbodeOrderReservationBeginDate, gvAbodeOrderReservationEndDate}) {
     const std::string Field = C->FieldName;
-    Text(C, [Field](const TgarGridDBDataController* Ctl, int R) { return DateText(GridFieldValue(Ctl, R, Field.c_str()), false); });
+    Text(C, [Field](const TgarGridDBDataController* Ctl, int R) { return DateTimeText(GridFieldValue(Ctl, R, Field.c_str()), false); });
   }
   gvAbodeOrderReservationRoomCount = Column(gvAbodeOrderReservation, "", "Количество номеров", 120);
   gvAbodeOrderReservationRoomCount->Name = "gvAbodeOrderReservationRoomCount";

@@ -14,7 +14,7 @@ namespace BookField = protOrderBook::Field;
 
 namespace {
 
-bool IsDate(const Variant& V) { return !VarIsEmptyValue(V) && V.AsDouble() != NoDate.Value; }
+bool HasDate(const Variant& V) { return !VarIsEmptyValue(V) && V.AsDouble() != NoDate.Value; }
 
 }  // namespace
 
@@ -51,14 +51,14 @@ std::vector<std::string> ApplyAbodeHeaderChange(TDataSet& Order, TvkoAbodeHeader
 }
 
 Variant AbodeOrderNights(const Variant& BeginDate, const Variant& EndDate) {
-  if (!IsDate(BeginDate) || !IsDate(EndDate)) return Variant::Null();
+  if (!HasDate(BeginDate) || !HasDate(EndDate)) return Variant::Null();
   const double N = std::trunc(EndDate.AsDouble()) - std::trunc(BeginDate.AsDouble());
   return N > 0 ? Variant(static_cast<int32_t>(N)) : Variant::Null();
 }
 
 void CheckHotelSetStay(TvkcHotelSetLoad& Loader, const Variant& HotelSetId, const Variant& BeginDate,
                        const Variant& EndDate) {
-  if (!IsDate(BeginDate) || !IsDate(EndDate)) return;
+  if (!HasDate(BeginDate) || !HasDate(EndDate)) return;
   const double B = BeginDate.AsDouble(), E = EndDate.AsDouble();
   if (std::trunc(B) != std::trunc(E)) return;
   if (!Loader.LoadHotelSet(HotelSetId, B, E)) return;
@@ -90,8 +90,8 @@ TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData(TvkoHotelSetTouristAgeDataL
                                                      const Variant& HotelSetId, const Variant& BeginDate,
                                                      const Variant& EndDate) {
   if (VarIsEmptyValue(HotelSetId)) return {};
-  const double B = IsDate(BeginDate) ? std::trunc(BeginDate.AsDouble()) : 0;
-  const double E = IsDate(EndDate) ? std::trunc(EndDate.AsDouble()) : 0;
+  const double B = HasDate(BeginDate) ? std::trunc(BeginDate.AsDouble()) : 0;
+  const double E = HasDate(EndDate) ? std::trunc(EndDate.AsDouble()) : 0;
   const int32_t Id = VarToIntOrZero(HotelSetId);
   const int32_t I = Cache.IndexOf(Id, B, E);
   if (I >= 0) return Cache.GetInfo(I);
@@ -104,7 +104,7 @@ TvkoHotelSetTouristAgeInfo GetHotelSetTouristAgeData(TvkoHotelSetTouristAgeDataL
 
 bool IsTouristInNoPlaceAgeRange(const Variant& BirthDate, const TvkoHotelSetTouristAgeInfo& Ages,
                                 const Variant& BeginDate, const Variant& EndDate) {
-  if (VarIsEmptyValue(Ages.NoSeatAge) || !IsDate(BirthDate)) return false;
+  if (VarIsEmptyValue(Ages.NoSeatAge) || !HasDate(BirthDate)) return false;
   try {
     return IsTouristAgeInRange(BirthDate, Ages.InitialAge, Ages.NoSeatAge, BeginDate, EndDate,
                                VarToIntDef(Ages.TouristAgeMethod, 1));
@@ -120,7 +120,7 @@ bool CheckTouristForPlace(const TvkoTouristPlaceCheck& C, TpulCustomClientDataSe
     Allowed = IsTouristInNoPlaceAgeRange(C.BirthDate, C.Ages, C.BeginDate, C.EndDate) && !C.PlacedElsewhere;
   } else if (!VarIsEmptyValue(C.TouristTypeId)) {
     bool Fits = true;
-    if (IsDate(C.BirthDate)) {
+    if (HasDate(C.BirthDate)) {
       try {
         Fits = IsTouristTypeValidForAge(C.BirthDate, C.TouristTypeId, C.BeginDate, C.EndDate, Method, TouristTypes);
       } catch (const std::exception&) {
@@ -132,7 +132,7 @@ bool CheckTouristForPlace(const TvkoTouristPlaceCheck& C, TpulCustomClientDataSe
     Allowed = C.NoAdditionalPlace || !C.PlacedElsewhere;
   }
   int32_t Age = -1;
-  if (IsDate(C.BirthDate)) {
+  if (HasDate(C.BirthDate)) {
     try {
       Age = CalcTouristAge(C.BeginDate, C.EndDate, Method, C.BirthDate);
     } catch (const std::exception&) {
@@ -234,7 +234,7 @@ TvkoAbodeStay NonContractStay(double BeginDate, double EndDate, double CheckIn, 
 Variant ServiceLineDate(int32_t ServiceMethod, bool Begin, const Variant& Value,
                         const std::function<double(double)>& CheckInTime,
                         const std::function<double(double)>& CheckOutTime) {
-  if (!IsDate(Value)) return Variant::Null();
+  if (!HasDate(Value)) return Variant::Null();
   const double Day = std::floor(Value.AsDouble());
   const bool HotelHours = ServiceMethod == 3 || (ServiceMethod >= 6 && ServiceMethod <= 8);
   if (!HotelHours) return Variant(TDateTime(Day));
@@ -245,13 +245,13 @@ Variant ServiceLineDate(int32_t ServiceMethod, bool Begin, const Variant& Value,
 
 int32_t ServicePeriodAmount(int32_t ServiceMethod, const Variant& BeginDate, const Variant& EndDate,
                             double EndDayCheckOut) {
-  if (!IsDate(BeginDate) || !IsDate(EndDate)) return 0;
+  if (!HasDate(BeginDate) || !HasDate(EndDate)) return 0;
   return CalcPeriodDays(BeginDate, EndDate, ServiceMethod == 3, static_cast<int32_t>(std::trunc(EndDayCheckOut)));
 }
 
 bool IsServiceDateWithinOrder(const Variant& Date, const Variant& OrderBegin, const Variant& OrderEnd) {
-  if (!IsDate(Date)) return true;
+  if (!HasDate(Date)) return true;
   const double Day = std::floor(Date.AsDouble());
-  return IsDate(OrderBegin) && IsDate(OrderEnd) && std::floor(OrderBegin.AsDouble()) <= Day &&
+  return HasDate(OrderBegin) && HasDate(OrderEnd) && std::floor(OrderBegin.AsDouble()) <= Day &&
          Day <= std::floor(OrderEnd.AsDouble());
 }

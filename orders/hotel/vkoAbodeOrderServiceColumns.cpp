@@ -28,7 +28,7 @@ namespace {
 using vko_fields::Put;
 using vko_fields::ValueOf;
 
-bool RowTrue(const TgarGridDBDataController* Ctl, int R, const char* Name) {
+bool ServiceRowTrue(const TgarGridDBDataController* Ctl, int R, const char* Name) {
   return VarToBoolDef(GridFieldValue(Ctl, R, Name), false);
 }
 
@@ -67,7 +67,7 @@ void TvkoOrderBookAbodeOrderEditBox::InstallServiceColumns() {
       C->OnGetDisplayText = [this, TextOf, RoomNonStandardPlacing, Name = std::string(Field)](const TgarGridDBDataController* Ctl, int R) {
         Variant Value;
         const std::string Text = TextOf(Ctl, R, Name, Value);
-        return AbodeCostText(Value, Text, RowTrue(Ctl, R, "IsNonStandard"), RoomNonStandardPlacing(), IsNonStandardOrder());
+        return AbodeCostText(Value, Text, ServiceRowTrue(Ctl, R, "IsNonStandard"), RoomNonStandardPlacing(), IsNonStandardOrder());
       };
       if (std::string(Field) == "NominalCostValue") FServiceNominalColumns.emplace_back(View, C);
     }
@@ -77,7 +77,7 @@ void TvkoOrderBookAbodeOrderEditBox::InstallServiceColumns() {
       const std::string Text = TextOf(Ctl, R, "InitialCostValue", Value);
       TDataSet* D = Order();
       const bool OnceOnly = !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) || !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
-      return AbodeInitialCostText(Value, Text, RowTrue(Ctl, R, "IsNonStandard"), OnceOnly, RoomNonStandardPlacing());
+      return AbodeInitialCostText(Value, Text, ServiceRowTrue(Ctl, R, "IsNonStandard"), OnceOnly, RoomNonStandardPlacing());
     };
     FServiceInitialColumns.emplace_back(View, Initial);
     Add("CommissionValue", "Комиссия")->OnGetDisplayText = [TextOf](const TgarGridDBDataController* Ctl, int R) {

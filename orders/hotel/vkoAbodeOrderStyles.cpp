@@ -29,12 +29,12 @@ using vko_fields::ValueOf;
 bool HasField(const TgarGridDBDataController* Ctl, const char* Name) {
   return Ctl->DataSet() && Ctl->DataSet()->FindField(Name);
 }
-bool RowTrue(const TgarGridDBDataController* Ctl, int R, const char* Name) {
+bool StyleRowTrue(const TgarGridDBDataController* Ctl, int R, const char* Name) {
   return VarToBoolDef(GridFieldValue(Ctl, R, Name), false);
 }
 
 TvkoAbodeRowStyle ServiceStyle(const TgarGridDBDataController* Ctl, int R) {
-  return AbodeServiceRowStyle({RowTrue(Ctl, R, BookField::IsAvoided), HasField(Ctl, BookField::ServiceTypeId),
+  return AbodeServiceRowStyle({StyleRowTrue(Ctl, R, BookField::IsAvoided), HasField(Ctl, BookField::ServiceTypeId),
                                GridFieldValue(Ctl, R, BookField::ServiceTypeId), HasField(Ctl, BookField::IsNecessary),
                                GridFieldValue(Ctl, R, BookField::IsNecessary)});
 }
@@ -95,9 +95,9 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
       // The view holds the places of one room (a handful): a tourist on several of them has his
       // main place marked and the others greyed.
       case TvkoAbodeLevel::Place:
-        return AbodePlaceRowStyle(RoomStyle(), TouristHoldsAnotherPlace(Ctl, R), RowTrue(Ctl, R, BookField::IsMain));
+        return AbodePlaceRowStyle(RoomStyle(), TouristHoldsAnotherPlace(Ctl, R), StyleRowTrue(Ctl, R, BookField::IsMain));
       case TvkoAbodeLevel::Packet:
-        return AbodePacketRowStyle(RowTrue(Ctl, R, BookField::IsAvoided), RowTrue(Ctl, R, BookField::IsNecessary));
+        return AbodePacketRowStyle(StyleRowTrue(Ctl, R, BookField::IsAvoided), StyleRowTrue(Ctl, R, BookField::IsNecessary));
       case TvkoAbodeLevel::TouristService: return AbodeTouristServiceRowStyle(RoomStyle(), ServiceStyle(Ctl, R));
       case TvkoAbodeLevel::Room:
       case TvkoAbodeLevel::RoomService: break;
@@ -146,7 +146,7 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
     TgarGridColumn* C = gbvVko_abodeorderroom->DataController()->Column(I);
     if (C->FieldName == BookField::DesiredRoomNumber)
       C->OnGetDisplayText = [](const TgarGridDBDataController* Ctl, int R) {
-        return AbodeRoomNumberText(GridFieldValue(Ctl, R, BookField::DesiredRoomNumber), R + 1, RowTrue(Ctl, R, BookField::IsAvoided));
+        return AbodeRoomNumberText(GridFieldValue(Ctl, R, BookField::DesiredRoomNumber), R + 1, StyleRowTrue(Ctl, R, BookField::IsAvoided));
       };
   }
   for (int I = 0; I < gbvVko_abodeorderpacket->DataController()->ColumnCount(); ++I) {
@@ -185,7 +185,7 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
     C->OnGetDisplayText = [this, C, Field](const TgarGridDBDataController* Ctl, int R) {
       const Variant Value = GridFieldValue(Ctl, R, Field.c_str());
       const std::string Text = C->Properties && !VarIsEmptyValue(Value) ? C->Properties->GetDisplayText(Value) : std::string();
-      return AbodeCostText(Value, Text, false, RowTrue(Ctl, R, "IsNonStandardRoomPlacing"), IsNonStandardOrder());
+      return AbodeCostText(Value, Text, false, StyleRowTrue(Ctl, R, "IsNonStandardRoomPlacing"), IsNonStandardOrder());
     };
   }
   // The initial cost comes from the tariff unless the order has a one-off contract or card.
@@ -195,6 +195,6 @@ void TvkoOrderBookAbodeOrderEditBox::InstallRowTexts() {
     const std::string Text = C->Properties && !VarIsEmptyValue(Value) ? C->Properties->GetDisplayText(Value) : std::string();
     TDataSet* D = Order();
     const bool OnceOnly = !VarIsEmptyValue(ValueOf(D, "OnceOnlyContractId")) || !VarIsEmptyValue(ValueOf(D, "OnceOnlySupplierId"));
-    return AbodeInitialCostText(Value, Text, false, OnceOnly, RowTrue(Ctl, R, "IsNonStandardRoomPlacing"));
+    return AbodeInitialCostText(Value, Text, false, OnceOnly, StyleRowTrue(Ctl, R, "IsNonStandardRoomPlacing"));
   };
 }

@@ -31,7 +31,7 @@ Variant Value(TDataSet* D, const char* Name) {
   return F ? F->Value() : Variant::Null();
 }
 
-void Put(TDataSet& D, const char* Name, const Variant& V) {
+void PutField(TDataSet& D, const char* Name, const Variant& V) {
   if (TField* F = D.FindField(Name)) F->SetValue(V);
 }
 
@@ -179,10 +179,10 @@ bool TvkoOrderBookAbodeOrderEditBox::AddTransmigratedService(const TvkoTransmigr
   TpulCustomDataFrame* Services = TouristServiceFrame();
   if (!Services || !Services->New()) return false;
   TDataSet* L = Services->GetDataSet();
-  for (const char* Name : CopiedServiceFields) Put(*L, Name, Get(S.Row, Name));
-  Put(*L, "AbodeOrderId", Value(Order(), BookField::Id));
-  Put(*L, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), BookField::Id));
-  Put(*L, "IsAvoided", Variant(false));
+  for (const char* Name : CopiedServiceFields) PutField(*L, Name, Get(S.Row, Name));
+  PutField(*L, "AbodeOrderId", Value(Order(), BookField::Id));
+  PutField(*L, "AbodeOrderRoomId", Value(RoomFrame()->GetDataSet(), BookField::Id));
+  PutField(*L, "IsAvoided", Variant(false));
   return Services->Apply();
 }
 
@@ -193,8 +193,8 @@ bool TvkoOrderBookAbodeOrderEditBox::WriteTransmigratedPackets(const Variant& Pa
     Rows.SetData(Packets);
     for (Rows.First(); !Rows.Eof(); Rows.Next()) {
       Runs->Append();
-      for (const char* Name : {"AbodePacketId", "BeginDate", "EndDate", "OrderAmount"}) Put(*Runs, Name, Value(&Rows, Name));
-      Put(*Runs, "ClasterState", Variant(int32_t(2)));
+      for (const char* Name : {"AbodePacketId", "BeginDate", "EndDate", "OrderAmount"}) PutField(*Runs, Name, Value(&Rows, Name));
+      PutField(*Runs, "ClasterState", Variant(int32_t(2)));
       Runs->Post();
     }
   }
@@ -242,7 +242,7 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateSide(const TvkoTransmigrationRo
   for (const Variant& Id : Held) {
     if (Places->IsEditing() && !Places->Apply()) return false;
     if (!P->Locate(BookField::Id, Id, 0) || !Places->Edit()) return false;
-    Put(*P, "TouristId", Other.TouristId);
+    PutField(*P, "TouristId", Other.TouristId);
     if (!Places->Apply()) return false;
   }
   return true;
@@ -271,13 +271,13 @@ bool TvkoOrderBookAbodeOrderEditBox::TransmigrateIntoRoom(const TvkoTransmigrati
   if (!LocateTransmigrationPlace(From.OrderNumber, From.RoomId, Place.Id) || !Places->Delete()) return false;
   if (!LocateTransmigrationPlace(Into.OrderNumber, Into.RoomId, Variant::Null()) || !Places->New()) return false;
   TDataSet* P = Places->GetDataSet();
-  Put(*P, "AbodeOrderId", Into.OrderId);
-  Put(*P, "AbodeOrderRoomId", Into.RoomId);
-  Put(*P, "TouristId", Place.TouristId);
-  Put(*P, "TouristTypeId", Place.TouristTypeId);
-  Put(*P, "IsAdditional", VarToIntOrZero(Place.TouristTypeId) == 2 ? Variant::Null() : Variant(Place.IsAdditional));
-  Put(*P, "IsMain", Variant(Place.IsMain));
-  Put(*P, "IsAvoided", Variant(false));
+  PutField(*P, "AbodeOrderId", Into.OrderId);
+  PutField(*P, "AbodeOrderRoomId", Into.RoomId);
+  PutField(*P, "TouristId", Place.TouristId);
+  PutField(*P, "TouristTypeId", Place.TouristTypeId);
+  PutField(*P, "IsAdditional", VarToIntOrZero(Place.TouristTypeId) == 2 ? Variant::Null() : Variant(Place.IsAdditional));
+  PutField(*P, "IsMain", Variant(Place.IsMain));
+  PutField(*P, "IsAvoided", Variant(false));
   if (!Places->Apply()) return false;
   // The tourist's services go with him; his packets stay packets (the packet row is no service).
   for (const TvkoTransmigrationService& S : Place.Services) {

@@ -49,7 +49,7 @@ namespace {
 constexpr int32_t NoPlaceType = 2;
 constexpr int TransmigrationImage = 40;
 
-std::string NameOf(const char* Lookup, const Variant& Id) { return VarIsEmptyValue(Id) ? std::string() : ReferenceNameOf(Lookup, Id); }
+std::string LookupNameOf(const char* Lookup, const Variant& Id) { return VarIsEmptyValue(Id) ? std::string() : ReferenceNameOf(Lookup, Id); }
 
 // The names of a place's packets, as its packet row shows them.
 std::string PacketNames(const Variant& Packets) {
@@ -59,7 +59,7 @@ std::string PacketNames(const Variant& Packets) {
 bool Bool(TDataSet& D, const char* Name) { return VarToBoolDef(D.FieldByName(Name)->Value(), false); }
 Variant Val(TDataSet& D, const char* Name) { return D.FieldByName(Name)->Value(); }
 // A row's value written at once (the side's datasets are the dialog's own).
-void Put(TDataSet& D, const char* Name, const Variant& V) {
+void PutValue(TDataSet& D, const char* Name, const Variant& V) {
   if (VarSameValues(D.FieldByName(Name)->Value(), V) && !VarIsEmptyValue(V)) return;
   D.Edit();
   D.FieldByName(Name)->SetValue(V);
@@ -415,7 +415,7 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::MakeViews(TSide& S) {
   };
   TgarGridColumn* Type = Add(S.PlaceView, N.Type, "Тип туриста", 110);
   Type->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
-    return Variant(NameOf("cdsTouristTypeLookup", GridFieldValue(C, R, "TouristTypeId")));
+    return Variant(LookupNameOf("cdsTouristTypeLookup", GridFieldValue(C, R, "TouristTypeId")));
   };
   TgarGridColumn* Tourist = Add(S.PlaceView, N.Tourist, "Турист", 200);
   Tourist->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
@@ -439,11 +439,11 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::MakeViews(TSide& S) {
   TgarGridColumn* Kind = Add(S.ServiceView, N.Kind, "Тип услуги", 110);
   Kind->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
     const Variant T = GridFieldValue(C, R, "ServiceTypeId");
-    return Variant(VarIsEmptyValue(T) ? std::string("Пакет") : NameOf("cdsServiceTypeLookup", T));
+    return Variant(VarIsEmptyValue(T) ? std::string("Пакет") : LookupNameOf("cdsServiceTypeLookup", T));
   };
   Kind->OnGetHint = [](const TgarGridDBDataController* C, int R) {
     const Variant T = GridFieldValue(C, R, "ServiceTypeId");
-    return VarIsEmptyValue(T) ? std::string("Пакет") : NameOf("cdsServiceTypeLookup", T);
+    return VarIsEmptyValue(T) ? std::string("Пакет") : LookupNameOf("cdsServiceTypeLookup", T);
   };
   TgarGridColumn* Service = Add(S.ServiceView, N.Service, "Услуга", 170);
   Service->OnGetUnboundValue = [this](TgarGridDBDataController* C, int R) {
@@ -455,8 +455,8 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::MakeViews(TSide& S) {
       return Variant(It->second);
     }
     const Variant Id = GridFieldValue(C, R, "ServiceId");
-    return Variant(VarIsEmptyValue(Id) ? NameOf("cdsNonStandardServiceLookup", GridFieldValue(C, R, "NonStandardServiceId"))
-                                       : NameOf("cdsServiceLookup", Id));
+    return Variant(VarIsEmptyValue(Id) ? LookupNameOf("cdsNonStandardServiceLookup", GridFieldValue(C, R, "NonStandardServiceId"))
+                                       : LookupNameOf("cdsServiceLookup", Id));
   };
   TgarGridColumn* Amount = Add(S.ServiceView, N.Amount, "Заказ", 80);
   Amount->OnGetUnboundValue = [](TgarGridDBDataController* C, int R) {
@@ -891,7 +891,7 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::TickService(bool Source
         const bool IsPacket = IsPacketRow(Row);
         if (IsPacket ? !VarIsEmptyValue(RowId) : !VarSameValues(Val(Row, "Id"), RowId)) continue;
         if (!Bool(Row, "PossibleCheck")) break;
-        Put(Row, "Check", Variant(T));
+        PutValue(Row, "Check", Variant(T));
         ServiceType = Val(Row, "ServiceTypeId"), Service = Val(Row, "ServiceId"), Packet = IsPacket;
         Done = true;
       }
@@ -904,7 +904,7 @@ void TvkoOrderBookAbodeOrderTouristTransmigrationDialog::TickService(bool Source
                                  : !IsPacketRow(Row) && VarSameValues(Val(Row, "ServiceTypeId"), ServiceType) &&
                                        VarSameValues(Val(Row, "ServiceId"), Service);
         if (Same && Bool(Row, "PossibleCheck")) {
-          Put(Row, "Check", Variant(T));
+          PutValue(Row, "Check", Variant(T));
           break;
         }
       }
@@ -1025,9 +1025,9 @@ bool TvkoOrderBookAbodeOrderTouristTransmigrationDialog::ExecuteTransmigration()
       }
       Lines += Break + "- " +
                (Packet ? "Пакет: " + PacketNames(Sv->Packets)
-                       : NameOf("cdsServiceTypeLookup", Val(Row, "ServiceTypeId")) + ": " +
-                             (VarIsEmptyValue(Val(Row, "ServiceId")) ? NameOf("cdsNonStandardServiceLookup", Val(Row, "NonStandardServiceId"))
-                                                                     : NameOf("cdsServiceLookup", Val(Row, "ServiceId"))));
+                       : LookupNameOf("cdsServiceTypeLookup", Val(Row, "ServiceTypeId")) + ": " +
+                             (VarIsEmptyValue(Val(Row, "ServiceId")) ? LookupNameOf("cdsNonStandardServiceLookup", Val(Row, "NonStandardServiceId"))
+                                                                     : LookupNameOf("cdsServiceLookup", Val(Row, "ServiceId"))));
     }
     return Lines;
   };

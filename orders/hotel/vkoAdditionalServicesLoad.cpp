@@ -49,7 +49,7 @@ void Copy(TDataSet& From, TDataSet& To, std::initializer_list<const char*> Field
   }
 }
 
-bool Chosen(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
+bool IsChosen(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
 
 // The nested rows of the current record (opened).
 TpulCustomClientDataSet* Nested(TDataSet& Master, const char* Field) {
@@ -120,7 +120,7 @@ void ForEach(TpulClientDataSet& D, Fn Work) {
 // Whether some line of the dataset is chosen.
 bool AnyChosen(TpulClientDataSet& Lines) {
   bool Found = false;
-  ForEach(Lines, [&](TDataSet& L) { Found = Found || Chosen(Get(L, "Ordered")); });
+  ForEach(Lines, [&](TDataSet& L) { Found = Found || IsChosen(Get(L, "Ordered")); });
   return Found;
 }
 
@@ -449,7 +449,7 @@ void TvkoAdditionalServicesLoad::WriteServiceReservationList(const TpulXMLNode& 
   {
     TControlsOff Off(*FAbode, *FAbodePlaces);
     ForEach(*FAbode, [&](TDataSet& L) {
-      if (!Chosen(Get(L, "Ordered"))) return;
+      if (!IsChosen(Get(L, "Ordered"))) return;
       WriteServiceLine(List, Ns, L);
       // A service per room names no tourists.
       if (VarToBoolDef(Get(L, "IsIndividual"), false)) {
@@ -461,14 +461,14 @@ void TvkoAdditionalServicesLoad::WriteServiceReservationList(const TpulXMLNode& 
   {
     TControlsOff Off(*FAdditional, *FAdditionalTourists);
     ForEach(*FAdditional, [&](TDataSet& L) {
-      if (!Chosen(Get(L, "Ordered"))) return;
+      if (!IsChosen(Get(L, "Ordered"))) return;
       WriteServiceLine(List, Ns, L);
       WriteTouristList(List.LastChild(), Ns, *FAdditionalTourists, Get(L, "OrderId"));
     });
   }
   TControlsOff Off(*FTransfers, *FTransferTourists);
   ForEach(*FTransfers, [&](TDataSet& L) {
-    if (!Chosen(Get(L, "Ordered"))) return;
+    if (!IsChosen(Get(L, "Ordered"))) return;
     TpulXMLNode R = AddXMLChild(List, "ServiceReservation", Ns);
     WriteXMLBytes(R, "Line", "", Get(L, "Line"), true);
     TpulXMLNode T = AddXMLChild(R, "Transfer", Ns);
@@ -485,11 +485,11 @@ std::unique_ptr<TvkoOrderPriceList> TvkoAdditionalServicesLoad::CreateOrderPrice
   auto List = std::make_unique<TvkoOrderPriceList>();
   Variant Abode(0.0);
   ForEach(*FAbode, [&](TDataSet& L) {
-    if (Chosen(Get(L, "Ordered"))) Abode = Plus(Abode, Get(L, "Price"));
+    if (IsChosen(Get(L, "Ordered"))) Abode = Plus(Abode, Get(L, "Price"));
   });
   List->AbodeServicesPrice = Abode;
   ForEach(*FTransfers, [&](TDataSet& L) {
-    if (!Chosen(Get(L, "Ordered"))) return;
+    if (!IsChosen(Get(L, "Ordered"))) return;
     auto C = std::make_unique<TvkoTransferOrderCost>();
     C->OrderType = vkoTransferOrderType;
     C->TransferId = Get(L, "TransferId");
@@ -498,7 +498,7 @@ std::unique_ptr<TvkoOrderPriceList> TvkoAdditionalServicesLoad::CreateOrderPrice
     List->AddTransferCost(std::move(C));
   });
   ForEach(*FAdditional, [&](TDataSet& L) {
-    if (!Chosen(Get(L, "Ordered"))) return;
+    if (!IsChosen(Get(L, "Ordered"))) return;
     auto C = std::make_unique<TvkoServiceOrderCost>(Get(L, "ServiceId"), Get(L, "IsIndividual"), Get(L, "BeginDate"));
     C->OrderType = vkoServiceOrderType;
     C->Price = Get(L, "Price");
@@ -511,7 +511,7 @@ void TvkoAdditionalServicesLoad::AddTouristProfileClsids(TProfileCLSIDArray& Cls
   for (TpulClientDataSet* Lines : {FAdditional.get(), FTransfers.get()})
     ForEach(*Lines, [&](TDataSet& L) {
       const Variant G = Get(L, "TouristProfileClsid");
-      if (!Chosen(Get(L, "Ordered")) || VarIsEmptyValue(G) || VarToTextDef(G, "").empty()) return;
+      if (!IsChosen(Get(L, "Ordered")) || VarIsEmptyValue(G) || VarToTextDef(G, "").empty()) return;
       const TGUID Guid = StringToGUID(VarToTextDef(G, ""));
       for (const TGUID& Have : Clsids)
         if (Have == Guid) return;

@@ -65,7 +65,7 @@ Variant LineValueOf(const TgarGridDBDataController* Rows, const char* Name) {
   return Lines ? ValueOf(Lines, Rows->MasterRecordIndex(), Name) : Variant::Null();
 }
 
-bool Chosen(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
+bool IsChosenLine(const Variant& Ordered) { return VarIsEmptyValue(Ordered) || Ordered.AsBoolean(); }
 
 std::string LookupName(const char* Lookup, const Variant& Id) { return VarIsEmptyValue(Id) ? std::string() : ReferenceNameOf(Lookup, Id); }
 
@@ -370,7 +370,7 @@ void TvkoAdditionalServicesSelectDialog::MakeAbodeViews() {
   TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Цена", 110);
   Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
   Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    if (!Chosen(ValueOf(C, R, "Ordered")))
+    if (!IsChosenLine(ValueOf(C, R, "Ordered")))
       return std::string(VarToBoolDef(ValueOf(C, R, "IsIndividual"), false) ? "(Выберите туристов)" : "(Выберите номер)");
     return Money(ValueOf(C, R, "Price"));
   };
@@ -612,7 +612,7 @@ void TvkoAdditionalServicesSelectDialog::MakeAdditionalViews() {
   TgarGridColumn* Price = AddColumn(V, "Price", "Price", "Цена", 110);
   Price->Alignment = int(Qt::AlignRight | Qt::AlignVCenter);
   Price->OnGetDisplayText = [this](const TgarGridDBDataController* C, int R) {
-    if (!Chosen(ValueOf(C, R, "Ordered")) && ServiceOf(C, R).IsIndividual) return std::string("(Выберите туристов)");
+    if (!IsChosenLine(ValueOf(C, R, "Ordered")) && ServiceOf(C, R).IsIndividual) return std::string("(Выберите туристов)");
     return Money(ValueOf(C, R, "Price"));
   };
   TgarGridColumn* Method = AddTextColumn(V, "ServiceMethod", "Метод", 60,

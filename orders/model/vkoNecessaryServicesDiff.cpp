@@ -32,7 +32,7 @@ std::vector<std::string> SplitNames(const std::string& Names) {
   return Result;
 }
 
-bool IsTrueValue(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
+bool IsSetTrue(const Variant& V) { return !VarIsEmptyValue(V) && V.AsBoolean(); }
 
 double DateValue(const Variant& V) { return V.AsDateTime().Value; }
 
@@ -194,7 +194,7 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::Build() {
   if (!S->Orders || !FHotelSetLoad) return;
   TpulCustomClientDataSet& Orders = **S->Orders;
   ForEachCloneRow(Orders, [&] {
-    if (IsTrueValue(FieldValueOrNull(Orders, BookField::IsAvoided))) return;
+    if (IsSetTrue(FieldValueOrNull(Orders, BookField::IsAvoided))) return;
     if (FHotelSetLoad->LoadHotelSet(Orders.FieldByName(BookField::HotelSetId)->Value(), Orders.FieldByName(BookField::BeginDate)->Value(),
                                     Orders.FieldByName(BookField::EndDate)->Value()))
       CheckOrder();
@@ -203,11 +203,11 @@ void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::Build() {
 
 void TvkoOrderBookAbodeOrderNecessaryServicesSnapshotDiffBuilder::CheckOrder() {
   ForEachCloneRow(*S->Rooms, [&] {
-    if (IsTrueValue(FieldValueOrNull(*S->Rooms, BookField::IsAvoided))) return;
+    if (IsSetTrue(FieldValueOrNull(*S->Rooms, BookField::IsAvoided))) return;
     BuildNecessaryList(true);
     CheckNecessaryList();
     ForEachCloneRow(*S->Places, [&] {
-      if (!IsTrueValue(FieldValueOrNull(*S->Places, BookField::IsMain))) return;
+      if (!IsSetTrue(FieldValueOrNull(*S->Places, BookField::IsMain))) return;
       BuildNecessaryList(false);
       CheckNecessaryList();
     });
@@ -262,7 +262,7 @@ bool SomeRowCovers(TpulCustomClientDataSet& DataSet, const char* KeyField, const
   const std::string Fields = std::string(KeyField) + ";BeginDate;IsAvoided;" + (HasEnd ? "EndDate" : "OrderAmount");
   for (int32_t I = 1; I <= DataSet.RecordCount(); ++I) {
     const Variant Row = DataSet.GetRecordValues(I, Fields);
-    if (!VarSameValues(Row.GetElement(0), Key) || IsTrueValue(Row.GetElement(2))) continue;
+    if (!VarSameValues(Row.GetElement(0), Key) || IsSetTrue(Row.GetElement(2))) continue;
     const Variant Begin = Row.GetElement(1);
     if (VarIsEmptyValue(Begin)) continue;
     double End;

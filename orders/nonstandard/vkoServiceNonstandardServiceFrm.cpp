@@ -20,7 +20,7 @@ namespace BookField = protOrderBook::Field;
 
 namespace {
 
-Variant ValueOf(TDataSet* D, const char* Field) {
+Variant ServiceFieldValue(TDataSet* D, const char* Field) {
   TField* F = D && D->Active() ? D->FindField(Field) : nullptr;
   return F ? F->Value() : Variant::Null();
 }
@@ -52,7 +52,7 @@ TDataSet* TvkoServiceNonstandardServiceFrame::PeriodDataSet() const {
 }
 
 bool TvkoServiceNonstandardServiceFrame::LinkedAbode(Variant& BeginDate, Variant& EndDate, Variant& Amount) const {
-  const Variant Linked = ValueOf(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, BookField::LinkedAbodeOrderId);
+  const Variant Linked = ServiceFieldValue(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, BookField::LinkedAbodeOrderId);
   TDataSet* Abode = FAbodeOrderFrame ? FAbodeOrderFrame->GetDataSet() : nullptr;
   if (VarIsEmptyValue(Linked) || !Abode || !Abode->Active()) return false;
   const Variant Found = Abode->Lookup(BookField::Id, Linked, "BeginDate;EndDate;OrderAmount");
@@ -81,7 +81,7 @@ void TvkoServiceNonstandardServiceFrame::UpdateOrderControls() {
 
 int32_t TvkoServiceNonstandardServiceFrame::GetDefaultOrderAmount() {
   int32_t Days = CalcPeriodDays(eBeginDate->EditValue(), eEndDate->EditValue(), false, 0);
-  const Variant Linked = ValueOf(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, BookField::LinkedAbodeOrderId);
+  const Variant Linked = ServiceFieldValue(FOrderFrame ? FOrderFrame->GetDataSet() : nullptr, BookField::LinkedAbodeOrderId);
   if (VarToIntOrZero(eServicemethod->EditValue()) == 3 && !VarIsEmptyValue(Linked) && FLinkedAbodeCountsNights) --Days;
   return Days;
 }
@@ -89,7 +89,7 @@ int32_t TvkoServiceNonstandardServiceFrame::GetDefaultOrderAmount() {
 void TvkoServiceNonstandardServiceFrame::DatesChanged(bool Begin) {
   TvkoFlagScope Updating(FUpdating);
   if (VarIsEmptyValue(eBeginDate->EditValue()) || VarIsEmptyValue(eEndDate->EditValue())) return;
-  if (!IsDailyServiceMethod(ValueOf(ServiceRow(), BookField::ServiceMethod))) return;
+  if (!IsDailyServiceMethod(ServiceFieldValue(ServiceRow(), BookField::ServiceMethod))) return;
   TgarDateEdit* Changed = Begin ? eBeginDate : eEndDate;
   Changed->SetEditValue(Variant(TDateTime(std::floor(VarToFloatOrZero(Changed->EditValue())))));
   eOrder->SetEditValue(Variant(GetDefaultOrderAmount()));
@@ -110,7 +110,7 @@ void TvkoServiceNonstandardServiceFrame::AddOrderRows() {
   AppendServiceRow(Services);
   // A service by twenty-four hours keeps the hours of the accommodation it goes with.
   Variant Begin, End, Amount;
-  if (VarToIntOrZero(ValueOf(ServiceRow(), BookField::ServiceMethod)) == 3 && LinkedAbode(Begin, End, Amount)) {
+  if (VarToIntOrZero(ServiceFieldValue(ServiceRow(), BookField::ServiceMethod)) == 3 && LinkedAbode(Begin, End, Amount)) {
     Services.Edit();
     Services.FieldByName(BookField::BeginDate)->SetValue(
         Variant(TDateTime(std::floor(VarToFloatOrZero(eBeginDate->EditValue())) + TimeOfDay(Begin))));
@@ -120,7 +120,7 @@ void TvkoServiceNonstandardServiceFrame::AddOrderRows() {
   }
   if (TField* Order = Services.FindField(BookField::ServiceOrderId)) {
     Services.Edit();
-    Order->SetValue(ValueOf(FOrderFrame->GetDataSet(), BookField::Id));
+    Order->SetValue(ServiceFieldValue(FOrderFrame->GetDataSet(), BookField::Id));
     Services.Post();
   }
   SendDataSetLayoutChange(&Services, false);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Entry(const std::string& Code, const std::u16string& Text) {
+std::string BytesEntry(const std::string& Code, const std::u16string& Text) {
   std::string b;
   MLSetTextBytes(b, LanguageCodeToId(Code), Text);
   return b;
@@ -53,7 +53,7 @@ TEST(MultiLanguageBytes, SetLayoutAndOrder) {
   EXPECT_EQ(MLGetTextBytes(v, EN, true), u"Moscow");
   EXPECT_EQ(MLGetTextBytes(v, RUS, true), u"Мск");
   MLSetTextBytes(v, RUS, u"");
-  EXPECT_EQ(v, Entry("EN", u"Moscow"));
+  EXPECT_EQ(v, BytesEntry("EN", u"Moscow"));
   MLSetTextBytes(v, EN, u"");
   EXPECT_TRUE(v.empty());
   MLSetTextBytes(v, EN, u"");  // nothing to remove
@@ -61,22 +61,22 @@ TEST(MultiLanguageBytes, SetLayoutAndOrder) {
 }
 
 TEST(MultiLanguageBytes, FallBacks) {
-  const std::string rusEn = Entry("RUS", u"А") + Entry("EN", u"A");
+  const std::string rusEn = BytesEntry("RUS", u"А") + BytesEntry("EN", u"A");
   const TpulLanguageId DEU = LanguageCodeToId("DEU");
   EXPECT_EQ(MLGetTextBytes(rusEn, DEU, false), u"A");
   EXPECT_EQ(MLGetTextBytes(rusEn, DEU, true), u"");
-  EXPECT_EQ(MLGetTextBytes(Entry("RUS", u"А"), DEU, false), u"А");
+  EXPECT_EQ(MLGetTextBytes(BytesEntry("RUS", u"А"), DEU, false), u"А");
 
-  const std::string enEnu = Entry("EN", u"en") + Entry("ENU", u"enu");
+  const std::string enEnu = BytesEntry("EN", u"en") + BytesEntry("ENU", u"enu");
   EXPECT_EQ(MLGetTextBytes(enEnu, LanguageCodeToId("ENU"), false), u"enu");
   EXPECT_EQ(MLGetTextBytes(enEnu, EN, false), u"en");
   EXPECT_EQ(MLGetTextBytes(enEnu, LanguageCodeToId("ENG"), false), u"en");
   // Two-letter matching stays on with ExactOnly; RU picks the first RU* entry.
-  const std::string rua = Entry("RUA", u"rua") + Entry("RUS", u"rus");
+  const std::string rua = BytesEntry("RUA", u"rua") + BytesEntry("RUS", u"rus");
   EXPECT_EQ(MLGetTextBytes(rua, LanguageCodeToId("RU"), true), u"rua");
   EXPECT_EQ(MLGetTextBytes(rua, LanguageCodeToId("rus"), true), u"rus");
   // A one-letter code matches only the same one-letter code.
-  EXPECT_EQ(MLGetTextBytes(Entry("E", u"e") + Entry("EN", u"en"), LanguageCodeToId("E"), true), u"e");
+  EXPECT_EQ(MLGetTextBytes(BytesEntry("E", u"e") + BytesEntry("EN", u"en"), LanguageCodeToId("E"), true), u"e");
 
   int index = 0;
   EXPECT_FALSE(MLFindEntryByIdBytes(rua, LanguageCodeToId("rus"), index));
@@ -91,13 +91,13 @@ TEST(MultiLanguageBytes, FallBacks) {
 }
 
 TEST(MultiLanguageBytes, TruncatedValuesAreNeverOverread) {
-  std::string good = Entry("RUS", u"Рим") + Entry("EN", u"Rome");
+  std::string good = BytesEntry("RUS", u"Рим") + BytesEntry("EN", u"Rome");
   struct Case {
     std::string Bytes;
     std::u16string En, EnExact;
     int Entries;
   };
-  std::string negative = Entry("RUS", u"Рим") + std::string("EN\0\0\xFF\xFF\xFF\xFF", 8) + Entry("DEU", u"Rom");
+  std::string negative = BytesEntry("RUS", u"Рим") + std::string("EN\0\0\xFF\xFF\xFF\xFF", 8) + BytesEntry("DEU", u"Rom");
   const std::vector<Case> cases = {
       {good.substr(0, good.size() - 1), u"Рим", u"", 1},   // last text cut short
       {good.substr(0, 14 + 4), u"Рим", u"", 1},            // half a header
@@ -120,23 +120,23 @@ TEST(MultiLanguageBytes, TruncatedValuesAreNeverOverread) {
 }
 
 TEST(MultiLanguageBytes, Append) {
-  std::string v = Entry("RUS", u"A");
+  std::string v = BytesEntry("RUS", u"A");
   MLAppendTextBytes(v, RUS, u"B");
-  EXPECT_EQ(v, Entry("RUS", u"AB"));
+  EXPECT_EQ(v, BytesEntry("RUS", u"AB"));
   MLAppendTextBytes(v, EN, u"");
-  EXPECT_EQ(v, Entry("RUS", u"AB"));
+  EXPECT_EQ(v, BytesEntry("RUS", u"AB"));
   MLAppendTextBytes(v, EN, u"C");
-  EXPECT_EQ(v, Entry("RUS", u"AB") + Entry("EN", u"C"));
+  EXPECT_EQ(v, BytesEntry("RUS", u"AB") + BytesEntry("EN", u"C"));
 }
 
 TEST(MultiLanguageBytes, CompareChoosesTheLanguageThenEnglishThenFirst) {
-  const std::string a = Entry("RUS", u"Б") + Entry("EN", u"a");
-  const std::string b = Entry("RUS", u"А") + Entry("EN", u"b");
+  const std::string a = BytesEntry("RUS", u"Б") + BytesEntry("EN", u"a");
+  const std::string b = BytesEntry("RUS", u"А") + BytesEntry("EN", u"b");
   EXPECT_EQ(MLCompareBytes(a, b, RUS, false), 1);
   EXPECT_EQ(MLCompareBytes(a, b, EN, false), -1);
   EXPECT_EQ(MLCompareBytes(a, b, LanguageCodeToId("DEU"), false), -1);
-  EXPECT_EQ(MLCompareBytes(Entry("EN", u"abc"), Entry("EN", u"ABC"), EN, true), 0);
-  EXPECT_EQ(MLCompareBytes(Entry("RUS", u"абв"), Entry("RUS", u"АБВ"), RUS, true), 0);
+  EXPECT_EQ(MLCompareBytes(BytesEntry("EN", u"abc"), BytesEntry("EN", u"ABC"), EN, true), 0);
+  EXPECT_EQ(MLCompareBytes(BytesEntry("RUS", u"абв"), BytesEntry("RUS", u"АБВ"), RUS, true), 0);
   EXPECT_EQ(MLCompareBytes(std::string(), a, EN, false), -1);
   EXPECT_EQ(MLCompareBytes(a, std::string(), EN, false), 1);
   EXPECT_EQ(MLCompareBytes(std::string(), std::string(), EN, false), 0);

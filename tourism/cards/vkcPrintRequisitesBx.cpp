@@ -19,7 +19,7 @@
 
 namespace {
 
-bool Editing(TDataSource* S) {
+bool SourceEditing(TDataSource* S) {
   TDataSet* D = S ? S->DataSet() : nullptr;
   return D && (D->State() == dsEdit || D->State() == dsInsert);
 }
@@ -118,7 +118,7 @@ TvkcPrintRequisitesBox::TvkcPrintRequisitesBox(QWidget* Owner, TDataSource* Sour
   };
   // Unticked, the note goes: an invoice prints none.
   cbPrintInvoiceAddComment->OnEditValueChanged = [this](TgarCustomEdit* Box) {
-    if (Editing(FSource) && EditedByUser(Box) && !VarToBoolOrFalse(Box->EditValue()) &&
+    if (SourceEditing(FSource) && EditedByUser(Box) && !VarToBoolOrFalse(Box->EditValue()) &&
         !VarIsEmptyValue(eInvoiceAddComment->EditValue()))
       eInvoiceAddComment->SetEditValueAsTyped(Variant::Null(), true);
     UpdateNoteState();
@@ -167,7 +167,7 @@ void TvkcPrintRequisitesBox::SetContactSource(TDataSource* Contacts) {
 }
 
 void TvkcPrintRequisitesBox::ContactChosen(TgarDBLookupComboBox* Person, TgarDBLookupComboBox* Position) {
-  if (FReadOnly || !Editing(FSource) || !FContacts || !FContacts->DataSet() || !FContacts->DataSet()->Active()) return;
+  if (FReadOnly || !SourceEditing(FSource) || !FContacts || !FContacts->DataSet() || !FContacts->DataSet()->Active()) return;
   const Variant Key = Person->EditValue();
   if (VarIsEmptyValue(Key)) return;
   auto* List = dynamic_cast<TpulCustomClientDataSet*>(FContacts->DataSet());

@@ -13,12 +13,12 @@
 
 namespace {
 
-TpulLanguageId LanguageOf(const std::string& Code) { return Code.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Code); }
+TpulLanguageId CaptionLanguageOf(const std::string& Code) { return Code.empty() ? VkcCurrentLanguage() : LanguageCodeToId(Code); }
 
 bool IsNone(const Variant& V) { return V.IsNull() || V.IsEmpty(); }
 
 std::string Text(const Variant& V, const std::string& Language) {
-  return IsNone(V) ? std::string() : WideToUtf8(GetMLText(V, LanguageOf(Language)));
+  return IsNone(V) ? std::string() : WideToUtf8(GetMLText(V, CaptionLanguageOf(Language)));
 }
 
 std::string Lines(const std::string& A, const std::string& B) { return JoinNonEmpty(A, B, "\r\n"); }
@@ -33,7 +33,7 @@ std::string ContractLine(const Variant& DocNumber, const Variant& DocDate) {
 // A partner's name in the language, else its short name.
 std::string PartnerName(const Variant& Id, const std::string& Language) {
   std::u16string Name;
-  GetReferenceName(FindVkcLookup("cdsPartnerLookup"), Id, LanguageOf(Language), true, "Name", "shortname", Name);
+  GetReferenceName(FindVkcLookup("cdsPartnerLookup"), Id, CaptionLanguageOf(Language), true, "Name", "shortname", Name);
   return WideToUtf8(Name);
 }
 
@@ -79,7 +79,7 @@ std::string FormatSubagencyCaption(const Variant& SubagencyId, const Variant& To
   GetGeographyPathText(Found ? VarArrayElement(Row, 0) : Variant::Null(), 4, Language, Town, false);
   std::u16string Type;
   GetReferenceName(FindVkcLookup("cdsPartnerTypeLookup"), Found ? VarArrayElement(Row, 1) : Variant::Null(),
-                   LanguageOf(Language), true, "name_multilanguage", "shortname", Type);
+                   CaptionLanguageOf(Language), true, "name_multilanguage", "shortname", Type);
   std::string Out = "Субагентство: ";
   Out += PartnerName(SubagencyId, Language);
   Out += "(";

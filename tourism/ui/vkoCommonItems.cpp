@@ -109,7 +109,7 @@ const struct {
 };
 
 template <class TRepositoryItem>
-TRepositoryItem* Add(QObject* Owner, std::map<std::string, TgarEditRepositoryItem*>& Items, const char* Name) {
+TRepositoryItem* AddRepositoryItem(QObject* Owner, std::map<std::string, TgarEditRepositoryItem*>& Items, const char* Name) {
   auto* Item = new TRepositoryItem(Owner);
   Item->setObjectName(QString::fromUtf8(Name));
   Items[AnsiLowerCase(Name)] = Item;
@@ -137,12 +137,12 @@ const char* const HintedItems[] = {"erOrderBookCommentSeverityImageComboBox", "e
 
 void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditRepositoryItem*>& Items, TvkoCommonData* Data) {
   for (const TDef& D : Defs()) {
-    TvkcImageComboBoxProperties* P = Add<TvkcEditRepositoryImageComboBoxItem>(Owner, Items, D.Name)->GetProperties();
+    TvkcImageComboBoxProperties* P = AddRepositoryItem<TvkcEditRepositoryImageComboBoxItem>(Owner, Items, D.Name)->GetProperties();
     for (const TItem& I : D.Items) P->Items().push_back({I.Value, I.Description, -1});
   }
   {
     // Reserved or not, by picture alone: the common tick where it is.
-    TvkcImageComboBoxProperties* P = Add<TvkcEditRepositoryImageComboBoxItem>(Owner, Items, "erOrderReserved")->GetProperties();
+    TvkcImageComboBoxProperties* P = AddRepositoryItem<TvkcEditRepositoryImageComboBoxItem>(Owner, Items, "erOrderReserved")->GetProperties();
     P->Items().push_back({true, "", 73});
     P->Items().push_back({false, "", -1});
     P->SetImages(VkcCommonImages().ilImages16x16);
@@ -151,12 +151,12 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
     P->SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   }
   for (const auto& R : RadioGroups) {
-    TgarRadioGroupProperties* P = Add<TgarEditRepositoryRadioGroupItem>(Owner, Items, R.Name)->GetProperties();
+    TgarRadioGroupProperties* P = AddRepositoryItem<TgarEditRepositoryRadioGroupItem>(Owner, Items, R.Name)->GetProperties();
     for (size_t I = 0; I < R.Captions.size(); ++I) P->Items().push_back({R.Captions[I], Variant(int32_t(I))});
   }
   {
     TgarCheckComboBoxProperties* P =
-        Add<TgarEditRepositoryCheckComboBox>(Owner, Items, "erOrderBookStatusCheckComboBox")->GetProperties();
+        AddRepositoryItem<TgarEditRepositoryCheckComboBox>(Owner, Items, "erOrderBookStatusCheckComboBox")->GetProperties();
     P->SetEmptySelectionText("(Все)");
     P->Items().assign(std::begin(BookStatuses), std::end(BookStatuses));
     P->OnEditValueToStates = [](QObject* S, const Variant& V, TgarCheckStates& States) {
@@ -175,7 +175,7 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
   }
   {
     // Hours of a stop sale; the focused editor shows the bare number.
-    auto* P = Add<TvkcEditRepositorySpinTextItem>(Owner, Items, "erStopSalePeriod")->GetProperties();
+    auto* P = AddRepositoryItem<TvkcEditRepositorySpinTextItem>(Owner, Items, "erStopSalePeriod")->GetProperties();
     P->SetMinValue(0);
     P->SetMaxValue(10000000);
     P->OnGetDisplayValue = [P](const Variant& Value, bool Focused) {
@@ -184,7 +184,7 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
   }
   {
     // Books and orders by number: "134544, 150232/4" is kept as the packed (book, order) pairs.
-    auto* P = Add<TgarEditRepositoryButtonItem>(Owner, Items, "erOrderNumbers")->GetProperties();
+    auto* P = AddRepositoryItem<TgarEditRepositoryButtonItem>(Owner, Items, "erOrderNumbers")->GetProperties();
     TgarEditButton Ellipsis;
     Ellipsis.Kind = bkEllipsis;
     Ellipsis.Visible = false;
@@ -204,11 +204,11 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
     const bool Contract = AnsiSameText(L.Name, "erTransportContractPatternLookup") || AnsiSameText(L.Name, "erTransportContractLookup");
     TvkcLookupComboBoxProperties* P = nullptr;
     if (Wallet || Contract) {
-      TvkoRecordTextLookupProperties* R = Add<TvkoEditRepositoryRecordTextLookupItem>(Owner, Items, L.Name)->GetProperties();
+      TvkoRecordTextLookupProperties* R = AddRepositoryItem<TvkoEditRepositoryRecordTextLookupItem>(Owner, Items, L.Name)->GetProperties();
       R->SetKind(Wallet ? TvkoRecordTextLookupProperties::TKind::Wallet : TvkoRecordTextLookupProperties::TKind::TransportContract);
       P = R;
     } else {
-      P = Add<TvkcEditRepositoryLookupComboBoxItem>(Owner, Items, L.Name)->GetProperties();
+      P = AddRepositoryItem<TvkcEditRepositoryLookupComboBoxItem>(Owner, Items, L.Name)->GetProperties();
     }
     P->SetKeyFieldNames(L.Key);
     P->SetListFieldNames(L.ListFields);
@@ -220,7 +220,7 @@ void CreateVkoCommonItems(QObject* Owner, std::map<std::string, TgarEditReposito
   }
   if (Data) {
     TvkcLookupComboBoxProperties* P =
-        Add<TvkcEditRepositoryLookupComboBoxItem>(Owner, Items, "erTouragencyNetworkLookup")->GetProperties();
+        AddRepositoryItem<TvkcEditRepositoryLookupComboBoxItem>(Owner, Items, "erTouragencyNetworkLookup")->GetProperties();
     P->SetKeyFieldNames("Id");
     P->SetListFieldNames("ShortName;Name_multilanguage");
     P->SetListFieldIndex(1);

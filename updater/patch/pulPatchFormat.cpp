@@ -47,8 +47,8 @@ private:
   size_t FPos = 0;
 };
 
-bool HasOld(TpulPatchOperation Op) { return Op == TpulPatchOperation::poReplace || Op == TpulPatchOperation::poDelete; }
-bool HasNew(TpulPatchOperation Op) { return Op == TpulPatchOperation::poAdd || Op == TpulPatchOperation::poReplace; }
+bool OperationHasOld(TpulPatchOperation Op) { return Op == TpulPatchOperation::poReplace || Op == TpulPatchOperation::poDelete; }
+bool OperationHasNew(TpulPatchOperation Op) { return Op == TpulPatchOperation::poAdd || Op == TpulPatchOperation::poReplace; }
 
 struct TCCtxFree {
   void operator()(ZSTD_CCtx* C) const { ZSTD_freeCCtx(C); }
@@ -92,11 +92,11 @@ std::string WritePatch(const TpulPatch& Patch) {
     PutInt(out, e.Name.size(), 2);
     out += e.Name;
     PutInt(out, e.Mode, 4);
-    if (HasOld(e.Operation)) {
+    if (OperationHasOld(e.Operation)) {
       PutInt(out, e.OldSize, 8);
       out.append(reinterpret_cast<const char*>(e.OldHash.data()), e.OldHash.size());
     }
-    if (HasNew(e.Operation)) {
+    if (OperationHasNew(e.Operation)) {
       PutInt(out, e.NewSize, 8);
       out.append(reinterpret_cast<const char*>(e.NewHash.data()), e.NewHash.size());
       PutInt(out, e.Data.size(), 8);
@@ -127,11 +127,11 @@ TpulPatch ReadPatch(std::string_view Bytes) {
     e.Name = std::string(r.Take(r.Int(2)));
     if (!IsSafePatchName(e.Name)) throw EpulPatchError("Недопустимое имя файла в файле обновления: " + e.Name);
     e.Mode = static_cast<uint32_t>(r.Int(4)) & 07777;
-    if (HasOld(e.Operation)) {
+    if (OperationHasOld(e.Operation)) {
       e.OldSize = r.Int(8);
       e.OldHash = r.Hash();
     }
-    if (HasNew(e.Operation)) {
+    if (OperationHasNew(e.Operation)) {
       e.NewSize = r.Int(8);
       e.NewHash = r.Hash();
       e.Data = std::string(r.Take(r.Int(8)));

@@ -39,9 +39,9 @@
 
 namespace {
 
-constexpr char List[] = "Договоры по перевозке";
+constexpr char ContractList[] = "Договоры по перевозке";
 
-std::string Stored(TClientOnStandIn& Client, const std::string& Sql) {
+std::string StoredContract(TClientOnStandIn& Client, const std::string& Sql) {
   TAppServerDatabase Db(Client.Dir.path().toStdString() + "/appserver.db");
   std::lock_guard G(Db.Lock());
   const auto R = Db.Query(Sql);
@@ -77,7 +77,7 @@ TEditor* OpenCell(TgarGridDBTableView& View, TDataSet* D, int32_t Id, TgarGridCo
 }
 
 // The cell's value taken into the record, as leaving the cell takes it.
-void TakeCell(TgarCustomEdit* Editor) {
+void TakeContractCell(TgarCustomEdit* Editor) {
   QTest::keyClick(Editor->InnerControl(), Qt::Key_Return);
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -105,7 +105,7 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  auto* Card = OpenFromList<TvkoTranspContractEditFrame>(D, List, "Id", Variant(1));
+  auto* Card = OpenFromList<TvkoTranspContractEditFrame>(D, ContractList, "Id", Variant(1));
   ASSERT_NE(Card, nullptr);
   QWidget* Form = Card->window();
   Form->resize(1200, 660);
@@ -144,7 +144,7 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
   EXPECT_FALSE(RenderWidgetToPng(TB, "TranspContractArrivalPopup").empty());
   TB->bOK->click();
   EXPECT_FALSE(Arrival->DroppedDown());
-  TakeCell(Arrival);
+  TakeContractCell(Arrival);
   EXPECT_EQ(CellText(BlockView, Blocks, 1, Card->gvTranspQuotaArrivalValue), "01:10 +1");
 
   // The booking hold: "any" disables the days, hours and minutes; Escape keeps the day; OK takes 2:30.
@@ -167,7 +167,7 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
   EXPECT_FALSE(RenderWidgetToPng(MB, "TranspContractTimeLimitPopup").empty());
   MB->bOK->click();
   EXPECT_FALSE(Hold->DroppedDown());
-  TakeCell(Hold);
+  TakeContractCell(Hold);
   EXPECT_EQ(CellText(BlockView, Blocks, 1, Card->gvTranspQuotaTimeLimitMinutes), "02:30");
   if (Card->dfTranspQuota->IsEditing()) {
     ASSERT_TRUE(Card->dfTranspQuota->Apply());
@@ -194,7 +194,7 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
   TypeDate(T->vkcDateFromTillBox1->deDateFrom, "04.06.2027");
   PB->bOK->click();
   EXPECT_FALSE(Timetable->DroppedDown());
-  TakeCell(Timetable);
+  TakeContractCell(Timetable);
   ASSERT_TRUE(TypeIntoGridCell<TgarSpinEdit>(SeatView, GridCell(SeatView, RecordOf(SeatView, Seats, 3), Card->gvSeatQuotaSeatQuantity),
                                              "8"));
 
@@ -205,16 +205,16 @@ TEST(TranspContractEndToEnd, BlocksAndSeatQuotasAreEditedInTheirPopupsAndSaved) 
       ASSERT_TRUE(F->Apply());
     }
   ASSERT_TRUE(Card->DataFrame()->Apply());
-  EXPECT_EQ(Stored(Client, "SELECT CAST(ROUND(ArrivalTime * 1440) AS INTEGER) || ' ' || ArrivalDeltaDay || ' ' || TimeLimitMinutes "
+  EXPECT_EQ(StoredContract(Client, "SELECT CAST(ROUND(ArrivalTime * 1440) AS INTEGER) || ' ' || ArrivalDeltaDay || ' ' || TimeLimitMinutes "
                            "FROM vko_transpquota WHERE Id = 1"),
             "70 1 150");
-  EXPECT_EQ(Stored(Client, "SELECT Type || '/' || Mask || ' ' || BeginDate || ' ' || SeatQuantity FROM vko_seatquota WHERE Id = 3"),
+  EXPECT_EQ(StoredContract(Client, "SELECT Type || '/' || Mask || ' ' || BeginDate || ' ' || SeatQuantity FROM vko_seatquota WHERE Id = 3"),
             "2/0 46542 8");
-  EXPECT_EQ(Stored(Client, "SELECT TimeLimitMinutes FROM vko_transpquota WHERE Id = 2"), "1440") << "the other blocks as they were";
+  EXPECT_EQ(StoredContract(Client, "SELECT TimeLimitMinutes FROM vko_transpquota WHERE Id = 2"), "1440") << "the other blocks as they were";
   CloseCard(Card);
 
   // Opened again, the card reads what was saved.
-  Card = OpenFromList<TvkoTranspContractEditFrame>(D, List, "Id", Variant(1));
+  Card = OpenFromList<TvkoTranspContractEditFrame>(D, ContractList, "Id", Variant(1));
   ASSERT_NE(Card, nullptr);
   EXPECT_EQ(CellText(*Card->gvTranspQuota, Card->dfTranspQuota->GetDataSet(), 1, Card->gvTranspQuotaArrivalValue), "01:10 +1");
   EXPECT_EQ(Script.Seen.size(), 1u) << "no message but the refusal";
@@ -228,7 +228,7 @@ TEST(TranspContractEndToEnd, AReaderSeesTheBlocksWithoutChangingThem) {
   ASSERT_TRUE(Client.Started());
   TbifDesktopForm* D = Client.Desktop();
   ASSERT_NE(D, nullptr);
-  auto* Card = OpenFromList<TvkoTranspContractEditFrame>(D, List, "Id", Variant(3));
+  auto* Card = OpenFromList<TvkoTranspContractEditFrame>(D, ContractList, "Id", Variant(3));
   ASSERT_NE(Card, nullptr);
   EXPECT_FALSE(Card->Editable());
   EXPECT_FALSE(Card->gvSeatQuota->OptionsData.Inserting);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double June5 = 46543;  // 5 June 2027
+constexpr double June5Day = 46543;  // 5 June 2027
 
 // The booking's document as the hotel reservation dialog writes it: one standard room of the
 // season quota, 5 to 12 June, the two tourists in its main beds, for tour 10.
@@ -84,8 +84,8 @@ TEST(AdditionalServicesEndToEnd, AStaysOffersComeFromTheStandInAndAChosenLineIsR
   ASSERT_TRUE(Abode.Locate("ServiceId", Variant(72), 0));
   EXPECT_EQ(Money(Abode, "Price"), 3500);
   EXPECT_EQ(VarToIntOrZero(Abode.FieldByName("OrderAmount")->Value()), 7);
-  EXPECT_EQ(Abode.FieldByName("BeginDate")->Value().AsDouble(), June5);
-  EXPECT_EQ(Abode.FieldByName("EndDate")->Value().AsDouble(), June5 + 7);
+  EXPECT_EQ(Abode.FieldByName("BeginDate")->Value().AsDouble(), June5Day);
+  EXPECT_EQ(Abode.FieldByName("EndDate")->Value().AsDouble(), June5Day + 7);
   TpulClientDataSet& Places = Load.AbodeServicePlaces();
   EXPECT_EQ(Column(Places, "TouristId"), (std::vector<int>{1, 2, 0}));
   Places.Last();
@@ -102,7 +102,7 @@ TEST(AdditionalServicesEndToEnd, AStaysOffersComeFromTheStandInAndAChosenLineIsR
   Extra.First();
   EXPECT_EQ(Money(Extra, "Price"), 1200);
   EXPECT_EQ(VarToIntOrZero(Extra.FieldByName("GroupMaxTouristQuantity")->Value()), 15);
-  EXPECT_EQ(Extra.FieldByName("BeginDate")->Value().AsDouble(), June5 + 1) << "the trip's first whole day";
+  EXPECT_EQ(Extra.FieldByName("BeginDate")->Value().AsDouble(), June5Day + 1) << "the trip's first whole day";
   EXPECT_EQ(Column(Load.AdditionalServiceTourists(), "TouristId"), (std::vector<int>{1, 2, 1, 2}));
 
   // The airport transfer to the hotel on arrival at noon and back on departure at ten.
@@ -110,7 +110,7 @@ TEST(AdditionalServicesEndToEnd, AStaysOffersComeFromTheStandInAndAChosenLineIsR
   EXPECT_EQ(Column(Transfers, "TransferRoute"), (std::vector<int>{3, 1}));
   EXPECT_EQ(Column(Transfers, "TransferId"), (std::vector<int>{601, 601}));
   Transfers.First();
-  EXPECT_EQ(Transfers.FieldByName("DepartureDateTime")->Value().AsDouble(), June5 + 0.5);
+  EXPECT_EQ(Transfers.FieldByName("DepartureDateTime")->Value().AsDouble(), June5Day + 0.5);
   EXPECT_EQ(VarToIntOrZero(Transfers.FieldByName("DeparturePortId")->Value()), 1);
   EXPECT_EQ(VarToIntOrZero(Transfers.FieldByName("ArrivalPointId")->Value()), 8) << "the hotel's town";
   EXPECT_EQ(Money(Transfers, "Cost"), 1000);

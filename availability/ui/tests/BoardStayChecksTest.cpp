@@ -24,39 +24,39 @@
 
 namespace {
 
-constexpr double Day = 46543;  // 5 June 2027
-const Variant Null = Variant::Null();
+constexpr double BoardDay = 46543;  // 5 June 2027
+const Variant NullVariant = Variant::Null();
 
 // Line 1: timetable 5 (stays of 10 or 14 days), now the 4th of June at noon, 48 hours' stop-sale;
 // line 2: timetable 6 (2 days and more), the same now, 24 hours on request by the line.
-struct TBoard {
+struct TStayBoard {
   std::unique_ptr<TpulClientDataSet> Lines = Table(
       {{"Id", ftInteger}, {"RoomCategoryId", ftInteger}, {"HotelQuotaId", ftInteger}, {"HotelVisitTimetableId", ftInteger},
        {"HotelSetId", ftInteger}, {"NowDatetime", ftDateTime}, {"StopSale", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
-      {{Variant(1), Variant(11), Variant(7), Variant(5), Variant(1), Variant(TDateTime(Day - 0.5)), Variant(48), Variant(false)},
-       {Variant(2), Variant(12), Variant(8), Variant(6), Variant(1), Variant(TDateTime(Day - 0.5)), Variant(24), Variant(true)}});
+      {{Variant(1), Variant(11), Variant(7), Variant(5), Variant(1), Variant(TDateTime(BoardDay - 0.5)), Variant(48), Variant(false)},
+       {Variant(2), Variant(12), Variant(8), Variant(6), Variant(1), Variant(TDateTime(BoardDay - 0.5)), Variant(24), Variant(true)}});
   std::unique_ptr<TpulClientDataSet> Cells = Table(
       {{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
        {"RoomQuantity", ftInteger}, {"StopSalePeriod", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
-      {{Variant(1), Variant(1), Variant(TDateTime(Day)), Variant(TDateTime(Day + 1)), Variant(3), Variant(12), Variant(true)},
-       {Variant(2), Variant(1), Variant(TDateTime(Day + 1)), Variant(TDateTime(Day + 2)), Variant(3), Null, Null},
-       {Variant(3), Variant(2), Variant(TDateTime(Day)), Variant(TDateTime(Day + 1)), Variant(3), Null, Null}});
+      {{Variant(1), Variant(1), Variant(TDateTime(BoardDay)), Variant(TDateTime(BoardDay + 1)), Variant(3), Variant(12), Variant(true)},
+       {Variant(2), Variant(1), Variant(TDateTime(BoardDay + 1)), Variant(TDateTime(BoardDay + 2)), Variant(3), NullVariant, NullVariant},
+       {Variant(3), Variant(2), Variant(TDateTime(BoardDay)), Variant(TDateTime(BoardDay + 1)), Variant(3), NullVariant, NullVariant}});
   std::unique_ptr<TpulClientDataSet> Timetables = Table({{"HotelVisitTimetableId", ftInteger}}, {{Variant(5)}, {Variant(6)}});
   std::unique_ptr<TpulClientDataSet> Durations = Table(
       {{"Id", ftInteger}, {"HotelVisitTimetableId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
        {"MaxDuration", ftInteger}, {"ExtDuration", ftBoolean}, {"VisitDurations", ftBlob}, {"CreationTime", ftDateTime}},
-      {{Variant(1), Variant(5), Variant(TDateTime(Day - 100)), Variant(TDateTime(Day + 100)), Null, Variant(false),
-        VisitDurationsVariant({10, 14}), Variant(TDateTime(Day - 200))},
-       {Variant(2), Variant(6), Variant(TDateTime(Day - 100)), Variant(TDateTime(Day + 100)), Null, Variant(true),
-        VisitDurationsVariant({2}), Variant(TDateTime(Day - 200))}});
+      {{Variant(1), Variant(5), Variant(TDateTime(BoardDay - 100)), Variant(TDateTime(BoardDay + 100)), NullVariant, Variant(false),
+        VisitDurationsVariant({10, 14}), Variant(TDateTime(BoardDay - 200))},
+       {Variant(2), Variant(6), Variant(TDateTime(BoardDay - 100)), Variant(TDateTime(BoardDay + 100)), NullVariant, Variant(true),
+        VisitDurationsVariant({2}), Variant(TDateTime(BoardDay - 200))}});
   TvkoReservationBoardLoadBox Box;
-  TBoard() { Box.LoadFromDataSets({Lines.get(), Cells.get(), Timetables.get(), Durations.get(), nullptr, nullptr}); }
+  TStayBoard() { Box.LoadFromDataSets({Lines.get(), Cells.get(), Timetables.get(), Durations.get(), nullptr, nullptr}); }
 };
 
 }  // namespace
 
 TEST(BoardStayChecks, AStayLengthCountsItsFirstAndLastDayAgainstTheTimetable) {
-  TBoard B;
+  TStayBoard B;
   std::vector<std::string> Messages;
   AnswerModalFormsYes(Messages);
   struct Case {
@@ -65,17 +65,17 @@ TEST(BoardStayChecks, AStayLengthCountsItsFirstAndLastDayAgainstTheTimetable) {
     bool Allowed;
     const char* Message;  // shown when refused
   } Cases[] = {
-      {Variant(5), Day, Day + 6, false,
+      {Variant(5), BoardDay, BoardDay + 6, false,
        "Выбранная величина заезда (7 дней),  не соответствует возможной длительности (дней): 10,14."},
-      {Variant(5), Day, Day + 9, true, nullptr},
-      {Variant(5), Day, Day + 13, true, nullptr},
-      {Variant(5), Day, Day + 10, false,
+      {Variant(5), BoardDay, BoardDay + 9, true, nullptr},
+      {Variant(5), BoardDay, BoardDay + 13, true, nullptr},
+      {Variant(5), BoardDay, BoardDay + 10, false,
        "Выбранная величина заезда (11 дней),  не соответствует возможной длительности (дней): 10,14."},
-      {Variant(6), Day, Day, false,
+      {Variant(6), BoardDay, BoardDay, false,
        "Выбранная величина заезда (1 день),  не соответствует возможной длительности (дней): 2 и более."},
-      {Variant(6), Day, Day + 1, true, nullptr},
-      {Variant(6), Day, Day + 20, true, nullptr},
-      {Null, Day, Day + 9, false, nullptr},  // no timetable: no answer, no message
+      {Variant(6), BoardDay, BoardDay + 1, true, nullptr},
+      {Variant(6), BoardDay, BoardDay + 20, true, nullptr},
+      {NullVariant, BoardDay, BoardDay + 9, false, nullptr},  // no timetable: no answer, no message
   };
   for (const Case& C : Cases) {
     Messages.clear();
@@ -86,13 +86,13 @@ TEST(BoardStayChecks, AStayLengthCountsItsFirstAndLastDayAgainstTheTimetable) {
       EXPECT_TRUE(Messages.empty());
   }
   Messages.clear();
-  EXPECT_FALSE(B.Box.CheckStayDuration(Variant(5), Day, false, Day + 6));
+  EXPECT_FALSE(B.Box.CheckStayDuration(Variant(5), BoardDay, false, BoardDay + 6));
   EXPECT_TRUE(Messages.empty()) << "no error box when not asked";
   FailUnansweredModalForms();
 }
 
 TEST(BoardStayChecks, TheStopSaleMomentAsksOnRequestAndRefusesClosedPeriodsInTheAgencyEdition) {
-  TBoard B;
+  TStayBoard B;
   std::vector<std::string> Questions;
   bool Answer = true;
   B.Box.Confirm = [&](const std::string& Q) { return Questions.push_back(Q), Answer; };
@@ -103,17 +103,17 @@ TEST(BoardStayChecks, TheStopSaleMomentAsksOnRequestAndRefusesClosedPeriodsInThe
     bool Goes, After, Asked;
   } Cases[] = {
       // The begin cell's own 12 hours (on request) rather than the line's 48: noon of the 4th + 12 h.
-      {1, 1, Day + 0.5, true, true, true, false, false},
-      {1, 1, Day - 0.05, true, true, true, true, true},
-      {1, 1, Day - 0.05, false, true, false, true, true},
+      {1, 1, BoardDay + 0.5, true, true, true, false, false},
+      {1, 1, BoardDay - 0.05, true, true, true, true, true},
+      {1, 1, BoardDay - 0.05, false, true, false, true, true},
       // A cell without the fields: the line's 48 hours, closed: refused silently in the agency edition,
       // booked after the stop-sale in the operator's.
-      {1, 2, Day + 1.5, true, true, false, true, false},
-      {1, 2, Day + 1.5, true, false, true, true, false},
-      {1, 2, Day + 1.6, true, true, true, false, false},
+      {1, 2, BoardDay + 1.5, true, true, false, true, false},
+      {1, 2, BoardDay + 1.5, true, false, true, true, false},
+      {1, 2, BoardDay + 1.6, true, true, true, false, false},
       // The line's 24 hours on request.
-      {2, 3, Day + 0.4, false, true, false, true, true},
-      {2, 3, Day + 0.6, false, true, true, false, false},
+      {2, 3, BoardDay + 0.4, false, true, false, true, true},
+      {2, 3, BoardDay + 0.6, false, true, true, false, false},
   };
   for (const Case& C : Cases) {
     Questions.clear();
@@ -125,7 +125,7 @@ TEST(BoardStayChecks, TheStopSaleMomentAsksOnRequestAndRefusesClosedPeriodsInThe
     EXPECT_EQ(Questions, C.Asked ? std::vector<std::string>{AfterStopSaleText} : std::vector<std::string>{});
   }
   bool After = false;
-  EXPECT_THROW(B.Box.CheckStopSale(-1, 1, Day, After), std::exception);
+  EXPECT_THROW(B.Box.CheckStopSale(-1, 1, BoardDay, After), std::exception);
 }
 
 TEST(BoardStayChecks, FlagsCarryTheOptionsOfTheBoxAndItsParams) {
@@ -167,14 +167,14 @@ TEST(BoardStayChecks, TheBoardBeginsNotBeforeTodayUnlessPastDatesMayBeBooked) {
   struct Case {
     bool Agency, AgencyMode;
     double Begin, Today, Expected;
-  } Cases[] = {{true, false, Day, Day - 5, Day - 3},      {true, false, Day, Day - 3, Day - 3},
-               {true, false, Day, Day - 1, Day - 1},      {true, false, Day, Day + 5, Day + 5},
-               {false, false, Day, Day + 5, Day - 3},     {false, true, Day, Day + 5, Day + 5},
-               {true, false, Day, Day - 2 + 0.9, Day - 2}};
+  } Cases[] = {{true, false, BoardDay, BoardDay - 5, BoardDay - 3},      {true, false, BoardDay, BoardDay - 3, BoardDay - 3},
+               {true, false, BoardDay, BoardDay - 1, BoardDay - 1},      {true, false, BoardDay, BoardDay + 5, BoardDay + 5},
+               {false, false, BoardDay, BoardDay + 5, BoardDay - 3},     {false, true, BoardDay, BoardDay + 5, BoardDay + 5},
+               {true, false, BoardDay, BoardDay - 2 + 0.9, BoardDay - 2}};
   for (const Case& C : Cases) {
     TvkoReservationBoardLoadBox Box;
     Box.AgencyEdition = C.Agency, Box.AgencyMode = C.AgencyMode;
-    TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(C.Begin)), Null, Null, 3, Variant(TDateTime(C.Begin + 10)));
+    TvkoAbodeReservationLoadBoxParams P(Variant(TDateTime(C.Begin)), NullVariant, NullVariant, 3, Variant(TDateTime(C.Begin + 10)));
     EXPECT_EQ(Box.BoardBeginDate(P, C.Today), C.Expected) << C.Today - C.Begin;
   }
 }
@@ -186,13 +186,13 @@ TEST(BoardStayChecks, ParamsNotValidAreMarkedTooLong) {
     Variant Begin, End;
     int32_t Additional;
     bool Valid;
-  } Cases[] = {{Variant(TDateTime(Day)), Variant(TDateTime(Day + 114)), 3, true},
-               {Variant(TDateTime(Day)), Variant(TDateTime(Day + 115)), 3, false},
-               {Null, Variant(TDateTime(Day + 10)), 3, false},
-               {Variant(TDateTime(Day)), Null, 3, false},
-               {Null, Null, 0, false}};
+  } Cases[] = {{Variant(TDateTime(BoardDay)), Variant(TDateTime(BoardDay + 114)), 3, true},
+               {Variant(TDateTime(BoardDay)), Variant(TDateTime(BoardDay + 115)), 3, false},
+               {NullVariant, Variant(TDateTime(BoardDay + 10)), 3, false},
+               {Variant(TDateTime(BoardDay)), NullVariant, 3, false},
+               {NullVariant, NullVariant, 0, false}};
   for (const Case& C : Cases) {
-    TvkoAbodeReservationLoadBoxParams P(C.Begin, Null, Null, C.Additional, C.End);
+    TvkoAbodeReservationLoadBoxParams P(C.Begin, NullVariant, NullVariant, C.Additional, C.End);
     EXPECT_EQ(P.IsValid(), C.Valid) << VarToStr(C.Begin) << " " << VarToStr(C.End);
     EXPECT_EQ(P.PeriodTooLong, !C.Valid) << VarToStr(C.Begin) << " " << VarToStr(C.End);
   }
@@ -203,9 +203,9 @@ TEST(BoardStayChecks, ALoadWithoutPriceListCurrencyOrExchangeRuleIsRefused) {
     Variant PriceList, Currency, Rule;
     bool Refused;
   } Cases[] = {{Variant(1), Variant(1), Variant(1), false},
-               {Null, Variant(1), Variant(1), true},
-               {Variant(1), Null, Variant(1), true},
-               {Variant(1), Variant(1), Null, true}};
+               {NullVariant, Variant(1), Variant(1), true},
+               {Variant(1), NullVariant, Variant(1), true},
+               {Variant(1), Variant(1), NullVariant, true}};
   for (const Case& C : Cases) {
     TvkoReservationBoardLoadBox Box;
     auto& P = Box.BoardParams();
@@ -225,8 +225,8 @@ TEST(BoardStayChecks, ALoadWithoutPriceListCurrencyOrExchangeRuleIsRefused) {
 
 TEST(BoardStayChecks, ParamsTellEveryChangeAndTakeEveryValue) {
   auto Make = [] {
-    auto P = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Variant(TDateTime(Day)), Variant(10), Variant(1), 3,
-                                                                 Variant(TDateTime(Day + 10)));
+    auto P = std::make_unique<TvkoAbodeReservationLoadBoxParams>(Variant(TDateTime(BoardDay)), Variant(10), Variant(1), 3,
+                                                                 Variant(TDateTime(BoardDay + 10)));
     P->TouragencyId = Variant(11), P->CustomerKind = 1, P->HotelTypeIdList = "ab";
     return P;
   };
@@ -365,10 +365,10 @@ TEST(BoardStayChecks, TheBoardsSharedBookingRunBooksNothingAndAsksNoOwner) {
 
 TEST(BoardStayChecks, AStayMayEndWhereItsLineStillRunsWithinTheBoard) {
   TvkoReservationBoardLoadBox Empty;
-  EXPECT_FALSE(Empty.IsStayAllowed(Variant(11), Variant(TDateTime(Day)), false, Null)) << "nothing loaded";
-  TBoard B;
-  B.Box.Params->BeginDate = Variant(TDateTime(Day));
-  B.Box.Params->EndDate = Variant(TDateTime(Day + 2));
+  EXPECT_FALSE(Empty.IsStayAllowed(Variant(11), Variant(TDateTime(BoardDay)), false, NullVariant)) << "nothing loaded";
+  TStayBoard B;
+  B.Box.Params->BeginDate = Variant(TDateTime(BoardDay));
+  B.Box.Params->EndDate = Variant(TDateTime(BoardDay + 2));
   B.Box.Params->AdditionalDays = 0;
   EXPECT_TRUE(B.Box.IsRoomCategoryLoaded(Variant(11)));
   EXPECT_FALSE(B.Box.IsRoomCategoryLoaded(Variant(13)));
@@ -380,18 +380,18 @@ TEST(BoardStayChecks, AStayMayEndWhereItsLineStillRunsWithinTheBoard) {
     Variant End;
     bool Allowed;
   } Cases[] = {
-      {"the first cell's end", 11, Day, true, Variant(TDateTime(Day + 1)), true},
-      {"a later cell of the line", 11, Day, true, Variant(TDateTime(Day + 2)), true},
-      {"past the board's end", 11, Day, true, Variant(TDateTime(Day + 3)), false},
-      {"the other category's line has one night", 12, Day, true, Variant(TDateTime(Day + 2)), false},
-      {"a begin day alone", 11, Day + 1, false, Null, true},
-      {"no cell of the category begins that day", 12, Day + 1, false, Null, false},
-      {"before the board", 11, Day - 1, false, Null, false},
+      {"the first cell's end", 11, BoardDay, true, Variant(TDateTime(BoardDay + 1)), true},
+      {"a later cell of the line", 11, BoardDay, true, Variant(TDateTime(BoardDay + 2)), true},
+      {"past the board's end", 11, BoardDay, true, Variant(TDateTime(BoardDay + 3)), false},
+      {"the other category's line has one night", 12, BoardDay, true, Variant(TDateTime(BoardDay + 2)), false},
+      {"a begin day alone", 11, BoardDay + 1, false, NullVariant, true},
+      {"no cell of the category begins that day", 12, BoardDay + 1, false, NullVariant, false},
+      {"before the board", 11, BoardDay - 1, false, NullVariant, false},
   };
   for (const Case& C : Cases)
     EXPECT_EQ(B.Box.IsStayAllowed(Variant(C.Category), Variant(TDateTime(C.Begin)), C.CheckEnd, C.End), C.Allowed) << C.Name;
-  EXPECT_TRUE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(Day)), Variant(7), Variant(TDateTime(Day + 2))));
-  EXPECT_FALSE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(Day)), Variant(8), Variant(TDateTime(Day + 1))));
+  EXPECT_TRUE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(BoardDay)), Variant(7), Variant(TDateTime(BoardDay + 2))));
+  EXPECT_FALSE(B.Box.IsQuotaStay(Variant(11), Variant(TDateTime(BoardDay)), Variant(8), Variant(TDateTime(BoardDay + 1))));
 }
 
 // A board of one hotel counts its stop sales from the moment of its load on the hotel's clock (the
@@ -406,24 +406,24 @@ TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
   Hotels.Add({Variant(300), Variant(8)});
   Hotels.Add({Variant(301), Variant(9)});
   TTestLookup Towns{"cdsTownLookup", {{"Id", ftInteger}, {"TownId", ftInteger}, {"TimeZone", ftWideString}, {"ParentTimeZone", ftWideString}}};
-  Towns.Add({Variant(8), Variant(8), Null, Variant(Zone)});  // the zone of the town's parent
-  Towns.Add({Variant(9), Variant(9), Null, Null});
+  Towns.Add({Variant(8), Variant(8), NullVariant, Variant(Zone)});  // the zone of the town's parent
+  Towns.Add({Variant(9), Variant(9), NullVariant, NullVariant});
   auto At = [](double Date, int Hour) { return Date + Hour / 24.0; };
   struct Case {
     Variant Hotel;
     double Utc, CheckIn;
     bool Sellable;  // before the stop sale
   } Cases[] = {
-      {Variant(300), At(Day - 1, 9), At(Day + 1, 10), false},   // 12:00 on the 4th in the hotel: 10:00 on the 6th is late
-      {Variant(300), At(Day - 1, 9), At(Day + 1, 13), true},
-      {Variant(300), At(Day - 2, 23), At(Day, 23) + 0.5 / 24, false},  // 02:00 on the 4th there, 23:00 on the 3rd in UTC
-      {Variant(301), At(Day - 1, 9), At(Day + 1, 10), true},    // no zone: 09:00 UTC
-      {Variant(301), At(Day - 2, 23), At(Day, 23) + 0.5 / 24, true},
-      {Null, At(Day - 1, 9), At(Day + 1, 10), false},           // several hotels: the line's noon
-      {Null, At(Day - 1, 9), At(Day + 1, 13), true},
+      {Variant(300), At(BoardDay - 1, 9), At(BoardDay + 1, 10), false},   // 12:00 on the 4th in the hotel: 10:00 on the 6th is late
+      {Variant(300), At(BoardDay - 1, 9), At(BoardDay + 1, 13), true},
+      {Variant(300), At(BoardDay - 2, 23), At(BoardDay, 23) + 0.5 / 24, false},  // 02:00 on the 4th there, 23:00 on the 3rd in UTC
+      {Variant(301), At(BoardDay - 1, 9), At(BoardDay + 1, 10), true},    // no zone: 09:00 UTC
+      {Variant(301), At(BoardDay - 2, 23), At(BoardDay, 23) + 0.5 / 24, true},
+      {NullVariant, At(BoardDay - 1, 9), At(BoardDay + 1, 10), false},           // several hotels: the line's noon
+      {NullVariant, At(BoardDay - 1, 9), At(BoardDay + 1, 13), true},
   };
   for (const Case& C : Cases) {
-    TBoard B;
+    TStayBoard B;
     B.Box.UTCNow = [&C] { return C.Utc; };
     B.Box.TimeZones = &Zones;
     B.Box.AgencyEdition = false;
@@ -436,9 +436,9 @@ TEST(BoardStayChecks, ABoardOfOneHotelCountsItsStopSaleFromTheHotelsClock) {
   // The hotel's clock itself: its zone, a moment turned onto it, and now without a hotel.
   EXPECT_EQ(VarToStr(TvkoReservationBoardLoadBox::GetHotelTimeZone(Variant(300))), Zone);
   EXPECT_TRUE(TvkoReservationBoardLoadBox::GetHotelTimeZone(Variant(301)).IsNull());
-  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Variant(300), At(Day, 22), &Zones), At(Day + 1, 1), 1e-9);
-  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Variant(301), At(Day, 22), &Zones), At(Day, 22), 1e-9);
-  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Null, At(Day, 22), &Zones), At(Day, 22), 1e-9);
+  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Variant(300), At(BoardDay, 22), &Zones), At(BoardDay + 1, 1), 1e-9);
+  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(Variant(301), At(BoardDay, 22), &Zones), At(BoardDay, 22), 1e-9);
+  EXPECT_NEAR(TvkoReservationBoardLoadBox::ToHotelLocalTime(NullVariant, At(BoardDay, 22), &Zones), At(BoardDay, 22), 1e-9);
   TvkoReservationBoardLoadBox Empty;
   EXPECT_TRUE(Empty.GetHotelNowTime().IsEmpty());
 }
@@ -455,35 +455,35 @@ TEST(BoardStayChecks, TheBoardGridShadesTheStopSaleFromTheHotelsClock) {
   Hotels.Add({Variant(300), Variant(8)});
   Hotels.Add({Variant(301), Variant(9)});
   TTestLookup Towns{"cdsTownLookup", {{"Id", ftInteger}, {"TownId", ftInteger}, {"TimeZone", ftWideString}, {"ParentTimeZone", ftWideString}}};
-  Towns.Add({Variant(8), Variant(8), Variant(Zone), Null});
-  Towns.Add({Variant(9), Variant(9), Null, Null});
+  Towns.Add({Variant(8), Variant(8), Variant(Zone), NullVariant});
+  Towns.Add({Variant(9), Variant(9), NullVariant, NullVariant});
   auto At = [](double Date, int Hour) { return Date + Hour / 24.0; };
   struct Case {
     Variant Hotel;
     double Utc, Night;
     bool Shaded;
   } Cases[] = {
-      {Variant(300), At(Day - 1, 22), Day + 2, true},   // 01:00 on the 5th there: the 7th is within 48 hours
-      {Variant(300), At(Day - 1, 20), Day + 2, false},  // 23:00 on the 4th there
-      {Variant(300), At(Day - 1, 20), Day + 1, true},
-      {Variant(301), At(Day - 1, 22), Day + 2, false},  // no zone: 22:00 on the 4th
-      {Variant(301), At(Day, 1), Day + 2, true},
-      {Null, At(Day, 1), Day + 2, false},               // several hotels: the line's noon of the 4th
-      {Null, At(Day - 3, 1), Day + 1, true},
+      {Variant(300), At(BoardDay - 1, 22), BoardDay + 2, true},   // 01:00 on the 5th there: the 7th is within 48 hours
+      {Variant(300), At(BoardDay - 1, 20), BoardDay + 2, false},  // 23:00 on the 4th there
+      {Variant(300), At(BoardDay - 1, 20), BoardDay + 1, true},
+      {Variant(301), At(BoardDay - 1, 22), BoardDay + 2, false},  // no zone: 22:00 on the 4th
+      {Variant(301), At(BoardDay, 1), BoardDay + 2, true},
+      {NullVariant, At(BoardDay, 1), BoardDay + 2, false},               // several hotels: the line's noon of the 4th
+      {NullVariant, At(BoardDay - 3, 1), BoardDay + 1, true},
   };
   for (const Case& C : Cases) {
-    TBoard B;
+    TStayBoard B;
     auto Cells = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
                         {"RoomQuantity", ftInteger}, {"StopSalePeriod", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
-                       {{Variant(1), Variant(1), Variant(TDateTime(Day + 1)), Variant(TDateTime(Day + 2)), Variant(3), Variant(48),
+                       {{Variant(1), Variant(1), Variant(TDateTime(BoardDay + 1)), Variant(TDateTime(BoardDay + 2)), Variant(3), Variant(48),
                          Variant(false)},
-                        {Variant(2), Variant(1), Variant(TDateTime(Day + 2)), Variant(TDateTime(Day + 3)), Variant(3), Variant(48),
+                        {Variant(2), Variant(1), Variant(TDateTime(BoardDay + 2)), Variant(TDateTime(BoardDay + 3)), Variant(3), Variant(48),
                          Variant(false)}});
     B.Box.UTCNow = [&C] { return C.Utc; };
     B.Box.TimeZones = &Zones;
     B.Box.BoardParams().HotelId = C.Hotel;
-    B.Box.Params->BeginDate = Variant(TDateTime(Day));
-    B.Box.Params->EndDate = Variant(TDateTime(Day + 5));
+    B.Box.Params->BeginDate = Variant(TDateTime(BoardDay));
+    B.Box.Params->EndDate = Variant(TDateTime(BoardDay + 5));
     B.Box.Params->AdditionalDays = 0;
     B.Box.LoadFromDataSets({B.Lines.get(), Cells.get(), B.Timetables.get(), B.Durations.get(), nullptr, nullptr});
     TgarBoardView View;
@@ -515,43 +515,43 @@ Variant ML(const char* Text) {
 // hints of the hotel, quotas, timetables and block groups in the current language; nothing while the
 // board is not loaded.
 TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
-  const Variant Contract = Variant(TDateTime(Day - 100));
+  const Variant Contract = Variant(TDateTime(BoardDay - 100));
   auto Lines = Table({{"Id", ftInteger}, {"RoomCategoryId", ftInteger}, {"HotelQuotaId", ftInteger}, {"HotelVisitTimetableId", ftInteger},
                       {"HotelSetId", ftInteger}, {"HotelId", ftInteger}, {"SupplierId", ftInteger}, {"HotelContractName", ftString},
                       {"HotelContractDate", ftDateTime}, {"HotelRsrvPartnerBlockId", ftInteger}, {"GroupBlockId", ftInteger},
                       {"GroupBlockShortName", ftString}, {"StopSale", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
                      {{Variant(1), Variant(11), Variant(7), Variant(5), Variant(1), Variant(300), Variant(40), Variant("ДГ-1"), Contract,
-                       Null, Null, Null, Variant(48), Variant(false)},
+                       NullVariant, NullVariant, NullVariant, Variant(48), Variant(false)},
                       {Variant(2), Variant(11), Variant(7), Variant(5), Variant(1), Variant(300), Variant(40), Variant("ДГ-1"), Contract,
                        Variant(9), Variant(19), Variant("Блок А"), Variant(24), Variant(true)},
                       {Variant(3), Variant(11), Variant(7), Variant(6), Variant(1), Variant(300), Variant(40), Variant("ДГ-1"), Contract,
                        Variant(10), Variant(20), Variant("Блок Б"), Variant(24), Variant(false)},
                       {Variant(4), Variant(12), Variant(8), Variant(6), Variant(2), Variant(301), Variant(41), Variant("ДГ-2"),
-                       Variant(TDateTime(Day - 50)), Null, Null, Null, Null, Null}});
-  auto Night = [](int Id, int Line, double From, Variant Hours = Null, Variant ByRequest = Null) {
+                       Variant(TDateTime(BoardDay - 50)), NullVariant, NullVariant, NullVariant, NullVariant, NullVariant}});
+  auto Night = [](int Id, int Line, double From, Variant Hours = NullVariant, Variant ByRequest = NullVariant) {
     return std::vector<Variant>{Variant(Id), Variant(Line), Variant(TDateTime(From)), Variant(TDateTime(From + 1)), Variant(2), Hours,
                                 ByRequest};
   };
   auto Cells = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
                       {"RoomQuantity", ftInteger}, {"StopSalePeriod", ftInteger}, {"ByRequestAfterStopSale", ftBoolean}},
-                     {Night(1, 1, Day), Night(2, 1, Day + 1), Night(3, 2, Day, Variant(12), Variant(true)), Night(4, 2, Day + 1),
-                      Night(5, 3, Day + 1), Night(6, 4, Day)});
+                     {Night(1, 1, BoardDay), Night(2, 1, BoardDay + 1), Night(3, 2, BoardDay, Variant(12), Variant(true)), Night(4, 2, BoardDay + 1),
+                      Night(5, 3, BoardDay + 1), Night(6, 4, BoardDay)});
   auto Timetables = Table({{"HotelVisitTimetableId", ftInteger}, {"ShortName", ftString}, {"Name_MultiLanguage", ftBlob},
                            {"ExternalOwned", ftBoolean}, {"Description_multilanguage", ftBlob}},
                           {{Variant(5), Variant("Своб"), ML("Свободный"), Variant(false), ML("Заезд в любой день")},
-                           {Variant(6), Variant("Пт"), ML("По пятницам"), Variant(true), Null}});
+                           {Variant(6), Variant("Пт"), ML("По пятницам"), Variant(true), NullVariant}});
   auto Quotas = Table({{"HotelQuotaId", ftInteger}, {"HotelQuotaShortName", ftString}, {"Name_multilanguage", ftBlob},
                        {"ExternalOwned", ftBoolean}, {"Description_multilanguage", ftBlob}},
                       {{Variant(7), Variant("КС"), ML("Квота сезона"), Variant(false), ML("Описание квоты")},
-                       {Variant(8), Variant("КЛ"), ML("Квота лета"), Variant(true), Null}});
+                       {Variant(8), Variant("КЛ"), ML("Квота лета"), Variant(true), NullVariant}});
   auto Groups = Table({{"GroupBlockId", ftInteger}, {"shortname", ftString}, {"Name_multilanguage", ftBlob},
                        {"Description_multilanguage", ftBlob}},
-                      {{Variant(19), Variant("БА"), ML("Блок агентства"), ML("Для групп")}, {Variant(20), Variant("ББ"), Null, Null}});
+                      {{Variant(19), Variant("БА"), ML("Блок агентства"), ML("Для групп")}, {Variant(20), Variant("ББ"), NullVariant, NullVariant}});
   TTestLookup Hotels{"cdsHotelLookup",
                      {{"Id", ftInteger}, {"ShortName", ftWideString}, {"Name_MultiLanguage", ftBlob}, {"ExternalOwned", ftBoolean},
                       {"CalendarId", ftInteger}}};
   Hotels.Add({Variant(300), Variant("Морск.звезда"), ML("Морская звезда"), Variant(true), Variant(3)});
-  Hotels.Add({Variant(301), Variant("Лето"), ML("Летний"), Variant(false), Null});
+  Hotels.Add({Variant(301), Variant("Лето"), ML("Летний"), Variant(false), NullVariant});
 
   TvkoReservationBoardLoadBox Box;
   // Nothing is answered before a load.
@@ -562,7 +562,7 @@ TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
   Box.GetHotelQuotaName(Variant(7), Text);
   EXPECT_EQ(Text, "");
   std::vector<Variant> List = {Variant(1)};
-  Box.GetBlockGroupsForStay(Variant(7), Variant(11), List, Variant(TDateTime(Day + 2)), Variant(TDateTime(Day)));
+  Box.GetBlockGroupsForStay(Variant(7), Variant(11), List, Variant(TDateTime(BoardDay + 2)), Variant(TDateTime(BoardDay)));
   EXPECT_TRUE(List.empty());
   EXPECT_EQ(Box.erHotelQuotaLookupPropertiesGetVerboseHint(Variant(7)), "");
 
@@ -593,7 +593,7 @@ TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
   Box.GetHotelContractText(Variant(7), V);
   ASSERT_TRUE(VarIsArray(V));
   EXPECT_EQ(VarToStr(V.GetElement(0)), "ДГ-1");
-  EXPECT_DOUBLE_EQ(VarToFloatOrZero(V.GetElement(1)), Day - 100);
+  EXPECT_DOUBLE_EQ(VarToFloatOrZero(V.GetElement(1)), BoardDay - 100);
   Box.GetBlockGroupShortName(Variant(9), Text);
   EXPECT_EQ(Text, "Блок А");
   EXPECT_EQ(Box.GetLineStopSale(2), 24);
@@ -611,12 +611,12 @@ TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
   struct Stay {
     double Begin, End;
     std::vector<int32_t> Groups;
-  } Stays[] = {{Day, Day + 2, {19}}, {Day, Day + 1, {19}}, {Day + 1, Day + 2, {19, 20}}, {Day, Day + 3, {}}};
+  } Stays[] = {{BoardDay, BoardDay + 2, {19}}, {BoardDay, BoardDay + 1, {19}}, {BoardDay + 1, BoardDay + 2, {19, 20}}, {BoardDay, BoardDay + 3, {}}};
   for (const Stay& S : Stays) {
     Box.GetBlockGroupsForStay(Variant(7), Variant(11), List, Variant(TDateTime(S.End)), Variant(TDateTime(S.Begin)));
     std::vector<int32_t> Got;
     for (const Variant& G : List) Got.push_back(VarToIntOrZero(G));
-    EXPECT_EQ(Got, S.Groups) << S.Begin - Day << "-" << S.End - Day;
+    EXPECT_EQ(Got, S.Groups) << S.Begin - BoardDay << "-" << S.End - BoardDay;
   }
 
   // Names: an externally owned record by its name, another by its short name.
@@ -633,11 +633,11 @@ TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
       {"an external quota", [&](std::string& T) { Box.GetHotelQuotaName(Variant(8), T); }, "Квота лета"},
       {"a timetable", [&](std::string& T) { Box.GetVisitTimetableName(Variant(5), T); }, "Своб"},
       {"an external timetable", [&](std::string& T) { Box.GetVisitTimetableName(Variant(6), T); }, "По пятницам"},
-      {"a timetable's description", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(5), Null, T); }, "Заезд в любой день"},
-      {"the description of the timetable's quota", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(6), Null, T); },
+      {"a timetable's description", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(5), NullVariant, T); }, "Заезд в любой день"},
+      {"the description of the timetable's quota", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(6), NullVariant, T); },
        "Описание квоты"},
       {"the given quota has none", [&](std::string& T) { Box.GetVisitTimetableDescription(Variant(6), Variant(8), T); }, ""},
-      {"no timetable", [&](std::string& T) { Box.GetVisitTimetableDescription(Null, Variant(7), T); }, ""},
+      {"no timetable", [&](std::string& T) { Box.GetVisitTimetableDescription(NullVariant, Variant(7), T); }, ""},
   };
   for (const Named& N : Names) {
     std::string T = "x";
@@ -651,7 +651,7 @@ TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
 
   // The lookups' hints.
   EXPECT_EQ(Box.erHotelQuotaLookupPropertiesGetVerboseHint(Variant(7)),
-            "Квота сезона\r\nДоговор №ДГ-1 от " + FormatDateText(TDateTime(Day - 100)));
+            "Квота сезона\r\nДоговор №ДГ-1 от " + FormatDateText(TDateTime(BoardDay - 100)));
   EXPECT_EQ(Box.erHotelQuotaLookupPropertiesGetVerboseHint(Variant(99)), "");
   EXPECT_EQ(Box.erGroupBlockLookupPropertiesGetVerboseHint(Variant(19)), "Блок агентства\r\nДля групп");
   EXPECT_EQ(Box.erGroupBlockLookupPropertiesGetVerboseHint(Variant(20)), "ББ\r\nББ") << "both texts fall back to the short name";
@@ -666,19 +666,19 @@ TEST(BoardStayChecks, TheBoardAnswersWhatItsLinesQuotasTimetablesAndBlocksAre) {
 // status 10, that the price is to be confirmed, a line each and only what is set; nothing for a
 // cell not loaded or cells without prices.
 TEST(BoardStayChecks, ACellsPriceHintTellsItsPricesAndWhetherTheyAreToBeConfirmed) {
-  TBoard B;
+  TStayBoard B;
   TTestLookup Currencies{"cdsCurrencyLookup",
                          {{"Id", ftInteger}, {"DisplayDigitsAfterDecimal", ftInteger}, {"ShortName", ftWideString}, {"ISOCode", ftWideString}}};
   Currencies.Add({Variant(1), Variant(2), Variant("руб"), Variant("RUB")});
   auto Money = [](int Amount) { return FormatMoneyText(Variant(Currency::FromInt(Amount)), Variant(1), true, false); };
   auto Priced = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime},
                        {"RoomQuantity", ftInteger}, {"MinPrice", ftCurrency}, {"MaxPrice", ftCurrency}, {"PriceStatus", ftInteger}},
-                      {{Variant(1), Variant(1), Variant(TDateTime(Day)), Variant(TDateTime(Day + 1)), Variant(3),
+                      {{Variant(1), Variant(1), Variant(TDateTime(BoardDay)), Variant(TDateTime(BoardDay + 1)), Variant(3),
                         Variant(Currency::FromInt(1500)), Variant(Currency::FromInt(2500)), Variant(0)},
-                       {Variant(2), Variant(1), Variant(TDateTime(Day + 1)), Variant(TDateTime(Day + 2)), Variant(3),
+                       {Variant(2), Variant(1), Variant(TDateTime(BoardDay + 1)), Variant(TDateTime(BoardDay + 2)), Variant(3),
                         Variant(Currency::FromInt(1500)), Variant(Currency::FromInt(2500)), Variant(11)},
-                       {Variant(3), Variant(2), Variant(TDateTime(Day)), Variant(TDateTime(Day + 1)), Variant(3), Null,
-                        Variant(Currency::FromInt(2500)), Null}});
+                       {Variant(3), Variant(2), Variant(TDateTime(BoardDay)), Variant(TDateTime(BoardDay + 1)), Variant(3), NullVariant,
+                        Variant(Currency::FromInt(2500)), NullVariant}});
   TvkoReservationBoardLoadBox Box;
   Box.BoardParams().CurrencyId = Variant(1);
   Box.LoadFromDataSets({B.Lines.get(), Priced.get(), B.Timetables.get(), B.Durations.get(), nullptr, nullptr});
@@ -698,7 +698,7 @@ TEST(BoardStayChecks, ABoardsRowIsItsCategoryTimetableAndBlocksNotItsHotel) {
   auto Lines = Table({{"Id", ftInteger}, {"RoomCategoryId", ftInteger}, {"HotelContractName", ftString}, {"HotelQuotaId", ftInteger},
                       {"HotelVisitTimetableId", ftInteger}, {"HotelRsrvPartnerBlockId", ftInteger},
                       {"TouragencyAbodeBlockId", ftInteger}, {"HotelId", ftInteger}},
-                     {{Variant(1), Variant(11), Variant("ДГ-1"), Variant(7), Variant(5), Null, Null, Variant(300)},
+                     {{Variant(1), Variant(11), Variant("ДГ-1"), Variant(7), Variant(5), NullVariant, NullVariant, Variant(300)},
                       {Variant(2), Variant(11), Variant("ДГ-1"), Variant(7), Variant(5), Variant(9), Variant(19), Variant(300)}});
   auto Cells = Table({{"Id", ftInteger}, {"FirstLevelId", ftInteger}, {"BeginDate", ftDateTime}, {"EndDate", ftDateTime}}, {});
   auto Timetables = Table({{"HotelVisitTimetableId", ftInteger}}, {{Variant(5)}});
@@ -733,7 +733,7 @@ TEST(BoardStayChecks, ABoardsRowIsItsCategoryTimetableAndBlocksNotItsHotel) {
       {"as it is", [](TvkoHotelMasterRecordInfo&) {}, true},
       {"another hotel", [](TvkoHotelMasterRecordInfo& R) { R.HotelId = Variant(301); }, true},
       {"another agency block", [](TvkoHotelMasterRecordInfo& R) { R.TouragencyAbodeBlockId = Variant(20); }, false},
-      {"no agency block", [](TvkoHotelMasterRecordInfo& R) { R.TouragencyAbodeBlockId = Null; }, false},
+      {"no agency block", [](TvkoHotelMasterRecordInfo& R) { R.TouragencyAbodeBlockId = NullVariant; }, false},
       {"another partner block", [](TvkoHotelMasterRecordInfo& R) { R.HotelRsrvPartnerBlockId = Variant(10); }, false},
       {"another timetable", [](TvkoHotelMasterRecordInfo& R) { R.HotelVisitTimetableId = Variant(6); }, false},
       {"another category", [](TvkoHotelMasterRecordInfo& R) { R.RoomCategoryId = Variant(12); }, false},
@@ -759,13 +759,13 @@ TEST(BoardStayChecks, ABoardsRowIsItsCategoryTimetableAndBlocksNotItsHotel) {
 // The board's params carry the hotel and agency of the load; without dates the board is centred
 // on today.
 TEST(BoardStayChecks, TheBoardsParamsCarryItsHotelAndAgencyAndCentreOnTodayWithoutDates) {
-  BoardClock() = [] { return TgarDate(Day + 0.25); };
+  BoardClock() = [] { return TgarDate(BoardDay + 0.25); };
   struct Case {
     Variant Begin, End;
     double First, Last;
-  } Cases[] = {{Variant(TDateTime(Day + 10)), Variant(TDateTime(Day + 20)), Day + 7, Day + 24},
-               {Null, Null, Day - 3, Day + 4},
-               {Variant(TDateTime(Day + 10)), Null, Day - 3, Day + 4}};
+  } Cases[] = {{Variant(TDateTime(BoardDay + 10)), Variant(TDateTime(BoardDay + 20)), BoardDay + 7, BoardDay + 24},
+               {NullVariant, NullVariant, BoardDay - 3, BoardDay + 4},
+               {Variant(TDateTime(BoardDay + 10)), NullVariant, BoardDay - 3, BoardDay + 4}};
   for (const Case& C : Cases) {
     TvkoReservationBoardLoadBox Box;
     Box.BoardParams().HotelId = Variant(300), Box.BoardParams().TouragencyId = Variant(77);

@@ -75,9 +75,9 @@
 namespace {
 
 constexpr double June1 = 46539, June5 = 46543, June12 = 46550, July25 = 46593, July21 = 46589;
-const Variant Null = Variant::Null();
+const Variant NullValue = Variant::Null();
 
-Variant Day(double D) { return Variant(TDateTime(D)); }
+Variant DayValue(double D) { return Variant(TDateTime(D)); }
 double DayOf(const Variant& V) { return VarToDateOrNoDate(V).Value; }
 
 }  // namespace
@@ -87,12 +87,12 @@ TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
   int Changes = 0;
   Box.OnChanged = [&](QObject*) { ++Changes; };
   struct Case {
-    Variant Begin, End;  // typed in this order (Null: left as it is)
+    Variant Begin, End;  // typed in this order (NullValue: left as it is)
     double ExpectedEnd;
   } Cases[] = {
-      {Day(June1), Day(July25), July21},   // more than 50 days: begin + 50
-      {Day(June12), Day(June5), June12},   // before the begin: the begin
-      {Day(June1), Day(June12), June12},   // within: kept
+      {DayValue(June1), DayValue(July25), July21},   // more than 50 days: begin + 50
+      {DayValue(June12), DayValue(June5), June12},   // before the begin: the begin
+      {DayValue(June1), DayValue(June12), June12},   // within: kept
   };
   for (const Case& C : Cases) {
     Box.Reset();
@@ -102,8 +102,8 @@ TEST(OrderBookPeriodBox, TheRangeKeepsItsEndsInOrderAndWithinFiftyDays) {
   }
   EXPECT_GT(Changes, 0);
   // An end cleared alone takes the begin typed next.
-  Box.deEndDate->SetEditValueAsTyped(Null, true);
-  Box.deBeginDate->SetEditValueAsTyped(Day(June5), true);
+  Box.deEndDate->SetEditValueAsTyped(NullValue, true);
+  Box.deBeginDate->SetEditValueAsTyped(DayValue(June5), true);
   EXPECT_EQ(DayOf(Box.EndDate()), June5);
   Box.Reset();
   EXPECT_TRUE(Box.BeginDate().IsNull());
@@ -131,13 +131,13 @@ TEST(OrderBookPeriodBox, DurationsAreInOrderAndAtMostFiftyDaysApart) {
   struct Text {
     Variant Days;
     const char* Shown;
-  } Texts[] = {{Variant(1), "1 сутки"}, {Variant(3), "3 суток"}, {Variant(10), "10 суток"}, {Variant(21), "21 сутки"}, {Null, ""}};
+  } Texts[] = {{Variant(1), "1 сутки"}, {Variant(3), "3 суток"}, {Variant(10), "10 суток"}, {Variant(21), "21 сутки"}, {NullValue, ""}};
   for (const Text& T : Texts) EXPECT_EQ(TvkoOrderBookPeriodBox::DurationText(T.Days), T.Shown);
 }
 
 TEST(PlacesAvailabilityView, TheTripDateRule) {
   // Tour valid from 1 June to 30 September 2027, no event or season.
-  const Variant Tour = VarArrayOf({Day(June1), Day(46660), Null, Null});
+  const Variant Tour = VarArrayOf({DayValue(June1), DayValue(46660), NullValue, NullValue});
   struct Case {
     bool TourChosen;
     bool IsBegin;
@@ -149,28 +149,28 @@ TEST(PlacesAvailabilityView, TheTripDateRule) {
     const char* Text;
     Variant PutBack;
   } Cases[] = {
-      {true, true, June5, Null, true, true, true, "", Null},
-      {true, true, June1 - 3, Null, true, true, false, TourDateText, Day(June1)},
-      {true, true, -700000, Null, true, true, true, "", Null},           // no date: no check
-      {true, true, June5 - 400, Null, false, true, false, TourDateText, Day(June1)},
-      {false, true, June1 - 400, Null, false, true, true, "", Null},      // past allowed, no tour
-      {false, true, June1 - 400, Null, true, true, false, TourDateText, Null},  // before today
-      {false, true, June5, Null, true, false, false, "", Null},           // the editor's own refusal stands
-      {true, false, June12, Day(June5), true, true, true, "", Null},
-      {true, false, June5 - 1, Day(June5), true, true, false, "", Day(June5)},  // an end before the begin
+      {true, true, June5, NullValue, true, true, true, "", NullValue},
+      {true, true, June1 - 3, NullValue, true, true, false, TourDateText, DayValue(June1)},
+      {true, true, -700000, NullValue, true, true, true, "", NullValue},           // no date: no check
+      {true, true, June5 - 400, NullValue, false, true, false, TourDateText, DayValue(June1)},
+      {false, true, June1 - 400, NullValue, false, true, true, "", NullValue},      // past allowed, no tour
+      {false, true, June1 - 400, NullValue, true, true, false, TourDateText, NullValue},  // before today
+      {false, true, June5, NullValue, true, false, false, "", NullValue},           // the editor's own refusal stands
+      {true, false, June12, DayValue(June5), true, true, true, "", NullValue},
+      {true, false, June5 - 1, DayValue(June5), true, true, false, "", DayValue(June5)},  // an end before the begin
   };
   for (const Case& C : Cases) {
     TvkoTripDateCheck K;
     K.TourChosen = C.TourChosen;
     K.TourDates = Tour;
-    K.FirstPeriodBegin = Day(June1);
+    K.FirstPeriodBegin = DayValue(June1);
     K.IsBegin = C.IsBegin;
     K.Begin = C.Begin;
     K.PastForbidden = C.PastForbidden;
     K.Today = June1 - 10;
     bool Valid = C.EditorValid;
     std::string Text;
-    Variant PutBack = Null;
+    Variant PutBack = NullValue;
     CheckTripDate(K, C.Date, Valid, Text, PutBack);
     EXPECT_EQ(Valid, C.Valid) << C.Date;
     EXPECT_EQ(Text, C.Text) << C.Date;
@@ -220,8 +220,8 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   EXPECT_TRUE(View.cbWithByRequestMode->isChecked());
   EXPECT_TRUE(View.vkoOrderBookPeriodBox->isHidden());
   SetParam(&View, "HotelId", Variant(1));
-  SetParam(&View, "BeginDate", Day(June1));
-  SetParam(&View, "EndDate", Day(June12));
+  SetParam(&View, "BeginDate", DayValue(June1));
+  SetParam(&View, "EndDate", DayValue(June12));
   View.cbNoZeroMode->setChecked(false);
   auto Params = [&View] {
     std::unique_ptr<TvkcResourceLoadBoxParams> P = View.GetLoadBoxParams();
@@ -257,8 +257,8 @@ TEST(PlacesAvailabilityView, TheStartDateRangeLiesOverThePeriodAndTheSearchTakes
   EXPECT_EQ(View.epHotelid->y(), HotelTop + Dy);
   EXPECT_EQ(View.gfPeriod->height(), GroupHeight + Dy);
   EXPECT_TRUE(View.vkoOrderBookPeriodBox->BeginDate().IsNull()) << "the range shown starts empty";
-  View.vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Day(June1), true);
-  View.vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Day(June5), true);
+  View.vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(DayValue(June1), true);
+  View.vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(DayValue(June5), true);
   P = Params();
   EXPECT_EQ(P->AdditionalDays, 0);
   EXPECT_EQ(DayOf(P->BeginDate), June1);
@@ -362,8 +362,8 @@ TvkoAbodePlacesAvailabilityExViewFrame* OpenJuneBoardOfTour11(
   auto* View = dynamic_cast<TvkoAbodePlacesAvailabilityExViewFrame*>(OpenHotelPlacesView(Client));
   if (!View) return nullptr;
   SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   ChooseBuyer(View);
   View->window()->resize(1200, 700);
   QApplication::processEvents();
@@ -427,8 +427,8 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardHoldsItsHotelsAndAStayPickedOnItBuild
   EXPECT_EQ(HotelLine->placeholderText(), "(Все)") << "an empty hotel is all the tour's";
   EXPECT_EQ(View->Hotels.Count(), 1);
   EXPECT_TRUE(View->Hotels.Holds(Variant(2)));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   // The search is for the touragency «Солнечный берег» (3): its prices.
   SetParam(View, "TouragencyId", Variant(3));
   EXPECT_EQ(VarToIntOrZero(View->GetCustomerInfo().TouragencyId), 3);
@@ -628,7 +628,7 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
   ASSERT_NE(View, nullptr);
   TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
   auto Result = [](int32_t OrderNumber) {
-    return TvkoReservationResultsList{std::make_shared<TvkoReservationResults>(Variant(OrderNumber), false, Null)};
+    return TvkoReservationResultsList{std::make_shared<TvkoReservationResults>(Variant(OrderNumber), false, NullValue)};
   };
   auto Refusal = [&](TvkoPlacesAvailabilityViewFrame& V, int32_t OrderNumber = 1) {
     try {
@@ -662,8 +662,8 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsRunOfReservationsMakesANewBookOfTheDialo
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
     EXPECT_EQ(Box->Params->CommonInfo, E->GetCommonInfo());
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-    E->SetTouristData(0, "Соколов Иван", Null, "");
-    E->SetTouristData(1, "Соколова Мария", Null, "");
+    E->SetTouristData(0, "Соколов Иван", NullValue, "");
+    E->SetTouristData(1, "Соколова Мария", NullValue, "");
     StayBegin = E->BeginDate(), StayEnd = E->EndDate();
     // The new book holds no order 99: its order refuses the run, the book goes again.
     EXPECT_EQ(Refusal(*View, 99), "Не определен Id заказа или OrderNumber. Бронирование невозможно");
@@ -737,7 +737,7 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
   Board->HotelGrid()->SelectItemsAndRepaint(First->Id, Last->Id);
   QApplication::processEvents();
   auto Pick = [&](int64_t Offer) {
-    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), Offer, Variant(7), Variant(1), Null, Variant(11), Variant(2),
+    View->ReserveManager->SetLineQuantity(0, Variant(TDateTime(June5)), Offer, Variant(7), Variant(1), NullValue, Variant(11), Variant(2),
                                           1, 0, nullptr, -1, true);
   };
   auto Editors = [] {
@@ -762,8 +762,8 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
     Ran = true;
     TvkoOrderBookCommonLightEditBox* E = Dlg.vkoOrderBookCommonLightEditBox;
     if (VarIsEmptyValue(E->TourPointId())) E->SelectTourPoint(Variant(2));
-    E->SetTouristData(0, Named[0], Null, "");
-    E->SetTouristData(1, Named[1], Null, "");
+    E->SetTouristData(0, Named[0], NullValue, "");
+    E->SetTouristData(1, Named[1], NullValue, "");
     EXPECT_EQ(VarToIntOrZero(View->GetNextBoardOrderNumber()), 1) << "nothing picked";
     // The first offer picked: a new book of the header and tourists takes its order 1, and is kept.
     Pick(1);
@@ -782,7 +782,7 @@ TEST(PlacesAvailabilityEndToEnd, RunsOfPickedOffersKeepTheirBookAndNumberTheNext
     EXPECT_EQ(Editors(), 1);
     EXPECT_EQ(TouristNames(), Named);
     // The next offer: the kept book again, not filled again (its tourists stay).
-    E->SetTouristData(0, "Петров Пётр", Null, "");
+    E->SetTouristData(0, "Петров Пётр", NullValue, "");
     Pick(2);
     std::shared_ptr<IvkoOrderBookEditing> Next = View->CreateOrderBook();
     EXPECT_EQ(Next, Kept);
@@ -887,11 +887,11 @@ TEST(PlacesAvailabilityEndToEnd, ATourBoardWithoutAChosenHotelGroupsItsRowsByHot
     SetParam(View, "TourPointId", Variant(1));
     SetParam(View, "HotelId", C.HotelId ? Variant(C.HotelId) : Variant::Null());
     if (C.StartDates) {
-      View->vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(Day(June1), true);
-      View->vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(Day(June5), true);
+      View->vkoOrderBookPeriodBox->deBeginDate->SetEditValueAsTyped(DayValue(June1), true);
+      View->vkoOrderBookPeriodBox->deEndDate->SetEditValueAsTyped(DayValue(June5), true);
     } else {
-      SetParam(View, "BeginDate", Day(June1));
-      SetParam(View, "EndDate", Day(June12));
+      SetParam(View, "BeginDate", DayValue(June1));
+      SetParam(View, "EndDate", DayValue(June12));
     }
     ASSERT_TRUE(View->SetActivePage(View->tsView));
     TvkoReservationBoardLoadBox* Box = View->vkoHotelReservationBoardLoadBox.get();
@@ -953,8 +953,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencysUserGetsTheAgencysPageWhichSearchesFor
   EXPECT_TRUE(View->vkcPriceRangeEditBox->isVisibleTo(View));
   SetParam(View, "TourId", Variant(11));
   EXPECT_TRUE(View->KeepOnLeave());
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   // "Вперед" waits for the hotel too.
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no hotel yet";
@@ -1021,8 +1021,8 @@ TEST(PlacesAvailabilityEndToEnd, AnAgentsBookingOpensInTheAgencysOrderBookEditor
     auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client, C.View));
     ASSERT_NE(View, nullptr) << "the agency's page";
     SetParam(View, "TourId", Variant(11));
-    SetParam(View, "BeginDate", Day(June1));
-    SetParam(View, "EndDate", Day(June12 + 8));
+    SetParam(View, "BeginDate", DayValue(June1));
+    SetParam(View, "EndDate", DayValue(June12 + 8));
     SetParam(View, "HotelId", Variant(2));
     View->aForward->Update();
     View->aForward->trigger();
@@ -1086,10 +1086,10 @@ TEST(PlacesAvailabilityEndToEnd, AnAgencyFindsItsOwnHotelBlocksForTheTripDates) 
     EXPECT_FALSE(Hidden->isVisibleTo(View)) << Hidden->objectName().toStdString();
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "no dates yet";
-  SetParam(View, "BeginDate", Day(June1));
+  SetParam(View, "BeginDate", DayValue(June1));
   View->aForward->Update();
   EXPECT_FALSE(View->aForward->isEnabled()) << "the end date too";
-  SetParam(View, "EndDate", Day(June12));
+  SetParam(View, "EndDate", DayValue(June12));
   View->aForward->Update();
   EXPECT_TRUE(View->aForward->isEnabled()) << "no tour or hotel needed";
   View->window()->resize(1100, 650);
@@ -1198,8 +1198,8 @@ TEST(PlacesAvailabilityEndToEnd, ABoardsNewBookIsSavedFromTheWindowWithTheFocusI
   auto* View = dynamic_cast<TzepAbodePlacesAvailabilityViewFrame*>(OpenHotelPlacesView(Client, "Наличие номеров проживания"));
   ASSERT_NE(View, nullptr);
   SetParam(View, "TourId", Variant(11));
-  SetParam(View, "BeginDate", Day(June1));
-  SetParam(View, "EndDate", Day(June12 + 8));
+  SetParam(View, "BeginDate", DayValue(June1));
+  SetParam(View, "EndDate", DayValue(June12 + 8));
   SetParam(View, "HotelId", Variant(2));
   View->aForward->Update();
   View->aForward->trigger();

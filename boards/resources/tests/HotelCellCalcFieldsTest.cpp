@@ -5,11 +5,11 @@
 #include "boards/resources/tests/HotelFixture.h"
 
 namespace {
-const double D0 = Day(2027, 3, 1);
+const double March1 = Day(2027, 3, 1);
 }  // namespace
 
 TEST(HotelCellCalcFields, ACellTakesItsLinesRoomCategoryAndTimetable) {
-  THotelData Data(D0, D0 + 10, {{1, 11, 1, 7, D0 - 10}, {2, 13, 2, 7, D0 - 10}}, {{1, 1, D0, D0 + 1}, {2, 2, D0, D0 + 7}});
+  THotelData Data(March1, March1 + 10, {{1, 11, 1, 7, March1 - 10}, {2, 13, 2, 7, March1 - 10}}, {{1, 1, March1, March1 + 1}, {2, 2, March1, March1 + 7}});
   TvkcHotelContractResourceLoadBox Box;
   Box.LoadFromDataSets(Data.Sources());
   struct Case {
@@ -32,16 +32,16 @@ TEST(HotelCellCalcFields, ACellTakesItsLinesRoomCategoryAndTimetable) {
 
 TEST(HotelCellCalcFields, TheChecksFindCellsByTheirComputedColumns) {
   // The third cell names a line the load lacks: it is nobody's room category or timetable.
-  THotelData Data(D0, D0 + 10, {{1, 11, 1, 7, D0 - 10}, {2, 13, 2, 7, D0 - 10}},
-                  {{1, 1, D0, D0 + 1}, {2, 2, D0, D0 + 7}, {3, 9, D0 + 1, D0 + 2}});
+  THotelData Data(March1, March1 + 10, {{1, 11, 1, 7, March1 - 10}, {2, 13, 2, 7, March1 - 10}},
+                  {{1, 1, March1, March1 + 1}, {2, 2, March1, March1 + 7}, {3, 9, March1 + 1, March1 + 2}});
   TvkcHotelContractResourceLoadBox Box;
   Box.LoadFromDataSets(Data.Sources());
   auto V = [](double D) { return Variant(TDateTime(D)); };
-  EXPECT_TRUE(Box.IsPeriodAllowed(Variant(13), Variant(2), V(D0), V(D0 + 7)));
-  EXPECT_FALSE(Box.IsPeriodAllowed(Variant(13), Variant(1), V(D0), V(D0 + 7)));
-  EXPECT_FALSE(Box.IsPeriodAllowed(Variant(11), Variant(1), V(D0), V(D0 + 2)));
-  EXPECT_TRUE(Box.IsCheckInAllowed(Variant(2), V(D0), false));
-  EXPECT_FALSE(Box.IsCheckInAllowed(Variant(1), V(D0 + 1), false));
-  EXPECT_TRUE(Box.IsTimetableChangeAllowed(Variant(1), Variant(2), V(D0), V(D0 + 1)));
-  EXPECT_FALSE(Box.IsTimetableChangeAllowed(Variant(1), Variant(2), V(D0 + 1), V(D0 + 2)));
+  EXPECT_TRUE(Box.IsPeriodAllowed(Variant(13), Variant(2), V(March1), V(March1 + 7)));
+  EXPECT_FALSE(Box.IsPeriodAllowed(Variant(13), Variant(1), V(March1), V(March1 + 7)));
+  EXPECT_FALSE(Box.IsPeriodAllowed(Variant(11), Variant(1), V(March1), V(March1 + 2)));
+  EXPECT_TRUE(Box.IsCheckInAllowed(Variant(2), V(March1), false));
+  EXPECT_FALSE(Box.IsCheckInAllowed(Variant(1), V(March1 + 1), false));
+  EXPECT_TRUE(Box.IsTimetableChangeAllowed(Variant(1), Variant(2), V(March1), V(March1 + 1)));
+  EXPECT_FALSE(Box.IsTimetableChangeAllowed(Variant(1), Variant(2), V(March1 + 1), V(March1 + 2)));
 }

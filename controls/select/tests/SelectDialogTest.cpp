@@ -11,7 +11,7 @@ TgarGridSelectDialog* AsDialog(TpulForm& Form) { return dynamic_cast<TgarGridSel
 
 TgarGridDBTableView* HotelsView(TpulForm& Form) { return Form.findChild<TgarGridDBTableView*>("gvHotels"); }
 
-int RecordOf(TgarGridDBTableView* V, int Id) { return V->DataController()->FindRecordIndexByKey(Variant(Id)); }
+int RecordIndexOf(TgarGridDBTableView* V, int Id) { return V->DataController()->FindRecordIndexByKey(Variant(Id)); }
 
 void ClickButton(TpulForm& Form, const char* Name) {
   auto* B = Form.findChild<QPushButton*>(Name);
@@ -30,12 +30,12 @@ TEST_F(TSelectFixture, MarksGoIntoTheStoreOnOkAndNotOnCancel) {
       TgarGridDBTableView* V = HotelsView(Form);
       ASSERT_NE(V, nullptr);
       EXPECT_EQ(Form.windowTitle().toStdString(), "Выбор гостиниц");
-      EXPECT_TRUE(MarkShown(V, RecordOf(V, 2)));  // in the store already
-      EXPECT_FALSE(MarkShown(V, RecordOf(V, 3)));
-      ClickMark(V, RecordOf(V, 3));
-      ClickMark(V, RecordOf(V, 2));
-      EXPECT_TRUE(MarkShown(V, RecordOf(V, 3)));
-      EXPECT_FALSE(MarkShown(V, RecordOf(V, 2)));
+      EXPECT_TRUE(MarkShown(V, RecordIndexOf(V, 2)));  // in the store already
+      EXPECT_FALSE(MarkShown(V, RecordIndexOf(V, 3)));
+      ClickMark(V, RecordIndexOf(V, 3));
+      ClickMark(V, RecordIndexOf(V, 2));
+      EXPECT_TRUE(MarkShown(V, RecordIndexOf(V, 3)));
+      EXPECT_FALSE(MarkShown(V, RecordIndexOf(V, 2)));
       ClickButton(Form, "bCancel");
     });
     EXPECT_FALSE(ExecuteDBSelectDialog(DialogClass(), Picks, "HotelId", "Name", nullptr, nullptr, nullptr));
@@ -47,9 +47,9 @@ TEST_F(TSelectFixture, MarksGoIntoTheStoreOnOkAndNotOnCancel) {
   {
     TModalAnswer Answer([&](TpulForm& Form) {
       TgarGridDBTableView* V = HotelsView(Form);
-      ClickMark(V, RecordOf(V, 3));
-      ClickMark(V, RecordOf(V, 5));
-      ClickMark(V, RecordOf(V, 2));
+      ClickMark(V, RecordIndexOf(V, 3));
+      ClickMark(V, RecordIndexOf(V, 5));
+      ClickMark(V, RecordIndexOf(V, 2));
       ClickButton(Form, "bOK");
     });
     EXPECT_TRUE(ExecuteDBSelectDialog(DialogClass(), Picks, "HotelId", "Name", nullptr, nullptr, nullptr));
@@ -78,7 +78,7 @@ TEST_F(TSelectFixture, MarksCascadeBetweenHotelsAndRooms) {
     TgarGridSelectDialog* D = AsDialog(Form);
     TgarGridDBTableView* V = HotelsView(Form);
     auto* Hotels = V->DataController();
-    const int Kemer = RecordOf(V, 3);
+    const int Kemer = RecordIndexOf(V, 3);
     // The hotel's rooms are shown below it; marking one room marks its hotel.
     V->ExpandMasterRecord(Kemer, true);
     QApplication::processEvents();
@@ -91,7 +91,7 @@ TEST_F(TSelectFixture, MarksCascadeBetweenHotelsAndRooms) {
     ClickMark(RoomsView, 1);
     EXPECT_FALSE(D->IsMarked(Hotels, Kemer));
     // Marking a hotel marks all its rooms, also those of a hotel never expanded.
-    const int Antalya = RecordOf(V, 1);
+    const int Antalya = RecordIndexOf(V, 1);
     ClickMark(V, Antalya);
     TgarGridDBDataController* Rooms = D->GetDetailDataController(Hotels, Antalya, 0);
     ASSERT_EQ(Rooms->RecordCount(), 2);
@@ -112,7 +112,7 @@ TEST_F(TSelectFixture, PostponedDetailsLoadWhenTheirHotelIsFirstExpanded) {
     TgarGridSelectDialog* D = AsDialog(Form);
     TgarGridDBTableView* V = HotelsView(Form);
     auto* Hotels = V->DataController();
-    const int Kemer = RecordOf(V, 3), Sharm = RecordOf(V, 5);
+    const int Kemer = RecordIndexOf(V, 3), Sharm = RecordIndexOf(V, 5);
     EXPECT_FALSE(D->IsDetailCreated(Hotels, Kemer, 0));
     V->ExpandMasterRecord(Kemer, true);
     QApplication::processEvents();
@@ -130,10 +130,10 @@ TEST_F(TSelectFixture, PostponedDetailsLoadWhenTheirHotelIsFirstExpanded) {
 TEST_F(TSelectFixture, ALockedRecordKeepsItsMarkWhenClicked) {
   TModalAnswer Answer([&](TpulForm& Form) {
     TgarGridDBTableView* V = HotelsView(Form);
-    ClickMark(V, RecordOf(V, 2));
-    ClickMark(V, RecordOf(V, 1));
-    EXPECT_TRUE(MarkShown(V, RecordOf(V, 2)));  // locked: still marked
-    EXPECT_TRUE(MarkShown(V, RecordOf(V, 1)));
+    ClickMark(V, RecordIndexOf(V, 2));
+    ClickMark(V, RecordIndexOf(V, 1));
+    EXPECT_TRUE(MarkShown(V, RecordIndexOf(V, 2)));  // locked: still marked
+    EXPECT_TRUE(MarkShown(V, RecordIndexOf(V, 1)));
     ClickButton(Form, "bOK");
   });
   auto Lock = [](TgarSelectDialog* D, TgarGridDBDataController* C, int R) {
@@ -148,18 +148,18 @@ TEST_F(TSelectFixture, TheMarkButtonsMarkTheSelectedRows) {
   TModalAnswer Answer([&](TpulForm& Form) {
     TgarGridDBTableView* V = HotelsView(Form);
     V->selectionModel()->clearSelection();
-    for (int Id : {4, 5}) V->selectionModel()->select(V->DataController()->IndexOfRecord(RecordOf(V, Id)),
+    for (int Id : {4, 5}) V->selectionModel()->select(V->DataController()->IndexOfRecord(RecordIndexOf(V, Id)),
                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ClickButton(Form, "bSelect");
-    EXPECT_TRUE(MarkShown(V, RecordOf(V, 5)));
+    EXPECT_TRUE(MarkShown(V, RecordIndexOf(V, 5)));
     V->selectionModel()->clearSelection();
-    V->selectionModel()->select(V->DataController()->IndexOfRecord(RecordOf(V, 2)),
+    V->selectionModel()->select(V->DataController()->IndexOfRecord(RecordIndexOf(V, 2)),
                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ClickButton(Form, "bDeselect");
-    EXPECT_FALSE(MarkShown(V, RecordOf(V, 2)));
+    EXPECT_FALSE(MarkShown(V, RecordIndexOf(V, 2)));
     // Nothing marked: OK is disabled.
     V->selectionModel()->clearSelection();
-    for (int Id : {4, 5}) V->selectionModel()->select(V->DataController()->IndexOfRecord(RecordOf(V, Id)),
+    for (int Id : {4, 5}) V->selectionModel()->select(V->DataController()->IndexOfRecord(RecordIndexOf(V, Id)),
                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ClickButton(Form, "bDeselect");
     // The default options let OK close the dialog with nothing marked (the store is emptied).
@@ -173,10 +173,10 @@ TEST_F(TSelectFixture, WithoutEmptyChoicesOkNeedsAMark) {
   TModalAnswer Answer([&](TpulForm& Form) {
     TgarGridDBTableView* V = HotelsView(Form);
     auto* Ok = Form.findChild<QPushButton*>("bOK");
-    ClickMark(V, RecordOf(V, 2));  // the stored one, now unmarked: nothing left
+    ClickMark(V, RecordIndexOf(V, 2));  // the stored one, now unmarked: nothing left
     UpdateActionsOf(&Form);
     EXPECT_FALSE(Ok->isEnabled());
-    ClickMark(V, RecordOf(V, 1));
+    ClickMark(V, RecordIndexOf(V, 1));
     ClickButton(Form, "bOK");
   });
   auto Strict = [this](QWidget* Owner) -> TgarDBSelectDialog* {
@@ -195,7 +195,7 @@ TEST_F(TSelectFixture, FlaggedRecordsAreOfferedOnlyWhenStored) {
   {
     TModalAnswer Answer([&](TpulForm& Form) {
       TgarGridDBTableView* V = HotelsView(Form);
-      EXPECT_FALSE(V->DataController()->IndexOfRecord(RecordOf(V, 4)).isValid());
+      EXPECT_FALSE(V->DataController()->IndexOfRecord(RecordIndexOf(V, 4)).isValid());
       EXPECT_EQ(V->DataController()->rowCount(), 4);
       ClickButton(Form, "bCancel");
     });
@@ -210,8 +210,8 @@ TEST_F(TSelectFixture, FlaggedRecordsAreOfferedOnlyWhenStored) {
   {
     TModalAnswer Answer([&](TpulForm& Form) {
       TgarGridDBTableView* V = HotelsView(Form);
-      EXPECT_TRUE(V->DataController()->IndexOfRecord(RecordOf(V, 4)).isValid());
-      EXPECT_TRUE(MarkShown(V, RecordOf(V, 4)));
+      EXPECT_TRUE(V->DataController()->IndexOfRecord(RecordIndexOf(V, 4)).isValid());
+      EXPECT_TRUE(MarkShown(V, RecordIndexOf(V, 4)));
       ClickButton(Form, "bCancel");
     });
     ExecuteDBSelectDialog(DialogClass(false, 0, true), Picks, "HotelId", "Name", nullptr, nullptr, nullptr);
@@ -224,8 +224,8 @@ TEST_F(TSelectFixture, PickingOneValueStartsOnItAndAnswersTheFocusedKey) {
     TgarGridDBTableView* V = HotelsView(Form);
     EXPECT_EQ(Form.windowTitle().toStdString(), "Выбор гостиницы");
     EXPECT_FALSE(Form.findChild<QPushButton*>("bSelect")->isVisible());
-    EXPECT_EQ(V->FocusedRecordIndex(), RecordOf(V, 3));
-    V->FocusRecord(RecordOf(V, 5));
+    EXPECT_EQ(V->FocusedRecordIndex(), RecordIndexOf(V, 3));
+    V->FocusRecord(RecordIndexOf(V, 5));
     ClickButton(Form, "bOK");
   });
   EXPECT_TRUE(ExecuteSelectValueDialog(DialogClass(), Value, Variant(), nullptr, nullptr));
@@ -247,7 +247,7 @@ TEST_F(TSelectFixture, AFilterArrayOffersOnlyItsKeys) {
       TgarGridDBTableView* V = HotelsView(Form);
       std::vector<int> Shown;
       for (int Id = 1; Id <= 5; ++Id)
-        if (V->DataController()->IndexOfRecord(RecordOf(V, Id)).isValid()) Shown.push_back(Id);
+        if (V->DataController()->IndexOfRecord(RecordIndexOf(V, Id)).isValid()) Shown.push_back(Id);
       EXPECT_EQ(Shown, C.Offered);
       ClickButton(Form, "bOK");
     });
@@ -280,13 +280,13 @@ TEST_F(TSelectFixture, HiddenMarksAreDroppedButStoredOnesStay) {
   TModalAnswer Answer([&](TpulForm& Form) {
     TgarGridSelectDialog* D = AsDialog(Form);
     TgarGridDBTableView* V = HotelsView(Form);
-    ClickMark(V, RecordOf(V, 1));
+    ClickMark(V, RecordIndexOf(V, 1));
     // A filter that leaves only Egypt: hotel 1 (new mark) and 2 (stored) are filtered out.
     V->DataController()->SetColumnFilter(V->DataController()->ColumnByName("clCountry"), {"Египет"});
     D->UnmarkHiddenRecords();
-    EXPECT_FALSE(D->IsMarked(V->DataController(), RecordOf(V, 1)));
-    EXPECT_FALSE(V->DataController()->IndexOfRecord(RecordOf(V, 1)).isValid());
-    EXPECT_TRUE(D->IsMarked(V->DataController(), RecordOf(V, 2)));
+    EXPECT_FALSE(D->IsMarked(V->DataController(), RecordIndexOf(V, 1)));
+    EXPECT_FALSE(V->DataController()->IndexOfRecord(RecordIndexOf(V, 1)).isValid());
+    EXPECT_TRUE(D->IsMarked(V->DataController(), RecordIndexOf(V, 2)));
     ClickButton(Form, "bCancel");
   });
   ExecuteDBSelectDialog(DialogClass(), Picks, "HotelId", "Name", nullptr, nullptr, nullptr);
@@ -306,8 +306,8 @@ TEST_F(TSelectFixture, AStoreThatCannotBeSavedOpensNoDialog) {
 TEST_F(TSelectFixture, RenderOfTheSelectDialog) {
   TModalAnswer Answer([&](TpulForm& Form) {
     TgarGridDBTableView* V = HotelsView(Form);
-    V->ExpandMasterRecord(RecordOf(V, 1), true);
-    ClickMark(V, RecordOf(V, 5));
+    V->ExpandMasterRecord(RecordIndexOf(V, 1), true);
+    ClickMark(V, RecordIndexOf(V, 5));
     QApplication::processEvents();
     EXPECT_FALSE(RenderWidgetToPng(&Form, "SelectDialog").empty());
     ClickButton(Form, "bCancel");
@@ -335,9 +335,9 @@ TEST_F(TSelectFixture, ALookupEditorOffersWhatItsListOffers) {
   TModalAnswer Answer([&](TpulForm& Form) {
     TgarGridDBTableView* V = HotelsView(Form);
     for (int Id = 1; Id <= 5; ++Id)
-      if (V->DataController()->IndexOfRecord(RecordOf(V, Id)).isValid()) Offered.push_back(Id);
-    EXPECT_EQ(V->FocusedRecordIndex(), RecordOf(V, 1));
-    V->FocusRecord(RecordOf(V, Offered.back()));
+      if (V->DataController()->IndexOfRecord(RecordIndexOf(V, Id)).isValid()) Offered.push_back(Id);
+    EXPECT_EQ(V->FocusedRecordIndex(), RecordIndexOf(V, 1));
+    V->FocusRecord(RecordIndexOf(V, Offered.back()));
     ClickButton(Form, "bOK");
   });
   EXPECT_TRUE(ExecuteLookupSelectDialogSimple(DialogClass(true), &Box, nullptr));

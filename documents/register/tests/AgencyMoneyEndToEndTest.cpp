@@ -81,7 +81,7 @@ std::vector<int32_t> Ids(TDataSet& D) {
   return Out;
 }
 
-std::vector<int32_t> Numbers(TDataSet* D) {
+std::vector<int32_t> NumbersOf(TDataSet* D) {
   std::vector<int32_t> Out;
   for (D->First(); !D->Eof(); D->Next()) Out.push_back(D->FieldByName("DocNumber")->AsInteger());
   std::sort(Out.begin(), Out.end());
@@ -123,7 +123,7 @@ TEST(AgencyMoneyEndToEnd, TheAgencyRegisterAndReportShowTheAgencysOwnMoney) {
   // The register: the agency's invoices only («Балтик-Тур»'s 2005 is not among them).
   auto* View = dynamic_cast<TzepBaseDocumentViewFrame*>(OpenRegister(Client, "1601-1609, 2005", "Счета"));
   ASSERT_NE(View, nullptr);
-  EXPECT_EQ(Numbers(View->DataSet()), (std::vector<int32_t>{1601, 1602, 1603, 1604, 1605, 1606, 1608, 1609}));
+  EXPECT_EQ(NumbersOf(View->DataSet()), (std::vector<int32_t>{1601, 1602, 1603, 1604, 1605, 1606, 1608, 1609}));
   EXPECT_EQ(VarToIntOrZero(View->DataSet()->Params().ParamByName("TouragencyId").Value()), 3);
   // Wallet payments only: no manual payment, no cancellation, no fixed or locked marks.
   EXPECT_FALSE(View->aAddPayment->isVisible());

@@ -14,7 +14,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& Done, int Ms = 60000) {
+bool WaitForView(const std::function<bool()>& Done, int Ms = 60000) {
   QElapsedTimer T;
   T.start();
   while (!Done() && T.elapsed() < Ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -72,10 +72,10 @@ TEST(WelcomeView, TheMainDesktopFillsTheTagsMarksThePageAndCreatesShortcuts) {
   ASSERT_EQ(Form->bifNavBarFrame->nbMenu->GroupCount(), 2);
   EXPECT_EQ(Form->bifNavBarFrame->nbMenu->Group(1)->Caption(), "Справочники");
   EXPECT_EQ(Form->bifNavBarFrame->nbMenu->Group(1)->LinkCount(), 4);
-  ASSERT_TRUE(WaitFor([&] { return View->Ready == "1"; }));
+  ASSERT_TRUE(WaitForView([&] { return View->Ready == "1"; }));
   // Both spans named without regard to case were filled.
   EXPECT_EQ(View->Users, (std::vector<std::string>{"Иванова Мария"}));
-  WaitFor([] { return false; }, 700);  // the page paints after it loaded
+  WaitForView([] { return false; }, 700);  // the page paints after it loaded
   EXPECT_FALSE(RenderWidgetToPng(Form, "DesktopWelcome").empty());
 
   int Infos = 0;
@@ -84,7 +84,7 @@ TEST(WelcomeView, TheMainDesktopFillsTheTagsMarksThePageAndCreatesShortcuts) {
     M.findChild<QAbstractButton*>("OK")->click();
   });
   View->Browser()->RunJavaScript("document.getElementById('sc').click()");
-  ASSERT_TRUE(WaitFor([&] { return Infos > 0; }));
+  ASSERT_TRUE(WaitForView([&] { return Infos > 0; }));
   EXPECT_TRUE(QDir(Dir.path()).entryList({"*.desktop"}).size() == 1);
   EXPECT_EQ(View->Browser()->url().fileName().toStdString(), "Welcome.htm");  // never navigated
 
@@ -106,7 +106,7 @@ TEST(WelcomeView, BrowserAddresses) {
 TEST(WelcomeView, ABrowserViewWithoutAddressShowsABlankPage) {
   TbifBrowserViewFrame View(nullptr);
   View.GoHome();
-  ASSERT_TRUE(WaitFor([&] { return View.WebBrowser->Loaded(); }));
+  ASSERT_TRUE(WaitForView([&] { return View.WebBrowser->Loaded(); }));
   EXPECT_EQ(View.WebBrowser->url().toString().toStdString(), "about:blank");
   EXPECT_EQ(View.GetToolActions(), View.alView);
   EXPECT_EQ(View.alView->ActionCount(), 5);

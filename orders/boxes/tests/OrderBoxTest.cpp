@@ -674,7 +674,7 @@ struct TZonedOrderBox : TvkoOrderItemEditBox {
   Variant GetOrderTimeZone() override { return Zone; }
 };
 
-TDateTime Day(int Y, int M, int D) { return EncodeDate(Y, M, D); }
+TDateTime DateOf(int Y, int M, int D) { return EncodeDate(Y, M, D); }
 
 }  // namespace
 
@@ -718,10 +718,10 @@ TEST(OrderBoxTimeZone, TheBeginMomentIsTheBeginOfTheOrdersZoneInUtc) {
     double Utc;
   };
   const Case Cases[] = {
-      {"winter noon", Variant(ZoneId), Variant(Day(2027, 1, 15) + 0.5), Day(2027, 1, 15) + 10.0 / 24},
-      {"summer noon", Variant(ZoneId), Variant(Day(2027, 7, 1) + 0.5), Day(2027, 7, 1) + 9.0 / 24},
-      {"the repeated hour", Variant(ZoneId), Variant(Day(2014, 10, 26) + 3.5 / 24), Day(2014, 10, 26) + 0.5 / 24},
-      {"no zone", Variant::Null(), Variant(Day(2027, 7, 1) + 0.5), Day(2027, 7, 1) + 0.5},
+      {"winter noon", Variant(ZoneId), Variant(DateOf(2027, 1, 15) + 0.5), DateOf(2027, 1, 15) + 10.0 / 24},
+      {"summer noon", Variant(ZoneId), Variant(DateOf(2027, 7, 1) + 0.5), DateOf(2027, 7, 1) + 9.0 / 24},
+      {"the repeated hour", Variant(ZoneId), Variant(DateOf(2014, 10, 26) + 3.5 / 24), DateOf(2014, 10, 26) + 0.5 / 24},
+      {"no zone", Variant::Null(), Variant(DateOf(2027, 7, 1) + 0.5), DateOf(2027, 7, 1) + 0.5},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -731,10 +731,10 @@ TEST(OrderBoxTimeZone, TheBeginMomentIsTheBeginOfTheOrdersZoneInUtc) {
   Box.Zone = Variant(ZoneId);
   EXPECT_TRUE(Box.ConvertByOrderTimeZone(Variant::Null(), &Zones).IsNull());
   EXPECT_TRUE(VarIsEmptyValue(Box.GetOrderBeginMoment(&Zones)));
-  Box.Begin = Variant(Day(2027, 7, 1) + 0.5);
-  EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, Day(2027, 7, 1) + 9.0 / 24, 1e-9);
+  Box.Begin = Variant(DateOf(2027, 7, 1) + 0.5);
+  EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, DateOf(2027, 7, 1) + 9.0 / 24, 1e-9);
   Box.Zone = Variant::Null();
-  EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, Day(2027, 7, 1) + 0.5, 1e-9);
+  EXPECT_NEAR(Box.GetOrderBeginMoment(&Zones).AsDateTime().Value, DateOf(2027, 7, 1) + 0.5, 1e-9);
 }
 
 // A sent order keeps its mark when only its date changed (the date does not concern the

@@ -51,7 +51,7 @@ TEST(InvoiceNavigate, TheDocumentsGiveTheirTabsInOrderAndRow) {
     std::vector<TvkoInvoiceTabDocument> Documents;
     std::vector<std::string> Main, Sub;
   };
-  const std::string D = "(" + FormatDateText(46000) + ")";
+  const std::string D = "(" + FormatDateText(TDateTime(46000)) + ")";
   const Case Cases[] = {
       {"no documents", false, false, {}, {"Стоимость итого", "Счета поставщика"}, {}},
       {"no documents, the agent client", true, false, {}, {"Стоимость итого"}, {}},

@@ -36,11 +36,11 @@ using namespace service_offers_answer;
 
 namespace {
 
-double May(int D, int H = 0, int M = 0) { return double(EncodeDate(2026, 5, D)) + (H * 60 + M) / 1440.0; }
+double InMay(int D, int H = 0, int M = 0) { return double(EncodeDate(2026, 5, D)) + (H * 60 + M) / 1440.0; }
 
 // 501 per room, daily; 502 per tourist, daily; 503 per group; 504 per tourist, counted; 505 the
 // breakfast that comes with the accommodation.
-TvkoAdditionalServicesLoad::TServiceInfo Services(const Variant& Id) {
+TvkoAdditionalServicesLoad::TServiceInfo ServicesOf(const Variant& Id) {
   switch (VarToIntOrZero(Id)) {
     case 501: return {false, Variant(2)};
     case 502: return {true, Variant(2)};
@@ -58,7 +58,7 @@ TRow Typed(TRow Row, int Type) {
 std::string Money(double V) { return FormatMoneyText(Variant(V), Variant(1), false, false); }
 
 struct TSelectDialog : ::testing::Test {
-  TSelectDialog() : Load([](TgarClientDataSet&) {}, Services, false) {}
+  TSelectDialog() : Load([](TgarClientDataSet&) {}, ServicesOf, false) {}
 
   void SetUp() override {
     for (auto [Name, Rows] : std::vector<std::pair<const char*, std::vector<std::pair<int, const char*>>>>{
@@ -90,24 +90,24 @@ struct TSelectDialog : ::testing::Test {
 
     TAnswer A;
     // Per tourist: two priced, one without a price.
-    A.Add(kAbode, {ServiceLine(1, 502, "A1", May(10), May(13), 3), {Priced(11, 1, 1001, 20), Priced(12, 1, 1002, 25), Unpriced(13, 1, 1003)}});
+    A.Add(kAbode, {ServiceLine(1, 502, "A1", InMay(10), InMay(13), 3), {Priced(11, 1, 1001, 20), Priced(12, 1, 1002, 25), Unpriced(13, 1, 1003)}});
     // Per room: the room of the two grown-ups.
     TRow Room = Priced(21, 2, 0, 50);
     Room["RoomPlacingId"] = Variant(11);
     Room["TouristIdList"] = IntegerArrayToVarByteArray({1001, 1002});
-    A.Add(kAbode, {ServiceLine(2, 501, "A2", May(10), May(13), 3), {Room}});
+    A.Add(kAbode, {ServiceLine(2, 501, "A2", InMay(10), InMay(13), 3), {Room}});
     // To the hotel and back, three tourists each.
-    TLine To{TransferLine(3, 301, "T3", May(10, 9)), {Priced(31, 3, 1001, 40), Priced(32, 3, 1002, 40), Priced(33, 3, 1003, 40)}};
+    TLine To{TransferLine(3, 301, "T3", InMay(10, 9)), {Priced(31, 3, 1001, 40), Priced(32, 3, 1002, 40), Priced(33, 3, 1003, 40)}};
     To.Line["DeparturePortId"] = Variant(1);
     A.Add(kTransfer, To);
-    TLine Back{TransferLine(4, 302, "T4", May(13, 10)), {Priced(41, 4, 1001, 40), Priced(42, 4, 1002, 40)}};
+    TLine Back{TransferLine(4, 302, "T4", InMay(13, 10)), {Priced(41, 4, 1001, 40), Priced(42, 4, 1002, 40)}};
     Back.Line["TransferRoute"] = Variant(1);
     Back.Line["ArrivalPortId"] = Variant(1);
     A.Add(kTransfer, Back);
     // Insurance per tourist: the child without a place and a grown-up.
-    A.Add(kAdditional, {ServiceLine(5, 504, "S5", May(11, 9), May(11, 10), 2), {Typed(Priced(51, 5, 1003, 15), 2), Priced(52, 5, 1001, 15)}});
+    A.Add(kAdditional, {ServiceLine(5, 504, "S5", InMay(11, 9), InMay(11, 10), 2), {Typed(Priced(51, 5, 1003, 15), 2), Priced(52, 5, 1001, 15)}});
     // The breakfast linked to the accommodation: its tourists come with it.
-    TLine Breakfast{ServiceLine(6, 505, "S6", May(10), May(13), 1), {Priced(61, 6, 1001, 10)}};
+    TLine Breakfast{ServiceLine(6, 505, "S6", InMay(10), InMay(13), 1), {Priced(61, 6, 1001, 10)}};
     Breakfast.Line["IsAbodeLinked"] = Variant(true);
     A.Add(kAdditional, Breakfast);
     Load.Fill(A.Root);
@@ -126,7 +126,7 @@ struct TSelectDialog : ::testing::Test {
       In.Tourists.push_back(T);
     }
     In.Kept = &Load;
-    In.BeginDate = May(10, 14), In.EndDate = May(13, 12);
+    In.BeginDate = InMay(10, 14), In.EndDate = InMay(13, 12);
     In.CurrencyId = Variant(1);
     Dialog->Prepare(In);
     Dialog->resize(855, 624);
@@ -291,10 +291,10 @@ TEST_F(TSelectDialog, TicksMakeThePricesAndTheTotalAndOkRefusesUntilTheChoiceIsM
   EXPECT_TRUE(Dialog->SetCellText(Transfers, Line(Transfers, 3), "ForConnect", "+7 900 000-00-00"));
   EXPECT_EQ(LineValue(Load.TransferServices(), 3, "ForConnect").AsString(), "+7 900 000-00-00");
   EXPECT_TRUE(Dialog->SetCellText(Transfers, Line(Transfers, 3), "DepartureDateTime", "10.05.2026 18:30"));
-  EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), May(10, 18, 30), 1e-6);
+  EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), InMay(10, 18, 30), 1e-6);
   EXPECT_FALSE(Dialog->SetCellText(Transfers, Line(Transfers, 3), "DepartureDateTime", "11.05.2026 09:00"));
-  EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), May(10, 18, 30), 1e-6);
-  EXPECT_EQ(Text(Transfers, Line(Transfers, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(May(10, 18, 30))))
+  EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), InMay(10, 18, 30), 1e-6);
+  EXPECT_EQ(Text(Transfers, Line(Transfers, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(InMay(10, 18, 30))))
       << "the refused hour gives way";
   Dialog->show();
   QApplication::processEvents();
@@ -370,14 +370,14 @@ TEST_F(TSelectDialog, TypedDatesStayWithinTheStayAndAmountsOfDailyServicesAreNot
   ASSERT_NE(Room, nullptr);
   EXPECT_FALSE(Dialog->CanEditCell(Room, Row(Room, 0), "Tourists"));
   EXPECT_TRUE(Dialog->SetCellText(Abode, Line(Abode, 2), "BeginDate", "11.05.2026"));
-  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), May(11));
+  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), InMay(11));
   EXPECT_FALSE(Dialog->SetCellText(Abode, Line(Abode, 2), "EndDate", "14.05.2026")) << "after the stay";
-  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), May(13));
+  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), InMay(13));
   EXPECT_TRUE(Dialog->SetCellText(Abode, Line(Abode, 2), "EndDate", "13.05.2026"));
-  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), May(13));
+  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "EndDate").AsDouble(), InMay(13));
   EXPECT_FALSE(Dialog->SetCellText(Abode, Line(Abode, 2), "BeginDate", "09.05.2026")) << "before the stay";
-  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), May(11));
-  EXPECT_EQ(Text(Abode, Line(Abode, 2), "BeginDate"), FormatDateText(TDateTime(May(11))));
+  EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), InMay(11));
+  EXPECT_EQ(Text(Abode, Line(Abode, 2), "BeginDate"), FormatDateText(TDateTime(InMay(11))));
   // A counted service takes a typed amount.
   TgarGridDBTableView* Extra = Dialog->gvAdditionalServices;
   ASSERT_GE(Line(Extra, 5), 0);
@@ -406,12 +406,12 @@ TEST_F(TSelectDialog, TripInfoAndDatesAreTypedInTheirOwnEditors) {
     const char* Typed;
     double Kept;
   };
-  for (const Case& K : {Case{"10.05.2026 18:30", May(10, 18, 30)}, Case{"11.05.2026 09:00", May(10, 18, 30)}}) {
+  for (const Case& K : {Case{"10.05.2026 18:30", InMay(10, 18, 30)}, Case{"11.05.2026 09:00", InMay(10, 18, 30)}}) {
     ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(*V, GridCell(*V, Line(V, 3), Dialog->ColumnOf(V, "DepartureDateTime")), K.Typed))
         << K.Typed;
     EXPECT_NEAR(LineValue(Load.TransferServices(), 3, "DepartureDateTime").AsDouble(), K.Kept, 1e-6) << K.Typed;
   }
-  EXPECT_EQ(Text(V, Line(V, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(May(10, 18, 30))));
+  EXPECT_EQ(Text(V, Line(V, 3), "DepartureDateTime"), FormatDateTimeText(false, TDateTime(InMay(10, 18, 30))));
   QApplication::processEvents();
   ExpectTextsWhole(V, Line(V, 3), {"TransferId", "DeparturePointId", "TripInfo", "DepartureDateTime", "Price"});
   EXPECT_FALSE(RenderWidgetToPng(Dialog, "AdditionalServicesSelectTripInfo").empty());
@@ -425,12 +425,12 @@ TEST_F(TSelectDialog, TripInfoAndDatesAreTypedInTheirOwnEditors) {
   Extra->setCurrentIndex(GridCell(*Extra, Line(Extra, 5), Dialog->ColumnOf(Extra, "EndDate")));
   ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(*Extra, GridCell(*Extra, Line(Extra, 5), Dialog->ColumnOf(Extra, "EndDate")),
                                              "12.05.2026 11:30"));
-  EXPECT_EQ(LineValue(Load.AdditionalServices(), 5, "EndDate").AsDouble(), May(12));
+  EXPECT_EQ(LineValue(Load.AdditionalServices(), 5, "EndDate").AsDouble(), InMay(12));
   // An accommodation service's dates are days, within the stay.
   Dialog->pcServices->setCurrentIndex(0);
   QApplication::processEvents();
   TgarGridDBTableView* Abode = Dialog->gvAbodeServices;
-  for (const Case& K : {Case{"12.05.2026", May(12)}, Case{"15.05.2026", May(12)}}) {
+  for (const Case& K : {Case{"12.05.2026", InMay(12)}, Case{"15.05.2026", InMay(12)}}) {
     ASSERT_TRUE(TypeIntoGridCell<TgarDateEdit>(*Abode, GridCell(*Abode, Line(Abode, 2), Dialog->ColumnOf(Abode, "BeginDate")), K.Typed))
         << K.Typed;
     EXPECT_EQ(LineValue(Load.AbodeServices(), 2, "BeginDate").AsDouble(), K.Kept) << K.Typed;
@@ -482,8 +482,8 @@ TEST(ServiceChoiceRules, DatesWithinTheStayAndTransferHoursOnTheirDay) {
     double Date;
     bool Taken;
   };
-  for (const TCase& C : {TCase{May(10), true}, {May(10, 8), true}, {May(13, 23, 59), true}, {May(9, 23, 59), false}, {May(14), false}})
-    EXPECT_EQ(ServiceDateWithinStay(C.Date, May(10, 14), May(13, 12)), C.Taken) << C.Date;
-  EXPECT_TRUE(TransferTimeKeepsDay(May(12, 9), May(12, 18, 30)));
-  EXPECT_FALSE(TransferTimeKeepsDay(May(12, 9), May(13, 9)));
+  for (const TCase& C : {TCase{InMay(10), true}, {InMay(10, 8), true}, {InMay(13, 23, 59), true}, {InMay(9, 23, 59), false}, {InMay(14), false}})
+    EXPECT_EQ(ServiceDateWithinStay(C.Date, InMay(10, 14), InMay(13, 12)), C.Taken) << C.Date;
+  EXPECT_TRUE(TransferTimeKeepsDay(InMay(12, 9), InMay(12, 18, 30)));
+  EXPECT_FALSE(TransferTimeKeepsDay(InMay(12, 9), InMay(13, 9)));
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double June1 = 46539;  // 1 June 2027
+constexpr double June1Day = 46539;  // 1 June 2027
 
 TvkoTourServices EngineWithSale(uint8_t Mode) {
   TvkoSvcReference R;
@@ -32,7 +32,7 @@ TvkoTourServices EngineWithSale(uint8_t Mode) {
   Sale.OrgId = 3;
   Sale.ContractDocNumber = "Д-100";
   P.Sales = {Sale};
-  E.SetPacket(10, P, June1, June1 + 9);
+  E.SetPacket(10, P, June1Day, June1Day + 9);
   return E;
 }
 
@@ -64,18 +64,18 @@ TEST(TourServicesOrderRow, TheRowsPeriodAndAmountJoinTheLineByItsServiceMethod) 
   };
   const Case Cases[] = {
       // A daily service whose period widens adds the row's days to the line's.
-      {"days widened", 70, June1 + 3, June1 + 9, 7, June1, June1 + 9, 14},
-      {"twenty-four hours widened", 72, June1 - 2, June1 + 1, 3, June1 - 2, June1 + 6, 10},
+      {"days widened", 70, June1Day + 3, June1Day + 9, 7, June1Day, June1Day + 9, 14},
+      {"twenty-four hours widened", 72, June1Day - 2, June1Day + 1, 3, June1Day - 2, June1Day + 6, 10},
       // The same period: the row's amount when the row spans it, else the line's stays.
-      {"days, the row spans the line", 70, June1, June1 + 6, 5, June1, June1 + 6, 5},
-      {"days, the row within the line", 70, June1 + 1, June1 + 3, 3, June1, June1 + 6, 7},
+      {"days, the row spans the line", 70, June1Day, June1Day + 6, 5, June1Day, June1Day + 6, 5},
+      {"days, the row within the line", 70, June1Day + 1, June1Day + 3, 3, June1Day, June1Day + 6, 7},
       // Other services take the row's amount whatever the period.
-      {"once, widened", 71, June1 + 2, June1 + 8, 2, June1, June1 + 8, 2},
-      {"once, within", 71, June1 + 1, June1 + 3, 1, June1, June1 + 6, 1},
+      {"once, widened", 71, June1Day + 2, June1Day + 8, 2, June1Day, June1Day + 8, 2},
+      {"once, within", 71, June1Day + 1, June1Day + 3, 1, June1Day, June1Day + 6, 1},
   };
   for (const Case& C : Cases) {
     TvkoTourServices E = EngineWithSale(1);
-    TvkoSvcOrder O = OrderOfLine(C.ServiceId, June1, June1 + 6, 7);
+    TvkoSvcOrder O = OrderOfLine(C.ServiceId, June1Day, June1Day + 6, 7);
     TvkoSvcReservationRow R;
     R.TourPointId = 1;
     R.ServiceSetId = 5;
@@ -105,12 +105,12 @@ TEST(TourServicesOrderRow, TheRowsPeriodAndAmountJoinTheLineByItsServiceMethod) 
 
 TEST(TourServicesOrderRow, OutsideTheNecessaryModeTheLineIsNotNecessary) {
   TvkoTourServices E = EngineWithSale(0);
-  TvkoSvcOrder O = OrderOfLine(70, June1, June1 + 6, 7);
+  TvkoSvcOrder O = OrderOfLine(70, June1Day, June1Day + 6, 7);
   O.Lines[0].IsNecessary = true;
   TvkoSvcReservationRow R;
   R.ServiceId = 70;
-  R.BeginDate = June1;
-  R.EndDate = June1 + 6;
+  R.BeginDate = June1Day;
+  R.EndDate = June1Day + 6;
   R.OrderAmount = 7;
   E.UpdateServiceOrderFromRow(O, R);
   EXPECT_FALSE(O.Lines[0].IsNecessary);
@@ -129,7 +129,7 @@ TEST(TourServicesOrderRow, GroupNamesOfTheBoard) {
     return Bytes;
   };
   P.Groups = {{1, "Экск.", Name(u"Экскурсии"), true}, {2, "Пит.", Name(u"Питание"), false}, {3, "Страх.", "", true}};
-  E.SetPacket(10, P, June1, June1 + 6);
+  E.SetPacket(10, P, June1Day, June1Day + 6);
   struct Case {
     TvkoOptInt Group;
     const char* Name;

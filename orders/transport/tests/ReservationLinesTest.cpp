@@ -16,7 +16,7 @@ std::string Hex(const std::string& Bytes) {
   return Out;
 }
 
-TvkoTranspSeatPair Pair(int32_t Type, int32_t Quantity, Variant Baggage, Variant Refundable) {
+TvkoTranspSeatPair SeatPair(int32_t Type, int32_t Quantity, Variant Baggage, Variant Refundable) {
   TvkoTranspSeatPair P;
   P.TouristTypeId = Type;
   P.Quantity = Quantity;
@@ -34,10 +34,10 @@ TEST(TranspReservationLines, TriStateFlags) {
 }
 
 TEST(TranspReservationLines, SeatStreamLayout) {
-  TvkoTranspSeatPair Out = Pair(1, 2, Variant(true), Variant::Null());
+  TvkoTranspSeatPair Out = SeatPair(1, 2, Variant(true), Variant::Null());
   Out.HasServiceSet = true;
   Out.ServiceIds = {7, 0x01020304};
-  TvkoTranspSeatPair Back = Pair(1, 2, Variant(false), Variant(true));  // no service set
+  TvkoTranspSeatPair Back = SeatPair(1, 2, Variant(false), Variant(true));  // no service set
   const std::string Stream = WriteTranspSeatStream({30, -1}, {Out}, {Back});
   const std::string Expected =
       "0200"      // two tourists
@@ -56,7 +56,7 @@ TEST(TranspReservationLines, SeatStreamLayout) {
 }
 
 TEST(TranspReservationLines, DaysComeFromTheLastWrittenPair) {
-  TvkoTranspSeatPair A = Pair(1, 1, Variant::Null(), Variant::Null());
+  TvkoTranspSeatPair A = SeatPair(1, 1, Variant::Null(), Variant::Null());
   A.DateInt = 45000;
   A.DateIntBack = Variant::Null();
   TvkoTranspSeatPair B = A;
@@ -80,7 +80,7 @@ TEST(TranspReservationLines, DaysComeFromTheLastWrittenPair) {
 
 TEST(TranspReservationLines, TouristTypeSeatsAndLines) {
   EXPECT_TRUE(TranspTouristTypeSeats({}).IsNull());
-  TvkoTranspSeatPair P = Pair(2, 3, Variant::Null(), Variant(false));
+  TvkoTranspSeatPair P = SeatPair(2, 3, Variant::Null(), Variant(false));
   P.IsRoundTrip = true;
   EXPECT_EQ(Hex(std::string(VarByteArrayBytes(TranspTouristTypeSeats({P})))), "020000000100000003000000");
   EXPECT_EQ(Hex(WriteTranspReservationLines({P}, 0x10)), "1000000002000000030000000000ffff");

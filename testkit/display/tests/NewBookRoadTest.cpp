@@ -11,7 +11,7 @@
 namespace {
 
 // 12.03.1980 and 05.11.1984 as the stand-in stores a date (days since 30.12.1899); 1 and 8 June 2027.
-constexpr const char* March12th1980 = "29292";
+constexpr const char* PetrBirthDay = "29292";
 constexpr const char* November5th1984 = "30991";
 constexpr const char* June1st2027 = "46539";
 constexpr const char* June8th2027 = "46546";
@@ -162,7 +162,7 @@ TEST_F(NewBookRoad, ABookMadeInTheListWithItsTouristsAndABookedStayIsSavedAsType
                         "saved"))
       << ClientLog();
   EXPECT_EQ(Rows("SELECT FullName_multilanguage, BirthDate FROM vko_tourist WHERE OrderBookId = ? ORDER BY FullName_multilanguage", {Book}),
-            (std::vector<std::vector<std::string>>{{"Orlov Petr", March12th1980}, {"Orlova Anna", November5th1984}}));
+            (std::vector<std::vector<std::string>>{{"Orlov Petr", PetrBirthDay}, {"Orlova Anna", November5th1984}}));
   EXPECT_EQ(Value("SELECT t.ShortName FROM vko_orderbook b JOIN vkc_tour t ON t.Id = b.TourId WHERE b.Id = ?", {Book}), "Сочи-море");
   EXPECT_EQ(Value("SELECT CAST(BeginDate AS INTEGER) || '-' || CAST(EndDate AS INTEGER) FROM vko_orderbook WHERE Id = ?", {Book}),
             std::string(June1st2027) + "-" + June8th2027);

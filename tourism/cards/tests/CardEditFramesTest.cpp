@@ -105,7 +105,7 @@ std::map<int, bool> Defaults(TDataSet& A) {
 
 // The records of a common lookup that pass a test.
 template <class F>
-std::set<int> Where(const char* Lookup, F&& Pass) {
+std::set<int> LookupWhere(const char* Lookup, F&& Pass) {
   TpulClientDataSet L;
   L.CloneCursor(vkcCommonData()->FindLookup(Lookup), true);
   std::set<int> Ids;
@@ -1001,7 +1001,7 @@ TEST_F(TCardEditFrames, APartnersGroupsAreGivenInTheGroupTree) {
     ASSERT_TRUE(F.SelectPartnerGroups());
     EXPECT_TRUE(Script.Answers.empty());
     EXPECT_FALSE(InternalClicked);
-    const std::set<int> InUse = Where("cdsGroupPartnerLookup", [](TDataSet& G) { return !G.FieldByName("RealInactive")->AsBoolean(); });
+    const std::set<int> InUse = LookupWhere("cdsGroupPartnerLookup", [](TDataSet& G) { return !G.FieldByName("RealInactive")->AsBoolean(); });
     EXPECT_EQ(Shown, InUse);
     EXPECT_EQ(Shown.count(5), 0u);
     EXPECT_EQ(Shown.count(6), 0u) << "a group under an inactive one is not offered";

@@ -44,7 +44,7 @@ protected:
   }
 };
 
-void Type(TgarCustomEdit* E, const Variant& V) { E->SetEditValueAsTyped(V, true); }
+void TypeValue(TgarCustomEdit* E, const Variant& V) { E->SetEditValueAsTyped(V, true); }
 
 // The open juridical person card whose record has been read (nullptr when none).
 TvkcJuridicalPersonEditFrame* OpenCard() {
@@ -138,10 +138,10 @@ TEST_F(TJuridicalPersonGrid, AnEmptyCellMakesANewJuridicalPersonWhoseKeyTheCellT
   EXPECT_TRUE(Card->eInternal->Properties()->ReadOnly()) << "and stays so";
   EXPECT_EQ(Card->OwnerType(), 3) << "bound to the partner";
   ASSERT_EQ(F.JuridicalPersonFrames().size(), 1u);
-  Type(Card->eShortname, Variant("Бриз-Сервис"));
-  Type(Card->eName, Variant("ООО «Бриз-Сервис»"));
-  Type(Card->eTin, Variant("2311900017"));
-  Type(Card->eKpp, Variant("231701001"));
+  TypeValue(Card->eShortname, Variant("Бриз-Сервис"));
+  TypeValue(Card->eName, Variant("ООО «Бриз-Сервис»"));
+  TypeValue(Card->eTin, Variant("2311900017"));
+  TypeValue(Card->eKpp, Variant("231701001"));
   Card->window()->resize(900, 600);
   QApplication::processEvents();
   EXPECT_FALSE(RenderWidgetToPng(Card->window(), "PartnerGridNewJuridicalPersonCard").empty());
@@ -198,7 +198,7 @@ TEST_F(TJuridicalPersonGrid, AFilledCellOpensItsJuridicalPersonWhoseSaveLeavesTh
   ASSERT_NE(Card, nullptr);
   EXPECT_EQ(Card->DataSet()->FieldByName("Id")->AsInteger(), 202);
   ASSERT_TRUE(Card->DataFrame()->Edit());
-  Type(Card->eName, Variant("ООО «Волна-Отель»"));
+  TypeValue(Card->eName, Variant("ООО «Волна-Отель»"));
   ASSERT_TRUE(Card->DataFrame()->Apply()) << "the card's own save goes through";
   QApplication::processEvents();
   EXPECT_FALSE(F.gvJuridicalPersons->DataController()->IsEditing()) << "the row's edit is cancelled";
@@ -207,7 +207,7 @@ TEST_F(TJuridicalPersonGrid, AFilledCellOpensItsJuridicalPersonWhoseSaveLeavesTh
       << "the list shows the name saved: " << LookupName("cdsJuridicalPersonLookup", 202);
   // Unsaved: closing the card asks, "no" drops it, and the partner's rows are as they were.
   ASSERT_TRUE(Card->DataFrame()->Edit());
-  Type(Card->eName, Variant("ООО «Волна»"));
+  TypeValue(Card->eName, Variant("ООО «Волна»"));
   Script.Answers = {{"MessageForm", {}, {}, "No", nullptr}};
   Card->window()->close();
   EXPECT_TRUE(NoCardOpen());
@@ -217,7 +217,7 @@ TEST_F(TJuridicalPersonGrid, AFilledCellOpensItsJuridicalPersonWhoseSaveLeavesTh
   {
     TvkcJuridicalPersonEditFrame Back;
     ASSERT_TRUE(Back.Edit(Variant(202), false));
-    Type(Back.eName, Variant("ООО «Волна»"));
+    TypeValue(Back.eName, Variant("ООО «Волна»"));
     ASSERT_TRUE(Back.DataFrame()->Apply());
   }
   F.DataFrame()->Cancel();
@@ -267,7 +267,7 @@ TEST_F(TJuridicalPersonGrid, ANewRowRefusesTheOperatorsOwnJuridicalPersonAndTake
   TgarCustomEdit* Cell = EditCell(F, F.gvJuridicalPersons->DataController()->CurrentRecordIndex());
   ASSERT_NE(Cell, nullptr);
   Script.Answers = {{"MessageForm", {}, {}, "OK", nullptr}};
-  Type(Cell, Variant(1));
+  TypeValue(Cell, Variant(1));
   QApplication::processEvents();
   ASSERT_EQ(Script.Seen.size(), 1u);
   EXPECT_NE(Script.Seen[0].find("Юридическое лицо данного типа не может быть выбрано"), std::string::npos) << Script.Seen[0];
@@ -276,7 +276,7 @@ TEST_F(TJuridicalPersonGrid, ANewRowRefusesTheOperatorsOwnJuridicalPersonAndTake
   Cell = dynamic_cast<TgarCustomEdit*>(F.gvJuridicalPersons->CellEditor());
   ASSERT_NE(Cell, nullptr);
   EXPECT_TRUE(VarIsEmptyValue(Cell->EditValue())) << "the cell is back to the row's value";
-  Type(Cell, Variant(204));
+  TypeValue(Cell, Variant(204));
   QApplication::processEvents();
   EXPECT_FALSE(F.dfVkc_partnerjuridicalperson->IsEditing()) << "the row is posted";
   EXPECT_EQ(LinkedPersons(F), (std::set<int>{204, 206, 237}));
@@ -336,9 +336,9 @@ TEST_F(TJuridicalPersonGrid, ACardMadeFromThePartnerSavesAfterThePartnerHasGone)
   }
   QApplication::processEvents();
   EXPECT_EQ(Card->OwnerType(), 0) << "let go by the partner";
-  Type(Card->eShortname, Variant("Кипарис-2"));
-  Type(Card->eName, Variant("ООО «Кипарис-2»"));
-  Type(Card->eTin, Variant("2311900031"));
+  TypeValue(Card->eShortname, Variant("Кипарис-2"));
+  TypeValue(Card->eName, Variant("ООО «Кипарис-2»"));
+  TypeValue(Card->eTin, Variant("2311900031"));
   ASSERT_TRUE(Card->DataFrame()->Apply());
   EXPECT_GT(Card->DataSet()->FieldByName("Id")->AsInteger(), 0);
 }

@@ -48,7 +48,7 @@ std::set<int> Shown(TgarGridSelectDialog& D) {
 
 // The records of a common lookup that pass a test.
 template <class F>
-std::set<int> Where(const char* Lookup, F&& Pass) {
+std::set<int> SelectWhere(const char* Lookup, F&& Pass) {
   TpulClientDataSet L;
   L.CloneCursor(vkcCommonData()->FindLookup(Lookup), true);
   std::set<int> Ids;
@@ -84,14 +84,14 @@ TEST_F(TSelectDialogs, TheJuridicalPersonsListFillsOnRequestAndTakesTypedPattern
   };
   const Case Cases[] = {
       {"TIN beginning with 2320", Variant::Null(), "2320%", "",
-       Where("cdsJuridicalPersonLookup", [](TDataSet& L) { return Str(L, "TIN").rfind("2320", 0) == 0; })},
+       SelectWhere("cdsJuridicalPersonLookup", [](TDataSet& L) { return Str(L, "TIN").rfind("2320", 0) == 0; })},
       {"one character for _", Variant::Null(), "232_654321", "", {10}},
       {"KPP and a town", Town(9), "", "3906%",
-       Where("cdsJuridicalPersonLookup",
+       SelectWhere("cdsJuridicalPersonLookup",
              [](TDataSet& L) { return Str(L, "KPP").rfind("3906", 0) == 0 && L.FieldByName("TownId")->AsInteger() == 9; })},
       {"an apostrophe is a character of the TIN", Variant::Null(), "1' or TIN like '%", "", {}},
       {"a town alone", Town(15), "", "",
-       Where("cdsJuridicalPersonLookup", [](TDataSet& L) { return L.FieldByName("TownId")->AsInteger() == 15; })},
+       SelectWhere("cdsJuridicalPersonLookup", [](TDataSet& L) { return L.FieldByName("TownId")->AsInteger() == 15; })},
   };
   for (const Case& C : Cases) {
     Pick(D, C.Geo, C.Tin, C.Kpp);
@@ -114,7 +114,7 @@ TEST_F(TSelectDialogs, ThePartnersListWaitsForAGeographyAndNarrowsByTheirJuridic
   D.show();
   EXPECT_EQ(D.windowTitle().toStdString(), "Выбор поставщиков");
   EXPECT_TRUE(Shown(D).empty());
-  const std::set<int> SochiSuppliers = Where("cdsPartnerLookup", [](TDataSet& L) {
+  const std::set<int> SochiSuppliers = SelectWhere("cdsPartnerLookup", [](TDataSet& L) {
     return L.FieldByName("TownId")->AsInteger() == 8 && L.FieldByName("IsServiceProvider")->AsBoolean();
   });
   ASSERT_GT(SochiSuppliers.size(), 5u);
@@ -136,7 +136,7 @@ TEST_F(TSelectDialogs, ThePartnersListWaitsForAGeographyAndNarrowsByTheirJuridic
   Carriers.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Params(2));
   EXPECT_EQ(Carriers.windowTitle().toStdString(), "Выбор перевозчика");
   Pick(Carriers, Town(11), "", "");
-  EXPECT_EQ(Shown(Carriers), Where("cdsPartnerLookup", [](TDataSet& L) {
+  EXPECT_EQ(Shown(Carriers), SelectWhere("cdsPartnerLookup", [](TDataSet& L) {
               return L.FieldByName("TownId")->AsInteger() == 11 && L.FieldByName("TypeId")->AsInteger() == 101;
             }));
 }

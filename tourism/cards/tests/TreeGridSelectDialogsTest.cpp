@@ -41,7 +41,7 @@ namespace {
 class TTreeGridSelectDialogs : public TTourismSessionSuite {};
 
 // The keys of the records the grid shows.
-std::set<int> Shown(TgarSelectTreeGridDialog& D) {
+std::set<int> ShownInTree(TgarSelectTreeGridDialog& D) {
   std::set<int> Ids;
   TgarGridDBDataController* C = D.Grid->Levels()[0]->View()->DataController();
   TDataSet* Data = C->DataSet();
@@ -84,7 +84,7 @@ void CheckGroups(TgarSelectTreeGridDialog& D, const std::vector<TGroupCase>& Cas
     else
       D.FocusGroup(C.Group);
     EXPECT_EQ(D.IsGroupFilterOff(), VarIsEmptyValue(C.Group)) << C.What;
-    EXPECT_EQ(Shown(D), C.Expected) << C.What;
+    EXPECT_EQ(ShownInTree(D), C.Expected) << C.What;
   }
 }
 
@@ -184,7 +184,7 @@ TEST_F(TTreeGridSelectDialogs, EmployeesAreNarrowedByTheirOrganisationAndTheFire
   Only.DoCreate();
   Only.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1,
                   VarArrayOf({Variant("FilterArray"), VarArrayOf({Variant(1), Variant(2)}), Variant::Null()}));
-  EXPECT_EQ(Shown(Only), (std::set<int>{1, 2}));
+  EXPECT_EQ(ShownInTree(Only), (std::set<int>{1, 2}));
 }
 
 // The partner dialog's group tree narrows what its filter bar lets through: the buyers of Sochi in
@@ -248,12 +248,12 @@ TEST_F(TTreeGridSelectDialogs, HotelsWithAGeographyAreThoseInItAndTheEditorsCont
     D.Initialize(Variant(), false, nullptr, nullptr, nullptr, {}, -1, Variant());
     D.show();
     EXPECT_EQ(D.windowTitle().toStdString(), "Выбор объекта размещения");
-    EXPECT_TRUE(Shown(D).empty()) << "no geography, no hotel";
+    EXPECT_TRUE(ShownInTree(D).empty()) << "no geography, no hotel";
     EXPECT_FALSE(D.eGeo->Properties()->ReadOnly());
     D.eGeo->SetEditValueAsTyped(Geo(8, 4), true);
-    EXPECT_EQ(Shown(D), Sochi);
+    EXPECT_EQ(ShownInTree(D), Sochi);
     D.eGeo->SetEditValueAsTyped(Variant::Null(), true);
-    EXPECT_TRUE(Shown(D).empty());
+    EXPECT_TRUE(ShownInTree(D).empty());
   }
   TGeoHost Host;
   Host.Geography = Geo(8, 4);
@@ -264,7 +264,7 @@ TEST_F(TTreeGridSelectDialogs, HotelsWithAGeographyAreThoseInItAndTheEditorsCont
   auto Drive = [&](TpulForm& Form) {
     auto* D = dynamic_cast<TvkcHotelGeoSelectDialog*>(&Form);
     ASSERT_NE(D, nullptr);
-    Offered = Shown(*D);
+    Offered = ShownInTree(*D);
     ReadOnly = D->eGeo->Properties()->ReadOnly();
     TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
     ASSERT_TRUE(D->FocusRecordOf(C, C->FindRecordIndexByKey(Variant(*Sochi.rbegin()))));
@@ -353,9 +353,9 @@ TEST_F(TTreeGridSelectDialogs, SeveralHotelsAreChosenByGeographyAndThoseChosenBe
     auto* D = dynamic_cast<TvkcHotelGeoSelectDialog*>(&Form);
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(D->windowTitle().toStdString(), "Выбор объектов размещения");
-    WithoutGeography = Shown(*D);
+    WithoutGeography = ShownInTree(*D);
     D->eGeo->SetEditValueAsTyped(Geo(8, 4), true);
-    InGeography = Shown(*D);
+    InGeography = ShownInTree(*D);
     TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
     const int Record = C->FindRecordIndexByKey(Variant(Added));
     ASSERT_GE(Record, 0);
@@ -429,7 +429,7 @@ TEST_F(TTreeGridSelectDialogs, APartnerIsPickedForAnEditorWhereItsContainerLooks
     EXPECT_TRUE(D->eGeo->Properties()->ReadOnly());
     EXPECT_TRUE(D->eTIN->isReadOnly());
     EXPECT_EQ(D->eTIN->text().toStdString(), "2311583800");
-    Offered = Shown(*D);
+    Offered = ShownInTree(*D);
     TgarGridDBDataController* C = D->Grid->Levels()[0]->View()->DataController();
     ASSERT_TRUE(D->FocusRecordOf(C, C->FindRecordIndexByKey(Variant(200))));
   };
@@ -475,12 +475,12 @@ TEST_F(TTreeGridSelectDialogs, TheGroupTreesEdgeIsDraggedAndItsMenuActsOnItsGrou
   Drag(Before - 120);
   EXPECT_EQ(D.pTree->width(), Before);
 
-  QMenu* Shown = nullptr;
-  D.OnFilterTreeMenu = [&](QMenu* Menu, const QPoint&) { Shown = Menu; };
+  QMenu* ShownInTree = nullptr;
+  D.OnFilterTreeMenu = [&](QMenu* Menu, const QPoint&) { ShownInTree = Menu; };
   D.ShowFilterTreeMenu(QPoint(-1, -1));
-  ASSERT_NE(Shown, nullptr);
+  ASSERT_NE(ShownInTree, nullptr);
   std::vector<QAction*> Expected{D.aExpandAll, D.aCollapseAll, D.aRefresh};
-  const QList<QAction*> Items = Shown->actions();
+  const QList<QAction*> Items = ShownInTree->actions();
   EXPECT_EQ(std::vector<QAction*>(Items.begin(), Items.end()), Expected);
   EXPECT_TRUE(D.GroupTreeActive());
   for (QAction* A : Expected) EXPECT_TRUE(A->isEnabled()) << A->objectName().toStdString();

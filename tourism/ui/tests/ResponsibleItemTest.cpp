@@ -35,7 +35,7 @@ class TTourismManagerUI : public TTourismUI {
 protected:
   static void SetUpTestSuite() {
     Server = new TTestServer("tourism_ui_manager");
-    Tourism = new TTourismClient;
+    Tourism = new TTourismUIClient;
     Client = new TClient(Server->Port);
     Client->Session().Logins = {{"manager", "s3cret"}};
     Client->App.Session->Open();

@@ -17,9 +17,9 @@
 #include "tourism/common/vkcStartup.h"
 #include "tourism/ui/vkcReferenceViews.h"
 
-struct TTourismClient {
+struct TTourismUIClient {
   std::string CacheFolder;
-  TTourismClient() {
+  TTourismUIClient() {
     CacheFolder = (std::filesystem::temp_directory_path() / ("voya_tourism_ui_" + std::to_string(getpid()))).string();
     std::filesystem::remove_all(CacheFolder);
     setenv("XDG_DATA_HOME", CacheFolder.c_str(), 1);
@@ -27,7 +27,7 @@ struct TTourismClient {
     InitializeVkc();
     InitializeVkcUI();
   }
-  ~TTourismClient() {
+  ~TTourismUIClient() {
     FinalizeVkcUI();
     FinalizeVkc();
     FinalizeClientApplication();
@@ -41,7 +41,7 @@ class TTourismUI : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     Server = new TTestServer("tourism_ui");
-    Tourism = new TTourismClient;
+    Tourism = new TTourismUIClient;
     Client = new TClient(Server->Port);
     Client->Session().Logins = {{"admin", "s3cret"}};
     Client->App.Session->Open();
@@ -61,6 +61,6 @@ protected:
     ASSERT_NE(vkcCommonData(), nullptr);
   }
   static inline TTestServer* Server = nullptr;
-  static inline TTourismClient* Tourism = nullptr;
+  static inline TTourismUIClient* Tourism = nullptr;
   static inline TClient* Client = nullptr;
 };
