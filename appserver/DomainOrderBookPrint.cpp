@@ -25,6 +25,17 @@ namespace {
   "<Text Name=\"Company\" Left=\"14\" Top=\"0\" Width=\"110\" Height=\"7\" FontSize=\"12\" FontStyle=\"B\" " \
   "Color=\"#FF1F4E8C\">[vkc_Org_Lookup(vko_OrderBook_Lookup(null, 'OrgId'), 'ShortName')]</Text>"
 
+// A row of the payment scheme (cdsOrdersPaymentSchemeResult) and the words of its payment kinds, as the
+// forms that print the scheme share them.
+#define PAYMENT_SCHEME_CELLS                                                                                              \
+  "<Text Left=\"0\" Width=\"25\" Height=\"7\" Frame=\"1\" HAlign=\"Center\">[cdsOrdersPaymentSchemeResult.OrderNumber]</Text>" \
+  "<Text Left=\"25\" Width=\"60\" Height=\"7\" Frame=\"1\">[SumTypeText(cdsOrdersPaymentSchemeResult.PaymentSumType)]</Text>" \
+  "<Text Left=\"85\" Width=\"50\" Height=\"7\" Frame=\"1\" HAlign=\"Right\" DisplayFormat=\"#,##0.00\">"               \
+  "[cdsOrdersPaymentSchemeResult.Summ]</Text>"                                                                                  \
+  "<Text Left=\"135\" Width=\"50\" Height=\"7\" Frame=\"1\" HAlign=\"Center\">"                                         \
+  "[vkc_Currency_Lookup(cdsOrdersPaymentSchemeResult.CurrencyId, 'ShortName')]</Text>"
+#define SUM_TYPE_TEXT "function SumTypeText(t) { return t == 1 ? 'Полная оплата' : t == 2 ? 'Предоплата' : 'Оплата на месте'; }"
+
 // The order book document's print categories (the client declares its items with these ids).
 const char* const AbodeCategory = protOrderBook::apOrderBookAbodeOrder.GUID;
 const char* const TranspCategory = protOrderBook::apOrderBookTranspOrder.GUID;
@@ -138,13 +149,10 @@ const char* const PaymentScheme = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Text Left="135" Top="16" Width="50" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Валюта</Text>
     </ReportTitle>
     <MasterData Name="Lines" DataSet="cdsOrdersPaymentSchemeResult" Height="7">
-      <Text Left="0" Width="25" Height="7" Frame="1" HAlign="Center">[cdsOrdersPaymentSchemeResult.OrderNumber]</Text>
-      <Text Left="25" Width="60" Height="7" Frame="1">[SumTypeText(cdsOrdersPaymentSchemeResult.PaymentSumType)]</Text>
-      <Text Left="85" Width="50" Height="7" Frame="1" HAlign="Right" DisplayFormat="#,##0.00">[cdsOrdersPaymentSchemeResult.Summ]</Text>
-      <Text Left="135" Width="50" Height="7" Frame="1" HAlign="Center">[vkc_Currency_Lookup(cdsOrdersPaymentSchemeResult.CurrencyId, 'ShortName')]</Text>
+      )XML" PAYMENT_SCHEME_CELLS R"XML(
     </MasterData>
   </Page>
-  <Script>function SumTypeText(t) { return t == 1 ? 'Полная оплата' : t == 2 ? 'Предоплата' : 'Оплата на месте'; }</Script>
+  <Script>)XML" SUM_TYPE_TEXT R"XML(</Script>
 </Report>
 )XML";
 
@@ -193,13 +201,10 @@ const char* const BookInvoice = R"XML(<?xml version="1.0" encoding="UTF-8"?>
       <Text Left="135" Top="10" Width="50" Height="7" FontStyle="B" Frame="1" Fill="#FFE8EEF6" HAlign="Center">Валюта</Text>
     </ReportTitle>
     <MasterData Name="SchemeLines" DataSet="cdsOrdersPaymentSchemeResult" Height="7">
-      <Text Left="0" Width="25" Height="7" Frame="1" HAlign="Center">[cdsOrdersPaymentSchemeResult.OrderNumber]</Text>
-      <Text Left="25" Width="60" Height="7" Frame="1">[SumTypeText(cdsOrdersPaymentSchemeResult.PaymentSumType)]</Text>
-      <Text Left="85" Width="50" Height="7" Frame="1" HAlign="Right" DisplayFormat="#,##0.00">[cdsOrdersPaymentSchemeResult.Summ]</Text>
-      <Text Left="135" Width="50" Height="7" Frame="1" HAlign="Center">[vkc_Currency_Lookup(cdsOrdersPaymentSchemeResult.CurrencyId, 'ShortName')]</Text>
+      )XML" PAYMENT_SCHEME_CELLS R"XML(
     </MasterData>
   </Page>
-  <Script>function SumTypeText(t) { return t == 1 ? 'Полная оплата' : t == 2 ? 'Предоплата' : 'Оплата на месте'; }
+  <Script>)XML" SUM_TYPE_TEXT R"XML(
 // A line of an invoice prints once, however often the nested lines pass under it.
 var PrintedLines = {};
 function FirstOfLine() { var k = Invoice.Id + ':' + InvoiceLine.NumberPosition + ':' + InvoiceLine.OrderNumber; if (PrintedLines[k]) return false; PrintedLines[k] = true; return true; }
